@@ -1,0 +1,32 @@
+# qv_library(NAME DEPENDS ...): a static library made of every .cpp of the
+# calling folder, whose headers are included by folder ("services/formatter.h").
+function(qv_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# qv_tests(LIBS ...): one GoogleTest program per .cpp of the calling folder
+# (tests/common excepted), each run by CTest in a working folder of its own.
+function(qv_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(target ${folder}_${base})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_common GTest::gtest GTest::gmock GTest::gtest_main)
+    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work/${base})
+    file(MAKE_DIRECTORY ${workdir})
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${workdir})
+  endforeach()
+endfunction()

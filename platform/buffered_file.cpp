@@ -1,0 +1,360 @@
+// Buffered transfers between a file descriptor and the caller's memory.
+#include "platform/buffered_file.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace platform::detail {
+
+namespace {
+
+// After a piece read straight into the caller's memory, only this many
+// bytes are read ahead: a record's trailing length and the next leading
+// one, so that a run of large records is read without a second copy.
+constexpr std::size_t kReadAheadAfterDirect = 8;
+
+// The errno value that readers of byte streams take for the end of a file.
+constexpr int kErrnoTakenForEndOfFile = 80;
+
+}  // namespace
+
+int errnoStatus() {
+    int e = errno;
+    if (e == 0 || e == kErrnoTakenForEndOfFile) return EIO;
+    return e;
+}
+
+BufferedFile::BufferedFile(int fd, std::int64_t size)
+    : fd_(fd), size_(size), buffer_(new char[kBufferSize]) {}
+
+BufferedFile::~BufferedFile() {
+    if (fd_ >= 0) {
+        flush();
+        ::close(fd_);
+    }
+}
+
+std::int64_t BufferedFile::position() const {
+    switch (mode_) {
+    case Mode::Reading: return start_ + static_cast<std::int64_t>(next_);
+    case Mode::Writing: return start_ + static_cast<std::int64_t>(length_);
+    case Mode::Idle: break;
+    }
+    return start_;
+}
+
+int BufferedFile::refreshSize() {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return errnoStatus();
+    std::int64_t known = info.st_size;
+    if (mode_ == Mode::Writing) known = std::max(known, position());
+    size_ = known;
+    return 0;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+int BufferedFile::endWriting() {
+    if (mode_ != Mode::Writing) return sticky_;
+    int status = flush();
+    mode_ = Mode::Idle;
+    length_ = next_ = 0;
+    return status;
+}
+
+int BufferedFile::beginReading() {
+    if (sticky_) return sticky_;
+    if (mode_ == Mode::Writing) {
+        if (int status = endWriting()) return status;
+    }
+    if (mode_ == Mode::Idle) {
+        mode_ = Mode::Reading;
+        length_ = next_ = 0;
+    }
+    return 0;
+}
+
+// Replaces the consumed buffer by the bytes that follow it.
+int BufferedFile::refill() {
+    start_ += static_cast<std::int64_t>(length_);
+    length_ = next_ = 0;
+    for (;;) {
+        ssize_t got = ::pread(fd_, buffer_.get(), kBufferSize, start_);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        length_ = static_cast<std::size_t>(got);
+        size_ = std::max(size_, start_ + got);
+        return 0;
+    }
+}
+
+int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
+    got = 0;
+    if (int status = beginReading()) return status;
+    while (n > 0) {
+        std::size_t avail = length_ - next_;
+        if (avail > 0) {
+            std::size_t take = std::min(avail, n);
+            std::memcpy(dst, buffer_.get() + next_, take);
+            next_ += take;
+            dst += take;
+            n -= take;
+            got += take;
+            continue;
+        }
+        if (n < kBufferSize) {
+            if (int status = refill()) return status;
+            if (length_ == 0) return 0;  // end of file
+            continue;
+        }
+        // A large piece: straight into DST, with a few bytes read ahead.
+        std::int64_t offset = start_ + static_cast<std::int64_t>(length_);
+        start_ = offset;
+        length_ = next_ = 0;
+        iovec parts[2] = {{dst, n}, {buffer_.get(), kReadAheadAfterDirect}};
+        ssize_t r = ::preadv(fd_, parts, 2, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        if (r == 0) return 0;  // end of file
+        auto count = static_cast<std::size_t>(r);
+        size_ = std::max(size_, offset + r);
+        if (count <= n) {
+            start_ = offset + r;
+            dst += count;
+            n -= count;
+            got += count;
+        } else {
+            start_ = offset + static_cast<std::int64_t>(n);
+            length_ = count - n;
+            got += n;
+            n = 0;
+        }
+    }
+    return 0;
+}
+
+int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, char& last,
+                           bool& any) {
+    length = 0;
+    last = 0;
+    any = false;
+    if (int status = beginReading()) return status;
+    std::size_t copied = 0;
+    for (;;) {
+        if (next_ == length_) {
+            if (int status = refill()) return status;
+            if (length_ == 0) return 0;  // end of file: the line (if any) ends here
+        }
+        any = true;
+        const char* from = buffer_.get() + next_;
+        std::size_t avail = length_ - next_;
+        const char* newLine = static_cast<const char*>(std::memchr(from, '\n', avail));
+        std::size_t chunk = newLine ? static_cast<std::size_t>(newLine - from) : avail;
+        if (chunk > 0) {
+            std::size_t take = std::min(chunk, room - copied);
+            std::memcpy(dst + copied, from, take);
+            copied += take;
+            length += static_cast<std::int64_t>(chunk);
+            last = from[chunk - 1];
+        }
+        next_ += chunk;
+        if (newLine) {
+            ++next_;
+            return 0;
+        }
+    }
+}
+
+int BufferedFile::skip(std::int64_t n) {
+    if (int status = beginReading()) return status;
+    if (n <= static_cast<std::int64_t>(length_ - next_)) {
+        next_ += static_cast<std::size_t>(n);
+        return 0;
+    }
+    start_ = position() + n;
+    length_ = next_ = 0;
+    mode_ = Mode::Idle;
+    return 0;
+}
+
+int BufferedFile::seek(std::int64_t offset) {
+    if (int status = beginReading()) return status;
+    if (offset >= start_ && offset <= start_ + static_cast<std::int64_t>(length_)) {
+        next_ = static_cast<std::size_t>(offset - start_);
+        return 0;
+    }
+    start_ = offset;
+    length_ = next_ = 0;
+    mode_ = Mode::Idle;
+    return 0;
+}
+
+int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got) {
+    got = 0;
+    if (int status = endWriting()) return status;
+    while (got < n) {
+        ssize_t r = ::pread(fd_, dst + got, n - got, offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return 0;
+}
+
+int BufferedFile::findNewLineBefore(std::int64_t offset, std::int64_t& found) {
+    found = -1;
+    std::int64_t keep = position();
+    if (int status = endWriting()) return status;
+    // The buffer serves as scratch space; the position is set again below.
+    mode_ = Mode::Idle;
+    length_ = next_ = 0;
+    start_ = keep;
+    std::int64_t end = offset;
+    while (end > 0 && found < 0) {
+        std::int64_t begin = std::max<std::int64_t>(0, end - static_cast<std::int64_t>(kBufferSize));
+        auto want = static_cast<std::size_t>(end - begin);
+        std::size_t got = 0;
+        while (got < want) {
+            ssize_t r = ::pread(fd_, buffer_.get() + got, want - got, begin + static_cast<std::int64_t>(got));
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return errnoStatus();
+            }
+            if (r == 0) return EIO;  // the file shrank under us
+            got += static_cast<std::size_t>(r);
+        }
+        for (std::size_t i = want; i > 0; --i) {
+            if (buffer_[i - 1] == '\n') {
+                found = begin + static_cast<std::int64_t>(i - 1);
+                break;
+            }
+        }
+        end = begin;
+    }
+    return 0;
+}
+
+// ---- Writing ----------------------------------------------------------------
+
+int BufferedFile::beginWrite(bool cut) {
+    if (sticky_) return sticky_;
+    if (mode_ == Mode::Writing) return 0;
+    const std::int64_t here = position();
+    if (cut) {
+        // Asks the system for the size: another program may have made the
+        // file longer since it was opened.
+        struct stat info;
+        if (::fstat(fd_, &info) != 0) return errnoStatus();
+        if (here < info.st_size && ::ftruncate(fd_, here) != 0) return errnoStatus();
+        size_ = here;  // the file now ends where the writing starts
+    }
+    mode_ = Mode::Writing;
+    start_ = here;
+    length_ = next_ = 0;
+    return 0;
+}
+
+int BufferedFile::write(const char* src, std::size_t n) {
+    assert(mode_ == Mode::Writing);
+    if (sticky_) return sticky_;
+    if (n == 0) return 0;  // an empty record's items: nothing to copy
+    if (length_ + n <= kBufferSize) {
+        std::memcpy(buffer_.get() + length_, src, n);
+        length_ += n;
+    } else if (n >= kBufferSize) {
+        // The pending bytes and the large piece go out in one system call.
+        int status = writeVector(start_, buffer_.get(), length_, src, n);
+        start_ += static_cast<std::int64_t>(length_ + n);
+        length_ = 0;
+        if (status) {
+            sticky_ = status;
+            return status;
+        }
+    } else {
+        if (int status = flush()) return status;
+        std::memcpy(buffer_.get(), src, n);
+        length_ = n;
+    }
+    size_ = std::max(size_, position());
+    return 0;
+}
+
+int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {
+    if (int status = writeVector(offset, src, n, nullptr, 0)) return status;
+    size_ = std::max(size_, offset + static_cast<std::int64_t>(n));
+    return 0;
+}
+
+int BufferedFile::writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
+                              std::size_t nb) {
+    iovec parts[2] = {{const_cast<char*>(a), na}, {const_cast<char*>(b), nb}};
+    int first = na > 0 ? 0 : 1;
+    int count = nb > 0 ? 2 : 1;
+    while (first < count) {
+        ssize_t r = ::pwritev(fd_, parts + first, count - first, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        if (r == 0) return EIO;
+        offset += r;
+        auto done = static_cast<std::size_t>(r);
+        while (first < count && done >= parts[first].iov_len) {
+            done -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
+    }
+    return 0;
+}
+
+int BufferedFile::flush() {
+    if (sticky_) return sticky_;
+    if (mode_ != Mode::Writing || length_ == 0) return 0;
+    int status = writeVector(start_, buffer_.get(), length_, nullptr, 0);
+    // The bytes are gone either way: written, or lost with the failure.
+    start_ += static_cast<std::int64_t>(length_);
+    length_ = 0;
+    if (status) sticky_ = status;
+    return status;
+}
+
+int BufferedFile::truncateHere() {
+    if (int status = endWriting()) return status;
+    std::int64_t here = position();
+    if (::ftruncate(fd_, here) != 0) return errnoStatus();
+    size_ = here;
+    mode_ = Mode::Idle;
+    start_ = here;
+    length_ = next_ = 0;
+    return 0;
+}
+
+void BufferedFile::discardPending() {
+    if (mode_ == Mode::Writing) length_ = 0;
+}
+
+int BufferedFile::close() {
+    int status = 0;
+    if (::close(fd_) != 0) status = errnoStatus();
+    fd_ = -1;
+    return status;
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,101 @@
+// A file descriptor with one buffer and a position of its own: the layer
+// under platform/files.h (not for use elsewhere).
+//
+// The buffer is either a window of file bytes being read or bytes waiting
+// to be written, never both. All transfers name their file offset
+// explicitly (pread/pwrite), so switching between reading and writing only
+// needs the pending bytes written first. A piece of at least the buffer's
+// size goes straight between the file and the caller's memory, in the same
+// system call as the bytes it follows (writing) or the few bytes after it
+// (reading, so that the next record's length comes along).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform::detail {
+
+class BufferedFile {
+public:
+    static constexpr std::size_t kBufferSize = 16 * 1024;
+
+    // Takes over the open descriptor FD of a file of SIZE bytes.
+    BufferedFile(int fd, std::int64_t size);
+    ~BufferedFile();
+    BufferedFile(const BufferedFile&) = delete;
+    BufferedFile& operator=(const BufferedFile&) = delete;
+
+    int fd() const { return fd_; }
+    // The current position.
+    std::int64_t position() const;
+    // The end of the file as known: the larger of the size found by the
+    // system and the end of what this object wrote.
+    std::int64_t size() const { return size_; }
+    // Asks the system for the size again (another program may have
+    // extended the file). Returns a status.
+    int refreshSize();
+
+    // ---- Reading (pending output is written first; its failure is returned)
+    // Copies up to N bytes from the position into DST; GOT is how many
+    // (fewer only at the end of the file).
+    int read(char* dst, std::size_t n, std::size_t& got);
+    // Moves the position N bytes on.
+    int skip(std::int64_t n);
+    // Moves the position to OFFSET.
+    int seek(std::int64_t offset);
+    // Reads N bytes at OFFSET without moving the position or using the
+    // buffer. GOT as for read.
+    int readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got);
+    // Finds the last new line before OFFSET; FOUND is its offset, or -1.
+    int findNewLineBefore(std::int64_t offset, std::int64_t& found);
+    // Reads one line: copies its first ROOM bytes (without the new line) to
+    // DST; LENGTH is its whole length and LAST its last byte. ANY is false
+    // when the file had already ended.
+    int readLine(char* dst, std::size_t room, std::int64_t& length, char& last, bool& any);
+
+    // ---- Writing
+    // Starts writing at the position; with CUT, whatever follows the
+    // position is cut off first.
+    int beginWrite(bool cut);
+    // True between beginWrite and the next read or positioning.
+    bool writing() const { return mode_ == Mode::Writing; }
+    // Appends N bytes at the position (after beginWrite).
+    int write(const char* src, std::size_t n);
+    // Writes N bytes at OFFSET, unbuffered, without moving the position.
+    int writeAt(std::int64_t offset, const char* src, std::size_t n);
+    // Writes the pending bytes.
+    int flush();
+    // Cuts the file at the position (pending bytes written first).
+    int truncateHere();
+
+    // The status of the first failed write, kept until the file is closed.
+    int sticky() const { return sticky_; }
+    // Drops the pending bytes (for a file about to be deleted).
+    void discardPending();
+    // Closes the descriptor; returns a status.
+    int close();
+
+private:
+    enum class Mode { Idle, Reading, Writing };
+    int writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
+                    std::size_t nb);
+    int endWriting();
+    int beginReading();
+    int refill();
+
+    int fd_;
+    std::int64_t size_;
+    std::unique_ptr<char[]> buffer_;
+    Mode mode_ = Mode::Idle;
+    std::int64_t start_ = 0;  // file offset of buffer_[0]
+    std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes
+    std::size_t next_ = 0;    // Reading: the next byte to hand out
+    int sticky_ = 0;
+};
+
+// The status for the errno of a failed system call (never 0, never a value
+// that readers could take for the end of the file).
+int errnoStatus();
+
+}  // namespace platform::detail

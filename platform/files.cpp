@@ -1,0 +1,483 @@
+// The unit table and the file operations on units.
+#include "platform/files.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/buffered_file.h"
+#include "platform/console.h"
+
+namespace platform {
+
+namespace {
+
+using detail::BufferedFile;
+
+static_assert(BufferedFile::kBufferSize == kDirectTransferSize);
+
+constexpr std::size_t kUnitCount = kLastFileUnit - kFirstFileUnit + 1;
+// Bytes of a record's leading (and trailing) length.
+constexpr std::int64_t kMarkerSize = 4;
+
+struct Unit {
+    std::unique_ptr<BufferedFile> file;
+    FileKind kind = FileKind::Formatted;
+    bool writable = false;
+    std::int64_t recordLength = 0;  // direct access only
+    std::string fullName;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool atEnd = false;  // a read found the end of the file
+};
+
+// Files still open when the process ends are flushed and closed as the
+// table goes (BufferedFile's destructor); failures can no longer be
+// reported then, which is why the end of a run calls flushAllUnits first.
+struct UnitTable {
+    std::array<std::unique_ptr<Unit>, kUnitCount> slots;
+};
+
+UnitTable& table() {
+    static UnitTable units;
+    return units;
+}
+
+bool isFileUnit(int unit) { return unit >= kFirstFileUnit && unit <= kLastFileUnit; }
+
+std::unique_ptr<Unit>& slotOf(int unit) { return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)]; }
+
+// U := the unit's entry when a file of one of KINDS is connected to UNIT
+// and has no sticky failure; otherwise the status that says why not.
+int connectedAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
+    u = nullptr;
+    if (unit == 0) return kStatusWrongAccess;
+    if (!isFileUnit(unit)) return kStatusBadUnit;
+    u = slotOf(unit).get();
+    if (!u) return kStatusNotConnected;
+    if (int sticky = u->file->sticky()) return sticky;
+    if (std::find(kinds.begin(), kinds.end(), u->kind) == kinds.end()) return kStatusWrongAccess;
+    return 0;
+}
+
+// As connectedAs, for an operation that writes.
+int writableAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
+    if (int status = connectedAs(unit, kinds, u)) return status;
+    return u->writable ? 0 : kStatusReadOnlyFile;
+}
+
+std::int32_t int32From(const char* bytes) {
+    std::int32_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// Starts writing at the position of a sequential file or byte stream. A
+// sequential file is cut there, and a text line left without its new line
+// (the last line of a file) is ended first.
+int startWriting(Unit& u) {
+    BufferedFile& f = *u.file;
+    u.atEnd = false;
+    if (f.writing()) return 0;
+    bool endOpenLine = false;
+    std::int64_t here = f.position();
+    if (u.kind == FileKind::Formatted && here > 0) {
+        char before = '\n';
+        std::size_t got = 0;
+        if (int status = f.readAt(here - 1, &before, 1, got)) return status;
+        endOpenLine = got == 1 && before != '\n';
+    }
+    if (int status = f.beginWrite(u.kind != FileKind::Stream)) return status;
+    return endOpenLine ? f.write("\n", 1) : 0;
+}
+
+}  // namespace
+
+// ---- Connecting and disconnecting ------------------------------------------
+
+int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, int recordLength) {
+    if (!isFileUnit(unit)) return kStatusBadUnit;
+    if (kind == FileKind::Direct && recordLength < 1) return kStatusBadRecordLength;
+    // Refuse a file held by another unit before anything could empty it.
+    if (auto holder = connectedUnit(name); holder && *holder != unit) return kStatusFileConnected;
+    if (int closed = closeUnit(unit)) return closed;
+
+    std::string path(name);
+    int flags = O_CLOEXEC;
+    switch (status) {
+    case OpenStatus::Old: flags |= O_RDONLY; break;
+    case OpenStatus::OldReadWrite: flags |= O_RDWR; break;
+    case OpenStatus::New: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+    case OpenStatus::Replace: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return detail::errnoStatus();
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        int failed = detail::errnoStatus();
+        ::close(fd);
+        return failed;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+
+    auto u = std::make_unique<Unit>();
+    u->file = std::make_unique<BufferedFile>(fd, static_cast<std::int64_t>(info.st_size));
+    u->kind = kind;
+    u->writable = status != OpenStatus::Old;
+    u->recordLength = kind == FileKind::Direct ? recordLength : 0;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    u->fullName = ec ? path : full.lexically_normal().string();
+    u->device = info.st_dev;
+    u->inode = info.st_ino;
+    slotOf(unit) = std::move(u);
+    return 0;
+}
+
+int closeUnit(int unit, CloseMode mode) {
+    if (unit == 0) return 0;
+    if (!isFileUnit(unit)) return kStatusBadUnit;
+    std::unique_ptr<Unit> u = std::move(slotOf(unit));
+    if (!u) return 0;
+    int status = u->file->sticky();
+    if (mode == CloseMode::Keep) {
+        int flushed = u->file->flush();
+        if (!status) status = flushed;
+    } else {
+        u->file->discardPending();
+    }
+    int closed = u->file->close();
+    if (!status) status = closed;
+    if (mode == CloseMode::Delete && ::unlink(u->fullName.c_str()) != 0 && !status)
+        status = detail::errnoStatus();
+    return status;
+}
+
+int flushUnit(int unit) {
+    if (unit == 0) {
+        console::flush();
+        return 0;
+    }
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    return u->file->flush();
+}
+
+int flushAllUnits() {
+    int first = 0;
+    for (auto& u : table().slots) {
+        if (!u) continue;
+        int status = u->file->flush();
+        if (status && !first) first = status;
+    }
+    return first;
+}
+
+// ---- Inquiries -------------------------------------------------------------
+
+bool fileExists(std::string_view name) {
+    if (name.empty()) return false;
+    struct stat info;
+    return ::stat(std::string(name).c_str(), &info) == 0;
+}
+
+int queryFileExists(std::string_view name, bool& exists) {
+    exists = false;
+    if (name.empty()) return 0;
+    struct stat info;
+    if (::lstat(std::string(name).c_str(), &info) == 0) {
+        exists = true;
+        return 0;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+bool unitConnected(int unit) {
+    if (unit == 0) return true;
+    return isFileUnit(unit) && slotOf(unit) != nullptr;
+}
+
+std::string unitFileName(int unit) {
+    if (unit == 0) return "/dev/stderr";
+    if (!unitConnected(unit)) return "UNDEFINED";
+    return slotOf(unit)->fullName;
+}
+
+std::optional<int> connectedUnit(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    struct stat info;
+    if (::stat(std::string(name).c_str(), &info) != 0) return std::nullopt;
+    for (std::size_t i = 0; i < kUnitCount; ++i) {
+        const Unit* u = table().slots[i].get();
+        if (u && u->device == info.st_dev && u->inode == info.st_ino)
+            return kFirstFileUnit + static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+int bytesLeft(int unit, std::int64_t& left) {
+    left = 0;
+    Unit* u = nullptr;
+    if (int status =
+            connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    if (int status = u->file->refreshSize()) return status;
+    left = std::max<std::int64_t>(0, u->file->size() - u->file->position());
+    return 0;
+}
+
+// ---- Formatted sequential files ---------------------------------------------
+
+int readLine(int unit, std::span<char> field, bool& longer) {
+    longer = false;
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
+    if (u->atEnd) return kStatusEndOfFile;
+    std::int64_t length = 0;
+    char last = 0;
+    bool any = false;
+    if (int status = u->file->readLine(field.data(), field.size(), length, last, any)) return status;
+    if (!any) {
+        u->atEnd = true;
+        return kStatusEndOfFile;
+    }
+    if (length > 0 && last == '\r') --length;
+    auto room = static_cast<std::int64_t>(field.size());
+    std::fill(field.begin() + std::min(length, room), field.end(), ' ');
+    longer = length > room;
+    return 0;
+}
+
+int writeLine(int unit, std::string_view line) {
+    if (unit == 0) {
+        console::writeErrorLine(line);
+        return 0;
+    }
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
+    if (int status = startWriting(*u)) return status;
+    if (int status = u->file->write(line.data(), line.size())) return status;
+    return u->file->write("\n", 1);
+}
+
+// ---- Unformatted sequential files -------------------------------------------
+
+int writeRecord(int unit, std::span<const char> data) { return writeRecordParts(unit, {data}); }
+
+int writeRecordParts(int unit, std::initializer_list<std::span<const char>> parts) {
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Unformatted}, u)) return status;
+    std::int64_t total = 0;
+    for (auto part : parts) total += static_cast<std::int64_t>(part.size());
+    if (total > INT32_MAX) return kStatusRecordTooLong;
+    if (int status = startWriting(*u)) return status;
+    BufferedFile& f = *u->file;
+    auto length = static_cast<std::int32_t>(total);
+    if (int status = f.write(itemBytes(length).data(), kMarkerSize)) return status;
+    for (auto part : parts)
+        if (int status = f.write(part.data(), part.size())) return status;
+    return f.write(itemBytes(length).data(), kMarkerSize);
+}
+
+int readRecord(int unit, std::span<char> data) { return readRecordParts(unit, {data}); }
+
+int readRecordParts(int unit, std::initializer_list<std::span<char>> parts) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Unformatted}, u)) return status;
+    if (u->atEnd) return kStatusEndOfFile;
+    BufferedFile& f = *u->file;
+    const std::int64_t start = f.position();
+    // A damaged record leaves the file at its start.
+    auto refuse = [&](int status) {
+        f.seek(start);
+        return status;
+    };
+
+    char marker[kMarkerSize];
+    std::size_t got = 0;
+    if (int status = f.read(marker, kMarkerSize, got)) return status;
+    if (got == 0) {
+        u->atEnd = true;
+        return kStatusEndOfFile;
+    }
+    if (got < kMarkerSize) return refuse(kStatusRecordBeyondEnd);
+    const std::int32_t length = int32From(marker);
+    if (length < 0) return refuse(kStatusBadFraming);
+    // The stated length is checked against the file before anything of the
+    // record is read.
+    const std::int64_t end = start + 2 * kMarkerSize + length;
+    if (end > f.size()) {
+        if (int status = f.refreshSize()) return refuse(status);
+        if (end > f.size()) return refuse(kStatusRecordBeyondEnd);
+    }
+
+    std::int64_t wanted = 0;
+    for (auto part : parts) wanted += static_cast<std::int64_t>(part.size());
+    std::int64_t left = std::min<std::int64_t>(wanted, length);
+    const std::int64_t taken = left;
+    for (auto part : parts) {
+        if (left == 0) break;
+        auto n = static_cast<std::size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(part.size())));
+        if (int status = f.read(part.data(), n, got)) return refuse(status);
+        if (got < n) return refuse(kStatusRecordBeyondEnd);
+        left -= static_cast<std::int64_t>(n);
+    }
+    if (int status = f.skip(length - taken)) return refuse(status);
+    if (int status = f.read(marker, kMarkerSize, got)) return refuse(status);
+    if (got < kMarkerSize) return refuse(kStatusRecordBeyondEnd);
+    if (int32From(marker) != length) return refuse(kStatusBadFraming);
+    return wanted > length ? kStatusRecordTooShort : 0;
+}
+
+int skipRecord(int unit) { return readRecordParts(unit, {}); }
+
+// ---- Positioning --------------------------------------------------------------
+
+int rewindUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status =
+            connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    u->atEnd = false;
+    return u->file->seek(0);
+}
+
+int backspaceUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted}, u)) return status;
+    if (u->atEnd) {
+        // The end-of-file condition is all that a backspace undoes then.
+        u->atEnd = false;
+        return 0;
+    }
+    BufferedFile& f = *u->file;
+    if (int status = f.flush()) return status;
+    const std::int64_t here = f.position();
+    if (here == 0) return 0;
+    std::size_t got = 0;
+
+    if (u->kind == FileKind::Formatted) {
+        // The previous line ends with the new line just before the position,
+        // except a last line without one.
+        char before = 0;
+        if (int status = f.readAt(here - 1, &before, 1, got)) return status;
+        std::int64_t searchEnd = before == '\n' ? here - 1 : here;
+        std::int64_t newLine = -1;
+        if (int status = f.findNewLineBefore(searchEnd, newLine)) return status;
+        return f.seek(newLine + 1);
+    }
+
+    // The trailing length of the previous record leads back to its start,
+    // where the leading length must agree.
+    if (here < 2 * kMarkerSize) return kStatusBadFraming;
+    char marker[kMarkerSize];
+    if (int status = f.readAt(here - kMarkerSize, marker, kMarkerSize, got)) return status;
+    const std::int32_t length = int32From(marker);
+    const std::int64_t start = here - 2 * kMarkerSize - length;
+    if (got < kMarkerSize || length < 0 || start < 0) return kStatusBadFraming;
+    if (int status = f.readAt(start, marker, kMarkerSize, got)) return status;
+    if (got < kMarkerSize || int32From(marker) != length) return kStatusBadFraming;
+    return f.seek(start);
+}
+
+int endFileUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status =
+            writableAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    u->atEnd = false;
+    return u->file->truncateHere();
+}
+
+// ---- Direct-access files ----------------------------------------------------
+
+int readDirect(int unit, int record, std::span<char> data) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) > u->recordLength) return kStatusRecordTooShort;
+    BufferedFile& f = *u->file;
+    const std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    if (offset + u->recordLength > f.size()) {
+        if (int status = f.refreshSize()) return status;
+        if (offset + u->recordLength > f.size()) return kStatusRecordBeyondEnd;
+    }
+    std::size_t got = 0;
+    if (int status = f.readAt(offset, data.data(), data.size(), got)) return status;
+    return got < data.size() ? kStatusRecordBeyondEnd : 0;
+}
+
+int writeDirect(int unit, int record, std::span<const char> data) {
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) > u->recordLength) return kStatusRecordTooLong;
+    BufferedFile& f = *u->file;
+    std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    if (int status = f.writeAt(offset, data.data(), data.size())) return status;
+    // The rest of the record is zero bytes.
+    static const char zeros[4096] = {};
+    std::int64_t pad = u->recordLength - static_cast<std::int64_t>(data.size());
+    offset += static_cast<std::int64_t>(data.size());
+    while (pad > 0) {
+        auto n = static_cast<std::size_t>(std::min<std::int64_t>(pad, sizeof zeros));
+        if (int status = f.writeAt(offset, zeros, n)) return status;
+        offset += static_cast<std::int64_t>(n);
+        pad -= static_cast<std::int64_t>(n);
+    }
+    return 0;
+}
+
+// ---- Byte streams -----------------------------------------------------------
+
+int readBytes(int unit, std::span<char> data) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Stream}, u)) return status;
+    std::size_t got = 0;
+    if (int status = u->file->read(data.data(), data.size(), got)) return status;
+    return got < data.size() ? kStatusEndOfFile : 0;
+}
+
+int readByte(int unit, unsigned char& value) {
+    char byte = 0;
+    int status = readBytes(unit, itemBytes(byte));
+    value = static_cast<unsigned char>(byte);
+    return status;
+}
+
+int readInt4(int unit, std::int32_t& value) {
+    char bytes[4] = {};
+    int status = readBytes(unit, bytes);
+    value = int32From(bytes);
+    return status;
+}
+
+int writeBytes(int unit, std::span<const char> data) {
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Stream}, u)) return status;
+    if (int status = startWriting(*u)) return status;
+    return u->file->write(data.data(), data.size());
+}
+
+int writeByte(int unit, unsigned char value) {
+    char byte = static_cast<char>(value);
+    return writeBytes(unit, itemBytes(byte));
+}
+
+int writeInt4(int unit, std::int32_t value) { return writeBytes(unit, itemBytes(value)); }
+
+}  // namespace platform

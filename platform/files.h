@@ -1,0 +1,227 @@
+// The file layer: files connected to unit numbers.
+//
+// Every file the program reads or writes is connected to a unit number from
+// 51 to 290 by openFile and stays connected until closeUnit. Unit 0 is the
+// second console stream (standard error, see platform/console.h): it is
+// always connected, takes text lines, and does nothing else.
+//
+// A file is opened as one of four kinds:
+//  - Formatted: sequential text lines, each ended by a new line.
+//  - Unformatted: sequential records in this program's own layout: a 4-byte
+//    little-endian length L, the L bytes, and L again. Each write makes one
+//    record; each read takes the next record, and may take fewer bytes than
+//    the record holds (the rest is passed over).
+//  - Direct: records of a fixed length; record n lies at (n-1)*length.
+//  - Stream: a plain byte stream, read and written a byte, a 4-byte integer
+//    or a run of bytes at a time.
+//
+// Sequential files (formatted and unformatted) are positioned as a record
+// run time positions them:
+//  - a write after reading, or after positioning, in the middle of the file
+//    makes the record written the last one: the rest of the file is cut off;
+//  - reading after writing, and writing after reading, are allowed at any
+//    time (so a file just written can be rewound and read back);
+//  - a read that finds the end of the file sets an end-of-file condition;
+//    backspace then only clears the condition, and a write goes after the
+//    last record;
+//  - a write after a last text line that has no new line first ends that
+//    line;
+//  - a file opened Old is read-only: writes fail with kStatusReadOnlyFile.
+// Byte streams are not cut by a write; direct-access files never are.
+//
+// Sequential files and byte streams are buffered: reading or writing small
+// records makes no system call per record. Pieces of kDirectTransferSize
+// bytes or more go straight between the file and the caller's memory. A
+// write failure that shows only when the buffer is flushed (a full disk) is
+// kept on the unit as a sticky status: every later operation on the unit
+// (read, write, rewind, backspace, end-file, flush, close) returns it, and
+// so does flushAllUnits, which the end of the process calls. A failed write
+// is never reported as success.
+//
+// Every operation returns a status (platform/io_status.h): 0 for success.
+// File names are used exactly as given (callers cut trailing blanks first).
+// Integers and reals are written in the machine's byte order, which must be
+// little-endian for the records to have the layout above.
+// The layer is single-threaded.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/io_status.h"
+
+namespace platform {
+
+static_assert(std::endian::native == std::endian::little,
+              "record lengths and numbers are stored little-endian");
+
+// The lowest and highest unit number a file can be connected to.
+inline constexpr int kFirstFileUnit = 51;
+inline constexpr int kLastFileUnit = 290;
+// The size of the buffer of a sequential file or byte stream; a piece of
+// at least this many bytes bypasses it.
+inline constexpr std::size_t kDirectTransferSize = 16 * 1024;
+
+enum class FileKind { Formatted, Unformatted, Direct, Stream };
+
+enum class OpenStatus {
+    Old,           // existing file, read only
+    OldReadWrite,  // existing file, read and write; never emptied by the open
+    New,           // new file, created; fails with EEXIST when one exists
+    Replace,       // created, or emptied when it exists
+};
+
+enum class CloseMode { Keep, Delete };
+
+// ---- Connecting and disconnecting ------------------------------------------
+
+// Connects the file NAME to UNIT as a file of KIND, positioned at its start.
+// RECORD_LENGTH is the record length in bytes of a Direct file (at least 1)
+// and is not used for the other kinds. A file already connected to UNIT is
+// closed (kept) first; if that close fails its status is returned and UNIT
+// stays unconnected. Fails with kStatusFileConnected when the file is
+// connected to another unit, with EISDIR for a directory, and with the
+// system's status when the file cannot be opened.
+int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status,
+             int recordLength = 0);
+
+// Flushes and closes the file on UNIT, deleting it with CloseMode::Delete
+// (its buffered output is then dropped). The unit is free afterwards even
+// when the status is not 0. Closing an unconnected unit, or unit 0, is 0.
+int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
+
+// Writes the buffered output of UNIT to its file.
+int flushUnit(int unit);
+
+// Flushes every unit; returns the first failure (sticky ones included), or
+// 0. For the end of the process.
+int flushAllUnits();
+
+// ---- Inquiries -------------------------------------------------------------
+
+// True when a file (or folder) of this name exists.
+bool fileExists(std::string_view name);
+// Asks whether NAME exists (a dangling link counts as existing). Returns a
+// status: 0 with EXISTS set, or the system's status when the question
+// itself failed (no permission to search a folder, a name too long).
+int queryFileExists(std::string_view name, bool& exists);
+
+// True when a file is connected to UNIT; always true for unit 0.
+bool unitConnected(int unit);
+
+// The absolute name, fixed when it was opened, of the file on UNIT;
+// "UNDEFINED" when none is connected; "/dev/stderr" for unit 0.
+std::string unitFileName(int unit);
+
+// The unit that the file NAME is connected to, if any. Files are compared
+// by identity (device and inode), so "in.har" and "./in.har" match.
+std::optional<int> connectedUnit(std::string_view name);
+
+// LEFT := the bytes from the current position to the end of the file on
+// UNIT (a sequential file or byte stream), for checking a length read from
+// the file before a buffer of that size is allocated.
+int bytesLeft(int unit, std::int64_t& left);
+
+// ---- Formatted sequential files ---------------------------------------------
+
+// Reads the next line into FIELD, cut to FIELD's length or padded with
+// blanks; LONGER tells whether the line had more characters than FIELD
+// (they are passed over). A trailing carriage return is dropped. A last
+// line without a new line is read like any other. kStatusEndOfFile when no
+// line is left.
+int readLine(int unit, std::span<char> field, bool& longer);
+
+// Writes LINE and a new line. On unit 0 the line goes to standard error.
+int writeLine(int unit, std::string_view line);
+
+// ---- Unformatted sequential files -------------------------------------------
+
+// Writes one record made of DATA.
+int writeRecord(int unit, std::span<const char> data);
+// Writes one record made of PARTS, one after another.
+int writeRecordParts(int unit, std::initializer_list<std::span<const char>> parts);
+
+// Reads the next record into DATA, which may be shorter than the record.
+// kStatusRecordTooShort when DATA is longer than the record (the file is
+// then positioned after it); kStatusEndOfFile when no record is left;
+// kStatusBadFraming or kStatusRecordBeyondEnd for a damaged record (the
+// file then stays positioned at its start). The stated length of a record
+// is checked against the file before any of it is read; nothing is
+// allocated for it.
+int readRecord(int unit, std::span<char> data);
+// Reads the next record into PARTS, one after another; as readRecord.
+int readRecordParts(int unit, std::initializer_list<std::span<char>> parts);
+
+// Passes over the next record.
+int skipRecord(int unit);
+
+// ---- Positioning of sequential files (and, for rewind and end-file, streams)
+
+// Goes back to the start of the file and clears the end-of-file condition.
+int rewindUnit(int unit);
+
+// Goes back one record (line or record). After an end-of-file condition it
+// only clears the condition; at the start of the file it does nothing.
+int backspaceUnit(int unit);
+
+// Ends the file at the current position: whatever follows is cut off.
+int endFileUnit(int unit);
+
+// ---- Direct-access files ----------------------------------------------------
+
+// Reads the first DATA.size() bytes of record RECORD (from 1).
+// kStatusRecordBeyondEnd when the record does not lie wholly within the
+// file; kStatusRecordTooShort when DATA is longer than a record.
+int readDirect(int unit, int record, std::span<char> data);
+
+// Writes DATA as record RECORD, padded with zero bytes to the record length.
+// kStatusRecordTooLong when DATA is longer than a record.
+int writeDirect(int unit, int record, std::span<const char> data);
+
+// ---- Byte streams -----------------------------------------------------------
+
+// Reads one byte; kStatusEndOfFile at the end.
+int readByte(int unit, unsigned char& value);
+// Reads a 4-byte little-endian integer; kStatusEndOfFile when fewer than
+// 4 bytes are left.
+int readInt4(int unit, std::int32_t& value);
+// Reads DATA.size() bytes; kStatusEndOfFile when fewer are left.
+int readBytes(int unit, std::span<char> data);
+
+int writeByte(int unit, unsigned char value);
+int writeInt4(int unit, std::int32_t value);
+int writeBytes(int unit, std::span<const char> data);
+
+// ---- Views of items as bytes, for records -----------------------------------
+
+// The bytes of one item (an integer, a real, a character array).
+template <class T>
+std::span<const char> itemBytes(const T& item) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    return {reinterpret_cast<const char*>(&item), sizeof(T)};
+}
+template <class T>
+std::span<char> itemBytes(T& item) {
+    static_assert(std::is_trivially_copyable_v<T> && !std::is_const_v<T>);
+    return {reinterpret_cast<char*>(&item), sizeof(T)};
+}
+// The bytes of an array of items: asBytes(std::span(values)).
+template <class T, std::size_t N>
+std::span<const char> asBytes(std::span<T, N> items) {
+    static_assert(std::is_trivially_copyable_v<std::remove_const_t<T>>);
+    return {reinterpret_cast<const char*>(items.data()), items.size_bytes()};
+}
+template <class T, std::size_t N>
+std::span<char> asWritableBytes(std::span<T, N> items) {
+    static_assert(std::is_trivially_copyable_v<T> && !std::is_const_v<T>);
+    return {reinterpret_cast<char*>(items.data()), items.size_bytes()};
+}
+
+}  // namespace platform

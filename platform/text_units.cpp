@@ -1,0 +1,12 @@
+// Text files on units, through the file layer.
+#include "platform/text_units.h"
+
+namespace platform {
+
+int createTextFile(int unit, const std::string& path) {
+    return openFile(unit, path, FileKind::Formatted, OpenStatus::Replace);
+}
+
+int writeTextLine(int unit, std::string_view line) { return writeLine(unit, line); }
+
+}  // namespace platform

@@ -1,0 +1,284 @@
+// Closing files and positioning sequential files.
+#include "services/close_files.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/assertions.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/io_reports.h"
+#include "services/line_writer.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+
+namespace services {
+
+namespace {
+
+// The "HEADER is" line shows the header in this many columns.
+constexpr std::size_t kHeaderLineColumns = 80;
+
+// N right-justified in six columns.
+std::string sixColumns(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6d", n);
+    return buf;
+}
+
+void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
+
+// Writes a two-piece message through the formatter with an error text of
+// its own, so that it also works while an error is being returned (the
+// formatter would end the run if given that text); failures of the message
+// itself are passed over, as the input and output reporters do.
+void message(std::string_view fmt1, std::string_view fmt2, std::string_view str1, int int1,
+             int int2) {
+    FixedString own(kErrorTextLength);
+    qvto2(fmt1, fmt2, str1, " ", int1, int2, own);
+}
+
+// WORD equals KEY without regard to letter case, on exactly KEY's length.
+bool isWord(std::string_view word, std::string_view key) {
+    if (word.size() != key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(word[i])) !=
+            std::tolower(static_cast<unsigned char>(key[i])))
+            return false;
+    }
+    return true;
+}
+
+bool runIsStopping() {
+    bool stopping = false;
+    qvistp(stopping);
+    return stopping;
+}
+
+}  // namespace
+
+// Closes the unit with keep or delete.
+void clfile(int iunit, std::string_view status, CharField errstr) {
+    const bool stopping = runIsStopping();
+    const bool handling = isError(errstr);
+
+    bool connected = false;
+    qvflatun(iunit, true, "internal", connected, errstr);
+    if (!connected) {
+        // Nothing to close. While an error is being handled or the run is
+        // stopping the note is all; the pool is not asked about a unit
+        // that may not even be taken.
+        if (!stopping && !handling) peret("CLFILE");
+        return;
+    }
+
+    bool remove = false;
+    const std::string_view word = trimRight(status);
+    if (word == "keep") {
+        remove = false;
+    } else if (word == "delete") {
+        remove = true;
+    } else if (handling) {
+        toTerminal(" (In subroutine CLFILE,");
+        toTerminal("  status set to 'keep' for file in fatal error situation.)");
+    } else {
+        // While the run is stopping the file is left open as well.
+        qvpger(0);
+        toTerminal(" Status must be lowercase 'keep' or 'delete'");
+        errstr.assign("E-Unexpected status");
+        peretm("CLFILE", errstr);
+        return;
+    }
+
+    FixedString own(kErrorTextLength);
+    if (!remove) {
+        // A converted temporary copy is never kept.
+        int unit = iunit;
+        FixedString answer(6);
+        CharField poolErr = handling ? own.field() : errstr;
+        qvuni2("tempc?", unit, answer, poolErr);
+        if (isError(poolErr)) {
+            if (!handling) {
+                peret("CLFILE");
+                return;
+            }
+            answer.assign("n");
+        }
+        remove = answer[0] == 'y';
+    }
+
+    const int closed =
+        platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep);
+    const bool closeFailed = closed != 0 && !handling;
+    if (closeFailed) {
+        toTerminal("");
+        toTerminal("   ** ERROR closing file attached to unit number " + sixColumns(iunit) + ".");
+        toTerminal("      (IOSTAT value is " + sixColumns(closed) + ".)");
+        qvtios(closed);
+        errstr.assign("E-Error closing unit");
+        peretm("CLFILE", errstr);
+    }
+
+    // The unit is free of its file even after a failed close.
+    int unit = iunit;
+    FixedString desc(6);
+    own.clear();
+    CharField poolErr = handling || closeFailed ? own.field() : errstr;
+    qvuni2("nottempc", unit, desc, poolErr);
+    if (isError(poolErr) && !handling && !closeFailed) peret("CLFILE");
+}
+
+// Rewinds a sequential unit, then closes it.
+void clseq(int iunit, std::string_view status, CharField errstr) {
+    const bool stopping = runIsStopping();
+    const bool handling = isError(errstr);
+
+    bool connected = false;
+    qvflatun(iunit, true, "internal", connected, errstr);
+    if (!connected) {
+        // Nothing to close; the absence is an error only in a normal run.
+        if (!stopping && !handling) peret("CLSEQ");
+        return;
+    }
+    qvrew(iunit, errstr);
+    if (isError(errstr) && !handling && !stopping) {
+        peret("CLSEQ");
+        return;
+    }
+    clfile(iunit, status, errstr);
+    if (isError(errstr) && !handling) peret("CLSEQ");
+}
+
+// Rewinds; a failure is silent while an error is being handled.
+void qvrew(int iunit, CharField errstr) {
+    const bool handling = isError(errstr);
+    const int status = platform::rewindUnit(iunit);
+    if (status == 0 || handling) return;
+    toTerminal("");
+    toTerminal("   ** ERROR rewinding file attached to unit number " + sixColumns(iunit) + ".");
+    qvtun(iunit);
+    toTerminal("      (IOSTAT value is " + sixColumns(status) + ".)");
+    qvtios(status);
+    errstr.assign("E-ERROR REWINDING FILE");
+    peretm("QVREW", errstr);
+}
+
+// Backspaces N records.
+void qvbsp(int iunit, int n, CharField errstr) {
+    for (int i = 0; i < n; ++i) {
+        const int status = platform::backspaceUnit(iunit);
+        if (status == 0) continue;
+        message(R"(\n  ** ERROR backspacing file attached to unit number %i.)",
+                R"(\n     (IOSTAT value is %i.))", " ", iunit, status);
+        qvtun(iunit);
+        qvtios(status);
+        errstr.assign("E-ERROR backspacing file");
+        peretm("QVBSP", errstr);
+        return;
+    }
+}
+
+// Positions just after the first record that begins with HEADER: from the
+// current position to the end, then from the start.
+void posfil(int iunit, std::string_view header, CharField work, CharField errstr) {
+    tsteqi(static_cast<int>(header.size()), static_cast<int>(work.size()), "E 1 110", errstr);
+    if (failedWithTrace(errstr, "POSFIL")) return;
+
+    const std::span<char> field(work.data(), work.size());
+    for (int pass = 1;;) {
+        const int status = platform::readRecord(iunit, field);
+        if (status == 0) {
+            if (work.view() == header) return;
+            continue;
+        }
+        if (!platform::isEndOfFile(status)) {
+            std::string line = "Header is: ";
+            line.append(header.substr(0, kHeaderLineColumns));
+            toTerminal(line);
+            qvrerr(iunit, status, errstr);
+            peretm("POSFIL", errstr);
+            return;
+        }
+        if (pass == 2) break;
+        pass = 2;
+        qvrew(iunit, errstr);
+        if (failedWithTrace(errstr, "POSFIL")) return;
+    }
+    message(R"( ?? while searching unit number %i,)", R"(\n  unable to find header '%s'.)", header,
+            iunit, 0);
+    qvtun(iunit);
+    errstr.assign("E--TYPE: 5");
+    peretm("POSFIL", errstr);
+}
+
+// Positions a sequential file at its end: counts its records, rewinds and
+// reads them again, so that the file is left after its last record and not
+// in an end-of-file condition.
+void endseq(int iunit, std::string_view type, bool& ok, CharField errstr) {
+    ok = false;
+    bool formatted = false;
+    if (isWord(type, "formatted")) {
+        formatted = true;
+    } else if (!isWord(type, "header") && !isWord(type, "unformatted")) {
+        failHere(errstr, "E-UNEXPECTED FILE TYPE", "ENDSEQ", false);
+        return;
+    }
+    auto readOne = [&]() {
+        if (!formatted) return platform::skipRecord(iunit);
+        char first = ' ';
+        bool longer = false;
+        return platform::readLine(iunit, std::span<char>(&first, 1), longer);
+    };
+    auto readError = [&](int status) {
+        message(R"(\n  **STOP since error during read from unit number %i.)",
+                R"(\n     (IOSTAT value is %i.))", " ", iunit, status);
+        errstr.assign("E-Read error");
+        peretm("ENDSEQ", errstr);
+    };
+
+    qvrew(iunit, errstr);
+    if (failedWithTrace(errstr, "ENDSEQ")) return;
+    std::int64_t records = 0;
+    for (;;) {
+        const int status = readOne();
+        if (status == 0) {
+            ++records;
+            continue;
+        }
+        if (platform::isEndOfFile(status)) break;
+        readError(status);
+        return;
+    }
+    qvrew(iunit, errstr);
+    if (failedWithTrace(errstr, "ENDSEQ")) return;
+    for (std::int64_t i = 0; i < records; ++i) {
+        const int status = readOne();
+        if (status == 0) continue;
+        if (!platform::isEndOfFile(status)) {
+            readError(status);
+            return;
+        }
+        FixedString own(kErrorTextLength);
+        qvto(R"(\n Premature end-of-file on second pass)", own);
+        message("  (Unit number is %i, IOSTAT value is %i.)", R"(\x)", " ", iunit, status);
+        errstr.assign("E-Premature EOF");
+        peretm("ENDSEQ", errstr);
+        return;
+    }
+    ok = true;
+}
+
+// Writes an end-of-file record.
+void qvwndf(int iunit, CharField errstr) {
+    const int status = platform::endFileUnit(iunit);
+    if (status == 0) return;
+    qvefer(iunit, status, errstr);
+    peretm("QVWNDF", errstr);
+}
+
+}  // namespace services

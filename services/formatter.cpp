@@ -1,0 +1,372 @@
+// The message formatter.
+//
+// A template of up to three pieces is scanned once per destination pass.
+// Plain text between codes is one item; items are placed on the line under
+// construction, which is written when it is full, at "\n", and at the end.
+// A full line is broken at the break mark "\b" if one is set, else items
+// too long for a line are cut, at a blank in the right half of the line
+// where there is one. Lines that begin with the comment mark "!" keep
+// their continuation lines marked with "!" too.
+#include "services/formatter.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "services/constants.h"
+#include "services/error_return.h"
+#include "services/line_writer.h"
+
+namespace services {
+
+std::string formatReal(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    const double v = value;
+    // Rounded to 8 significant digits, the value decides between the forms.
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7E", std::fabs(v));
+    const std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 7);
+    const int exponent = std::atoi(buf + 10);
+    std::string out = std::signbit(value) && v != 0.0 ? "-" : "";
+    if (v == 0.0) return "0.0000000";
+    if (exponent >= -1 && exponent <= 7) {
+        if (exponent == -1) {
+            out += "0." + digits;
+        } else {
+            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        }
+        return out;
+    }
+    // Exponent form: one digit, eight decimals, a signed two-digit exponent.
+    std::snprintf(buf, sizeof buf, "%.8E", std::fabs(v));
+    std::string text = buf;
+    std::size_t e = text.find('E');
+    int exp = std::atoi(text.c_str() + e + 1);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    return out + text.substr(0, e) + tail;
+}
+
+namespace {
+
+bool beginsWithComment(std::string_view line) {
+    return (!line.empty() && line[0] == '!') || (line.size() > 1 && line[0] == ' ' && line[1] == '!');
+}
+
+// Thrown inside a pass to end it; the error text and trace are already set.
+struct PassEnded {};
+
+// One destination pass over the template.
+class FormatterPass {
+public:
+    FormatterPass(char dest, int unit, char mode, std::size_t width,
+                  const std::array<std::string_view, 3>& strings, int int1, int int2,
+                  float real1, float real2, CharField err)
+        : dest_(dest), unit_(unit), mode_(mode), w_(width), strings_(strings),
+          ints_{int1, int2}, reals_{real1, real2}, err_(err) {}
+
+    void run(const std::array<std::string_view, 3>& pieces) {
+        for (std::string_view piece : pieces) scanPiece(piece);
+        finish();
+    }
+
+private:
+    // A template or value error: flush, advice, error text, trace.
+    [[noreturn]] void templateError(std::string_view text) {
+        flushBuilt();
+        failHere(err_, text, "QVTOG", true);
+        throw PassEnded{};
+    }
+    // A callee failed: flush, trace; the callee's text stays.
+    [[noreturn]] void calleeFailed() {
+        flushBuilt();
+        peret("QVTOG");
+        throw PassEnded{};
+    }
+    // Writes what has been built, without checks, before an error return.
+    void flushBuilt() {
+        if (!line_.empty())
+            qvtowe(dest_, unit_, mode_, line_);
+        else if (lastWasEndOfLine_)
+            qvtowe(dest_, unit_, mode_, "");
+    }
+
+    void emit(std::string_view line) {
+        qvtow(dest_, unit_, mode_, line, err_);
+        if (isError(err_)) calleeFailed();
+    }
+
+    int constant(std::string_view key) {
+        int value = 0;
+        qvbnf1(key, value, err_);
+        if (isError(err_)) calleeFailed();
+        return value;
+    }
+
+    void scanPiece(std::string_view piece) {
+        if (piece.empty()) templateError("E - Error in format message");
+        std::size_t i = 0;
+        while (i < piece.size()) {
+            char c = piece[i];
+            if (c == '\\') {
+                if (i + 1 >= piece.size()) templateError("E Missing escape character");
+                escape(piece[i + 1]);
+                i += 2;
+            } else if (c == '%') {
+                if (i + 1 >= piece.size()) templateError("E Missing percent character");
+                percent(piece[i + 1]);
+                i += 2;
+            } else {
+                std::size_t j = piece.find_first_of("\\%", i);
+                if (j == std::string_view::npos) j = piece.size();
+                place(piece.substr(i, j - i));
+                i = j;
+            }
+        }
+    }
+
+    void escape(char code) {
+        if (code != 'x' && code != 'b') anyEscape_ = true;
+        switch (code) {
+            case 'n': endLine(); break;
+            case 'f': {
+                char ff = static_cast<char>(constant("ff"));
+                if (!line_.empty()) emit(line_);
+                line_.clear();
+                mark_ = 0;
+                lastWasEndOfLine_ = false;
+                qvtow(dest_, unit_, 'a', std::string_view(&ff, 1), err_);
+                if (isError(err_)) calleeFailed();
+                break;
+            }
+            case 't': {
+                char tab = static_cast<char>(constant("tab"));
+                place(std::string_view(&tab, 1));
+                break;
+            }
+            case '\\': place("\\"); break;
+            case '%': place("%"); break;
+            case 'x': break;
+            case 'b': mark_ = line_.size(); break;
+            default: templateError("E Error in escape character");
+        }
+    }
+
+    void percent(char code) {
+        switch (code) {
+            case 'i': {
+                if (nInts_ >= 2) templateError("E - Too many integer strings");
+                place(std::to_string(ints_[nInts_++]));
+                break;
+            }
+            case 'r': {
+                if (nReals_ >= 2) templateError("E - Too many real strings");
+                std::string text = formatReal(reals_[nReals_++]);
+                if (text.empty()) templateError("E - Real string all blank");
+                place(text);
+                break;
+            }
+            case 's':
+            case 't': {
+                if (nStrings_ >= 3) templateError("E -Too many character strings");
+                std::string_view s = strings_[nStrings_++];
+                if (code == 't' && !s.empty()) {
+                    s = trimRight(s);
+                    if (s.empty()) s = " ";
+                }
+                place(s);
+                break;
+            }
+            default: templateError("E - Error in percent character");
+        }
+    }
+
+    // Writes a finished line and notes whether it was a comment line.
+    void writeLine(const std::string& line) {
+        emit(line);
+        comment_ = beginsWithComment(line);
+    }
+
+    void place(std::string_view item) {
+        if (item.empty()) return;
+        lastWasEndOfLine_ = false;
+        const std::size_t len = item.size();
+        if (line_.size() + len <= w_) {
+            line_.append(item);
+            return;
+        }
+        if (mark_ > 0) {
+            // Break at the mark; the rest of the line carries on.
+            std::string rest = line_.substr(mark_);
+            line_.resize(mark_);
+            writeLine(line_);
+            line_ = comment_ ? " !" + rest : rest;
+            mark_ = 0;
+            if (line_.size() + len <= w_) {
+                line_.append(item);
+                return;
+            }
+        }
+        if (!line_.empty()) {
+            writeLine(line_);
+        } else {
+            comment_ = false;
+        }
+        line_.clear();
+        mark_ = 0;
+        if (comment_ && len + 1 <= w_) {
+            line_ = "!";
+            line_.append(item);
+            return;
+        }
+        if (!comment_ && len <= w_) {
+            line_.assign(item);
+            return;
+        }
+        cutItem(item);
+    }
+
+    // Cuts an item longer than a line into lines, preferring a blank in the
+    // right half of each line as the place to cut.
+    void cutItem(std::string_view item) {
+        std::string rest(item);
+        const bool markContinuations = w_ >= 2;
+        for (;;) {
+            if (comment_ && markContinuations) rest.insert(0, "!");
+            if (rest.size() <= w_) {
+                line_ = rest;
+                return;
+            }
+            std::size_t end = w_ - 1;  // last character of the piece
+            const std::size_t lowest = w_ / 2 >= 1 ? w_ / 2 - 1 : 0;
+            for (std::size_t k = end + 1; k-- > lowest;) {
+                if (rest[k] == ' ') {
+                    end = k;
+                    break;
+                }
+            }
+            std::string piece = rest.substr(0, end + 1);
+            emit(piece);
+            comment_ = beginsWithComment(piece);
+            rest.erase(0, end + 1);
+        }
+    }
+
+    void endLine() {
+        if (!line_.empty()) {
+            writeLine(line_);
+        } else {
+            emit("");
+            comment_ = false;
+        }
+        line_.clear();
+        mark_ = 0;
+        lastWasEndOfLine_ = true;
+    }
+
+    void finish() {
+        if (!line_.empty()) {
+            if (comment_ && !beginsWithComment(line_)) line_.insert(0, " !");
+            emit(line_);
+        } else if (lastWasEndOfLine_ || !anyEscape_) {
+            emit("");
+        }
+    }
+
+    char dest_;
+    int unit_;
+    char mode_;
+    std::size_t w_;
+    const std::array<std::string_view, 3>& strings_;
+    int ints_[2];
+    float reals_[2];
+    CharField err_;
+
+    std::string line_;
+    std::size_t mark_ = 0;
+    bool comment_ = false;
+    int nInts_ = 0, nReals_ = 0, nStrings_ = 0;
+    bool lastWasEndOfLine_ = false;
+    bool anyEscape_ = false;
+};
+
+// Stand-in for the end of the run when the formatter is entered with an
+// error text: flush and end the process with status 1.
+[[noreturn]] void stopRun(std::string_view) { platform::console::exitProcess(1); }
+
+}  // namespace
+
+void qvtog(char dest, int unit, std::string_view fmt1, std::string_view fmt2,
+           std::string_view fmt3, std::string_view str1, std::string_view str2,
+           std::string_view str3, int int1, int int2, float real1, float real2,
+           CharField errtxt) {
+    if (isError(errtxt)) {
+        qvtowe('t', 0, 'x', "");
+        qvtowe('t', 0, 'x', "(Stopping because QVTOG called in a fatal error situation.)");
+        qvtowe('t', 0, 'x', errtxt);
+        stopRun("E-Fatal error at start of QVTOG");
+    }
+    if (dest == 'b' && unit == 0) {
+        failHere(errtxt, "E Unit number = 0 for 'b' output in QVTOG", "QVTOG", true);
+        return;
+    }
+    constexpr std::size_t kTerminalWidth = 79;
+    int unitWidth = 0;
+    if (dest == 'f' || dest == 'b' || (dest == 'u' && unit != 0)) {
+        qvwide(unit, unitWidth, errtxt);
+        if (failedWithTrace(errtxt, "QVTOG")) return;
+        if (unitWidth < 1) {
+            failHere(errtxt, "E Output width not positive integer", "QVTOG", true);
+            return;
+        }
+    }
+    const std::array<std::string_view, 3> pieces{fmt1, fmt2, fmt3};
+    const std::array<std::string_view, 3> strings{str1, str2, str3};
+    auto pass = [&](char passDest, char mode, std::size_t width) {
+        FormatterPass p(passDest, unit, mode, width, strings, int1, int2, real1, real2, errtxt);
+        try {
+            p.run(pieces);
+            return true;
+        } catch (const PassEnded&) {
+            return false;
+        }
+    };
+    switch (dest) {
+        case 'b':
+            if (pass('t', 'x', kTerminalWidth)) pass('f', 'a', static_cast<std::size_t>(unitWidth));
+            break;
+        case 'f':
+            pass('f', 'a', static_cast<std::size_t>(unitWidth));
+            break;
+        case 'u':
+            if (unit != 0)
+                pass('u', 'a', static_cast<std::size_t>(unitWidth));
+            else
+                pass('u', 'x', kTerminalWidth);
+            break;
+        default:  // "t", and letters that the line writer refuses
+            pass(dest, 'x', kTerminalWidth);
+            break;
+    }
+}
+
+void qvto(std::string_view fmt, CharField errtxt) {
+    qvtog('t', 0, fmt, R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
+    failedWithTrace(errtxt, "QVTO");
+}
+
+void qvto1(std::string_view fmt, std::string_view str, int int1, CharField errtxt) {
+    qvtog('t', 0, fmt, R"(\x)", R"(\x)", str, " ", " ", int1, 0, 0.0f, 0.0f, errtxt);
+    failedWithTrace(errtxt, "QVTO1");
+}
+
+void qvto2(std::string_view fmt1, std::string_view fmt2, std::string_view str1,
+           std::string_view str2, int int1, int int2, CharField errtxt) {
+    qvtog('t', 0, fmt1, fmt2, R"(\x)", str1, str2, " ", int1, int2, 0.0f, 0.0f, errtxt);
+    failedWithTrace(errtxt, "QVTO2");
+}
+
+}  // namespace services

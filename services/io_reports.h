@@ -1,0 +1,40 @@
+// Reports of input, output and memory failures, and the check that a file
+// is connected to a unit.
+//
+// Each reporter writes a fixed explanation with the unit number and the
+// platform's status value, the platform's text for that status and, where
+// it knows the unit, the unit's description from the unit pool; then it sets
+// the error text. The caller writes its own trace line with peretm.
+#pragma once
+
+#include <string_view>
+
+#include "services/fixed_text.h"
+
+namespace services {
+
+// Allocation failure with STATUS: "E-Insufficient memory".
+void qvaerr(int status, CharField errtxt);
+// Deallocation failure with STATUS: "E-Deallocation error".
+void qvderr(int status, CharField errtxt);
+// Read error on UNIT with STATUS: "E-Read error".
+void qvrerr(int unit, int status, CharField errtxt);
+// End of file met by a read on UNIT: "E--END OF FILE DURING READ".
+void qveofe(int unit, CharField errtxt);
+// Write error on UNIT with STATUS: "E-WRITE ERROR".
+void qvwerr(int unit, int status, CharField errtxt);
+// Failure of a conversion into a character field: "E-Internal write error".
+void qviwer(int status, CharField errtxt);
+// Failure to write an end-of-file record on UNIT: "E-ENDFILE error", unless
+// ERRTXT already reports a failure.
+void qvefer(int unit, int status, CharField errtxt);
+// Writes the platform's text for STATUS, when it has one.
+void qvtios(int status);
+// Writes the description of UNIT, when the unit pool has one.
+void qvtun(int unit);
+// Tells whether a file is connected to UNIT, complaining when none is and
+// COMPLAIN is true. KIND "fatal" leaves out the internal-error advice
+// ("internal" gives it).
+void qvflatun(int unit, bool complain, std::string_view kind, bool& opened, CharField errtxt);
+
+}  // namespace services

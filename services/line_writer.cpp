@@ -1,0 +1,221 @@
+// The line writers: qvtowe (never fails, used by the error layer itself) and
+// qvtow (checks destination, mode and width and reports write failures),
+// plus the writers of string and real arrays.
+#include "services/line_writer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/text_units.h"
+#include "services/assertions.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/io_reports.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+
+namespace services {
+
+namespace {
+
+// LINE as written: up to its last non-blank character (at least one
+// character), with one blank in front in mode "x".
+std::string lineAsWritten(char mode, std::string_view line) {
+    std::size_t len = trimmedLength(line);
+    std::string out;
+    out.reserve(len + 2);
+    if (mode == 'x') out.push_back(' ');
+    if (len == 0)
+        out.push_back(' ');
+    else
+        out.append(line.substr(0, len));
+    return out;
+}
+
+// Where a destination letter sends a line.
+struct Targets {
+    bool terminal = false;
+    bool unit = false;
+};
+
+Targets targetsOf(char dest, int unit, bool allowBoth) {
+    switch (dest) {
+        case 't': return {true, false};
+        case 'f': return {false, true};
+        case 'u': return unit != 0 ? Targets{false, true} : Targets{true, false};
+        case 'b':
+            if (allowBoth) return {true, true};
+            return {};
+        default: return {};
+    }
+}
+
+int logUnit() { return runInt(3); }
+
+// Right-justifies N in WIDTH columns.
+std::string rightJustified(long long n, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%*lld", width, n);
+    return buf;
+}
+
+// Reports a failed write of a line to UNIT (the LOG file or a file) and
+// sets the error text.
+void reportUnitWriteFailure(int unit, int status, CharField err) {
+    qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + rightJustified(unit, 12));
+    qvtowe('t', 0, 'x', "");
+    qvtowe('t', 0, 'x', " ?? Is the disk full?");
+    qvtowe('f', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
+    qvtun(unit);
+    qvtios(status);
+    err.assign("E-WRITE ERROR in QVTOW");
+    peretm("QVTOW", err);
+}
+
+// Writes LINE to UNIT after the width checks of qvtow; false on failure,
+// with the error text set and the trace written.
+bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t len, CharField err) {
+    int width = 0;
+    qvwide(unit, width, err);
+    if (failedWithTrace(err, "QVTOW")) return false;
+    if (width <= 1) {
+        failHere(err, "E - Output line length too short", "QVTOW", true);
+        return false;
+    }
+    if (mode == 'x') --width;
+    if (len > static_cast<std::size_t>(width)) {
+        failHere(err, "E - Character string too long", "QVTOW", true);
+        return false;
+    }
+    int status = platform::writeTextLine(unit, lineAsWritten(mode, line));
+    if (status != platform::kStatusOk) {
+        reportUnitWriteFailure(unit, status, err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void qvtowe(char dest, int unit, char mode, std::string_view line) {
+    Targets to = targetsOf(dest, unit, false);
+    if (mode != 'x' && mode != 'a') return;
+    if (!to.terminal && !to.unit) return;
+    const std::string text = lineAsWritten(mode, line);
+    if (to.terminal) {
+        const char log = runLetter(19);
+        if (log == 'n' || log == 'b') platform::console::writeLine(text);
+        if (log == 'l' || log == 'b') platform::writeTextLine(logUnit(), text);
+    }
+    if (to.unit) platform::writeTextLine(unit, text);
+}
+
+void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
+    Targets to = targetsOf(dest, unit, true);
+    if (!to.terminal && !to.unit) {
+        failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
+        return;
+    }
+    if (mode != 'a' && mode != 'x') {
+        failHere(errtxt, "E-Unexpected SPACE", "QVTOW", true);
+        return;
+    }
+    std::size_t len = trimmedLength(line);
+    if (len == 0 && !line.empty()) len = 1;
+    if (to.unit) {
+        bool opened = false;
+        qvflatun(unit, true, "internal", opened, errtxt);
+        if (failedWithTrace(errtxt, "QVTOW")) return;
+    }
+    if (to.terminal) {
+        const char log = runLetter(19);
+        if (log == 'n' || log == 'b') platform::console::writeLine(lineAsWritten(mode, line));
+        if (log == 'l' || log == 'b') {
+            if (!writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
+        }
+    }
+    if (to.unit) writeCheckedToUnit(unit, mode, line, len, errtxt);
+}
+
+void qvwide(int unit, int& width, CharField errtxt) {
+    int value = unit;
+    qvunit("width", value, errtxt);
+    if (failedWithTrace(errtxt, "QVWIDE")) return;
+    width = value;
+}
+
+namespace {
+
+// Checks that FIRST..LAST (COUNT values) lies within 1..DIM; on failure
+// writes the trace of ROUTINE with the decoded label.
+bool sectionInBounds(std::int64_t dim, std::int64_t first, std::int64_t last, std::int64_t count,
+                     std::string_view routine, CharField err) {
+    tstleiWide(0, count, "E 1 110", err);
+    if (!isError(err)) tstleiWide(1, first, "E 1 120", err);
+    if (!isError(err)) tstleiWide(last, dim, "E 1 130", err);
+    if (isError(err)) {
+        peretm(routine, err);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void qvtoac(char dest, int unit, int dim, CharArrayView array, int start, int count,
+            CharField errtxt) {
+    const std::int64_t last = static_cast<std::int64_t>(start) + count - 1;
+    if (!sectionInBounds(dim, start, last, count, "QVTOAC", errtxt)) return;
+    for (std::int64_t i = start; i <= last; ++i) {
+        qvtog(dest, unit, "%t", R"(\x)", R"(\x)", array.element(zeroBased(i)), " ", " ", 0, 0,
+              0.0f, 0.0f, errtxt);
+        if (failedWithTrace(errtxt, "QVTOAC")) return;
+    }
+}
+
+namespace {
+
+// A value in the general real edit of width 15 before trimming: fixed form
+// right-justified in 11 columns and four blanks, exponent form in 15.
+std::string realField(float value) {
+    std::string text = formatReal(value);
+    const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
+    const std::size_t body = fixed ? 11 : 15;
+    std::string out;
+    if (text.size() < body) out.assign(body - text.size(), ' ');
+    out += text;
+    if (fixed) out.append(4, ' ');
+    return out;
+}
+
+}  // namespace
+
+// Writes five values a line, one blank between them; the writer of
+// labelled arrays for text files takes this over where labels are wanted.
+void qvtoar(char dest, int unit, int dim, std::span<const float> array, int start, int count,
+            int step, CharField errtxt) {
+    const std::int64_t last = static_cast<std::int64_t>(start) + static_cast<std::int64_t>(count - 1) * step;
+    const std::int64_t highest = count > 0 ? std::max<std::int64_t>(start, last) : start - 1;
+    const std::int64_t lowest = count > 0 ? std::min<std::int64_t>(start, last) : start;
+    const std::int64_t limit = std::min<std::int64_t>(dim, static_cast<std::int64_t>(array.size()));
+    if (!sectionInBounds(limit, lowest, highest, count, "QVTOAR", errtxt)) return;
+    std::string line;
+    int onLine = 0;
+    for (int k = 0; k < count; ++k) {
+        const std::int64_t index = start + static_cast<std::int64_t>(k) * step;
+        if (onLine > 0) line.push_back(' ');
+        line += realField(array[zeroBased(index)]);
+        if (++onLine == 5 || k == count - 1) {
+            qvtog(dest, unit, "%t", R"(\x)", R"(\x)", line, " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
+            if (failedWithTrace(errtxt, "QVTOAR")) return;
+            line.clear();
+            onLine = 0;
+        }
+    }
+}
+
+}  // namespace services

@@ -1,0 +1,29 @@
+// The line writers for the terminal, the LOG file and text files on units.
+//
+// A line is written up to its last non-blank character (at least one).
+// Mode "x" puts one blank in front, mode "a" writes the line as it is. A
+// terminal line is copied to the LOG file as the LOG setting says.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "services/fixed_text.h"
+
+namespace services {
+
+// Writes LINE to DEST in MODE; never fails, reports nothing.
+void qvtowe(char dest, int unit, char mode, std::string_view line);
+// Writes LINE to DEST in MODE after checking destination, mode and width.
+void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
+// Gives the record width of the file on UNIT.
+void qvwide(int unit, int& width, CharField errtxt);
+// Writes elements START..START+COUNT-1 of ARRAY, one a line.
+void qvtoac(char dest, int unit, int dim, CharArrayView array, int start, int count,
+            CharField errtxt);
+// Writes COUNT values of ARRAY from START in steps of STEP, five a line.
+void qvtoar(char dest, int unit, int dim, std::span<const float> array, int start, int count,
+            int step, CharField errtxt);
+
+}  // namespace services

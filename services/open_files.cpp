@@ -1,0 +1,585 @@
+// Opening files by name: the general opener, the sequential open protocol
+// with its reason codes, the direct-access opens, the echo of a unit's full
+// name and the advice when file handles run out.
+#include "services/open_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/close_files.h"
+#include "services/constants.h"
+#include "services/creation_info.h"
+#include "services/dates.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/io_reports.h"
+#include "services/layout_conversion.h"
+#include "services/line_writer.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+
+namespace services {
+
+namespace {
+
+// The full name of a unit's file is taken in this many characters.
+constexpr std::size_t kFullNameLength = 522;
+// A one-line echo is written when the text, the name (and the comment
+// prefix) come to less than this.
+constexpr std::size_t kOneLineEcho = 72;
+// Widest record width the unit pool keeps.
+constexpr int kWidestPoolWidth = 999;
+// Shortest record length of a formatted file with a record length.
+constexpr int kShortestRecordLength = 80;
+
+// WORD equals KEY without regard to letter case, on exactly KEY's length.
+bool isWord(std::string_view word, std::string_view key) {
+    if (word.size() != key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(word[i])) !=
+            std::tolower(static_cast<unsigned char>(key[i])))
+            return false;
+    }
+    return true;
+}
+
+enum class StatusWord { Old, ReadWrite, New, Unknown };
+
+// "nwk" is treated exactly like "new".
+StatusWord statusWord(std::string_view status) {
+    if (isWord(status, "old")) return StatusWord::Old;
+    if (isWord(status, "wro")) return StatusWord::ReadWrite;
+    if (isWord(status, "new") || isWord(status, "nwk")) return StatusWord::New;
+    return StatusWord::Unknown;
+}
+
+enum class FormWord { Formatted, Unformatted, Unknown };
+
+FormWord formWord(std::string_view form) {
+    if (isWord(form, "formatted")) return FormWord::Formatted;
+    if (isWord(form, "unformatted")) return FormWord::Unformatted;
+    return FormWord::Unknown;
+}
+
+enum class TypeWord { Header, Formatted, Unformatted, Print, Unknown };
+
+TypeWord typeWord(std::string_view type) {
+    if (isWord(type, "header")) return TypeWord::Header;
+    if (isWord(type, "formatted")) return TypeWord::Formatted;
+    if (isWord(type, "unformatted")) return TypeWord::Unformatted;
+    if (isWord(type, "print")) return TypeWord::Print;
+    return TypeWord::Unknown;
+}
+
+// True when the file NAME is connected to UNIT.
+bool connectedHere(std::string_view name, int unit) {
+    std::optional<int> holder = platform::connectedUnit(name);
+    return holder && *holder == unit;
+}
+
+// N right-justified in six columns.
+std::string sixColumns(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6d", n);
+    return buf;
+}
+
+// The report of a failed OPEN, CLOSE or REWIND of the sequential open:
+// the file-handle advice, then (unless QUIET) the status and its text.
+void openFailureReport(std::string_view name, int status, bool quiet, CharField errstr) {
+    opnofh(name, static_cast<int>(name.size()), status, errstr);
+    if (failedWithTrace(errstr, "OPSEQ2")) return;
+    if (quiet) return;
+    qvto1("     (IOSTAT value is %i.)", " ", status, errstr);
+    if (failedWithTrace(errstr, "OPSEQ2")) return;
+    qvtios(status);
+}
+
+// Says, from the status word and the reason code, why FILNAM could not be
+// opened.
+//
+// Linux, unlike the platform these texts were written for, lets a program
+// open, replace and delete a file that another program has open, so a file
+// "in use in another application" is rarely the reason there; the texts
+// are kept for the other causes they also name.
+void explainNotOpened(StatusWord status, std::string_view filnam, CharField errstr) {
+    const int reason = oseq.reason;
+    if (status == StatusWord::New) {
+        qvto1(R"(\n **UNABLE TO OPEN NEW FILE \b'%t'.)", filnam, 0, errstr);
+        if (isError(errstr)) return;
+        if (reason == kOpenReasonCannotReplace) {
+            qvto1(R"( It seems that the existing version of this file\n%s)",
+                  "  may be in use in another application.", 0, errstr);
+            if (isError(errstr)) return;
+            qvto1(R"( [If so, you will need to close the file in \n%s.])",
+                  "  that application before proceeding here", 0, errstr);
+            if (isError(errstr)) return;
+            qvto1(R"( Alternatively, perhaps the file is owned by another \n%s.)",
+                  "  user and you are not able to delete it", 0, errstr);
+        } else if (reason == kOpenReasonTestWriteFailed) {
+            qvto1(R"( Unable to write to new file \n%s)", filnam, 0, errstr);
+            if (isError(errstr)) return;
+            qvto1(R"( Is this file open in another application or\n%s)",
+                  " is writing not permitted in this directory?", 0, errstr);
+        } else {
+            qvto2(R"(\n This may be because this is not a legal file name, or)",
+                  R"(\n an existing version of this file may be in use\n%s\n%s)",
+                  " in another application. If so, you will need to close the",
+                  " file in that application before proceeding here.", 0, 0, errstr);
+        }
+        return;
+    }
+    if (reason == kOpenReasonInUse || reason == kOpenReasonFujitsuLayout ||
+        reason == kOpenReasonLaheyLayout) {
+        qvto1(R"(\n **UNABLE TO OPEN EXISTING FILE \b'%t'.)", filnam, 0, errstr);
+        if (isError(errstr)) return;
+    }
+    if (reason == kOpenReasonInUse) {
+        qvto1(R"( It seems that the file may be in use in %s.)", "another application", 0, errstr);
+        if (isError(errstr)) return;
+        qvto1(R"( If so, you will need to close the file in \n%s.)",
+              "  that application before proceeding here", 0, errstr);
+    } else if (reason == kOpenReasonFujitsuLayout) {
+        qvto2("This file is a Fujitsu binary file. You need to %t",
+              R"(\n to a Lahey binary file before this program %t.)", "convert it", "read it", 0, 0,
+              errstr);
+    } else if (reason == kOpenReasonLaheyLayout) {
+        qvto2("This file is a Lahey binary file. You need to %t",
+              R"(\n to a Fujitsu binary file before this program %t.)", "convert it", "read it", 0,
+              0, errstr);
+    } else {
+        qvto1(R"(\n **UNABLE TO OPEN FILE \b'%t'.)", filnam, 0, errstr);
+        if (isError(errstr)) return;
+        qvto2(R"(\n This may be because this file does not exist, or)",
+              R"(\n  because this is not a legal file name,\n%s\n%s)",
+              "  or an existing version of this file may be in use",
+              "  in another application. If so, you will need to", 0, 0, errstr);
+        if (isError(errstr)) return;
+        qvto1(R"(  close the file in that application before\n%s)", "  proceeding here.", 0, errstr);
+    }
+}
+
+// Opens an existing direct-access file for reading and writing, or for
+// reading only when the system does not allow writing to it.
+int openOldDirect(int unit, std::string_view name, int recl) {
+    int status = platform::openFile(unit, name, platform::FileKind::Direct,
+                                    platform::OpenStatus::OldReadWrite, recl);
+    if (status == EACCES || status == EPERM || status == EROFS)
+        status = platform::openFile(unit, name, platform::FileKind::Direct,
+                                    platform::OpenStatus::Old, recl);
+    return status;
+}
+
+}  // namespace
+
+// The general opener for the suite's file types.
+void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
+            int recl, int& reclus, bool& opened, CharField errstr) {
+    oseq.reason = kOpenReasonUnknown;
+    opened = false;
+    const StatusWord st = statusWord(status);
+    const TypeWord ty = typeWord(type);
+    if (st == StatusWord::Unknown || ty == TypeWord::Unknown) {
+        failHere(errstr, "E-UNEXPECTED STATUS OR TYPE", "OPSFPN", false);
+        return;
+    }
+    if (ty == TypeWord::Print && (st == StatusWord::Old || st == StatusWord::ReadWrite)) {
+        failHere(errstr, "E--PRINT FILES CANNOT BE OLD FILES", "OPSFPN", false);
+        return;
+    }
+    const bool unformatted = ty == TypeWord::Header || ty == TypeWord::Unformatted;
+    if (filnam.size() > kMaxFileNameLength) {
+        failHere(errstr, "E-CONVNM not long enough", "OPSFPN", true);
+        return;
+    }
+
+    // An old unformatted file in the other record layout may be served by
+    // a converted copy.
+    FixedString toOpen(kMaxFileNameLength, filnam);
+    bool converted = false;
+    if (unformatted && st == StatusWord::Old) {
+        qvcvbf(filnam, converted, toOpen, errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+    }
+    qvcvnm.converted = converted ? 'y' : 'n';
+    qvcvnm.opened.assign(toOpen.view());
+    qvcvnm.given.assign(filnam);
+
+    opseq(iunit, toOpen.view(), status, unformatted ? "unformatted" : "formatted", recl, reclus,
+          opened, errstr);
+    if (failedWithTrace(errstr, "OPSFPN")) return;
+    if (!opened) {
+        explainNotOpened(st, filnam, errstr);
+        failedWithTrace(errstr, "OPSFPN");
+        return;
+    }
+
+    if (converted) {
+        // The copy is deleted when the unit is closed.
+        int unit = iunit;
+        FixedString answer(6);
+        qvuni2("tempcopy", unit, answer, errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+        qvuni2("tempc?", unit, answer, errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+        if (answer[0] != 'y') {
+            std::string text = "E-Expect UNDESC=y but found UNDESC=";
+            text.push_back(answer[0]);
+            failHere(errstr, text, "OPSFPN", true);
+            return;
+        }
+    }
+
+    bool echo = false;
+    bool check = false;
+    qvefo(echo, errstr);
+    if (failedWithTrace(errstr, "OPSFPN")) return;
+    qveci(check, errstr);
+    if (failedWithTrace(errstr, "OPSFPN")) return;
+
+    if (st == StatusWord::New) {
+        if (echo) qviefn(0, iunit, "Opened new file", errstr);
+        failedWithTrace(errstr, "OPSFPN");
+        return;
+    }
+    if (st == StatusWord::ReadWrite) {
+        if (echo) {
+            qviefn(0, iunit, "Opened, for writing, file", errstr);
+            if (failedWithTrace(errstr, "OPSFPN")) return;
+        }
+        if (ty == TypeWord::Header) {
+            qvrew(iunit, errstr);
+            failedWithTrace(errstr, "OPSFPN");
+        }
+        return;
+    }
+
+    // An old file: its Creation Information is read and, when asked for,
+    // reported. A file whose Creation Information cannot be read stays
+    // connected but comes back as not opened, with a warning.
+    if (echo) {
+        qviefn(0, iunit, "Opened existing file", errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+    }
+    rcrepw(iunit, type, echo && check, 0, errstr);
+    if (isError(errstr)) {
+        errstr.assign("W-Problem reading Creation Information");
+        int one = 1;
+        qvwrn("in", one);
+        opened = false;
+        qvto1(R"(\n  \%\% WARNING. Problem in reading the %s.)", "Creation Information from this file.",
+              0, errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+        if (ty == TypeWord::Header) {
+            qvto("    (Is this file really a Header Array file?)", errstr);
+            if (failedWithTrace(errstr, "OPSFPN")) return;
+        }
+        qvto(" Despite that, continue executing the program.", errstr);
+        if (failedWithTrace(errstr, "OPSFPN")) return;
+    }
+    if (ty == TypeWord::Header) {
+        qvrew(iunit, errstr);
+        failedWithTrace(errstr, "OPSFPN");
+    }
+}
+
+// opsfpn without a record length.
+void opflpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
+            bool& opened, CharField errstr) {
+    int reclus = 0;
+    opsfpn(iunit, filnam, status, type, 0, reclus, opened, errstr);
+    failedWithTrace(errstr, "OPFLPN");
+}
+
+// The sequential open with its IOSTAT lines.
+void opseq(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+           int recl, int& reclus, bool& opened, CharField errstr) {
+    opseq2(iunit, filnam, status, form, recl, reclus, opened, false, errstr);
+    failedWithTrace(errstr, "OPSEQ");
+}
+
+// The sequential open protocol. An old file is opened once and rewound; a
+// "wro" file is opened, closed, opened again and rewound; a new file is
+// created, written, deleted and created again, and is left empty and
+// connected.
+void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+            int recl, int& reclus, bool& opened, bool quiet, CharField errstr) {
+    oseq.reason = kOpenReasonUnknown;
+    opened = false;
+    reclus = 0;
+    const StatusWord st = statusWord(status);
+    const FormWord fm = formWord(form);
+    if (st == StatusWord::Unknown || fm == FormWord::Unknown) {
+        failHere(errstr, "E-Unexpected STATUS or FORM", "OPSEQ2", false);
+        return;
+    }
+    const bool formatted = fm == FormWord::Formatted;
+    const platform::FileKind kind =
+        formatted ? platform::FileKind::Formatted : platform::FileKind::Unformatted;
+    const platform::FileKind otherKind =
+        formatted ? platform::FileKind::Unformatted : platform::FileKind::Formatted;
+    const int tries = st == StatusWord::Old ? 1 : 2;
+
+    const std::string_view name = trimRight(filnam);
+    if (name.empty()) return;
+
+    if (formatted && recl > 0) {
+        int mxrecl = 0;
+        qvbnf1("mxrecl", mxrecl, errstr);
+        if (failedWithTrace(errstr, "OPSEQ2")) return;
+        reclus = std::max(kShortestRecordLength, std::min(recl, mxrecl));
+        int unit = iunit;
+        qvunit("w" + std::to_string(std::min(reclus, kWidestPoolWidth)), unit, errstr);
+        if (failedWithTrace(errstr, "OPSEQ2")) return;
+    }
+
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        const bool lastTry = attempt == tries;
+        if (st == StatusWord::Old || st == StatusWord::ReadWrite) {
+            if (!platform::fileExists(name)) return;
+            if (st == StatusWord::Old && !formatted) {
+                int reason = oseq.reason;
+                qvlahtbf(name, reason, errstr);
+                if (failedWithTrace(errstr, "OPSEQ2")) return;
+                oseq.reason = reason;
+                if (reason == kOpenReasonFujitsuLayout || reason == kOpenReasonLaheyLayout) return;
+            }
+            const platform::OpenStatus how = st == StatusWord::Old
+                                                 ? platform::OpenStatus::Old
+                                                 : platform::OpenStatus::OldReadWrite;
+            if (int failed = platform::openFile(iunit, name, kind, how)) {
+                openFailureReport(name, failed, quiet, errstr);
+                return;
+            }
+            if (!connectedHere(name, iunit)) {
+                oseq.reason = kOpenReasonInUse;
+                return;
+            }
+            if (lastTry) {
+                if (int failed = platform::rewindUnit(iunit)) {
+                    oseq.reason = kOpenReasonInUse;
+                    openFailureReport(name, failed, quiet, errstr);
+                    return;
+                }
+            }
+            if (st == StatusWord::ReadWrite && attempt == 1) {
+                if (int failed = platform::closeUnit(iunit)) {
+                    oseq.reason = kOpenReasonInUse;
+                    openFailureReport(name, failed, quiet, errstr);
+                    return;
+                }
+            }
+            continue;
+        }
+
+        // "new" and "nwk": an existing file of that name is deleted first.
+        if (platform::fileExists(name)) {
+            platform::openFile(iunit, name, kind, platform::OpenStatus::Old);
+            if (!connectedHere(name, iunit)) {
+                platform::openFile(iunit, name, otherKind, platform::OpenStatus::Old);
+                if (!connectedHere(name, iunit)) {
+                    oseq.reason = kOpenReasonCannotReplace;
+                    return;
+                }
+            }
+            if (platform::closeUnit(iunit, platform::CloseMode::Delete) != 0 ||
+                platform::fileExists(name)) {
+                oseq.reason = kOpenReasonCannotReplace;
+                return;
+            }
+            qvto1(R"(\n  (Existing file \b'%s'\b has been deleted.))", name, 0, errstr);
+            if (failedWithTrace(errstr, "OPSEQ2")) return;
+        }
+        if (int failed = platform::openFile(iunit, name, kind, platform::OpenStatus::New)) {
+            openFailureReport(name, failed, quiet, errstr);
+            return;
+        }
+        if (!platform::fileExists(name) || !connectedHere(name, iunit)) return;
+        if (attempt == 1) {
+            // The test record is flushed at once, so that a file that takes
+            // no data fails here and not on some later write.
+            static const char kNoItems = 0;  // an empty record, with a non-null address
+            int written = formatted ? platform::writeLine(iunit, "")
+                                    : platform::writeRecord(iunit, std::span<const char>(&kNoItems, 0));
+            if (written == 0) written = platform::flushUnit(iunit);
+            if (written != 0 ||
+                platform::closeUnit(iunit, platform::CloseMode::Delete) != 0 ||
+                platform::fileExists(name)) {
+                oseq.reason = kOpenReasonTestWriteFailed;
+                return;
+            }
+        }
+    }
+    opened = true;
+}
+
+// The direct-access open with the checks and the echo.
+void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+            int nchar, int nint, int nreal, bool& opened, CharField errstr) {
+    opened = false;
+    const bool isNew = isWord(status, "new");
+    if ((!isNew && !isWord(status, "old")) || formWord(form) == FormWord::Unknown) {
+        failHere(errstr, "E-UNEXPECTED STATUS OR TYPE", "OPDPFN", false);
+        return;
+    }
+    opdir(iunit, filnam, status, form, nchar, nint, nreal, opened, errstr);
+    if (failedWithTrace(errstr, "OPDPFN")) return;
+    if (opened) {
+        bool echo = false;
+        qvefo(echo, errstr);
+        if (failedWithTrace(errstr, "OPDPFN")) return;
+        if (echo) qviefn(0, iunit, isNew ? "Opened new file" : "Opened existing file", errstr);
+        failedWithTrace(errstr, "OPDPFN");
+        return;
+    }
+    qvto1(R"(\n **UNABLE TO OPEN FILE \b'%t'.)", filnam, 0, errstr);
+    if (failedWithTrace(errstr, "OPDPFN")) return;
+    qvto2(R"(\n This may be because this file does not exist, or)",
+          R"(\n  because this is not a legal file name, or\n%s)", "   for one of several other reasons.",
+          " ", 0, 0, errstr);
+    failedWithTrace(errstr, "OPDPFN");
+}
+
+// The direct-access open itself.
+void opdir(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+           int nchar, int nint, int nreal, bool& opened, CharField errstr) {
+    opened = false;
+    const bool isNew = isWord(status, "new");
+    const FormWord fm = formWord(form);
+    if ((!isNew && !isWord(status, "old")) || fm == FormWord::Unknown) {
+        failHere(errstr, "E-Unexpected STATUS or FORM", "OPDIR", false);
+        return;
+    }
+    // A record of NCHAR characters, NINT 4-byte integers and NREAL 4-byte
+    // reals; a length beyond the 4-byte range is refused like any other
+    // impossible length.
+    const std::int64_t length =
+        fm == FormWord::Formatted
+            ? std::int64_t{nchar}
+            : std::int64_t{nchar} + 4 * (std::int64_t{nint} + std::int64_t{nreal});
+    const std::string_view name = trimRight(filnam);
+
+    int failed = platform::kStatusBadRecordLength;
+    if (length >= 1 && length <= INT_MAX) {
+        const int recl = static_cast<int>(length);
+        if (isNew) {
+            if (platform::openFile(iunit, name, platform::FileKind::Direct, platform::OpenStatus::Old,
+                                   recl) == 0) {
+                if (platform::closeUnit(iunit, platform::CloseMode::Delete) == 0) {
+                    qvto1(R"(\n  (Existing file \b'%s'\b has been deleted.))", name, 0, errstr);
+                    if (failedWithTrace(errstr, "OPDIR")) return;
+                }
+            }
+            failed = platform::openFile(iunit, name, platform::FileKind::Direct,
+                                        platform::OpenStatus::New, recl);
+        } else {
+            failed = openOldDirect(iunit, name, recl);
+        }
+    }
+    if (failed == 0) {
+        opened = true;
+        return;
+    }
+    opnofh(name, static_cast<int>(name.size()), failed, errstr);
+    if (failedWithTrace(errstr, "OPDIR")) return;
+    qvto1("     (IOSTAT value is %i.)", " ", failed, errstr);
+    failedWithTrace(errstr, "OPDIR");
+}
+
+// The echo of the full name of the file on IUNIT.
+void qviefn(int dest, int iunit, std::string_view text, CharField errstr) {
+    const bool handling = isError(errstr);
+    std::string name = platform::unitFileName(iunit);
+    if (name == "UNDEFINED") name.clear();
+    if (name.size() > kFullNameLength) name.resize(kFullNameLength);
+    name.resize(trimmedLength(name));
+
+    if (name.empty()) {
+        if (handling) return;
+        const int status = platform::kStatusNotConnected;
+        qvtowe('t', 0, 'x', "");
+        qvtowe('t', 0, 'x', "   ** INQUIRE ERROR on unit number " + sixColumns(iunit) + ".");
+        qvtowe('t', 0, 'x', "      (IOSTAT value is " + sixColumns(status) + ".)");
+        qvtios(status);
+        failHere(errstr, "E-INQUIRE ERROR", "QVIEFN", false);
+        return;
+    }
+
+    const std::string prefix = dest != 0 ? "! " : "";
+    const char mode = dest != 0 ? 'a' : 'x';
+    // Writes LINE to DEST through the line writer (never failing while an
+    // error is being handled); false after a failure.
+    auto toDest = [&](const std::string& line) {
+        if (handling) {
+            qvtowe('u', dest, mode, line);
+            return true;
+        }
+        qvtow('u', dest, mode, line, errstr);
+        return !failedWithTrace(errstr, "QVIEFN");
+    };
+
+    if (text.size() + name.size() + prefix.size() < kOneLineEcho) {
+        toDest(prefix + "(" + std::string(text) + " '" + name + "'.)");
+        return;
+    }
+    if (!toDest(prefix + "(" + std::string(text))) return;
+    const std::string second = (dest != 0 ? prefix : std::string(" ")) + "'" + name + "'.)";
+    if (handling) {
+        qvtowe('u', dest, mode, second);
+        return;
+    }
+    // The name may be longer than a line: the formatter wraps it. It goes
+    // to the same destination as the first line, so that a file that asked
+    // for the echo gets the whole of it.
+    qvtog('u', dest, "%s", R"(\x)", R"(\x)", second, " ", " ", 0, 0, 0.0f, 0.0f, errstr);
+    failedWithTrace(errstr, "QVIEFN");
+}
+
+// Advice when the system has run out of file handles.
+void opnofh(std::string_view filnam, int l, int iostat, CharField errstr) {
+    FixedString compiler(8);
+    qvccmp(compiler, errstr);
+    if (failedWithTrace(errstr, "OPNOFH")) return;
+    // The status that means "too many open files" for the compilers that
+    // have one.
+    int tooManyFiles = 0;
+    if (compiler.trimmed() == "LF90")
+        tooManyFiles = 141;
+    else if (compiler.trimmed() == "F77L3")
+        tooManyFiles = 62;
+    else
+        return;
+    if (iostat != tooManyFiles) return;
+
+    const std::size_t length = static_cast<std::size_t>(std::clamp<int>(l, 0, static_cast<int>(filnam.size())));
+    qvto1(R"(\%\% Unable to open file %s)", filnam.substr(0, length), 0, errstr);
+    if (failedWithTrace(errstr, "OPNOFH")) return;
+    qvtog('t', 0, " Not enough file handles (IOSTAT = %i, %t)", R"(\x)", R"(\x)", compiler.view(), " ",
+          " ", iostat, 0, 0.0f, 0.0f, errstr);
+    if (failedWithTrace(errstr, "OPNOFH")) return;
+    static constexpr std::string_view kAdvice[] = {
+        R"(\n\%\% You need to add the statement)",
+        " FILES=70",
+        "    (no spaces) in a CONFIG file.",
+        " If running Windows NT or 2000, put this",
+        "    statement in the file CONFIG.NT (usually found in",
+        R"(    C:\\WINNT\\SYSTEM32), reboot and try running again.)",
+        " If running Windows 3.1, 95 or 98, put the FILES",
+        R"(   statement in CONFIG.SYS (usually found in C:\\),)",
+        "   reboot and try running again.",
+    };
+    for (std::string_view line : kAdvice) {
+        qvto(line, errstr);
+        if (failedWithTrace(errstr, "OPNOFH")) return;
+    }
+    failHere(errstr, "E - Not enough file handles", "OPNOFH", false);
+}
+
+}  // namespace services

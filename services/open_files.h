@@ -1,0 +1,81 @@
+// Opening files by name on a unit the caller has taken from the unit pool.
+//
+// opsfpn knows the suite's file types ("header", "formatted", "unformatted",
+// "print"), has an old unformatted file in the other record layout
+// converted into a temporary copy, echoes the full name of the file it
+// opened and explains in plain words why a file could not be opened. Below
+// it opseq2 carries out the sequential open with its fixed protocol of
+// existence and connection checks and test writes, and records a reason code
+// when it fails. opdpfn and opdir open direct-access files.
+//
+// A file that cannot be opened is no error: the routines explain why,
+// return OPENED false and leave the decision (and the unit) to the caller.
+// Status words are "old", "wro" (existing, read and write), "new" and "nwk"
+// (new work file, the same as "new"); status, type and form words are
+// compared without regard to letter case on exactly their own length.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "services/fixed_text.h"
+
+namespace services {
+
+// The longest file name the opening routines take.
+inline constexpr std::size_t kMaxFileNameLength = 512;
+
+// Reason codes of the last failed sequential open.
+inline constexpr int kOpenReasonUnknown = 0;         // missing, illegal name, refused
+inline constexpr int kOpenReasonInUse = 1;           // existing file failed to connect, rewind or close
+inline constexpr int kOpenReasonCannotReplace = 2;   // existing file not opened or not deleted for "new"
+inline constexpr int kOpenReasonTestWriteFailed = 3; // new file not written or not deleted again
+inline constexpr int kOpenReasonFujitsuLayout = 21;  // existing unformatted file in the Fujitsu layout
+inline constexpr int kOpenReasonLaheyLayout = 22;    // existing unformatted file in the Lahey layout
+
+// oseq: the reason code of the last failed sequential open, set to 0 at the
+// start of every opsfpn and opseq2 call.
+struct SequentialOpenReason {
+    std::int32_t reason = kOpenReasonUnknown;
+};
+inline SequentialOpenReason oseq;
+
+// qvcvnm: written by opsfpn on every call that gets as far as opening:
+// whether the file opened is a converted temporary copy ('y' or 'n'), the
+// name actually opened and the name the caller gave.
+struct ConvertedCopyNames {
+    char converted = 'n';
+    FixedString opened{kMaxFileNameLength};
+    FixedString given{kMaxFileNameLength};
+};
+inline ConvertedCopyNames qvcvnm;
+
+// Opens FILNAM on IUNIT as a file of TYPE with STATUS; RECL is the record
+// length asked for a formatted file (0 or less: none), RECLUS the one used.
+void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
+            int recl, int& reclus, bool& opened, CharField errstr);
+// opsfpn without a record length.
+void opflpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
+            bool& opened, CharField errstr);
+// The sequential open (opseq2) with its IOSTAT lines.
+void opseq(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+           int recl, int& reclus, bool& opened, CharField errstr);
+// The sequential open of FILNAM on IUNIT with FORM "formatted" or
+// "unformatted"; QUIET leaves out the IOSTAT lines after a failed open.
+void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+            int recl, int& reclus, bool& opened, bool quiet, CharField errstr);
+// Opens a direct-access file ("old" or "new") with the checks and the echo.
+void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+            int nchar, int nint, int nreal, bool& opened, CharField errstr);
+// The direct-access open itself: records of NCHAR characters (formatted) or
+// of NCHAR characters, NINT 4-byte integers and NREAL 4-byte reals.
+void opdir(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
+           int nchar, int nint, int nreal, bool& opened, CharField errstr);
+// Echoes "(TEXT 'full name'.)" for the file on IUNIT to the terminal (DEST
+// 0) or, as a "! " comment, to the file on unit DEST.
+void qviefn(int dest, int iunit, std::string_view text, CharField errstr);
+// Advice when an open failed with IOSTAT because the system ran out of file
+// handles; FILNAM's first L characters are the name.
+void opnofh(std::string_view filnam, int l, int iostat, CharField errstr);
+
+}  // namespace services

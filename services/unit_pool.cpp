@@ -1,0 +1,169 @@
+// The unit pool: one static record of 240 positions, unit 50 + i at
+// position i.
+#include "services/unit_pool.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "services/error_return.h"
+#include "services/line_writer.h"
+#include "services/numbering.h"
+#include "services/strings.h"
+
+namespace services {
+
+namespace {
+
+constexpr int kPoolSize = kLastPoolUnit - kFirstPoolUnit + 1;
+constexpr std::size_t kDescLength = 6;
+constexpr int kDefaultWidth = 80;
+constexpr int kMaxWidth = 999;
+
+struct Pool {
+    std::array<int, kPoolSize> un{};
+    std::array<bool, kPoolSize> inUse{};
+    std::array<int, kPoolSize> width{};
+    std::array<std::array<char, kDescLength>, kPoolSize> desc{};
+    // 'n' not a temporary copy, 'y' a converted temporary copy, '?' free.
+    std::array<char, kPoolSize> tempCopy{};
+
+    Pool() {
+        width.fill(kDefaultWidth);
+        for (auto& d : desc) d.fill(' ');
+        tempCopy.fill('?');
+    }
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+std::string_view descOf(const Pool& p, std::size_t index) {
+    return {p.desc[index].data(), kDescLength};
+}
+
+// The action is a width action: "w" followed by anything.
+bool isWidthAction(std::string_view act) { return !act.empty() && act[0] == 'w'; }
+
+// N right-justified in six columns.
+std::string sixColumns(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%6d", n);
+    return buf;
+}
+
+}  // namespace
+
+// Every action of the pool. A failed call leaves the pool unchanged.
+void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField errstr) {
+    Pool& p = pool();
+    for (int i = 1; i <= kPoolSize; ++i) p.un[zeroBased(i)] = kFirstPoolUnit - 1 + i;
+    const std::string_view act = trimRight(action);
+
+    if (act == "w?") {
+        qvtowe('t', 0, 'x', " QVUNI2 called with invalid action = (w?)");
+        failHere(errstr, "E - bad QVUNIT action (w?)", "QVUNI2", true);
+        return;
+    }
+    if (act == "begin") {
+        p.inUse.fill(false);
+        p.tempCopy.fill('?');
+        // A free unit has no description, so reports about it name nothing.
+        for (auto& d : p.desc) d.fill(' ');
+        return;
+    }
+    if (act == "new") {
+        for (std::size_t i = 0; i < p.inUse.size(); ++i) {
+            if (p.inUse[i]) continue;
+            p.inUse[i] = true;
+            p.width[i] = kDefaultWidth;
+            const std::string_view given = undesc.view().substr(0, std::min(undesc.size(), kDescLength));
+            p.desc[i].fill(' ');
+            std::copy(given.begin(), given.end(), p.desc[i].begin());
+            p.tempCopy[i] = 'n';
+            iunit = p.un[i];
+            return;
+        }
+        failHere(errstr, "E - No unit numbers left", "QVUNI2", false);
+        return;
+    }
+    if (act != "end" && !isWidthAction(act) && act != "desc" && act != "tempcopy" &&
+        act != "nottempc" && act != "tempc?") {
+        std::string text = "E - Unexpected Action - ";
+        text.append(act);
+        failHere(errstr, text, "QVUNI2", false);
+        return;
+    }
+
+    bool found = false;
+    int pos = 0;
+    iarfd(iunit, kPoolSize, p.un, 1, kPoolSize, found, pos, errstr);
+    if (failedWithTrace(errstr, "QVUNI2")) return;
+    if (!found) {
+        failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
+        return;
+    }
+    const std::size_t i = zeroBased(pos);
+    if (p.un[i] != iunit) {
+        failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
+        return;
+    }
+
+    if (act == "end") {
+        p.inUse[i] = false;
+        p.tempCopy[i] = '?';
+        p.desc[i].fill(' ');
+    } else if (act == "width") {
+        iunit = p.width[i];
+    } else if (isWidthAction(act)) {
+        int value = 0;
+        qvchti(act.substr(1), value, errstr);
+        if (failedWithTrace(errstr, "QVUNI2")) return;
+        p.width[i] = std::min(value, kMaxWidth);
+    } else if (act == "desc") {
+        undesc.assign(descOf(p, i));
+    } else if (act == "tempcopy") {
+        p.tempCopy[i] = 'y';
+    } else if (act == "nottempc") {
+        p.tempCopy[i] = 'n';
+    } else {  // "tempc?"
+        undesc.assign("z");
+        const char letter = p.tempCopy[i];
+        if (letter == 'y' || letter == 'n') {
+            undesc.assign(std::string_view(&letter, 1));
+            return;
+        }
+        std::string line = "QVUNI2. ACTION=tempc?. UNIT=" + sixColumns(iunit) + ". UNDESC=";
+        line.append(descOf(p, i));
+        qvtowe('t', 0, 'x', line);
+        std::string text = "E-Unexpected value \"";
+        text.push_back(letter);
+        text.append("\" in IsTempCopyOpen array");
+        failHere(errstr, text, "QVUNI2", true);
+    }
+}
+
+// The pool for the actions that need no description.
+void qvunit(std::string_view action, int& iunit, CharField errstr) {
+    // ACTION's first N characters (blank-padded) are WORD.
+    auto beginsWith = [action](std::string_view word) {
+        std::string head(action.substr(0, std::min(action.size(), word.size())));
+        head.resize(word.size(), ' ');
+        return head == word;
+    };
+    if (beginsWith("desc") || beginsWith("tempcopy") || beginsWith("nottempc") ||
+        beginsWith("tempc?")) {
+        std::string text = "E-Unexpected ACTION:";
+        text.append(trimRight(action));
+        failHere(errstr, text, "QVUNIT", true);
+        return;
+    }
+    FixedString blank(kDescLength);
+    qvuni2(action, iunit, blank, errstr);
+    failedWithTrace(errstr, "QVUNIT");
+}
+
+}  // namespace services

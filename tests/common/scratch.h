@@ -1,0 +1,43 @@
+// Test helpers: a fresh scratch folder per test, and environment variables
+// restored when the test ends.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// Creates an empty folder, makes it the current folder, and on destruction
+// goes back and removes it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes TEXT to the file NAME inside the folder; returns its path.
+    std::string writeFile(const std::string& name, const std::string& text) const;
+    // Reads the whole file NAME.
+    static std::string readFile(const std::string& name);
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+// Sets (or, with nullopt, unsets) an environment variable until destruction.
+class EnvVar {
+public:
+    EnvVar(std::string name, std::optional<std::string> value);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace testing_support

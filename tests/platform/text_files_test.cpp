@@ -1,0 +1,186 @@
+// Formatted sequential files: lines cut or padded to the caller's field,
+// line ends, and the positioning rules for text.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/platform/unit_fixture.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::ScratchDir;
+using testing_support::text;
+
+class TextFiles : public testing_support::UnitTest {};
+
+constexpr int kUnit = 70;
+
+struct Line {
+    int status;
+    std::string field;
+    bool longer;
+};
+
+Line nextLine(int unit, std::size_t width) {
+    Line line{-99, std::string(width, '?'), false};
+    line.status = readLine(unit, line.field, line.longer);
+    return line;
+}
+
+// Every line of the file on UNIT, read into fields of WIDTH, until the end.
+std::vector<std::string> allLines(int unit, std::size_t width) {
+    std::vector<std::string> lines;
+    for (;;) {
+        Line line = nextLine(unit, width);
+        if (line.status != 0) {
+            EXPECT_EQ(line.status, kStatusEndOfFile);
+            return lines;
+        }
+        lines.push_back(line.field);
+    }
+}
+
+TEST_F(TextFiles, LinesAreCutOrPaddedToTheField) {
+    std::string longLine(40000, 'x');
+    longLine[0] = 'a';
+    scratch.writeFile("t.txt", "abc\nabcdefghij\n\nabcde\nab\r\nabcde\r\n\r\n" + longLine + "\nlast");
+    ASSERT_EQ(openFile(kUnit, "t.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    const Line expected[] = {
+        {0, "abc  ", false},   // padded with blanks
+        {0, "abcde", true},    // cut, and said to be longer
+        {0, "     ", false},   // an empty line
+        {0, "abcde", false},   // exactly the field
+        {0, "ab   ", false},   // the carriage return is dropped
+        {0, "abcde", false},   // ... and does not count toward the length
+        {0, "     ", false},   // a line of only a carriage return
+        {0, "axxxx", true},    // a line longer than the buffer
+        {0, "last ", false},   // a last line without a new line
+        {kStatusEndOfFile, "?????", false},
+        {kStatusEndOfFile, "?????", false},  // and the end stays
+    };
+    for (const Line& want : expected) {
+        Line got = nextLine(kUnit, 5);
+        EXPECT_EQ(got.status, want.status);
+        EXPECT_EQ(got.field, want.field);
+        EXPECT_EQ(got.longer, want.longer);
+    }
+    // The long line is passed over whole: a wide field sees the line after.
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    std::vector<std::string> wide = allLines(kUnit, 512);
+    ASSERT_EQ(wide.size(), 9u);
+    EXPECT_EQ(wide[7], longLine.substr(0, 512));
+    EXPECT_EQ(wide[8], "last" + std::string(508, ' '));
+}
+
+TEST_F(TextFiles, AnEmptyFileHasNoLines) {
+    scratch.writeFile("empty.txt", "");
+    ASSERT_EQ(openFile(kUnit, "empty.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(nextLine(kUnit, 3).status, kStatusEndOfFile);
+}
+
+TEST_F(TextFiles, WrittenLinesReadBackAfterRewind) {
+    ASSERT_EQ(openFile(kUnit, "w.txt", FileKind::Formatted, OpenStatus::New), 0);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(writeLine(kUnit, "line " + std::to_string(i)), 0);
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    std::vector<std::string> lines = allLines(kUnit, 10);
+    ASSERT_EQ(lines.size(), 5000u);
+    EXPECT_EQ(lines[4999], "line 4999 ");
+    ASSERT_EQ(closeUnit(kUnit), 0);
+}
+
+TEST_F(TextFiles, AppendingAfterTheLastLineEndsItFirst) {
+    // Answers are appended to a Stored-input file after its end was found by
+    // reading; its last line may lack the new line.
+    struct Case {
+        const char* what;
+        std::string before;
+        bool backspaceAfterEnd;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"last line without new line", "a\nb", false, "a\nb\nc\n"},
+        {"same, after backspace at the end", "a\nb", true, "a\nb\nc\n"},
+        {"last line with new line", "a\nb\n", false, "a\nb\nc\n"},
+        {"CRLF line ends", "a\r\nb", true, "a\r\nb\nc\n"},
+        {"empty file", "", true, "c\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        scratch.writeFile("sti.txt", k.before);
+        ASSERT_EQ(openFile(kUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+        allLines(kUnit, 8);
+        if (k.backspaceAfterEnd) {
+            ASSERT_EQ(backspaceUnit(kUnit), 0);
+        }
+        ASSERT_EQ(writeLine(kUnit, "c"), 0);
+        ASSERT_EQ(closeUnit(kUnit), 0);
+        EXPECT_EQ(ScratchDir::readFile("sti.txt"), k.after);
+    }
+}
+
+TEST_F(TextFiles, AWriteInTheMiddleCutsTheRest) {
+    scratch.writeFile("m.txt", "1\n2\n3\n");
+    ASSERT_EQ(openFile(kUnit, "m.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(nextLine(kUnit, 1).status, 0);
+    ASSERT_EQ(writeLine(kUnit, "X"), 0);
+    EXPECT_EQ(nextLine(kUnit, 1).status, kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("m.txt"), "1\nX\n");
+}
+
+TEST_F(TextFiles, BackspaceGoesBackOneLine) {
+    scratch.writeFile("b.txt", "one\n\ntwo\nlast");
+    ASSERT_EQ(openFile(kUnit, "b.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(backspaceUnit(kUnit), 0);  // at the start: nothing
+    EXPECT_EQ(nextLine(kUnit, 4).field, "one ");
+    EXPECT_EQ(nextLine(kUnit, 4).field, "    ");
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    EXPECT_EQ(nextLine(kUnit, 4).field, "    ");  // the empty line again
+    EXPECT_EQ(nextLine(kUnit, 4).field, "two ");
+    EXPECT_EQ(nextLine(kUnit, 4).field, "last");
+    ASSERT_EQ(backspaceUnit(kUnit), 0);  // over a last line without new line
+    EXPECT_EQ(nextLine(kUnit, 4).field, "last");
+    EXPECT_EQ(nextLine(kUnit, 4).status, kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);  // clears the end-of-file condition only
+    EXPECT_EQ(nextLine(kUnit, 4).status, kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(backspaceUnit(kUnit), 0);
+    EXPECT_EQ(nextLine(kUnit, 4).field, "one ");
+}
+
+TEST_F(TextFiles, BackspaceCrossesLinesLongerThanTheBuffer) {
+    std::string longLine(3 * kDirectTransferSize + 5, 'L');
+    scratch.writeFile("long.txt", "first\n" + longLine + "\nshort\n");
+    ASSERT_EQ(openFile(kUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    allLines(kUnit, 5);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    Line line = nextLine(kUnit, 5);
+    EXPECT_EQ(line.field, "LLLLL");
+    EXPECT_TRUE(line.longer);
+    EXPECT_EQ(nextLine(kUnit, 5).field, "short");
+}
+
+TEST_F(TextFiles, AnOldFileIsReadOnly) {
+    scratch.writeFile("old.txt", "keep me\n");
+    ASSERT_EQ(openFile(kUnit, "old.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(writeLine(kUnit, "overwrite"), kStatusReadOnlyFile);
+    EXPECT_EQ(endFileUnit(kUnit), kStatusReadOnlyFile);
+    EXPECT_EQ(nextLine(kUnit, 7).field, "keep me");
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("old.txt"), "keep me\n");
+}
+
+TEST_F(TextFiles, LineOperationsRefuseOtherKindsOfFile) {
+    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    bool longer = false;
+    char field[4];
+    EXPECT_EQ(readLine(kUnit, field, longer), kStatusWrongAccess);
+    EXPECT_EQ(writeLine(kUnit, "x"), kStatusWrongAccess);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Unformatted sequential records: layout, partial reads, damaged framing,
+// large records and the positioning rules.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "tests/platform/unit_fixture.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The replacements below pair malloc with free, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+// The largest single allocation made while tracking is on, to show that a
+// damaged record length never turns into a buffer of that size.
+namespace {
+std::atomic<bool> tracking{false};
+std::atomic<std::size_t> largestRequest{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (tracking && size > largestRequest) largestRequest = size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace platform;
+using testing_support::framed;
+using testing_support::int32Bytes;
+using testing_support::sameBytes;
+using testing_support::ScratchDir;
+using testing_support::text;
+
+class Records : public testing_support::UnitTest {};
+
+constexpr int kUnit = 60;
+
+// A payload of N bytes that differs from record to record.
+std::string pattern(std::size_t n, int seed) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>((i * 7 + seed * 13) & 0xff);
+    return bytes;
+}
+
+std::string readRecordText(int unit, std::size_t n, int& status) {
+    std::string out(n, '?');
+    status = readRecord(unit, out);
+    return out;
+}
+
+TEST_F(Records, WrittenInTheProgramsOwnLayout) {
+    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    std::int32_t number = 258;
+    float real = 1.5f;
+    ASSERT_EQ(writeRecordParts(kUnit, {std::string_view("    "), itemBytes(number), itemBytes(real)}), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("")), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    std::string expected = framed("    " + int32Bytes(258) + std::string("\0\0\xc0\x3f", 4)) + framed("");
+    EXPECT_EQ(ScratchDir::readFile("r.bin"), expected);
+}
+
+TEST_F(Records, ReadTakesFewerBytesThanTheRecordHoldsButNotMore) {
+    scratch.writeFile("r.bin", framed("abcdefghijkl") + framed("next") + framed("last!"));
+    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    struct Case {
+        std::size_t asked;
+        int status;
+        std::string start;
+    };
+    // Each read is followed by a read of the next record, which must be
+    // whole whatever the first read took.
+    const Case cases[] = {{4, 0, "abcd"}, {12, 0, "abcdefghijkl"}, {0, 0, ""}, {13, kStatusRecordTooShort, "abcdefghijkl"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_EQ(rewindUnit(kUnit), 0);
+        int status = -99;
+        std::string got = readRecordText(kUnit, c.asked, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(got.substr(0, c.start.size()), c.start);
+        EXPECT_EQ(readRecordText(kUnit, 4, status), "next");
+        EXPECT_EQ(status, 0);
+    }
+    // Reading into parts splits the bytes in order.
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    char head[4], tail[8];
+    ASSERT_EQ(readRecordParts(kUnit, {head, tail}), 0);
+    EXPECT_EQ(text(head), "abcd");
+    EXPECT_EQ(text(tail), "efghijkl");
+    EXPECT_EQ(skipRecord(kUnit), 0);
+    int status = 0;
+    EXPECT_EQ(readRecordText(kUnit, 5, status), "last!");
+    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+}
+
+TEST_F(Records, DamagedFramingIsAnErrorWithoutAllocatingTheStatedLength) {
+    const std::string good = framed("good");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"negative leading length", int32Bytes(-8) + "abcdefgh" + int32Bytes(-8), kStatusBadFraming},
+        {"huge leading length", int32Bytes(0x7fffffff) + "abcdefgh", kStatusRecordBeyondEnd},
+        {"length past the end", int32Bytes(100) + "abcdefgh" + int32Bytes(100), kStatusRecordBeyondEnd},
+        {"trailing length differs", int32Bytes(3) + "abc" + int32Bytes(4), kStatusBadFraming},
+        {"trailing length missing", int32Bytes(3) + "abc", kStatusRecordBeyondEnd},
+        {"leading length cut short", std::string("\x03\x00", 2), kStatusRecordBeyondEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.writeFile("bad.bin", good + c.bytes);
+        ASSERT_EQ(openFile(kUnit, "bad.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+        EXPECT_EQ(skipRecord(kUnit), 0);
+        std::vector<char> into(64);
+        largestRequest = 0;
+        tracking = true;
+        int first = readRecord(kUnit, into);
+        int again = skipRecord(kUnit);
+        tracking = false;
+        EXPECT_EQ(first, c.status);
+        // The file stays at the damaged record, which fails the same way.
+        EXPECT_EQ(again, c.status);
+        EXPECT_LT(largestRequest.load(), 1u << 20);
+        // Backspace still finds the good record before it.
+        EXPECT_EQ(backspaceUnit(kUnit), 0);
+        int status = -99;
+        EXPECT_EQ(readRecordText(kUnit, 4, status), "good");
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(closeUnit(kUnit), 0);
+    }
+}
+
+TEST_F(Records, LargeRecordsReadBackWhole) {
+    // Around and far above both the buffer size and the 32000-byte limit of
+    // this program's own writers.
+    const std::size_t sizes[] = {0,     1,     8,     32000, 32001, kDirectTransferSize - 9,
+                                 kDirectTransferSize - 8, kDirectTransferSize, 100000, 3, 1u << 20, 5};
+    ASSERT_EQ(openFile(kUnit, "big.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    int seed = 0;
+    for (std::size_t n : sizes) ASSERT_EQ(writeRecord(kUnit, pattern(n, ++seed)), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+
+    // The file holds exactly the framed records.
+    std::string expected;
+    seed = 0;
+    for (std::size_t n : sizes) expected += framed(pattern(n, ++seed));
+    EXPECT_TRUE(sameBytes(ScratchDir::readFile("big.bin"), expected));
+
+    ASSERT_EQ(openFile(kUnit, "big.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    seed = 0;
+    for (std::size_t n : sizes) {
+        SCOPED_TRACE(n);
+        int status = -99;
+        EXPECT_TRUE(sameBytes(readRecordText(kUnit, n, status), pattern(n, ++seed)));
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+
+    // Partial reads and backspaces across large records.
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(skipRecord(kUnit), 0);  // up to the 100000-byte one
+    int status = -99;
+    EXPECT_EQ(readRecordText(kUnit, 10, status), pattern(100000, 9).substr(0, 10));
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    EXPECT_TRUE(sameBytes(readRecordText(kUnit, 100000, status), pattern(100000, 9)));
+    ASSERT_EQ(skipRecord(kUnit), 0);  // 3 bytes
+    ASSERT_EQ(skipRecord(kUnit), 0);  // 1 MiB
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    EXPECT_EQ(readRecordText(kUnit, 3, status), pattern(3, 10));
+}
+
+TEST_F(Records, RewrittenFileReadsBackWithoutClosing) {
+    // A new file written, rewound and read back, as a new Header Array file
+    // is checked when it is closed; more records than one buffer holds.
+    ASSERT_EQ(openFile(kUnit, "new.har", FileKind::Unformatted, OpenStatus::New), 0);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(writeRecord(kUnit, pattern(i % 50, i)), 0);
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    for (int i = 0; i < 3000; ++i) {
+        int status = -99;
+        ASSERT_EQ(readRecordText(kUnit, i % 50, status), pattern(i % 50, i)) << i;
+        ASSERT_EQ(status, 0);
+    }
+    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("new.har").size(), [] {
+        std::size_t total = 0;
+        for (int i = 0; i < 3000; ++i) total += 8 + i % 50;
+        return total;
+    }());
+}
+
+TEST_F(Records, AWriteMakesItsRecordTheLastOne) {
+    struct Case {
+        const char* what;
+        int readsBefore;  // records read after opening before the write
+        std::string result;
+    };
+    const std::string a = framed("AAAA"), b = framed("BB"), c = framed("CCCCCC"), x = framed("X");
+    const Case cases[] = {
+        {"write at the start", 0, x},
+        {"write after the first record", 1, a + x},
+        {"write after the last record", 3, a + b + c + x},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        scratch.writeFile("cut.bin", a + b + c);
+        ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+        for (int i = 0; i < k.readsBefore; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
+        ASSERT_EQ(writeRecord(kUnit, std::string_view("X")), 0);
+        // Reading on right after the write finds the end of the file.
+        EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+        ASSERT_EQ(closeUnit(kUnit), 0);
+        EXPECT_EQ(ScratchDir::readFile("cut.bin"), k.result);
+    }
+    // Backspace from the end and write: the last record is replaced.
+    scratch.writeFile("cut.bin", a + b + c);
+    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("X")), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("cut.bin"), a + b + x);
+}
+
+TEST_F(Records, BackspaceAfterEndOfFileOnlyClearsTheCondition) {
+    scratch.writeFile("eof.bin", framed("one") + framed("two"));
+    ASSERT_EQ(openFile(kUnit, "eof.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);  // the condition holds
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    // Still after the last record: a read finds the end again.
+    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    // A second backspace goes back over "two".
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    int status = -99;
+    EXPECT_EQ(readRecordText(kUnit, 3, status), "two");
+    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("three")), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("eof.bin"), framed("one") + framed("two") + framed("three"));
+}
+
+TEST_F(Records, BackspaceAtTheStartDoesNothingAndReadAfterWriteNeedsNoRewind) {
+    ASSERT_EQ(openFile(kUnit, "rw.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    EXPECT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("first")), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("second")), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    int status = -99;
+    EXPECT_EQ(readRecordText(kUnit, 6, status), "second");
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    EXPECT_EQ(readRecordText(kUnit, 5, status), "first");
+}
+
+TEST_F(Records, EndFileCutsTheFileAtThePosition) {
+    scratch.writeFile("e.bin", framed("one") + framed("two") + framed("three"));
+    ASSERT_EQ(openFile(kUnit, "e.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(endFileUnit(kUnit), 0);
+    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("e.bin"), framed("one"));
+}
+
+TEST_F(Records, RecordOperationsRefuseOtherKindsOfFile) {
+    scratch.writeFile("t.txt", "line\n");
+    ASSERT_EQ(openFile(kUnit, "t.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    char into[4];
+    EXPECT_EQ(readRecord(kUnit, into), kStatusWrongAccess);
+    EXPECT_EQ(writeRecord(kUnit, std::string_view("x")), kStatusWrongAccess);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("t.txt"), "line\n");
+    scratch.writeFile("r.bin", framed("abc"));
+    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    EXPECT_EQ(writeRecord(kUnit, std::string_view("x")), kStatusReadOnlyFile);
+    EXPECT_EQ(endFileUnit(kUnit), kStatusReadOnlyFile);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("r.bin"), framed("abc"));
+}
+
+}  // namespace

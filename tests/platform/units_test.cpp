@@ -1,0 +1,246 @@
+// The unit table: opening and closing, inquiries by name and by unit,
+// unit 0, the text-file helpers, and write failures that show late.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/text_units.h"
+#include "tests/platform/unit_fixture.h"
+
+namespace {
+
+using namespace platform;
+using testing_support::framed;
+using testing_support::ScratchDir;
+namespace fs = std::filesystem;
+
+class Units : public testing_support::UnitTest {};
+
+TEST_F(Units, OnlyUnits51To290TakeFiles) {
+    for (int unit : {50, 291, -1}) {
+        SCOPED_TRACE(unit);
+        EXPECT_EQ(openFile(unit, "f.txt", FileKind::Formatted, OpenStatus::Replace), kStatusBadUnit);
+        EXPECT_FALSE(unitConnected(unit));
+        EXPECT_EQ(unitFileName(unit), "UNDEFINED");
+    }
+    EXPECT_FALSE(fileExists("f.txt"));
+    for (int unit : {kFirstFileUnit, kLastFileUnit}) {
+        ASSERT_EQ(openFile(unit, "f" + std::to_string(unit), FileKind::Formatted, OpenStatus::Replace), 0);
+        EXPECT_TRUE(unitConnected(unit));
+    }
+    // Operations on a unit without a file.
+    bool longer = false;
+    char field[3];
+    EXPECT_EQ(readLine(100, field, longer), kStatusNotConnected);
+    EXPECT_EQ(writeLine(100, "x"), kStatusNotConnected);
+    EXPECT_EQ(rewindUnit(100), kStatusNotConnected);
+    EXPECT_EQ(closeUnit(100), 0);
+}
+
+TEST_F(Units, UnitZeroIsTheSecondConsoleStream) {
+    console::Capture cap;
+    EXPECT_TRUE(unitConnected(0));
+    EXPECT_NE(unitFileName(0), "UNDEFINED");
+    EXPECT_EQ(writeLine(0, " two lines"), 0);
+    EXPECT_EQ(writeTextLine(0, "for unit 0"), 0);
+    EXPECT_EQ(cap.err(), " two lines\nfor unit 0\n");
+    EXPECT_EQ(cap.out(), "");
+    bool longer = false;
+    char field[3];
+    EXPECT_EQ(readLine(0, field, longer), kStatusWrongAccess);
+    EXPECT_EQ(openFile(0, "zero.txt", FileKind::Formatted, OpenStatus::Replace), kStatusBadUnit);
+    EXPECT_EQ(closeUnit(0), 0);
+    EXPECT_TRUE(unitConnected(0));
+}
+
+TEST_F(Units, OpenStatusesCreateKeepOrEmpty) {
+    struct Case {
+        const char* what;
+        OpenStatus status;
+        bool exists;
+        int result;
+        std::string contentAfter;  // after open and close; "-" for no file
+    };
+    const Case cases[] = {
+        {"old, existing", OpenStatus::Old, true, 0, "data\n"},
+        {"old, missing", OpenStatus::Old, false, ENOENT, "-"},
+        {"read-write old, existing", OpenStatus::OldReadWrite, true, 0, "data\n"},
+        {"read-write old, missing", OpenStatus::OldReadWrite, false, ENOENT, "-"},
+        {"new, missing", OpenStatus::New, false, 0, ""},
+        {"new, existing", OpenStatus::New, true, EEXIST, "data\n"},
+        {"replace, existing", OpenStatus::Replace, true, 0, ""},
+        {"replace, missing", OpenStatus::Replace, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("f.txt");
+        if (c.exists) scratch.writeFile("f.txt", "data\n");
+        EXPECT_EQ(openFile(51, "f.txt", FileKind::Formatted, c.status), c.result);
+        EXPECT_EQ(unitConnected(51), c.result == 0);
+        EXPECT_EQ(closeUnit(51), 0);
+        if (c.contentAfter == "-") {
+            EXPECT_FALSE(fileExists("f.txt"));
+        } else {
+            EXPECT_EQ(ScratchDir::readFile("f.txt"), c.contentAfter);
+        }
+    }
+    EXPECT_EQ(openFile(51, "", FileKind::Formatted, OpenStatus::Old), ENOENT);
+}
+
+TEST_F(Units, DirectoriesAreRefused) {
+    fs::create_directory("sub");
+    for (FileKind kind : {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}) {
+        for (OpenStatus status : {OpenStatus::Old, OpenStatus::OldReadWrite, OpenStatus::Replace}) {
+            EXPECT_EQ(openFile(52, "sub", kind, status), EISDIR);
+            EXPECT_FALSE(unitConnected(52));
+        }
+        EXPECT_EQ(openFile(52, "sub", kind, OpenStatus::New), EEXIST);
+    }
+    EXPECT_EQ(openFile(52, ".", FileKind::Direct, OpenStatus::Old, 4), EISDIR);
+    EXPECT_TRUE(fs::is_directory("sub"));
+    EXPECT_TRUE(fileExists("sub"));
+}
+
+TEST_F(Units, ConnectionIsByFileIdentity) {
+    scratch.writeFile("in.har", framed("ABCD"));
+    fs::create_hard_link("in.har", "link.har");
+    ASSERT_EQ(openFile(53, "in.har", FileKind::Unformatted, OpenStatus::Old), 0);
+    const std::string full = (scratch.path() / "in.har").string();
+    for (const std::string& name : {std::string("in.har"), std::string("./in.har"), full,
+                                    std::string("link.har")}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(connectedUnit(name).has_value());
+        EXPECT_EQ(*connectedUnit(name), 53);
+    }
+    EXPECT_FALSE(connectedUnit("missing.har").has_value());
+    scratch.writeFile("other.har", "");
+    EXPECT_FALSE(connectedUnit("other.har").has_value());
+
+    // The same file cannot be connected to a second unit, and the refused
+    // open does not empty it.
+    EXPECT_EQ(openFile(54, "./in.har", FileKind::Unformatted, OpenStatus::Replace), kStatusFileConnected);
+    EXPECT_FALSE(unitConnected(54));
+    EXPECT_EQ(ScratchDir::readFile("in.har"), framed("ABCD"));
+    // Opening it again on its own unit is allowed.
+    EXPECT_EQ(openFile(53, "./in.har", FileKind::Unformatted, OpenStatus::Old), 0);
+    EXPECT_EQ(*connectedUnit("in.har"), 53);
+}
+
+TEST_F(Units, TheFullNameIsFixedWhenTheFileIsOpened) {
+    fs::create_directory("sub");
+    ASSERT_EQ(openFile(55, "./sub/../name.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(56, "gone.txt", FileKind::Formatted, OpenStatus::New), 0);
+    const std::string full = (scratch.path() / "name.txt").string();
+    EXPECT_EQ(unitFileName(55), full);
+    fs::current_path("sub");
+    EXPECT_EQ(unitFileName(55), full);
+    // Closing with delete removes the file opened, not a namesake in the
+    // current folder.
+    std::ofstream("gone.txt") << "namesake";
+    EXPECT_EQ(closeUnit(56, CloseMode::Delete), 0);
+    EXPECT_TRUE(fs::exists("gone.txt"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "gone.txt"));
+    fs::current_path(scratch.path());
+    EXPECT_EQ(closeUnit(55), 0);
+    EXPECT_EQ(unitFileName(55), "UNDEFINED");
+    EXPECT_TRUE(fileExists("name.txt"));
+}
+
+TEST_F(Units, OpeningAConnectedUnitClosesItsFileFirst) {
+    ASSERT_EQ(openFile(57, "a.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(57, "first"), 0);
+    ASSERT_EQ(openFile(57, "b.txt", FileKind::Formatted, OpenStatus::New), 0);
+    EXPECT_EQ(ScratchDir::readFile("a.txt"), "first\n");
+    EXPECT_FALSE(connectedUnit("a.txt").has_value());
+    EXPECT_EQ(*connectedUnit("b.txt"), 57);
+}
+
+TEST_F(Units, CloseKeepsOrDeletes) {
+    ASSERT_EQ(openFile(58, "k.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(58, "kept"), 0);
+    ASSERT_EQ(closeUnit(58, CloseMode::Keep), 0);
+    EXPECT_EQ(ScratchDir::readFile("k.txt"), "kept\n");
+    ASSERT_EQ(openFile(58, "k.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(closeUnit(58, CloseMode::Delete), 0);
+    EXPECT_FALSE(fileExists("k.txt"));
+    EXPECT_FALSE(unitConnected(58));
+}
+
+TEST_F(Units, TextFileHelpersWriteThroughTheLayer) {
+    scratch.writeFile("log.txt", "old contents\n");
+    ASSERT_EQ(createTextFile(59, "log.txt"), 0);
+    ASSERT_EQ(writeTextLine(59, "one"), 0);
+    ASSERT_EQ(writeTextLine(59, ""), 0);
+    EXPECT_EQ(unitFileName(59), (scratch.path() / "log.txt").string());
+    ASSERT_EQ(closeUnit(59), 0);
+    EXPECT_EQ(ScratchDir::readFile("log.txt"), "one\n\n");
+    EXPECT_EQ(writeTextLine(59, "closed"), kStatusNotConnected);
+}
+
+// ---- A full disk ---------------------------------------------------------------
+// /dev/full accepts an open and refuses every write with ENOSPC. It is only
+// ever opened as an existing file for reading and writing, and kept on
+// closing: nothing may empty, replace or delete it.
+
+class FullDisk : public Units {
+protected:
+    void SetUp() override {
+        if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    }
+    static constexpr int kUnit = 60;
+    static constexpr const char* kFull = "/dev/full";
+};
+
+TEST_F(FullDisk, ABufferedWriteFailsAtTheLatestWhenClosed) {
+    for (FileKind kind : {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}) {
+        ASSERT_EQ(openFile(kUnit, kFull, kind, OpenStatus::OldReadWrite), 0);
+        int written = kind == FileKind::Formatted     ? writeLine(kUnit, "lost")
+                      : kind == FileKind::Unformatted ? writeRecord(kUnit, std::string_view("lost"))
+                                                      : writeBytes(kUnit, std::string_view("lost"));
+        EXPECT_EQ(written, 0);  // still in the buffer
+        EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
+        EXPECT_FALSE(unitConnected(kUnit));
+    }
+}
+
+TEST_F(FullDisk, AFailedFlushIsReturnedByEveryLaterOperation) {
+    // A file of records, so that a read of the endless zeros of /dev/full
+    // ends at once even if the failure were not kept.
+    ASSERT_EQ(openFile(kUnit, kFull, FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("lost")), 0);
+    EXPECT_EQ(flushAllUnits(), ENOSPC);
+    char into[4];
+    const std::pair<const char*, std::function<int()>> operations[] = {
+        {"write", [] { return writeRecord(kUnit, std::string_view("more")); }},
+        {"rewind", [] { return rewindUnit(kUnit); }},
+        {"backspace", [] { return backspaceUnit(kUnit); }},
+        {"end-file", [] { return endFileUnit(kUnit); }},
+        {"read", [&] { return readRecord(kUnit, into); }},
+        {"flush", [] { return flushUnit(kUnit); }},
+        {"flush all", [] { return flushAllUnits(); }},
+    };
+    for (const auto& [what, operation] : operations) EXPECT_EQ(operation(), ENOSPC) << what;
+    EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
+    EXPECT_EQ(flushAllUnits(), 0);  // the unit is gone with its failure
+}
+
+TEST_F(FullDisk, ALargeRecordFailsAtOnce) {
+    ASSERT_EQ(openFile(kUnit, kFull, FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    std::string big(2 * kDirectTransferSize, 'x');
+    EXPECT_EQ(writeRecord(kUnit, big), ENOSPC);
+    EXPECT_EQ(writeRecord(kUnit, std::string_view("small")), ENOSPC);
+    EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
+}
+
+TEST_F(FullDisk, DirectWritesFailAtOnce) {
+    ASSERT_EQ(openFile(kUnit, kFull, FileKind::Direct, OpenStatus::OldReadWrite, 16), 0);
+    EXPECT_EQ(writeDirect(kUnit, 1, std::string_view("record")), ENOSPC);
+    EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), 0);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The message formatter: codes, escapes, wrapping, destinations, errors.
+#include "services/formatter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/text_units.h"
+#include "services/unit_pool.h"
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+
+using namespace services;
+using testing_support::lines;
+using testing_support::ScratchDir;
+
+namespace {
+
+class Formatter : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::startRunControl(); }
+    void TearDown() override { platform::closeUnit(kUnit); }
+
+    // Connects a text file to kUnit with record width WIDTH.
+    void openUnit(int width) {
+        ASSERT_EQ(platform::createTextFile(kUnit, "out.txt"), 0);
+        FixedString err(70);
+        int unit = kUnit;
+        qvunit("w" + std::to_string(width), unit, err);
+        ASSERT_FALSE(err.startsWith('E'));
+    }
+    std::string unitText() {
+        platform::closeUnit(kUnit);
+        return ScratchDir::readFile("out.txt");
+    }
+    // Runs a template to the terminal; answers the error text.
+    std::string toTerminal(std::string_view f1, std::string_view f2 = R"(\x)",
+                           std::string_view f3 = R"(\x)", int i1 = 0, int i2 = 0) {
+        FixedString err(70);
+        qvtog('t', 0, f1, f2, f3, "abc", "  ", "", i1, i2, 1.5f, -2.0f, err);
+        return std::string(err.trimmed());
+    }
+
+    static constexpr int kUnit = 60;
+    ScratchDir scratch;
+    platform::console::Capture cap;
+};
+
+TEST_F(Formatter, LeadingNewLineWritesABlankLineFirst) {
+    FixedString err(70);
+    qvto(R"(\n text)", err);
+    EXPECT_EQ(cap.out(), "  \n  text\n");
+}
+
+TEST_F(Formatter, BlankLinesAtTheEnd) {
+    struct Case {
+        const char* fmt;
+        const char* expected;
+    } cases[] = {
+        {R"(word\n)", " word\n  \n"},
+        {R"(\x)", "  \n"},
+        {R"(\b)", "  \n"},
+        {R"(a\nb)", " a\n b\n"},
+        {R"(a\n\nb)", " a\n  \n b\n"},
+        {R"(\t)", " \t\n"},
+        {R"(50\%\\)", " 50%\\\n"},
+    };
+    for (const Case& c : cases) {
+        cap.clear();
+        EXPECT_EQ(toTerminal(c.fmt), "") << c.fmt;
+        EXPECT_EQ(cap.out(), c.expected) << c.fmt;
+    }
+}
+
+TEST_F(Formatter, ValueCodes) {
+    struct Case {
+        const char* fmt;
+        const char* expected;
+    } cases[] = {
+        {"[%t]", " [abc]\n"},
+        {"[%t][%t][%t]", " [abc][ ][]\n"},
+        {"[%s][%s]", " [abc][  ]\n"},
+        {"%i %i", " 7 -42\n"},
+        {"%r %r", " 1.5000000 -2.0000000\n"},
+    };
+    for (const Case& c : cases) {
+        cap.clear();
+        EXPECT_EQ(toTerminal(c.fmt, R"(\x)", R"(\x)", 7, -42), "") << c.fmt;
+        EXPECT_EQ(cap.out(), c.expected) << c.fmt;
+    }
+}
+
+TEST_F(Formatter, PiecesRunOnAsOneTemplate) {
+    FixedString err(70);
+    qvto2("%t and ", "%t: %i %i", "first", "second", 1, 2, err);
+    EXPECT_EQ(cap.out(), " first and second: 1 2\n");
+}
+
+TEST(FormatReal, GeneralEdit) {
+    struct Case {
+        float value;
+        const char* text;
+    } cases[] = {
+        {2.5f, "2.5000000"},
+        {100.0f, "100.00000"},
+        {1.5f, "1.5000000"},
+        {-2.5f, "-2.5000000"},
+        {0.0f, "0.0000000"},
+        {0.25f, "0.25000000"},
+        {123456789.0f, "1.23456792E+08"},
+        {0.001f, "1.00000005E-03"},
+        {1.0e-3f * 0.5f, "5.00000024E-04"},
+        // Just below 0.1: rounding to eight digits decides the form.
+        {0.1f, "0.10000000"},
+        {std::nextafter(0.1f, 0.0f), "9.99999940E-02"},
+        // Just below 1E8.
+        {99999992.0f, "99999992."},
+        {1.0e8f, "1.00000000E+08"},
+        {-1.0e-5f, "-9.99999975E-06"},
+        {3.4e38f, "3.39999995E+38"},
+        {std::numeric_limits<float>::quiet_NaN(), "NaN"},
+        {std::numeric_limits<float>::infinity(), "Infinity"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatReal(c.value), c.text) << c.value;
+}
+
+TEST_F(Formatter, BreakMarkThenHardCut) {
+    openUnit(3);
+    FixedString err(70);
+    qvtog('f', kUnit, R"(A\bBBBB)", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(unitText(), "A\nBBB\nB\n");
+}
+
+TEST_F(Formatter, LongTextIsCutAtBlanksInTheRightHalf) {
+    openUnit(20);
+    FixedString err(70);
+    qvtog('f', kUnit, "aaaa bbbb cccc dddd eeee ffff gggg hhhh", R"(\x)", R"(\x)", " ", " ", " ", 0,
+          0, 0, 0, err);
+    EXPECT_EQ(unitText(), "aaaa bbbb cccc dddd\neeee ffff gggg hhhh\n");
+}
+
+TEST_F(Formatter, CommentLinesKeepTheirMark) {
+    openUnit(10);
+    FixedString err(70);
+    qvtog('f', kUnit, "!abcdefghijklmnopqrstuvwxyz", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0,
+          err);
+    EXPECT_EQ(unitText(), "!abcdefghi\n!jklmnopqr\n!stuvwxyz\n");
+}
+
+TEST_F(Formatter, CommentMessageEndedByNewLineMarksItsLastLine) {
+    openUnit(40);
+    FixedString err(70);
+    qvtog('f', kUnit, R"(! a comment\n)", "more text", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(unitText(), "! a comment\n !more text\n");
+}
+
+TEST_F(Formatter, NarrowCommentLinesEndInsteadOfLooping) {
+    // A width of 1 leaves no room for the continuation mark; the cut must
+    // still advance, and the line writer then refuses the width.
+    openUnit(1);
+    FixedString err(70);
+    qvtog('f', kUnit, "!abc", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "E - Output line length too short");
+}
+
+TEST_F(Formatter, BothWritesTerminalAndUnitFromTheSameValues) {
+    openUnit(80);
+    FixedString err(70);
+    qvtog('b', kUnit, "%t=%i", R"(\x)", R"(\x)", "x", " ", " ", 5, 0, 0, 0, err);
+    EXPECT_EQ(cap.out(), " x=5\n");
+    EXPECT_EQ(unitText(), "x=5\n");
+}
+
+TEST_F(Formatter, FormFeedLine) {
+    openUnit(80);
+    FixedString err(70);
+    qvtog('f', kUnit, R"(page\fnext)", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(unitText(), "page\n\f\nnext\n");
+}
+
+TEST_F(Formatter, TemplateErrorsFlushAdviseAndTrace) {
+    struct Case {
+        const char* f1;
+        const char* f2;
+        const char* error;
+    } cases[] = {
+        {"%i %i %i", R"(\x)", "E - Too many integer strings"},
+        {"%r %r %r", R"(\x)", "E - Too many real strings"},
+        {"%t%t%t%t", R"(\x)", "E -Too many character strings"},
+        {"%q", R"(\x)", "E - Error in percent character"},
+        {"50%", R"(\x)", "E Missing percent character"},
+        {R"(\q)", R"(\x)", "E Error in escape character"},
+        {"a\\", R"(\x)", "E Missing escape character"},
+        {"a", "", "E - Error in format message"},
+    };
+    for (const Case& c : cases) {
+        cap.clear();
+        EXPECT_EQ(toTerminal(c.f1, c.f2), c.error) << c.f1;
+        auto l = lines(cap.out());
+        ASSERT_GE(l.size(), 4u);
+        EXPECT_EQ(l[l.size() - 2], "   (ERROR RETURN FROM ROUTINE: QVTOG )");
+        EXPECT_EQ(l.back(), "   (" + std::string(c.error) + ")");
+        EXPECT_NE(cap.out().find("A fatal error has occurred"), std::string::npos);
+    }
+    // What was built before the error is written first.
+    cap.clear();
+    toTerminal("%i %i %i", R"(\x)", R"(\x)", 3, 4);
+    EXPECT_EQ(lines(cap.out())[0], " 3 4");
+}
+
+TEST_F(Formatter, DestinationErrors) {
+    FixedString err(70);
+    qvtog('b', 0, "x", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "E Unit number = 0 for 'b' output in QVTOG");
+
+    openUnit(0);
+    err.clear();
+    qvtog('f', kUnit, "x", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "E Output width not positive integer");
+
+    cap.clear();
+    err.clear();
+    qvtog('q', 0, "x", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected ACT");
+    auto l = lines(cap.out());
+    EXPECT_EQ(l.back(), "   (ERROR RETURN FROM ROUTINE: QVTOG )");
+    EXPECT_EQ(l[l.size() - 2], "   (E-Unexpected ACT)");
+}
+
+TEST_F(Formatter, WarningTextIsKept) {
+    FixedString err(70, "W-Have been arithmetic problems");
+    qvto("ok", err);
+    EXPECT_EQ(err.trimmed(), "W-Have been arithmetic problems");
+    EXPECT_EQ(cap.out(), " ok\n");
+}
+
+TEST(FormatterDeath, CalledWithAnErrorTextEndsTheRun) {
+    testing_support::startRunControl();
+    EXPECT_EXIT(
+        {
+            FixedString err(70, "E-Earlier failure");
+            qvto("x", err);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The line writers: LOG routing, modes, width checks, array writers.
+#include "services/line_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/text_units.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+
+using namespace services;
+using testing_support::lines;
+using testing_support::ScratchDir;
+
+namespace {
+
+class LineWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::startRunControl();
+        ASSERT_EQ(platform::createTextFile(kLog, "run.log"), 0);
+        ASSERT_EQ(platform::createTextFile(kUnit, "out.txt"), 0);
+        setWidth(kLog, 80);
+        setWidth(kUnit, 80);
+    }
+    void TearDown() override {
+        platform::closeUnit(kLog);
+        platform::closeUnit(kUnit);
+    }
+    static void setWidth(int unit, int width) {
+        FixedString err(70);
+        qvunit("w" + std::to_string(width), unit, err);
+    }
+    static std::string fileText(int unit, const char* name) {
+        platform::closeUnit(unit);
+        return ScratchDir::readFile(name);
+    }
+
+    static constexpr int kLog = 55, kUnit = 60;
+    ScratchDir scratch;
+    platform::console::Capture cap;
+};
+
+TEST_F(LineWriter, TerminalLinesFollowTheLogSetting) {
+    struct Case {
+        char setting;
+        const char* terminal;
+        const char* log;
+    } cases[] = {
+        {'n', " hello\n", ""},
+        {'l', "", " hello\n"},
+        {'b', " hello\n", " hello\n"},
+        {'?', "", ""},
+    };
+    for (const Case& c : cases) {
+        cap.clear();
+        ASSERT_EQ(platform::createTextFile(kLog, "run.log"), 0);
+        runLetter(19) = c.setting;
+        runInt(3) = kLog;
+        qvtowe('t', 0, 'x', "hello   ");
+        EXPECT_EQ(cap.out(), c.terminal) << c.setting;
+        EXPECT_EQ(fileText(kLog, "run.log"), c.log) << c.setting;
+        // The checking writer routes the same way.
+        if (c.setting == '?') continue;
+        cap.clear();
+        ASSERT_EQ(platform::createTextFile(kLog, "run.log"), 0);
+        FixedString err(70);
+        qvtow('t', 0, 'x', "hello", err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(cap.out(), c.terminal) << c.setting;
+        EXPECT_EQ(fileText(kLog, "run.log"), c.log) << c.setting;
+    }
+}
+
+TEST_F(LineWriter, PlainWriterShapes) {
+    qvtowe('t', 0, 'x', "      ");
+    qvtowe('t', 0, 'a', "abc");
+    qvtowe('t', 0, 'y', "never");
+    qvtowe('z', 0, 'x', "never");
+    qvtowe('u', 0, 'x', "to terminal");
+    qvtowe('u', kUnit, 'x', "to unit");
+    qvtowe('f', kUnit, 'a', std::string(200, 'w'));
+    EXPECT_EQ(cap.out(), "  \nabc\n to terminal\n");
+    EXPECT_EQ(fileText(kUnit, "out.txt"), " to unit\n" + std::string(200, 'w') + "\n");
+    qvtowe('f', 0, 'x', "second stream");
+    EXPECT_EQ(cap.err(), " second stream\n");
+}
+
+TEST_F(LineWriter, CheckingWriterRefusesBadDestinationAndMode) {
+    FixedString err(70);
+    qvtow('q', 0, 'x', "x", err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected ACT");
+    EXPECT_EQ(lines(cap.out()).back(), "   (E-Unexpected ACT)");
+    err.clear();
+    qvtow('t', 0, 'y', "x", err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected SPACE");
+}
+
+TEST_F(LineWriter, WidthChecks) {
+    const std::string line80(80, 'z');
+    FixedString err(70);
+    qvtow('f', kUnit, 'x', line80, err);
+    EXPECT_EQ(err.trimmed(), "E - Character string too long");
+    err.clear();
+    qvtow('f', kUnit, 'a', line80, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(fileText(kUnit, "out.txt"), line80 + "\n");
+
+    setWidth(kUnit, 1);
+    ASSERT_EQ(platform::createTextFile(kUnit, "out.txt"), 0);
+    err.clear();
+    qvtow('f', kUnit, 'a', "x", err);
+    EXPECT_EQ(err.trimmed(), "E - Output line length too short");
+
+    // The LOG copy is checked against the LOG unit's width.
+    runLetter(19) = 'b';
+    runInt(3) = kLog;
+    err.clear();
+    qvtow('t', 0, 'x', line80, err);
+    EXPECT_EQ(err.trimmed(), "E - Character string too long");
+}
+
+TEST_F(LineWriter, BothWritesTerminalAndUnit) {
+    FixedString err(70);
+    qvtow('b', kUnit, 'a', "both", err);
+    EXPECT_EQ(cap.out(), "both\n");
+    EXPECT_EQ(fileText(kUnit, "out.txt"), "both\n");
+}
+
+TEST_F(LineWriter, WidthOfAUnit) {
+    setWidth(kUnit, 1500);
+    int width = 0;
+    FixedString err(70);
+    qvwide(kUnit, width, err);
+    EXPECT_EQ(width, 999);
+}
+
+TEST_F(LineWriter, StringArray) {
+    const std::string data = "one  two  threefour ";
+    CharArrayView array{data.data(), 5, 4};
+    FixedString err(70);
+    qvtoac('t', 0, 4, array, 2, 2, err);
+    EXPECT_EQ(cap.out(), " two\n three\n");
+
+    cap.clear();
+    qvtoac('t', 0, 4, array, 1, 0, err);
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(err.trimmed(), "");
+
+    struct Case {
+        int start, count;
+        const char* error;
+    } cases[] = {
+        {1, -1, "E--TYPE: 1  POSITION: 110"},
+        {0, 1, "E--TYPE: 1  POSITION: 120"},
+        {4, 2, "E--TYPE: 1  POSITION: 130"},
+        {2147483647, 2147483647, "E--TYPE: 1  POSITION: 130"},
+    };
+    for (const Case& c : cases) {
+        cap.clear();
+        err.clear();
+        qvtoac('t', 0, 4, array, c.start, c.count, err);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_EQ(lines(cap.out()).back(), "   (" + std::string(c.error) + ")");
+    }
+}
+
+TEST_F(LineWriter, RealArrayFiveALine) {
+    const float values[] = {1, 2, 3, 4, 5, 6, 7, 123456789.0f};
+    FixedString err(70);
+    qvtoar('f', kUnit, 8, values, 1, 6, 1, err);
+    qvtoar('f', kUnit, 8, values, 2, 2, 6, err);
+    EXPECT_EQ(err.trimmed(), "");
+    const std::string one = "  1.0000000    ";
+    EXPECT_EQ(fileText(kUnit, "out.txt"),
+              "  1.0000000       2.0000000       3.0000000       4.0000000       5.0000000\n"
+              "  6.0000000\n"
+              "  2.0000000      1.23456792E+08\n");
+    err.clear();
+    qvtoar('f', kUnit, 8, values, 4, 2, 5, err);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 130");
+}
+
+}  // namespace

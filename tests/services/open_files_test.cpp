@@ -1,0 +1,542 @@
+// Opening files by name: the status and type words, the sequential open
+// protocol and its explanations, record lengths, the echo of full names,
+// direct-access opens and the file-handle advice.
+#include "services/open_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/close_files.h"
+#include "services/run_control.h"
+#include "services/start.h"
+#include "services/unit_pool.h"
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+
+using namespace services;
+using testing_support::lines;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kRule = "   " + std::string(56, '%');
+const std::string kBlank = "  ";  // an empty terminal line as written
+
+// The platform-text block of a status as the terminal shows it.
+Lines textBlock(int status) {
+    return {kBlank, " %% Lahey error message is:", " " + platform::statusText(status), kBlank};
+}
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines out;
+    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// The terminal lines from FROM on, each without the blank of the terminal
+// mode, joined: an echo reads "(TEXT 'name'.)" this way whether it took one
+// line or more.
+std::string joinedFrom(const Lines& l, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < l.size(); ++i) out += l[i].substr(1);
+    return out;
+}
+
+std::string echoText(const std::string& text, const std::string& name) {
+    return "(" + text + " '" + name + "'.)";
+}
+
+// One record in this program's layout.
+std::string framed(const std::string& payload) {
+    auto length = static_cast<std::int32_t>(payload.size());
+    std::string marker(reinterpret_cast<const char*>(&length), 4);
+    return marker + payload + marker;
+}
+
+class OpenFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::startRunControl();
+        FixedString e(70);
+        startRunDefaults(e);
+        ASSERT_EQ(e.trimmed(), "");
+        runInt(49) = 100;
+        runInt(50) = 2024;
+    }
+    void TearDown() override {
+        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
+            platform::closeUnit(unit);
+    }
+    int takeUnit() {
+        int unit = 0;
+        FixedString e(70);
+        qvunit("new", unit, e);
+        EXPECT_EQ(e.trimmed(), "");
+        return unit;
+    }
+    std::string full(const std::string& name) const { return (scratch.path() / name).string(); }
+    Lines out() const { return lines(cap.out()); }
+    bool adviceWritten() const {
+        Lines l = out();
+        return std::find(l.begin(), l.end(), kRule) != l.end();
+    }
+
+    testing_support::ScratchDir scratch;
+    platform::console::Capture cap;
+    FixedString err{70};
+    int reclus = -7;
+    bool opened = false;
+};
+
+// Status and type words must be exactly one of the words (any letter
+// case); print files are never old.
+TEST_F(OpenFiles, StatusAndTypeWords) {
+    scratch.writeFile("in.txt", "line\n");
+    struct Case {
+        const char* status;
+        const char* type;
+        const char* error;  // "" when the file opens
+    } cases[] = {
+        {"old ", "formatted", "E-UNEXPECTED STATUS OR TYPE"},
+        {"old", "formatted ", "E-UNEXPECTED STATUS OR TYPE"},
+        {"kept", "header", "E-UNEXPECTED STATUS OR TYPE"},
+        {"new", "text", "E-UNEXPECTED STATUS OR TYPE"},
+        {"old", "print", "E--PRINT FILES CANNOT BE OLD FILES"},
+        {"WRO", "Print", "E--PRINT FILES CANNOT BE OLD FILES"},
+        {"OLD", "FORMATTED", ""},
+        {"Wro", "formatted", ""},
+        {"nwk", "PRINT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + "/" + c.type);
+        cap.clear();
+        err.clear();
+        const int unit = takeUnit();
+        const std::string name = std::string(c.status) == "nwk" ? "print.txt" : "in.txt";
+        opsfpn(unit, name, c.status, c.type, 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_EQ(opened, std::string(c.error).empty());
+        if (*c.error) {
+            EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: OPSFPN)",
+                                    "   (" + std::string(c.error) + ")"}));
+        }
+        platform::closeUnit(unit);
+    }
+}
+
+TEST_F(OpenFiles, NameFieldLongerThanAnyNameIsAnInternalError) {
+    const std::string name(kMaxFileNameLength + 1, 'a');
+    opsfpn(takeUnit(), name, "new", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "E-CONVNM not long enough");
+    EXPECT_TRUE(adviceWritten());
+    EXPECT_FALSE(opened);
+}
+
+// "new" over an existing file deletes it first and says so; the file is
+// then empty, connected and open for writing.
+TEST_F(OpenFiles, NewReplacesAnExistingFile) {
+    for (const char* form : {"formatted", "unformatted"}) {
+        SCOPED_TRACE(form);
+        cap.clear();
+        scratch.writeFile("out.dat", "old contents\n");
+        const int unit = takeUnit();
+        opsfpn(unit, "out.dat", "new", form == std::string("formatted") ? "formatted" : "header", 0,
+               reclus, opened, err);
+        ASSERT_EQ(err.trimmed(), "");
+        ASSERT_TRUE(opened);
+        Lines l = out();
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l[0], kBlank);
+        EXPECT_EQ(l[1], "   (Existing file 'out.dat' has been deleted.)");
+        EXPECT_EQ(joinedFrom(l, 2), echoText("Opened new file", full("out.dat")));
+        EXPECT_EQ(fs::file_size("out.dat"), 0u);  // no test record left behind
+        EXPECT_EQ(platform::connectedUnit("out.dat"), unit);
+        EXPECT_EQ(qvcvnm.converted, 'n');
+        EXPECT_EQ(qvcvnm.opened.trimmed(), "out.dat");
+        EXPECT_EQ(qvcvnm.given.trimmed(), "out.dat");
+        if (form == std::string("formatted")) {
+            EXPECT_EQ(platform::writeLine(unit, "fresh"), 0);
+            clfile(unit, "keep", err);
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.dat"), "fresh\n");
+        } else {
+            EXPECT_EQ(platform::writeRecord(unit, std::string_view("abcd")), 0);
+            clfile(unit, "keep", err);
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.dat"), framed("abcd"));
+        }
+        EXPECT_EQ(err.trimmed(), "");
+    }
+}
+
+TEST_F(OpenFiles, MissingOldFileIsExplainedNotAnError) {
+    for (const char* status : {"old", "wro"}) {
+        cap.clear();
+        opsfpn(takeUnit(), "missing.txt", status, "formatted", 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(oseq.reason, 0);
+        EXPECT_EQ(out(), (Lines{kBlank, "  **UNABLE TO OPEN FILE 'missing.txt'.", kBlank,
+                                "  This may be because this file does not exist, or",
+                                "   because this is not a legal file name,",
+                                "   or an existing version of this file may be in use",
+                                "   in another application. If so, you will need to",
+                                "   close the file in that application before",
+                                "   proceeding here."}))
+            << status;
+    }
+}
+
+// A new file in a folder that does not exist: the failed open's status and
+// text, then the explanation.
+TEST_F(OpenFiles, NewFileInAMissingFolder) {
+    opsfpn(takeUnit(), "nofolder/new.txt", "new", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(oseq.reason, 0);
+    EXPECT_EQ(out(), joined({{"      (IOSTAT value is 2.)"},
+                             textBlock(2),
+                             {kBlank, "  **UNABLE TO OPEN NEW FILE 'nofolder/new.txt'.", kBlank,
+                              "  This may be because this is not a legal file name, or",
+                              "  an existing version of this file may be in use",
+                              "  in another application. If so, you will need to close the",
+                              "  file in that application before proceeding here."}}));
+}
+
+// A directory is never opened: "old" fails in the open, "new" cannot
+// delete it (reason 2) and leaves it alone.
+TEST_F(OpenFiles, DirectoriesAreRefused) {
+    fs::create_directory("adir");
+    opsfpn(takeUnit(), "adir", "old", "formatted", 0, reclus, opened, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(err.trimmed(), "");
+    Lines l = out();
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l[0], "      (IOSTAT value is 21.)");
+    EXPECT_NE(std::find(l.begin(), l.end(), "  **UNABLE TO OPEN FILE 'adir'."), l.end());
+
+    cap.clear();
+    opsfpn(takeUnit(), "adir", "new", "header", 0, reclus, opened, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(oseq.reason, kOpenReasonCannotReplace);
+    EXPECT_EQ(out(), (Lines{kBlank, "  **UNABLE TO OPEN NEW FILE 'adir'.",
+                            "  It seems that the existing version of this file",
+                            "   may be in use in another application.",
+                            "  [If so, you will need to close the file in",
+                            "   that application before proceeding here.]",
+                            "  Alternatively, perhaps the file is owned by another",
+                            "   user and you are not able to delete it."}));
+    EXPECT_TRUE(fs::is_directory("adir"));
+}
+
+// A file connected to one unit is neither opened on another nor deleted
+// by a "new" open of the same file under another spelling of its name.
+TEST_F(OpenFiles, FileHeldByAnotherUnitIsLeftAlone) {
+    const int holder = takeUnit();
+    runLetter(15) = 'n';
+    opsfpn(holder, "held.har", "new", "header", 0, reclus, opened, err);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(platform::writeRecord(holder, std::string_view("HEAD")), 0);
+
+    opsfpn(takeUnit(), "./held.har", "old", "header", 0, reclus, opened, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(out()[0], "      (IOSTAT value is " + std::to_string(platform::kStatusFileConnected) + ".)");
+
+    cap.clear();
+    opsfpn(takeUnit(), "./held.har", "new", "header", 0, reclus, opened, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(oseq.reason, kOpenReasonCannotReplace);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(platform::connectedUnit("held.har"), holder);
+    clfile(holder, "keep", err);
+    EXPECT_EQ(testing_support::ScratchDir::readFile("held.har"), framed("HEAD"));
+}
+
+// RECLUS is max(80, min(RECL, 32000)) for a formatted file with a record
+// length, and the unit's width in the pool follows it up to 999.
+TEST_F(OpenFiles, FormattedRecordLengths) {
+    runLetter(15) = 'n';
+    struct Case {
+        const char* type;
+        int recl;
+        int reclus;
+        int width;
+    } cases[] = {
+        {"formatted", 50, 80, 80},     {"formatted", 500, 500, 500},
+        {"print", 100000, 32000, 999}, {"formatted", 32000, 32000, 999},
+        {"formatted", 0, 0, 80},       {"formatted", -3, 0, 80},
+        {"unformatted", 500, 0, 80},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.recl));
+        const int unit = takeUnit();
+        opsfpn(unit, "f" + std::to_string(++i) + ".txt", "new", c.type, c.recl, reclus, opened, err);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(reclus, c.reclus);
+        int width = unit;
+        qvunit("width", width, err);
+        EXPECT_EQ(width, c.width);
+    }
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+// An old file is opened read-only and at its start, and the echo names its
+// full path; with the Creation-Information report off only the echo shows.
+TEST_F(OpenFiles, OldFilesAreReadOnlyAndAtTheirStart) {
+    runLetter(17) = 'n';
+    scratch.writeFile("data.har", framed("ABCD") + framed("    1234"));
+    const int unit = takeUnit();
+    opsfpn(unit, "data.har", "old", "header", 0, reclus, opened, err);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(joinedFrom(out(), 0), echoText("Opened existing file", full("data.har")));
+    char head[4];
+    EXPECT_EQ(platform::readRecord(unit, head), 0);
+    EXPECT_EQ(std::string(head, 4), "ABCD");
+    EXPECT_EQ(platform::writeRecord(unit, std::string_view("XXXX")), platform::kStatusReadOnlyFile);
+    EXPECT_EQ(qvcvnm.converted, 'n');
+    EXPECT_EQ(qvcvnm.opened.trimmed(), "data.har");
+}
+
+// "wro" opens an existing file for reading and writing at its start,
+// without the layout test: a file in the other layout is opened as it is.
+TEST_F(OpenFiles, ReadWriteOpenKeepsTheFileAndSkipsTheLayoutTest) {
+    const std::string other = std::string("\xFD\x10", 2) + "HEAD\x01\x01" + std::string("\x01\x09", 2);
+    scratch.writeFile("other.har", other);
+    const int unit = takeUnit();
+    opsfpn(unit, "other.har", "wro", "header", 0, reclus, opened, err);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(oseq.reason, 0);
+    EXPECT_EQ(joinedFrom(out(), 0), echoText("Opened, for writing, file", full("other.har")));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("other.har"), other);
+    // Writing at the start makes that record the last one.
+    EXPECT_EQ(platform::writeRecord(unit, std::string_view("NEW1")), 0);
+    clfile(unit, "keep", err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("other.har"), framed("NEW1"));
+}
+
+TEST_F(OpenFiles, EchoOffWritesNothing) {
+    runLetter(15) = 'n';
+    scratch.writeFile("old.txt", "x\n");
+    opsfpn(takeUnit(), "old.txt", "old", "formatted", 0, reclus, opened, err);
+    EXPECT_TRUE(opened);
+    opsfpn(takeUnit(), "fresh.txt", "new", "formatted", 0, reclus, opened, err);
+    EXPECT_TRUE(opened);
+    opsfpn(takeUnit(), "old.txt", "wro", "formatted", 0, reclus, opened, err);
+    EXPECT_FALSE(opened);  // held by the first unit
+    cap.clear();
+    opflpn(takeUnit(), "fresh2.txt", "new", "formatted", opened, err);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+// The echo of a full name: one line when short, two when long, with "! "
+// in front when it goes to a file; an unconnected unit is an inquire
+// error, except while an error is being handled.
+TEST_F(OpenFiles, EchoOfFullNames) {
+    char shortName[] = "/tmp/qvXXXXXX";
+    const int fd = mkstemp(shortName);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    struct Cleanup {
+        const char* name;
+        ~Cleanup() { std::remove(name); }
+    } cleanup{shortName};
+
+    runLetter(15) = 'n';
+    const int shortUnit = takeUnit();
+    opsfpn(shortUnit, shortName, "old", "formatted", 0, reclus, opened, err);
+    ASSERT_TRUE(opened);
+    const int longUnit = takeUnit();
+    opsfpn(longUnit, "a-rather-long-file-name-for-the-echo.txt", "new", "formatted", 0, reclus,
+           opened, err);
+    ASSERT_TRUE(opened);
+    const std::string longName = full("a-rather-long-file-name-for-the-echo.txt");
+    const int listing = takeUnit();
+    opsfpn(listing, "listing.txt", "new", "formatted", 200, reclus, opened, err);
+    ASSERT_TRUE(opened);
+
+    cap.clear();
+    qviefn(0, shortUnit, "Opened existing file", err);
+    EXPECT_EQ(out(), (Lines{" (Opened existing file '" + std::string(shortName) + "'.)"}));
+
+    cap.clear();
+    qviefn(0, longUnit, "Opened new file", err);
+    Lines l = out();
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[0], " (Opened new file");
+    if (longName.size() + 4 <= 79) {
+        EXPECT_EQ(l[1], "  '" + longName + "'.)");
+    }
+    EXPECT_EQ(joinedFrom(l, 0), echoText("Opened new file", longName));
+
+    cap.clear();
+    qviefn(listing, shortUnit, "Opened existing file", err);
+    qviefn(listing, longUnit, "Opened new file", err);
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(err.trimmed(), "");
+    clfile(listing, "keep", err);
+    const std::string written = testing_support::ScratchDir::readFile("listing.txt");
+    std::string expected = "! (Opened existing file '" + std::string(shortName) + "'.)\n";
+    expected += "! (Opened new file\n";
+    EXPECT_EQ(written.substr(0, expected.size()), expected);
+    if (longName.size() + 5 <= 200) {
+        EXPECT_EQ(written.substr(expected.size()), "! '" + longName + "'.)\n");
+    }
+
+    cap.clear();
+    const int nothing = takeUnit();
+    qviefn(0, nothing, "Opened new file", err);
+    EXPECT_EQ(err.trimmed(), "E-INQUIRE ERROR");
+    const int status = platform::kStatusNotConnected;
+    EXPECT_EQ(out(), joined({{kBlank, "    ** INQUIRE ERROR on unit number " + std::string("    ") +
+                                          std::to_string(nothing) + ".",
+                              "       (IOSTAT value is   " + std::to_string(status) + ".)"},
+                             textBlock(status),
+                             {kBlank, "   (ERROR RETURN FROM ROUTINE: QVIEFN)",
+                              "   (E-INQUIRE ERROR)"}}));
+
+    cap.clear();
+    err.assign("E-earlier failure");
+    qviefn(0, nothing, "Opened new file", err);
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(err.trimmed(), "E-earlier failure");
+}
+
+// Direct-access record lengths: NCHAR for a formatted file, NCHAR + 4 *
+// (NINT + NREAL) bytes for an unformatted one.
+TEST_F(OpenFiles, DirectAccessRecordLengths) {
+    runLetter(15) = 'n';
+    const int unit = takeUnit();
+    opdpfn(unit, "work.dwk", "new", "unformatted", 10, 2, 3, opened, err);
+    ASSERT_TRUE(opened);
+    const std::string record(30, 'r');
+    EXPECT_EQ(platform::writeDirect(unit, 3, record), 0);
+    EXPECT_EQ(platform::writeDirect(unit, 1, record + "x"), platform::kStatusRecordTooLong);
+    platform::closeUnit(unit);
+    EXPECT_EQ(fs::file_size("work.dwk"), 90u);
+
+    opdpfn(unit, "work.dwk", "old", "formatted", 45, 0, 0, opened, err);
+    ASSERT_TRUE(opened);
+    char back[45];
+    EXPECT_EQ(platform::readDirect(unit, 2, back), 0);
+    EXPECT_EQ(platform::readDirect(unit, 3, back), platform::kStatusRecordBeyondEnd);
+    EXPECT_EQ(platform::writeDirect(unit, 1, std::string(45, 'w')), 0);  // old is read and write
+    EXPECT_EQ(err.trimmed(), "");
+
+    // "new" over an existing file deletes it and says so.
+    cap.clear();
+    opdpfn(unit, "work.dwk", "new", "formatted", 8, 0, 0, opened, err);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(out(), (Lines{kBlank, "   (Existing file 'work.dwk' has been deleted.)"}));
+    EXPECT_EQ(fs::file_size("work.dwk"), 0u);
+}
+
+TEST_F(OpenFiles, DirectAccessFailures) {
+    struct Case {
+        const char* name;
+        const char* status;
+        int nchar, nint, nreal;
+        int iostat;
+    } cases[] = {
+        {"missing.dwk", "old", 4, 0, 0, 2},
+        {"nofolder/x.dwk", "new", 4, 0, 0, 2},
+        {"empty.dwk", "new", 0, 0, 0, platform::kStatusBadRecordLength},
+        {"huge.dwk", "new", 4, INT_MAX, INT_MAX, platform::kStatusBadRecordLength},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cap.clear();
+        opdpfn(takeUnit(), c.name, c.status, "unformatted", c.nchar, c.nint, c.nreal, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(out(), (Lines{"      (IOSTAT value is " + std::to_string(c.iostat) + ".)", kBlank,
+                                "  **UNABLE TO OPEN FILE '" + std::string(c.name) + "'.", kBlank,
+                                "  This may be because this file does not exist, or",
+                                "   because this is not a legal file name, or",
+                                "    for one of several other reasons."}));
+    }
+    EXPECT_FALSE(fs::exists("empty.dwk"));
+
+    cap.clear();
+    opdpfn(takeUnit(), "x.dwk", "wro", "unformatted", 4, 0, 0, opened, err);
+    EXPECT_EQ(err.trimmed(), "E-UNEXPECTED STATUS OR TYPE");
+    err.clear();
+    opdir(takeUnit(), "x.dwk", "new", "binary", 4, 0, 0, opened, err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected STATUS or FORM");
+    EXPECT_FALSE(adviceWritten());
+}
+
+// opseq2: the form words, the quiet mode and an empty name.
+TEST_F(OpenFiles, SequentialOpenWordsAndQuietMode) {
+    opseq2(takeUnit(), "nofolder/q.txt", "new", "formatted", 0, reclus, opened, true, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(cap.out(), "");
+
+    opseq2(takeUnit(), "   ", "new", "formatted", 0, reclus, opened, false, err);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(cap.out(), "");
+    EXPECT_EQ(err.trimmed(), "");
+
+    opseq(takeUnit(), "x.txt", "new", "Formatted ", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected STATUS or FORM");
+    EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: OPSEQ2)",
+                            "   (E-Unexpected STATUS or FORM)",
+                            "   (ERROR RETURN FROM ROUTINE: OPSEQ )"}));
+    EXPECT_FALSE(fs::exists("x.txt"));
+}
+
+// The file-handle advice is given only by compilers that have a status
+// for "too many open files" (never by this program's own).
+TEST_F(OpenFiles, FileHandleAdvice) {
+    for (int status : {141, 62, 24}) {
+        opnofh("many.txt", 8, status, err);
+        EXPECT_EQ(cap.out(), "");
+        EXPECT_EQ(err.trimmed(), "");
+    }
+    struct Case {
+        char code[3];
+        const char* name;
+        int status;
+    } cases[] = {{"L9", "LF90", 141}, {"L7", "F77L3", 62}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runLetter(27) = c.code[0];
+        runLetter(28) = c.code[1];
+        cap.clear();
+        err.clear();
+        opnofh("many.txt", 4, c.status == 141 ? 62 : 141, err);  // the other compiler's value
+        EXPECT_EQ(cap.out(), "");
+        opnofh("many.txt", 4, c.status, err);
+        EXPECT_EQ(err.trimmed(), "E - Not enough file handles");
+        EXPECT_EQ(out(), (Lines{" %% Unable to open file many",
+                                "  Not enough file handles (IOSTAT = " + std::to_string(c.status) +
+                                    ", " + c.name + ")",
+                                kBlank, " %% You need to add the statement", "  FILES=70",
+                                "     (no spaces) in a CONFIG file.",
+                                "  If running Windows NT or 2000, put this",
+                                "     statement in the file CONFIG.NT (usually found in",
+                                "     C:\\WINNT\\SYSTEM32), reboot and try running again.",
+                                "  If running Windows 3.1, 95 or 98, put the FILES",
+                                "    statement in CONFIG.SYS (usually found in C:\\),",
+                                "    reboot and try running again.", kBlank,
+                                "   (ERROR RETURN FROM ROUTINE: OPNOFH)",
+                                "   (E - Not enough file handles)"}));
+    }
+}
+
+}  // namespace
