@@ -2,7 +2,7 @@
 # make run:  build, then run the program on the bundled example (arrives with the program).
 JOBS ?= $(shell nproc)
 
-.PHONY: all build build-asan test test-release test-asan bench clean
+.PHONY: all build build-asan test test-release test-asan bench fuzz clean
 
 all: build
 
@@ -26,6 +26,23 @@ test: test-release test-asan
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
+
+# make fuzz: builds the fuzz target of the Header Array readers (clang++-14,
+# libFuzzer, sanitizers) in build-fuzz, replays the past crash inputs kept in
+# fuzz/crashes, then fuzzes for FUZZ_TIME seconds with a fixed seed, starting
+# from the seed files in fuzz/corpus (new inputs go to build-fuzz/corpus).
+FUZZ_TIME ?= 60
+FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=build-fuzz/artifacts/
+
+fuzz:
+	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz
+	rm -rf build-fuzz/corpus build-fuzz/artifacts
+	mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	crashes=$$(find fuzz/crashes -type f ! -name .gitkeep | sort); \
+	  if [ -n "$$crashes" ]; then build-fuzz/headerarray_fuzz $(FUZZ_FLAGS) $$crashes; fi
+	build-fuzz/headerarray_fuzz -seed=1 -max_total_time=$(FUZZ_TIME) $(FUZZ_FLAGS) \
+	  build-fuzz/corpus fuzz/corpus
 
 clean:
 	rm -rf build build-asan build-bench

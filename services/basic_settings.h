@@ -9,6 +9,15 @@ struct BasicSettings {
     // True once the run clock (qvcpu) has been read successfully; timings
     // are reported only then.
     bool ClockRead = false;
+    // Header Array files are written in sparse form where few values are
+    // not zero (basic option WHS).
+    bool WriteSparse = false;
+    // Sparse header reads and writes are reported on the terminal (basic
+    // option ESH).
+    bool EchoSparse = false;
+    // The largest share of non-zero values with which an array is still
+    // written in sparse form.
+    float SparseThreshold = 0.4f;
 };
 
 // The one record of the run.

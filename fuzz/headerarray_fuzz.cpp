@@ -1,0 +1,259 @@
+// Fuzz target of the Header Array readers.
+//
+// Each input is written to a file in a private folder and opened as an
+// existing Header Array file, as the program opens its data files. Then the
+// write style and blank count are read, the headers listed, and every array
+// found is sized and read with the readers of its kind. An input passes
+// when it ends in success or in an "E-" or "W-" error text; anything else
+// (a crash, a hang, a leak, a sanitizer report or another error text)
+// fails. Arrays of more than 10^6 values or 10^7 characters are passed
+// over, as a success, so that sizes read from the file do not decide how
+// much memory the harness takes. The terminal is silenced.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "headerarray/amount_of_data.h"
+#include "headerarray/char_arrays.h"
+#include "headerarray/file_style.h"
+#include "headerarray/header_search.h"
+#include "headerarray/matrices.h"
+#include "headerarray/real_read.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "services/close_files.h"
+#include "services/error_return.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/start.h"
+#include "services/unit_pool.h"
+
+namespace {
+
+using services::CharField;
+using services::FixedString;
+using services::isError;
+
+constexpr std::int64_t kMostValues = 1000000;
+constexpr std::int64_t kMostCharacters = 10000000;
+// Headers looked at per input; each costs up to two passes over the file.
+constexpr int kMostHeaders = 100;
+
+std::string& privateFolder() {
+    static std::string folder;
+    return folder;
+}
+
+std::string& inputPath() {
+    static std::string path;
+    return path;
+}
+
+void removePrivateFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(privateFolder(), ignored);
+}
+
+platform::console::Capture& silence() {
+    static platform::console::Capture capture;
+    return capture;
+}
+
+// The element table of the labelling readers: a fixed number of names.
+constexpr int kTableEntries = 2000;
+constexpr int kSetEntries = 7;
+
+// Reads the real array of seven dimensions DIMS at HEADER twice with
+// fgr7ce: into an array of exactly its shape with the labelling read, and
+// into one whose counts leave out the dimensions of size 1 (so through the
+// work vector) with the labelling skipped.
+void readSevenDimensions(int unit, std::string_view header, const std::array<int, 7>& dims,
+                         CharField err) {
+    std::int64_t values = 1;
+    for (int v : dims) {
+        if (v < 0) return;  // refused by the reader before anything is sized
+        values *= std::max(v, 1);
+        if (values > kMostValues) return;
+    }
+    std::vector<float> array(static_cast<std::size_t>(values));
+    std::vector<float> work(static_cast<std::size_t>(values) + 1);
+    const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
+    std::array<int, 7> d{};
+    for (std::size_t k = 0; k < 7; ++k) d[k] = std::max(dims[k], 1);
+
+    bool argCountCheck = false, labelsPresent = false;
+    int acdim = 0;
+    FixedString longName(70), coefName(12);
+    std::string setNames(kSetEntries * 12, ' '), codes(kSetEntries, ' ');
+    std::array<int, kSetEntries> firstSameSet{}, setSizes{}, elad{};
+    std::string table(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+    auto read = [&](std::array<int, 7> c, bool labelling, CharField e) {
+        headerarray::fgr7ce(unit, header, array, d, ones, c, false, longName, labelling, argCountCheck,
+                            acdim, coefName, labelsPresent, kSetEntries,
+                            headerarray::CharArrayRef{setNames.data(), 12, kSetEntries}, firstSameSet,
+                            headerarray::CharArrayRef{codes.data(), 1, kSetEntries}, setSizes, elad,
+                            kTableEntries, "MMEL",
+                            headerarray::CharArrayRef{table.data(), 12, kTableEntries},
+                            static_cast<int>(work.size()), work, 2, e);
+    };
+    read(dims, true, err);
+    if (isError(err)) return;
+
+    std::array<int, 7> compact = ones;
+    std::size_t used = 0;
+    for (int v : dims)
+        if (v != 1) compact[used++] = v;
+    read(compact, false, err);
+}
+
+// Reads the array at HEADER of a file of style "ha" with the reader of its kind.
+void readArray(int unit, std::string_view header, CharField err) {
+    int size = 0;
+    headerarray::hahmd1(unit, header, size, err);
+    if (isError(err)) return;
+
+    bool found = false;
+    headerarray::ps4bfs(unit, header, found, err);
+    if (isError(err) || !found) return;
+    FixedString type(2), storage(4), longName(70);
+    int ndim = 0;
+    std::array<int, 7> dims{1, 1, 1, 1, 1, 1, 1};
+    headerarray::rdr2ha(unit, type, storage, 7, ndim, dims, longName, err);
+    if (isError(err)) return;
+
+    std::array<int, 7> found7 = dims;
+    bool ok = false, exact = false;
+    headerarray::qvchmd(std::array<int, 7>{dims[0], 1, dims[1], 1, 1, 1, 1}, ndim, found7, ok, exact, err);
+    if (isError(err)) return;
+
+    // What the caller's arrays would take is counted before they are made.
+    const std::string_view t = type.view();
+    const std::int64_t d1 = dims[0];
+    const std::int64_t d2 = dims[1];
+    if (t == "1C") {
+        const std::int64_t count = std::max<std::int64_t>(d1, 1);
+        if (count * d2 > kMostCharacters) return;
+        std::string strings(static_cast<std::size_t>(count * d2), ' ');
+        int ns = 0, l = 0;
+        headerarray::getcvn(unit, header,
+                            headerarray::CharArrayRef{strings.data(), static_cast<std::size_t>(d2),
+                                                      static_cast<std::size_t>(count)},
+                            static_cast<int>(count), 1, ns, l, longName, err);
+    } else if (t == "2I") {
+        const std::int64_t vectorSize = std::max<std::int64_t>(d1 * d2, 1);
+        // Also into a matrix of one more row, from row 2.
+        const std::int64_t rows = d1 + 1;
+        const std::int64_t columns = std::max<std::int64_t>(d2, 1);
+        if (vectorSize > kMostValues || rows * columns > kMostValues) return;
+        std::vector<int> values(static_cast<std::size_t>(vectorSize));
+        int nr = 0, nc = 0;
+        headerarray::getivn(unit, header, values, static_cast<int>(vectorSize), 1, nr, nc, longName, err);
+        if (isError(err)) return;
+        std::vector<int> matrix(static_cast<std::size_t>(rows * columns));
+        headerarray::getisc(unit, header, matrix, static_cast<int>(rows), static_cast<int>(columns), 2, 1,
+                            nr, nc, longName, err);
+    } else if (t == "RE" || t == "RL") {
+        readSevenDimensions(unit, header, dims, err);
+    } else if (t == "2R") {
+        const std::int64_t vectorSize = std::max<std::int64_t>(d1 * d2, 1);
+        if (vectorSize > kMostValues) return;
+        std::vector<float> values(static_cast<std::size_t>(vectorSize));
+        FixedString work(4);
+        int nr = 0, nc = 0;
+        headerarray::xr2r1b(unit, static_cast<int>(vectorSize), values, 1, nr, nc, "    ", work, err);
+    }
+}
+
+// Everything the readers can do with the file on UNIT.
+void exercise(int unit, CharField err) {
+    FixedString style(2);
+    headerarray::qvflwt("rd", unit, style, err);
+    if (isError(err)) return;
+    int blanks = 0;
+    headerarray::qvflnb("rd", unit, blanks, err);
+    if (isError(err)) return;
+
+    char unused[4];
+    int count = 0;
+    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    if (isError(err) || count == 0) return;
+    std::string list(static_cast<std::size_t>(count) * 4, ' ');
+    headerarray::lsthd2(unit, false, count, "MXHEAD",
+                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
+    if (isError(err)) return;
+
+    for (int k = 0; k < count && k < kMostHeaders; ++k) {
+        const std::string_view header(list.data() + 4 * k, 4);
+        if (services::trimmedLength(header) == 0) continue;
+        FixedString buffer(4), foundHeader(4);
+        bool found = false;
+        headerarray::psfil2(unit, header, buffer, true, false, found, foundHeader, err);
+        if (isError(err)) return;
+        if (style.view() == "4b") {
+            int size = 0;
+            headerarray::rhmdv2(unit, "4b", header, false, found, size, err);
+        } else {
+            readArray(unit, header, err);
+        }
+        if (isError(err)) return;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char folder[] = "/tmp/headerarray-fuzz-XXXXXX";
+    if (!mkdtemp(folder)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    privateFolder() = folder;
+    std::atexit(removePrivateFolder);
+    setenv("TEMP", folder, 1);
+    inputPath() = privateFolder() + "/input.har";
+    silence();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    silence().clear();
+    {
+        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    services::resetRunControl();
+    FixedString err = services::newErrorText();
+    services::startRunDefaults(err);
+    if (isError(err)) std::abort();
+
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    if (isError(err)) std::abort();
+    bool opened = false;
+    services::opflpn(unit, inputPath(), "old", "header", opened, err);
+    if (opened && !isError(err)) exercise(unit, err);
+
+    // Closed and given back after every input, whatever happened.
+    if (platform::unitConnected(unit)) {
+        FixedString closing = services::newErrorText();
+        if (isError(err)) closing.assign(err.view());
+        services::clfile(unit, "keep", closing);
+    }
+    FixedString ending = services::newErrorText();
+    services::qvunit("end", unit, ending);
+
+    const std::string_view text = err.view();
+    const bool passes = services::trimmedLength(text) == 0 || text.starts_with("E-") || text.starts_with("W-");
+    if (!passes) {
+        std::fprintf(stderr, "unexpected error text: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::abort();
+    }
+    return 0;
+}

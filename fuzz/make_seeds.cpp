@@ -1,0 +1,149 @@
+// Writes the seed files of the fuzz target with our own writers:
+//   make_seeds FOLDER
+// The files are small Header Array files of both write styles, holding
+// every kind of array the readers know, some of them in several records.
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "headerarray/char_arrays.h"
+#include "headerarray/creation_stamps.h"
+#include "headerarray/file_style.h"
+#include "headerarray/matrices.h"
+#include "headerarray/real_write.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "services/basic_settings.h"
+#include "services/error_return.h"
+#include "services/run_control.h"
+#include "services/start.h"
+#include "services/unit_pool.h"
+
+namespace {
+
+using services::CharArrayView;
+using services::FixedString;
+
+bool check(const FixedString& err, const std::string& file) {
+    if (!services::isError(err)) return true;
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), std::string(err.trimmed()).c_str());
+    return false;
+}
+
+// Opens FILE on a unit of the pool, lets WRITE fill it, closes it.
+template <class Write>
+bool makeFile(const std::string& file, Write&& write) {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    if (!check(err, file)) return false;
+    if (platform::openFile(unit, file, platform::FileKind::Unformatted, platform::OpenStatus::Replace) != 0) {
+        std::fprintf(stderr, "%s: cannot open\n", file.c_str());
+        return false;
+    }
+    write(unit, err);
+    const bool ok = check(err, file) && platform::closeUnit(unit) == 0;
+    services::qvunit("end", unit, err);
+    return ok;
+}
+
+// The housekeeping headers of a file of style STYLE.
+void frame(int unit, const char* style, services::CharField err) {
+    FixedString s(2, style);
+    headerarray::qvflwt("wr", unit, s, err);
+    int blanks = 4;
+    if (!services::isError(err)) headerarray::qvflnb("wr", unit, blanks, err);
+    if (!services::isError(err)) headerarray::qvwpri(unit, err);
+}
+
+// One "4b" array: records of 4 blanks, records left, total, count, values.
+void fourB(int unit, const char* header, const std::vector<int>& values, int perRecord) {
+    platform::writeRecord(unit, {header, 4});
+    const int total = static_cast<int>(values.size());
+    int left = total == 0 ? 1 : (total - 1) / perRecord + 1;
+    int done = 0;
+    do {
+        const int count = std::min(perRecord, total - done);
+        std::vector<int> record{left, total, count};
+        record.insert(record.end(), values.begin() + done, values.begin() + done + count);
+        platform::writeRecordParts(unit, {std::span<const char>("    ", 4),
+                                          platform::asBytes(std::span<const int>(record))});
+        done += count;
+        --left;
+    } while (done < total);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    platform::console::Capture quiet;
+    services::resetRunControl();
+    FixedString err = services::newErrorText();
+    services::startRunDefaults(err);
+    services::qvspvi(34000);
+    if (!check(err, "start")) return 1;
+
+    bool ok = true;
+    ok &= makeFile(folder + "/arrays.har", [](int unit, services::CharField e) {
+        frame(unit, "ha", e);
+        // Five strings of 3 characters from elements declared 10000 long:
+        // two a record.
+        std::string wide(5 * 10000, ' ');
+        for (int k = 0; k < 5; ++k) wide.replace(static_cast<std::size_t>(k) * 10000, 3, "s" + std::to_string(k) + "x");
+        headerarray::putcv(unit, "STRS", CharArrayView{wide.data(), 10000, 5}, 5, 1, 5, 3, "strings", e);
+        headerarray::putcv(unit, "NONE", CharArrayView{wide.data(), 10000, 5}, 5, 1, 0, 3, "no strings", e);
+        const std::array<int, 12> ints{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        headerarray::putiv(unit, "INTS", ints, 12, 1, 3, 4, "integers", e);
+        headerarray::putiv(unit, "EMPT", ints, 12, 1, 0, 5, "no integers", e);
+        const std::array<float, 6> reals{0.5f, 1.5f, -2.0f, 1e10f, 3.25f, 0.0f};
+        headerarray::putrv(unit, "REAL", reals, 6, 1, 2, 3, "reals", e);
+        headerarray::putcsha("a longer text kept as pieces of twenty characters", unit, "TEXT", "text", 20, e);
+    });
+    ok &= makeFile(folder + "/split_column.har", [](int unit, services::CharField e) {
+        frame(unit, "ha", e);
+        std::vector<float> column(7992);
+        for (std::size_t i = 0; i < column.size(); ++i) column[i] = static_cast<float>(i);
+        headerarray::putrm(unit, "COLM", column, 7992, 1, 7992, 1, "a column split into two records", e);
+    });
+    ok &= makeFile(folder + "/style_4b.har", [](int unit, services::CharField e) {
+        frame(unit, "4b", e);
+        fourB(unit, "ONE ", {1, 2, 3}, 10);
+        fourB(unit, "CHN ", {1, 2, 3, 4, 5, 6, 7}, 3);
+        fourB(unit, "NIL ", {}, 3);
+    });
+    ok &= makeFile(folder + "/no_style.har", [](int unit, services::CharField e) {
+        const std::array<int, 1> one{1};
+        headerarray::putiv(unit, "ABCD", one, 1, 1, 1, 1, "without XXWT", e);
+    });
+    ok &= makeFile(folder + "/real_arrays.har", [](int unit, services::CharField e) {
+        frame(unit, "ha", e);
+        const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
+        // A 3 x 1 x 2 array labelled over REG (k), one element of COM (e)
+        // and REG again in other letter case.
+        std::vector<float> values{1.0f, 0.0f, 2.5f, -1.0f, 0.0f, 4.0f};
+        const std::array<int, 7> c{3, 1, 2, 1, 1, 1, 1};
+        std::string setNames = "REG         COM         reg         ";
+        const std::array<int, 3> sizes{3, 2, 3};
+        const std::array<int, 3> elad{1, 5, 1};
+        std::string table = "r1          r2          r3          c1          c2          ";
+        headerarray::put7re(unit, "LABL", values, c, ones, c, true, true, 3, "COEF", true,
+                            CharArrayView{setNames.data(), 12, 3}, CharArrayView{"kek", 1, 3}, sizes, elad, 5,
+                            CharArrayView{table.data(), 12, 5}, "labelled", 8000, false, e);
+        // Unlabelled, full and sparse.
+        headerarray::put7r(unit, "FULL", values, c, ones, c, "full", 8000, false, e);
+        std::vector<float> sparse(50, 0.0f);
+        sparse[7] = 3.0f;
+        sparse[41] = -2.0f;
+        const std::array<int, 7> c2{5, 1, 10, 1, 1, 1, 1};
+        services::qvbas1.WriteSparse = true;
+        headerarray::put7r(unit, "SPSE", sparse, c2, ones, c2, "sparse", 8000, false, e);
+        services::qvbas1.WriteSparse = false;
+    });
+    return ok ? 0 : 1;
+}

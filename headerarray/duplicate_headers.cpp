@@ -1,0 +1,244 @@
+// Duplicate headers on new Header Array files and the run's policy.
+#include "headerarray/duplicate_headers.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "headerarray/char_array_ref.h"
+#include "headerarray/header_search.h"
+#include "platform/files.h"
+#include "services/close_files.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/line_writer.h"
+#include "services/numbering.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/strings.h"
+
+namespace headerarray {
+
+namespace {
+
+using services::CharField;
+using services::FixedString;
+
+constexpr int kPolicyPosition = 16;
+constexpr int kFoundPosition = 18;
+
+bool isPolicy(char c) { return c == 'd' || c == 'k' || c == 'w' || c == 'i'; }
+bool stopsRun(char policy) { return policy == 'd' || policy == 'k'; }
+
+// The name of the first new file found with duplicate headers.
+FixedString& firstFile() {
+    static FixedString name(services::kMaxFileNameLength);
+    return name;
+}
+
+bool sameHeader(std::string_view a, std::string_view b) {
+    bool same = false;
+    FixedString unused(services::kErrorTextLength);
+    services::iccheq(a, b, same, unused);
+    return same;
+}
+
+bool isDeleteWord(std::string_view status) {
+    bool same = false;
+    FixedString unused(services::kErrorTextLength);
+    services::icceq2(status, "delete", same, unused);
+    return same;
+}
+
+void toTerminal(std::string_view line) { services::qvtowe('t', 0, 'x', line); }
+
+}  // namespace
+
+// Checks a new Header Array file for duplicate headers and closes it.
+void clnwhf(int unit, std::string_view status, CharField errtxt) {
+    if (isDeleteWord(status)) {
+        services::clfile(unit, "delete", errtxt);
+        services::failedWithTrace(errtxt, "CLNWHF");
+        return;
+    }
+
+    char probe[4];
+    int count = 0;
+    lsthd2(unit, true, 0, "MMHEAD", CharArrayRef{probe, 4, 1}, count, errtxt);
+    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+    const int capacity = std::max(count, 1);
+    std::vector<char> list(static_cast<std::size_t>(capacity) * 4, ' ');
+    lsthd2(unit, false, capacity, "MMHEAD",
+           CharArrayRef{list.data(), 4, static_cast<std::size_t>(capacity)}, count, errtxt);
+    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+
+    bool noDuplicates = true;
+    duphd(count, services::CharArrayView{list.data(), 4, static_cast<std::size_t>(capacity)},
+          noDuplicates, errtxt);
+    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+
+    if (!noDuplicates) {
+        services::qviefn(0, unit, "Headers above are on file", errtxt);
+        if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+        FixedString own(services::kErrorTextLength);
+        char policy = ' ';
+        char found = 'y';
+        qvdphs('o', policy, found, unit, own);
+        if (own.trimmed() == "E-Duplicate headers") {
+            errtxt.assign(own.view());
+            // The error text is set, so the closing lines go straight to the
+            // line writer, and the close runs in its error-handling mode.
+            if (policy == 'k') {
+                toTerminal("This new Header Array file kept despite the above errors.");
+                services::clfile(unit, "keep", errtxt);
+            } else {
+                toTerminal("This new Header Array file deleted because of the above errors.");
+                services::clfile(unit, "delete", errtxt);
+            }
+            services::peret("CLNWHF");
+            return;
+        }
+        if (services::isError(own) && !services::isError(errtxt)) {
+            errtxt.assign(own.view());
+            services::peret("CLNWHF");
+            return;
+        }
+    }
+
+    services::clfile(unit, "keep", errtxt);
+    services::failedWithTrace(errtxt, "CLNWHF");
+}
+
+// Reports groups of equal headers.
+void duphd(int n, services::CharArrayView headers, bool& noDuplicates, CharField errtxt) {
+    noDuplicates = true;
+    if (n <= 1) return;
+    auto header = [&](int k) { return headers.element(services::zeroBased(k)); };
+
+    for (int e = 1; e < n; ++e) {
+        bool seenBefore = false;
+        for (int d = 1; d < e && !seenBefore; ++d) seenBefore = sameHeader(header(d), header(e));
+        if (seenBefore) continue;
+
+        bool groupOpen = false;
+        for (int f = e + 1; f <= n; ++f) {
+            if (!sameHeader(header(e), header(f))) continue;
+            if (noDuplicates) {
+                noDuplicates = false;
+                services::qvto2(R"(\n \%\%WARNING.   This Header Array file contains two or more)",
+                                R"(\n  different arrays with headers which are identical (apart)",
+                                " ", " ", 0, 0, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                services::qvto2("   from possible differences between upper and lower case",
+                                R"(\n    letters).)", " ", " ", 0, 0, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                services::qvto2(R"(\n NOTE that a Header Array file should not contain two such)",
+                                R"(\n  headers because results of reading data from such a file)",
+                                " ", " ", 0, 0, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                services::qvto2("   are unpredictable.",
+                                R"(\n\n Details of such duplicate headers are displayed below.)",
+                                " ", " ", 0, 0, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                int one = 1;
+                services::qvwrn("in", one);
+                errtxt.assign("W-Duplicate headers");
+            }
+            if (!groupOpen) {
+                groupOpen = true;
+                services::qvto1(R"(\n\n **** Below are details %s)",
+                                "of two (or more) identical headers. ***", 0, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                services::qvto(R"(\n   POSITION ON FILE        HEADER\n)", errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+                services::qvto1("       %i                  %s", header(e), e, errtxt);
+                if (services::failedWithTrace(errtxt, "DUPHD")) return;
+            }
+            services::qvto1("       %i                  %s", header(f), f, errtxt);
+            if (services::failedWithTrace(errtxt, "DUPHD")) return;
+        }
+    }
+    if (!noDuplicates) {
+        services::qvto(R"(**** END OF WARNING about duplicate headers.  ********\n)", errtxt);
+        services::failedWithTrace(errtxt, "DUPHD");
+    }
+}
+
+// The duplicate-header policy and record.
+void qvdphs(char action, char& policy, char& found, int unit, CharField errtxt) {
+    char& policyLetter = services::runLetter(kPolicyPosition);
+    char& foundLetter = services::runLetter(kFoundPosition);
+    switch (action) {
+        case 's':
+            if (isPolicy(policy)) {
+                policyLetter = policy;
+            } else {
+                policyLetter = 'd';
+                if (!services::isError(errtxt)) {
+                    services::failHere(errtxt, "E-Unexpected DUPOCC value to set", "QVDPHS", true);
+                }
+            }
+            if (found == 'y' || found == 'n') {
+                foundLetter = found;
+            } else if (found != ' ') {
+                foundLetter = 'n';
+                if (!services::isError(errtxt)) {
+                    services::failHere(errtxt, "E-Unexpected DUPFAT value to set", "QVDPHS", true);
+                }
+            }
+            firstFile().clear();
+            return;
+        case 'o': {
+            foundLetter = found;
+            if (services::trimmedLength(firstFile().view()) == 0 && platform::unitConnected(unit)) {
+                firstFile().assign(platform::unitFileName(unit));
+            }
+            policy = policyLetter;
+            if (stopsRun(policy) && !services::isError(errtxt)) {
+                services::failHere(errtxt, "E-Duplicate headers", "QVDPHS", false);
+            }
+            return;
+        }
+        case '?':
+            if (!isPolicy(policyLetter)) {
+                policyLetter = 'd';
+                if (!services::isError(errtxt)) {
+                    services::failHere(errtxt, "E-Unexpected value in QVRCON(16:16)", "QVDPHS",
+                                       true);
+                }
+            }
+            if (foundLetter != 'y' && foundLetter != 'n') {
+                foundLetter = 'n';
+                if (!services::isError(errtxt)) {
+                    services::failHere(errtxt, "E-Unexpected value in QVRCON(18:18)", "QVDPHS",
+                                       true);
+                }
+            }
+            policy = policyLetter;
+            found = foundLetter;
+            return;
+        case 'm': {
+            if (foundLetter != 'y' || stopsRun(policyLetter)) return;
+            toTerminal("");
+            toTerminal("%%WARNING. There have been duplicate headers on at least one file.");
+            if (services::trimmedLength(firstFile().view()) != 0) {
+                toTerminal("First such file is");
+                toTerminal(firstFile().view());
+            }
+            toTerminal("See the LOG file (if is one) for details.");
+            toTerminal("");
+            int one = 1;
+            services::qvwrn("in", one);
+            if (services::trimmedLength(errtxt.view()) == 0) errtxt.assign("W-Have been duplicate headers");
+            return;
+        }
+        default:
+            if (!services::isError(errtxt)) {
+                services::failHere(errtxt, std::string("E-Unexpected ACTION=") + action, "QVDPHS",
+                                   true);
+            }
+            return;
+    }
+}
+
+}  // namespace headerarray

@@ -1,0 +1,201 @@
+// Header search and header listing.
+#include "headerarray/header_search.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/headerarray/ha_files.h"
+
+namespace {
+
+using ha_testing::HeaderArrayTest;
+using services::FixedString;
+
+class HeaderSearchTest : public HeaderArrayTest {
+protected:
+    void SetUp() override {
+        HeaderArrayTest::SetUp();
+        ha_testing::writeRecordsFile("search.har", {"ABCD", "    after ABCD", "    more", "xyzw",
+                                                     "    after xyzw", "EFGH", "    after EFGH"});
+        unit = openUnit("search.har", platform::OpenStatus::Old);
+    }
+    // The first 4 characters of the next record.
+    std::string next() {
+        char first[4];
+        EXPECT_EQ(platform::readRecord(unit, first), 0);
+        return std::string(first, 4);
+    }
+    int unit = 0;
+};
+
+TEST_F(HeaderSearchTest, CaseRulesOfTheTwoSearches) {
+    struct Case {
+        const char* header;
+        bool caseless;  // ps4bfs, else psfils
+        bool found;
+        const char* nextRecord;
+    };
+    const Case cases[] = {
+        {"abcd", true, true, "    "},  {"ABCD", true, true, "    "}, {"XYZW", true, true, "    "},
+        {"abcd", false, false, "ABCD"}, {"ABCD", false, true, "    "}, {"xyzw", false, true, "    "},
+        {"XYZW", false, false, "ABCD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header) + (c.caseless ? " ps4bfs" : " psfils"));
+        ASSERT_EQ(platform::rewindUnit(unit), 0);
+        bool found = !c.found;
+        if (c.caseless) {
+            headerarray::ps4bfs(unit, c.header, found, err);
+        } else {
+            FixedString buffer(4);
+            headerarray::psfils(unit, c.header, buffer, found, err);
+        }
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(found, c.found);
+        // Found: the next record follows the header record; not found: the
+        // file is rewound.
+        EXPECT_EQ(next(), c.nextRecord);
+    }
+}
+
+TEST_F(HeaderSearchTest, HeaderBeforeThePositionIsFoundInTheSecondPass) {
+    bool found = false;
+    headerarray::ps4bfs(unit, "EFGH", found, err);
+    ASSERT_TRUE(found);
+    headerarray::ps4bfs(unit, "ABCD", found, err);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(err.trimmed(), "");
+    char record[14];
+    ASSERT_EQ(platform::readRecord(unit, record), 0);
+    EXPECT_EQ(std::string(record, 14), "    after ABCD");
+}
+
+TEST_F(HeaderSearchTest, AbsentHeaderLeavesTheFileRewoundAndTheErrorTextUntouched) {
+    for (bool exact : {false, true}) {
+        SCOPED_TRACE(exact ? "psfils" : "ps4bfs");
+        bool found = false;
+        headerarray::ps4bfs(unit, "EFGH", found, err);  // somewhere in the middle
+        err.assign("W-earlier warning");
+        found = true;
+        FixedString buffer(4);
+        if (exact)
+            headerarray::psfils(unit, "QQQQ", buffer, found, err);
+        else
+            headerarray::ps4bfs(unit, "QQQQ", found, err);
+        EXPECT_FALSE(found);
+        EXPECT_EQ(err.trimmed(), "W-earlier warning");
+        EXPECT_EQ(next(), "ABCD");
+        EXPECT_EQ(cap.out(), "");
+        err.clear();
+    }
+}
+
+TEST_F(HeaderSearchTest, StandingAtTheHeaderRecord) {
+    bool found = false;
+    headerarray::ps4bfsbs(unit, "xyzw", found, err);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(next(), "xyzw");
+    headerarray::ps4bfsbs(unit, "none", found, err);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(next(), "ABCD");
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+TEST_F(HeaderSearchTest, RefusedHeaders) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ABC", "E-HEADER HAS WRONG LENGTH"},
+        {"ABCDE", "E-HEADER HAS WRONG LENGTH"},
+        {"    ", "E-INVALID HEADER: ALL BLANKS"},
+    };
+    for (const auto& [header, text] : cases) {
+        SCOPED_TRACE(header);
+        err.clear();
+        bool found = true;
+        headerarray::ps4bfs(unit, header, found, err);
+        EXPECT_EQ(err.trimmed(), text);
+        EXPECT_FALSE(found);
+        EXPECT_TRUE(traced("PS4BFS"));
+    }
+    // psfils wants a work field of the header's length.
+    err.clear();
+    FixedString shortBuffer(3);
+    bool found = false;
+    headerarray::psfils(unit, "ABCD", shortBuffer, found, err);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 110");
+}
+
+TEST_F(HeaderSearchTest, SearchWithOptionalCaseFolding) {
+    FixedString buffer(4), foundHeader(4);
+    bool found = false;
+    headerarray::psfil2(unit, "abcd", buffer, true, false, found, foundHeader, err);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(foundHeader.view(), "ABCD");  // as stored on the file
+    EXPECT_EQ(next(), "    ");
+
+    headerarray::psfil2(unit, "abcd", buffer, false, false, found, foundHeader, err);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(foundHeader.view(), "    ");
+    EXPECT_EQ(err.trimmed(), "");
+
+    headerarray::psfil2(unit, "abcd", buffer, false, true, found, foundHeader, err);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(err.trimmed(), "E-header \"abcd\" not found");
+    EXPECT_TRUE(outContains("unable to find header \"abcd\"."));
+    EXPECT_TRUE(outContains("%% while searching unit number " + std::to_string(unit) + ","));
+
+    err.clear();
+    FixedString wrong(3);
+    headerarray::psfil2(unit, "abcd", wrong, true, false, found, foundHeader, err);
+    EXPECT_EQ(err.trimmed(), "E-LENCH problem");
+}
+
+TEST_F(HeaderSearchTest, ReadErrorsAreReported) {
+    // A record shorter than a header cannot be searched.
+    ha_testing::writeRecordsFile("short.har", {"ABCD", "ab"});
+    const int shortUnit = openUnit("short.har", platform::OpenStatus::Old);
+    bool found = true;
+    headerarray::ps4bfs(shortUnit, "QQQQ", found, err);
+    EXPECT_EQ(err.trimmed(), "E-Read error");
+    EXPECT_TRUE(traced("PS4BFS"));
+
+    err.clear();
+    cap.clear();
+    ASSERT_EQ(platform::rewindUnit(shortUnit), 0);
+    FixedString buffer(4);
+    headerarray::psfils(shortUnit, "XXNB", buffer, found, err);
+    EXPECT_EQ(err.trimmed(), "E-Read error");
+    EXPECT_TRUE(hasLine(" Header is: XXNB"));
+}
+
+TEST_F(HeaderSearchTest, ListingHeaders) {
+    // A header written twice is listed twice, in file order.
+    ha_testing::writeRecordsFile("list.har", {"ABCD", "    data", "EFGH", "    data", "ABCD",
+                                               "    data", "    more"});
+    const int listUnit = openUnit("list.har", platform::OpenStatus::Old);
+    std::string storage(5 * 4, '?');
+    headerarray::CharArrayRef list{storage.data(), 4, 5};
+    int count = -1;
+    headerarray::lsthd2(listUnit, false, 5, "MXHEAD", list, count, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(storage, "ABCDEFGHABCD????????");
+    char first[4];
+    ASSERT_EQ(platform::readRecord(listUnit, first), 0);
+    EXPECT_EQ(std::string(first, 4), "ABCD");  // rewound
+
+    count = -1;
+    headerarray::lsthd2(listUnit, true, 0, "MXHEAD", list, count, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(count, 3);
+
+    headerarray::lsthd2(listUnit, false, 2, "MXHEAD", list, count, err);
+    EXPECT_EQ(err.trimmed(), "E-Parameter value problem");
+    EXPECT_TRUE(outContains("(Parameter problem with 'MXHEAD'.)"));
+
+    err.clear();
+    std::string wide(5 * 8, ' ');
+    headerarray::lsthd2(listUnit, false, 5, "MXHEAD", headerarray::CharArrayRef{wide.data(), 8, 5},
+                        count, err);
+    EXPECT_EQ(err.trimmed(), "E-UNEXPECTED HEADER LENGTH");
+}
+
+}  // namespace

@@ -1,0 +1,467 @@
+// Reading real arrays of up to seven dimensions: straight into a section or
+// through the work vector, FULL, sparse and matrix data, the checks made
+// before any value is stored, the echo, and the FULL record reader on
+// sequential and direct-access files.
+#include "headerarray/real_read.h"
+
+#include <gtest/gtest.h>
+
+#include "headerarray/char_arrays.h"
+#include "headerarray/matrices.h"
+#include "headerarray/real_write.h"
+#include "services/basic_settings.h"
+#include "tests/headerarray/real_arrays.h"
+
+namespace {
+
+using ha_testing::dims7;
+using ha_testing::fullFirst;
+using ha_testing::HeaderArrayTest;
+using ha_testing::kOnes;
+using ha_testing::LabellingTables;
+using ha_testing::rangeRecord;
+using ha_testing::Seven;
+using ha_testing::valuesRecord;
+using services::FixedString;
+
+constexpr float kUntouched = -7.0f;
+
+class RealReadTest : public HeaderArrayTest {
+protected:
+    void SetUp() override {
+        HeaderArrayTest::SetUp();
+        services::qvbas1.WriteSparse = false;
+        services::qvbas1.EchoSparse = false;
+    }
+    void TearDown() override {
+        services::qvbas1.WriteSparse = false;
+        services::qvbas1.EchoSparse = false;
+        HeaderArrayTest::TearDown();
+    }
+    bool advised() const { return outContains("internal program error"); }
+
+    // Writes the whole of VALUES (dimensions C) at HEADER, FULL or sparse.
+    void writeWhole(int unit, std::string_view header, const std::vector<float>& values,
+                    const Seven& c, bool sparse = false) {
+        services::qvbas1.WriteSparse = sparse;
+        FixedString own = services::newErrorText();
+        ha_testing::writeReal(unit, header, values, c, kOnes, c, own);
+        services::qvbas1.WriteSparse = false;
+        ASSERT_EQ(own.trimmed(), "");
+    }
+
+    // Reads HEADER into the section (S, C) of an array of declared sizes D
+    // filled with kUntouched, through a work vector of DWORK elements.
+    std::vector<float> read(int unit, std::string_view header, const Seven& d, const Seven& s,
+                            Seven& c, int dwork = 0, bool echo = false) {
+        std::vector<float> array(ha_testing::product(d), kUntouched);
+        work.assign(static_cast<std::size_t>(dwork), kUntouched);
+        ha_testing::readReal(unit, header, array, d, s, c, work, false, tables, longName, err, echo);
+        return array;
+    }
+
+    // The element (1-based I) of an array of declared sizes D.
+    static float at(const std::vector<float>& array, const Seven& d, const Seven& i) {
+        std::size_t index = 0, stride = 1;
+        for (std::size_t k = 0; k < 7; ++k) {
+            index += static_cast<std::size_t>(i[k] - 1) * stride;
+            stride *= static_cast<std::size_t>(d[k]);
+        }
+        return array[index];
+    }
+
+    std::vector<float> work;
+    LabellingTables tables;
+    FixedString longName{70};
+};
+
+// Expects the section (S, C) of ARRAY (declared sizes D) to hold VALUES
+// (dimensions C, first index fastest) and every other element kUntouched.
+void expectSection(const std::vector<float>& array, const Seven& d, const Seven& s, const Seven& c,
+                   const std::vector<float>& values) {
+    std::size_t next = 0;
+    std::size_t stride[7];
+    stride[0] = 1;
+    for (std::size_t k = 1; k < 7; ++k) stride[k] = stride[k - 1] * static_cast<std::size_t>(d[k - 1]);
+    std::vector<bool> inSection(array.size(), false);
+    Seven i{};
+    for (i[6] = 0; i[6] < c[6]; ++i[6])
+        for (i[5] = 0; i[5] < c[5]; ++i[5])
+            for (i[4] = 0; i[4] < c[4]; ++i[4])
+                for (i[3] = 0; i[3] < c[3]; ++i[3])
+                    for (i[2] = 0; i[2] < c[2]; ++i[2])
+                        for (i[1] = 0; i[1] < c[1]; ++i[1])
+                            for (i[0] = 0; i[0] < c[0]; ++i[0]) {
+                                std::size_t index = 0;
+                                for (std::size_t k = 0; k < 7; ++k)
+                                    index += static_cast<std::size_t>(s[k] - 1 + i[k]) * stride[k];
+                                inSection[index] = true;
+                                ASSERT_EQ(array[index], values[next]) << "element " << next + 1;
+                                ++next;
+                            }
+    for (std::size_t k = 0; k < array.size(); ++k)
+        if (!inSection[k]) {
+            ASSERT_EQ(array[k], kUntouched) << "storage index " << k;
+        }
+}
+
+TEST_F(RealReadTest, ExactDimensionsGoStraightIntoTheSection) {
+    struct Case {
+        const char* what;
+        Seven c;        // the array on the file
+        Seven d, s;     // the array in memory and the section
+        bool sparse;
+    };
+    const std::vector<Case> cases = {
+        {"scalar", kOnes, dims7({2, 2}), dims7({2, 2}), false},
+        {"9000 x 2 at the start of a larger array", dims7({9000, 2}), dims7({9001, 3}), kOnes, false},
+        {"3 x 4 x 2 inside a 5 x 6 x 3 array", dims7({3, 4, 2}), dims7({5, 6, 3}), dims7({2, 3, 2}), false},
+        {"1000 x 12 over seven dimensions", {1000, 1, 1, 1, 1, 1, 12}, {1001, 1, 1, 1, 1, 1, 13},
+         {2, 1, 1, 1, 1, 1, 2}, false},
+        {"sparse 3 x 4 x 2 inside a 5 x 6 x 3 array", dims7({3, 4, 2}), dims7({5, 6, 3}),
+         dims7({2, 3, 2}), true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<float> values = ha_testing::counting(ha_testing::product(t.c));
+        if (t.sparse)
+            for (std::size_t k = 0; k < values.size(); ++k)
+                if (k % 3 != 0) values[k] = 0.0f;
+        const int unit = openUnit("x.har");
+        writeWhole(unit, "ABCD", values, t.c, t.sparse);
+        Seven c = t.c;
+        err.clear();
+        const std::vector<float> array = read(unit, "ABCD", t.d, t.s, c);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(c, t.c);
+        EXPECT_EQ(longName.trimmed(), "long name");
+        expectSection(array, t.d, t.s, t.c, values);
+        closeFile(unit);
+    }
+}
+
+TEST_F(RealReadTest, DimensionsDifferingByOnesGoThroughTheWorkVector) {
+    const std::vector<float> values = ha_testing::counting(20);
+    for (bool sparse : {false, true}) {
+        SCOPED_TRACE(sparse ? "sparse" : "full");
+        std::vector<float> stored = values;
+        if (sparse)
+            for (std::size_t k = 0; k < stored.size(); ++k)
+                if (k % 4 != 0) stored[k] = 0.0f;
+        const int unit = openUnit("w.har");
+        writeWhole(unit, "ABCD", stored, dims7({4, 5}), sparse);
+        const Seven d = dims7({6, 2, 7});
+        const Seven s = dims7({2, 2, 2});
+        for (int dwork : {19, 20}) {
+            SCOPED_TRACE(dwork);
+            cap.clear();
+            err.clear();
+            Seven c = dims7({4, 1, 5});
+            const std::vector<float> array = read(unit, "ABCD", d, s, c, dwork);
+            if (dwork == 19) {
+                EXPECT_EQ(err.trimmed(), sparse ? "E-Not enough room in array" : "E-DWORK too small");
+                if (!sparse) {
+                    EXPECT_TRUE(hasLine("  Must increase dimension of WORK array."));
+                }
+                EXPECT_FALSE(advised());
+                EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+                continue;
+            }
+            ASSERT_EQ(err.trimmed(), "");
+            // A sparse read hands back the dimensions found.
+            EXPECT_EQ(c, sparse ? dims7({4, 5}) : dims7({4, 1, 5}));
+            expectSection(array, d, s, dims7({4, 1, 5}), stored);
+            EXPECT_TRUE(std::equal(stored.begin(), stored.end(), work.begin()));
+        }
+        closeFile(unit);
+    }
+}
+
+TEST_F(RealReadTest, MatricesAreReadAsSevenDimensionalArrays) {
+    const std::vector<float> values = ha_testing::counting(12);
+    const int unit = openUnit("m.har");
+    headerarray::putrm(unit, "MATR", values, 3, 4, 3, 4, "long name", err);
+    ASSERT_EQ(err.trimmed(), "");
+    {
+        SCOPED_TRACE("straight into the first two dimensions");
+        Seven c = dims7({3, 4});
+        const std::vector<float> array = read(unit, "MATR", dims7({4, 5}), dims7({2, 1}), c);
+        ASSERT_EQ(err.trimmed(), "");
+        expectSection(array, dims7({4, 5}), dims7({2, 1}), dims7({3, 4}), values);
+    }
+    {
+        SCOPED_TRACE("placed beyond the first two dimensions");
+        Seven c = dims7({3, 4});
+        const std::vector<float> array = read(unit, "MATR", dims7({3, 4, 2}), dims7({1, 1, 2}), c, 12);
+        ASSERT_EQ(err.trimmed(), "");
+        expectSection(array, dims7({3, 4, 2}), dims7({1, 1, 2}), dims7({3, 4}), values);
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), work.begin()));
+    }
+    {
+        SCOPED_TRACE("rows and columns as the second and third dimensions");
+        Seven c = dims7({1, 3, 4});
+        const std::vector<float> array = read(unit, "MATR", dims7({1, 3, 4}), kOnes, c, 12);
+        ASSERT_EQ(err.trimmed(), "");
+        expectSection(array, dims7({1, 3, 4}), kOnes, dims7({1, 3, 4}), values);
+    }
+}
+
+TEST_F(RealReadTest, RefusalsBeforeAnyValueIsStored) {
+    // A file with a character array, an integer matrix, an RL array of
+    // 4 x 5 and hand-made damaged real arrays.
+    ha_testing::writeRecordsFile(
+        "bad.har",
+        {"RLSM", ha_testing::amountRecord("RL", "FULL", "three dims", {2, 2, 2}), fullFirst(1, kOnes),
+         "RLSS", ha_testing::amountRecord("RL", "ABCD", "bad storage", {2, 1, 1, 1, 1, 1, 1}),
+         "MSPS", ha_testing::amountRecord("2R", "SPSE", "sparse matrix", {2, 2})});
+    const int bad = openUnit("bad.har", platform::OpenStatus::Old);
+    const int unit = openUnit("r.har");
+    const std::string strings = "abcdefgh";
+    headerarray::putcv(unit, "CHAR", services::CharArrayView{strings.data(), 4, 2}, 2, 1, 2, 4,
+                       "strings", err);
+    const std::vector<int> integers(6, 1);
+    headerarray::putim(unit, "INTS", integers, 2, 3, 2, 3, "integers", err);
+    writeWhole(unit, "ABCD", ha_testing::counting(20), dims7({4, 5}));
+    ASSERT_EQ(err.trimmed(), "");
+
+    struct Case {
+        const char* what;
+        bool badFile;
+        const char* header;
+        Seven d, s, c;
+        const char* error;
+        bool advice;
+        std::vector<std::string> lines;
+        std::vector<std::string> traces;
+    };
+    const std::vector<Case> cases = {
+        {"header of 3 characters", false, "ABC", dims7({4, 5}), kOnes, dims7({4, 5}),
+         "E-UNEXPECTED HEADER LENGTH", true, {}, {"FGR7CE"}},
+        {"missing header", false, "NONE", dims7({4, 5}), kOnes, dims7({4, 5}), "E-HEADER NOT FOUND",
+         false, {"  There is no header 'NONE' on the file."}, {"FGR7CE"}},
+        {"character data", false, "CHAR", dims7({4, 5}), kOnes, dims7({4, 5}),
+         "E-Unexpected data type and storage method", true,
+         {"  Expected real data, found character data", "   at header 'CHAR'."}, {"FGR7CE"}},
+        {"integer data", false, "INTS", dims7({4, 5}), kOnes, dims7({2, 3}),
+         "E-Unexpected data type and storage method", true,
+         {"  Expected real data, found integer data", "   at header 'INTS'."}, {"FGR7CE"}},
+        {"other amount of data", false, "ABCD", dims7({4, 6}), kOnes, dims7({4, 6}),
+         "E-Unexpected amount of data", false,
+         {"  Amount of data at header 'ABCD' is not as expected."}, {"FGR7CE"}},
+        {"section past the declared sizes", false, "ABCD", dims7({4, 5}), dims7({1, 2}), dims7({4, 5}),
+         "E-INSUFFICIENT MEMORY TO READ DATA", false,
+         {"   ** Unable to read array with header 'ABCD'.",
+          "  because insufficient memory has been allocated to read this array."},
+         {"FGR7CE"}},
+        {"amount-of-data record of three dimensions", true, "RLSM", dims7({2, 2, 2}), kOnes,
+         dims7({2, 2, 2}), "E-Not implemented", true, {}, {"FGR7CE"}},
+        {"real array of another storage", true, "RLSS", dims7({2}), kOnes, dims7({2}),
+         "E-UNEXPECTED STORAGE METHOD", false, {}, {"RDR2HA", "FGR7CE"}},
+        {"sparse matrix", true, "MSPS", dims7({2, 2}), kOnes, dims7({2, 2}),
+         "E-UNEXPECTED STORAGE METHOD", false, {}, {"RDR2HA", "FGR7CE"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        cap.clear();
+        err.clear();
+        Seven c = t.c;
+        const std::vector<float> array = read(t.badFile ? bad : unit, t.header, t.d, t.s, c, 100);
+        EXPECT_EQ(err.trimmed(), t.error);
+        EXPECT_EQ(advised(), t.advice);
+        for (const std::string& line : t.lines) EXPECT_TRUE(hasLine(line)) << line << "\n" << cap.out();
+        for (const std::string& name : t.traces) EXPECT_TRUE(traced(name)) << name;
+        EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+        EXPECT_EQ(c, t.c);
+    }
+}
+
+TEST_F(RealReadTest, DataRecordsThatDisagreeWithTheAmountOfDataAreRefused) {
+    const std::vector<int> whole45 = {1, 4, 1, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::vector<int> whole46 = {1, 4, 1, 6, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const std::vector<float> twenty = ha_testing::counting(20);
+    const std::vector<float> twentyFour = ha_testing::counting(24);
+    ha_testing::writeRecordsFile(
+        "mismatch.har",
+        {// The amount of data says 4 x 5; the data records say 4 x 6.
+         "SIZE", ha_testing::amountRecord("RL", "FULL", "size", {4, 5, 1, 1, 1, 1, 1}),
+         fullFirst(3, dims7({4, 6})), rangeRecord(2, whole46), valuesRecord(1, twentyFour),
+         // Data records of six dimensions.
+         "DIM6", ha_testing::amountRecord("RL", "FULL", "six", {4, 5, 1, 1, 1, 1, 1}),
+         fullFirst(3, dims7({4, 5}), 6), rangeRecord(2, whole45), valuesRecord(1, twenty),
+         // A block past the dimensions of the data records.
+         "PAST", ha_testing::amountRecord("RL", "FULL", "past", {4, 5, 1, 1, 1, 1, 1}),
+         fullFirst(3, dims7({4, 5})), rangeRecord(2, whole46), valuesRecord(1, twentyFour)});
+    const int unit = openUnit("mismatch.har", platform::OpenStatus::Old);
+    struct Case {
+        const char* header;
+        bool exact;
+        const char* error;
+        bool advice;
+        std::vector<std::string> traces;
+    };
+    const std::vector<Case> cases = {
+        {"SIZE", true, "E-Not enough room in array", false, {"RD7RM", "FGR7CE"}},
+        {"SIZE", false, "E-Size mismatch", true, {"FGR7CE"}},
+        {"DIM6", true, "E-Unexpected value of DIM", true, {"RD7RM", "FGR7CE"}},
+        {"DIM6", false, "E-Not implemented", true, {"RD7RB1", "FGR7CE"}},
+        {"PAST", true, "E-Data outside array on file", false, {"RD7RM", "FGR7CE"}},
+        {"PAST", false, "E-Data outside array on file", false, {"RD7RB1", "FGR7CE"}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(t.header) + (t.exact ? " exact" : " through the work vector"));
+        cap.clear();
+        err.clear();
+        Seven c = t.exact ? dims7({4, 5}) : dims7({4, 1, 5});
+        const std::vector<float> array = read(unit, t.header, dims7({4, 5, 5}), kOnes, c, 30);
+        EXPECT_EQ(err.trimmed(), t.error);
+        EXPECT_EQ(advised(), t.advice);
+        for (const std::string& name : t.traces) EXPECT_TRUE(traced(name)) << name;
+        if (std::string_view(t.header) == "DIM6") {
+            EXPECT_EQ(hasLine("  Not yet implemented."), !t.exact);
+        }
+        // Nothing reaches the section from the work vector.
+        if (!t.exact) {
+            EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+        }
+    }
+}
+
+TEST_F(RealReadTest, EchoLinesOfReads) {
+    const int unit = openUnit("e.har");
+    writeWhole(unit, "ABCD", std::vector<float>(12, 0.0f), dims7({3, 4}), true);
+    writeWhole(unit, "xxAB", ha_testing::counting(12), dims7({3, 4}));
+    struct Case {
+        const char* header;
+        bool echo, echoSparse;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"ABCD", true, false, {" (Read real array, size 3x4, header 'ABCD'.)"}},
+        {"ABCD", false, true, {R"(  [Reading sparse header "ABCD".])"}},
+        {"ABCD", true, true,
+         {R"(  [Reading sparse header "ABCD".])", " (Read real array, size 3x4, header 'ABCD'.)"}},
+        {"xxAB", true, true, {}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(t.header) + (t.echo ? " echoed" : ""));
+        services::qvbas1.EchoSparse = t.echoSparse;
+        cap.clear();
+        Seven c = dims7({3, 4});
+        read(unit, t.header, dims7({3, 4}), kOnes, c, 0, t.echo);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(textLines(), t.lines);
+    }
+}
+
+TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
+    const Seven c = dims7({9000, 2});
+    const std::vector<float> values = ha_testing::counting(18000);
+    const Seven d = dims7({9002, 3});
+    const Seven s = dims7({3, 2});
+    {
+        SCOPED_TRACE("direct access");
+        int unit = 0;
+        services::qvunit("new", unit, err);
+        ASSERT_EQ(platform::openFile(unit, "d.bin", platform::FileKind::Direct,
+                                     platform::OpenStatus::Replace, 8000 * 4),
+                  0);
+        headerarray::wr7rm(unit, "dir", "", 2, c, values, kOnes, c, 8000, err);
+        ASSERT_EQ(err.trimmed(), "");
+        std::vector<float> array(ha_testing::product(d), kUntouched);
+        Seven got{};
+        headerarray::rd7rm(unit, "dir", "", 2, d, array, s, got, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(got, c);
+        expectSection(array, d, s, c, values);
+
+        // A record past the end of the file.
+        cap.clear();
+        headerarray::rd7rm(unit, "dir", "", 7, d, array, s, got, err);
+        EXPECT_EQ(err.trimmed(), "E--READ ERROR");
+        EXPECT_TRUE(hasLine("  Reading record number 7."));
+        EXPECT_TRUE(traced("RD7RM"));
+        EXPECT_EQ(platform::closeUnit(unit), 0);
+        FixedString own = services::newErrorText();
+        services::qvunit("end", unit, own);
+    }
+    {
+        SCOPED_TRACE("sequential, no blocks");
+        ha_testing::writeRecordsFile("n.har", {fullFirst(1, dims7({9000, 0}))});
+        const int unit = openUnit("n.har", platform::OpenStatus::Old);
+        err.clear();
+        // The room is checked as for any other array: 9000 rows must fit.
+        std::vector<float> array(9000, kUntouched);
+        Seven got{};
+        headerarray::rd7rm(unit, "seq", "    ", 0, dims7({9000, 1}), array, kOnes, got, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(got, dims7({9000, 0}));
+        EXPECT_EQ(array, std::vector<float>(9000, kUntouched));
+    }
+    {
+        SCOPED_TRACE("sequential refusals");
+        const std::vector<int> whole = {1, 2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+        struct Case {
+            const char* what;
+            const char* access;
+            std::vector<std::string> records;
+            const char* error;
+            bool advice;
+        };
+        const std::vector<Case> cases = {
+            {"access", "xyz", {fullFirst(3, dims7({2, 2}))}, "E-Unexpected access type", false},
+            {"counter of the range record", "seq",
+             {fullFirst(3, dims7({2, 2})), rangeRecord(1, whole), valuesRecord(0, {1, 2, 3, 4})},
+             "E-NREC not as expected", true},
+            {"counter of the values record", "seq",
+             {fullFirst(3, dims7({2, 2})), rangeRecord(2, whole), valuesRecord(2, {1, 2, 3, 4})},
+             "E-NREC not as expected", true},
+            {"blanks of the values record", "seq",
+             {fullFirst(3, dims7({2, 2})), rangeRecord(2, whole), "x" + valuesRecord(1, {1, 2, 3, 4}).substr(1)},
+             "E-Expected blanks not found", false},
+            {"no dimensions", "seq", {fullFirst(3, dims7({2, 2}), 0)}, "E-DIM out of range", true},
+            {"too large for the section", "seq",
+             {fullFirst(3, dims7({2, 3})), rangeRecord(2, whole), valuesRecord(1, {1, 2, 3, 4})},
+             "E-Not enough room in array", false},
+        };
+        for (const Case& t : cases) {
+            SCOPED_TRACE(t.what);
+            ha_testing::writeRecordsFile("q.har", t.records);
+            const int unit = openUnit("q.har", platform::OpenStatus::Old);
+            cap.clear();
+            err.clear();
+            std::vector<float> array(6, kUntouched);
+            Seven got{};
+            headerarray::rd7rm(unit, t.access, "    ", 0, dims7({2, 3}), array, dims7({1, 2}), got, err);
+            EXPECT_EQ(err.trimmed(), t.error);
+            EXPECT_EQ(advised(), t.advice);
+            EXPECT_TRUE(traced("RD7RM"));
+            closeFile(unit);
+        }
+        cap.clear();
+        err.clear();
+        std::vector<float> array(1);
+        Seven got{};
+        headerarray::rd7rm(0, "seq", std::string(201, ' '), 0, kOnes, array, kOnes, got, err);
+        EXPECT_EQ(err.trimmed(), "E-Blanks too long");
+        EXPECT_TRUE(advised());
+    }
+}
+
+TEST_F(RealReadTest, WithoutLabellingFrontEndTracesItsName) {
+    const int unit = openUnit("t.har");
+    writeWhole(unit, "ABCD", ha_testing::counting(6), dims7({2, 3}));
+    std::vector<float> array(6, kUntouched), scratch(6);
+    Seven c = dims7({2, 3});
+    headerarray::fgtr7c(unit, "ABCD", array, dims7({2, 3}), kOnes, c, false, longName, 6, scratch, 1,
+                        err);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(array, ha_testing::counting(6));
+    c = dims7({2, 4});
+    headerarray::fgtr7c(unit, "ABCD", array, dims7({2, 4}), kOnes, c, false, longName, 6, scratch, 1,
+                        err);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected amount of data");
+    EXPECT_TRUE(traced("FGR7CE"));
+    EXPECT_TRUE(traced("FGTR7C"));
+}
+
+}  // namespace
