@@ -45,7 +45,7 @@ using Seven = std::array<int, 7>;
 constexpr Seven kShape{500, 100, 1000, 1, 1, 1, 1};
 constexpr std::size_t kValues = 500u * 100u * 1000u;
 constexpr Seven kOnes{1, 1, 1, 1, 1, 1, 1};
-constexpr int kMeasuredRounds = 5;  // after one warm-up round
+constexpr int kMeasuredRounds = 9;  // after one warm-up round
 constexpr int kRecordLimit = 8000;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 
@@ -207,6 +207,10 @@ int main() {
     std::vector<float> back(kValues);
     std::vector<double> oursWrite, plainWrites, oursRead, plainReads, sparseWrite, sparseRead;
     for (int round = 0; round <= kMeasuredRounds; ++round) {
+        // Each write makes a new file: rewriting a file cut to length 0
+        // makes some file systems start writing it to disk at close, which
+        // would time the disk instead of the page cache.
+        for (const std::string& f : {ours, plain, sparse}) fs::remove(f);
         const double ow = seconds([&] { writeArray(ours, full, false); });
         const double pw = seconds([&] { plainWrite(plain, full); });
         const double orr = seconds([&] { readArray(ours, back); });

@@ -205,6 +205,17 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         return false;
     };
 
+    // Sequential records are collected and written a batch at a time: the
+    // values of blocks that lie in one piece of the array are referenced,
+    // not copied.
+    platform::RecordBatch batch(unit);
+    auto batched = [&](int status) {
+        if (status == 0) return true;
+        services::qvwerr(unit, status, errtxt);
+        services::peretm(name, errtxt);
+        return false;
+    };
+
     const int dims = kDimensions;
     auto counter = static_cast<std::int32_t>(nrec);
     if (direct) {
@@ -213,11 +224,8 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         append(bytes, dims);
         for (int v : c) append(bytes, v);
         if (!writeDirectRecord()) return;
-    } else if (!detail::writeChecked(unit,
-                                     {textBytes(blanks), itemBytes(counter), itemBytes(dims),
-                                      platform::asBytes(c)},
-                                     errtxt)) {
-        services::peretm(name, errtxt);
+    } else if (!batched(batch.add({textBytes(blanks), itemBytes(counter), itemBytes(dims),
+                                   platform::asBytes(c)}))) {
         return;
     }
     --counter;
@@ -259,20 +267,13 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             --counter;
             return true;
         }
-        if (!detail::writeChecked(unit, {textBytes(blanks), itemBytes(counter), rangeBytes},
-                                  errtxt)) {
-            services::peretm(name, errtxt);
-            return false;
-        }
+        if (!batched(batch.add({textBytes(blanks), itemBytes(counter), rangeBytes}))) return false;
         --counter;
-        if (!detail::writeChecked(unit,
-                                  {textBytes(blanks), itemBytes(counter), detail::somewhere(valueBytes)},
-                                  errtxt)) {
-            services::peretm(name, errtxt);
+        if (!batched(batch.add({textBytes(blanks), itemBytes(counter), detail::somewhere(valueBytes)})))
             return false;
-        }
         --counter;
-        return true;
+        // Values gathered in the work vector go out before it is reused.
+        return values.data() != work.data() || batched(batch.send());
     };
 
     Seven first{}, last{};
@@ -281,7 +282,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             first[k] = 1;
             last[k] = c[k];
         }
-        writeBlock(first, last);
+        if (writeBlock(first, last)) batched(batch.send());
         return;
     }
     // Dimensions 1..KDIM whole; dimension KDIM + 1 in runs of M; single
@@ -314,6 +315,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         }
         more = k < kDimensions;
     }
+    if (!batched(batch.send())) return;
     // The last record written holds 1.
     if (counter + 1 != 1) failHere(errtxt, "E-Unexpected KREC", name, true);
 }

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -18,6 +20,8 @@ namespace {
 // bytes are read ahead: a record's trailing length and the next leading
 // one, so that a run of large records is read without a second copy.
 constexpr std::size_t kReadAheadAfterDirect = 8;
+// The bytes of the first refill after a large piece was read straight.
+constexpr std::size_t kShortRefill = 512;
 
 // The errno value that readers of byte streams take for the end of a file.
 constexpr int kErrnoTakenForEndOfFile = 80;
@@ -84,8 +88,10 @@ int BufferedFile::beginReading() {
 int BufferedFile::refill() {
     start_ += static_cast<std::int64_t>(length_);
     length_ = next_ = 0;
+    const std::size_t want = shortRefill_ ? kShortRefill : kBufferSize;
+    shortRefill_ = false;
     for (;;) {
-        ssize_t got = ::pread(fd_, buffer_.get(), kBufferSize, start_);
+        ssize_t got = ::pread(fd_, buffer_.get(), want, start_);
         if (got < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -128,6 +134,7 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
         if (r == 0) return 0;  // end of file
         auto count = static_cast<std::size_t>(r);
         size_ = std::max(size_, offset + r);
+        shortRefill_ = true;
         if (count <= n) {
             start_ = offset + r;
             dst += count;
@@ -290,6 +297,50 @@ int BufferedFile::write(const char* src, std::size_t n) {
     }
     size_ = std::max(size_, position());
     return 0;
+}
+
+int BufferedFile::writeGathered(const iovec* parts, int count) {
+    assert(mode_ == Mode::Writing);
+    if (sticky_) return sticky_;
+    std::vector<iovec> all;
+    all.reserve(static_cast<std::size_t>(count) + 1);
+    std::size_t total = length_;
+    if (length_ > 0) all.push_back({buffer_.get(), length_});
+    for (int k = 0; k < count; ++k) {
+        if (parts[k].iov_len == 0) continue;
+        all.push_back(parts[k]);
+        total += parts[k].iov_len;
+    }
+    std::int64_t offset = start_;
+    std::size_t first = 0;
+    while (first < all.size()) {
+        const int n = static_cast<int>(std::min<std::size_t>(all.size() - first, IOV_MAX));
+        ssize_t r = ::pwritev(fd_, all.data() + first, n, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            sticky_ = errnoStatus();
+            break;
+        }
+        if (r == 0) {
+            sticky_ = EIO;
+            break;
+        }
+        offset += r;
+        auto done = static_cast<std::size_t>(r);
+        while (first < all.size() && done >= all[first].iov_len) {
+            done -= all[first].iov_len;
+            ++first;
+        }
+        if (first < all.size()) {
+            all[first].iov_base = static_cast<char*>(all[first].iov_base) + done;
+            all[first].iov_len -= done;
+        }
+    }
+    // The position moves past everything, as after a failed buffered write.
+    start_ += static_cast<std::int64_t>(total);
+    length_ = 0;
+    size_ = std::max(size_, start_);
+    return sticky_;
 }
 
 int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {

@@ -10,6 +10,8 @@
 // (reading, so that the next record's length comes along).
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +64,9 @@ public:
     bool writing() const { return mode_ == Mode::Writing; }
     // Appends N bytes at the position (after beginWrite).
     int write(const char* src, std::size_t n);
+    // Appends the pending bytes and then the COUNT pieces PARTS at the
+    // position, in as few system calls as it takes (after beginWrite).
+    int writeGathered(const iovec* parts, int count);
     // Writes N bytes at OFFSET, unbuffered, without moving the position.
     int writeAt(std::int64_t offset, const char* src, std::size_t n);
     // Writes the pending bytes.
@@ -91,6 +96,12 @@ private:
     std::int64_t start_ = 0;  // file offset of buffer_[0]
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes
     std::size_t next_ = 0;    // Reading: the next byte to hand out
+    // True after a large piece went straight to the caller: the next refill
+    // reads only a few bytes, since large records tend to follow one
+    // another with small ones between them (the short record and the
+    // head of the next large one then come in without a second copy of
+    // the large one's values).
+    bool shortRefill_ = false;
     int sticky_ = 0;
 };
 

@@ -293,6 +293,53 @@ int writeRecordParts(int unit, std::initializer_list<std::span<const char>> part
     return f.write(itemBytes(length).data(), kMarkerSize);
 }
 
+void RecordBatch::copy(std::span<const char> bytes) {
+    if (bytes.empty()) return;
+    if (!pieces_.empty() && pieces_.back().at == nullptr) {
+        pieces_.back().length += bytes.size();
+    } else {
+        pieces_.push_back({nullptr, copied_.size(), bytes.size()});
+    }
+    copied_.insert(copied_.end(), bytes.begin(), bytes.end());
+}
+
+int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
+    // Records sent together: bounded by the pieces of one system call.
+    constexpr std::size_t kMostPieces = 1000;
+    std::int64_t total = 0;
+    for (auto part : parts) total += static_cast<std::int64_t>(part.size());
+    if (total > INT32_MAX) return kStatusRecordTooLong;
+    const auto length = static_cast<std::int32_t>(total);
+    copy(itemBytes(length));
+    for (auto part : parts) {
+        if (part.size() >= kReferencedPart)
+            pieces_.push_back({part.data(), 0, part.size()});
+        else
+            copy(part);
+    }
+    copy(itemBytes(length));
+    return pieces_.size() >= kMostPieces ? send() : 0;
+}
+
+int RecordBatch::send() {
+    if (pieces_.empty()) return 0;
+    Unit* u = nullptr;
+    int status = writableAs(unit_, {FileKind::Unformatted}, u);
+    if (!status) status = startWriting(*u);
+    if (!status) {
+        std::vector<iovec> parts;
+        parts.reserve(pieces_.size());
+        for (const Piece& p : pieces_) {
+            const char* at = p.at ? p.at : copied_.data() + p.offset;
+            parts.push_back({const_cast<char*>(at), p.length});
+        }
+        status = u->file->writeGathered(parts.data(), static_cast<int>(parts.size()));
+    }
+    pieces_.clear();
+    copied_.clear();
+    return status;
+}
+
 int readRecord(int unit, std::span<char> data) { return readRecordParts(unit, {data}); }
 
 int readRecordParts(int unit, std::initializer_list<std::span<char>> parts) {

@@ -54,6 +54,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/io_status.h"
 
@@ -147,6 +148,35 @@ int writeLine(int unit, std::string_view line);
 int writeRecord(int unit, std::span<const char> data);
 // Writes one record made of PARTS, one after another.
 int writeRecordParts(int unit, std::initializer_list<std::span<const char>> parts);
+
+// Collects whole records for one unformatted sequential unit and writes
+// them together, in few system calls. Small parts are copied; parts of at
+// least kReferencedPart bytes are only referenced and must stay unchanged
+// until the records have been sent. Records not sent are dropped when the
+// object goes.
+class RecordBatch {
+public:
+    static constexpr std::size_t kReferencedPart = 4096;
+
+    explicit RecordBatch(int unit) : unit_(unit) {}
+    // Adds one record made of PARTS; sends the records collected when there
+    // are many. Returns a status (that of the sending).
+    int add(std::initializer_list<std::span<const char>> parts);
+    // Writes the records collected. Returns a status.
+    int send();
+
+private:
+    struct Piece {
+        const char* at;        // referenced bytes, or nullptr for copied ones
+        std::size_t offset;    // copied bytes: where they begin in copied_
+        std::size_t length;
+    };
+    void copy(std::span<const char> bytes);
+
+    int unit_;
+    std::vector<char> copied_;
+    std::vector<Piece> pieces_;
+};
 
 // Reads the next record into DATA, which may be shorter than the record.
 // kStatusRecordTooShort when DATA is longer than the record (the file is

@@ -183,6 +183,46 @@ TEST_F(Records, LargeRecordsReadBackWhole) {
     EXPECT_EQ(readRecordText(kUnit, 3, status), pattern(3, 10));
 }
 
+TEST_F(Records, BatchedRecordsAreTheRecordsWrittenOneByOne) {
+    // Small parts copied, large ones referenced; records before, between
+    // and after batches written singly; a batch of more records than are
+    // sent at once.
+    const std::string large = pattern(3 * RecordBatch::kReferencedPart, 1);
+    const std::string edge = pattern(RecordBatch::kReferencedPart, 2);
+    const std::string small = pattern(RecordBatch::kReferencedPart - 1, 3);
+    std::string expected;
+    ASSERT_EQ(openFile(kUnit, "batch.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("first")), 0);
+    expected += framed("first");
+    {
+        RecordBatch batch(kUnit);
+        ASSERT_EQ(batch.add({std::string_view("    "), large}), 0);
+        ASSERT_EQ(batch.add({}), 0);
+        ASSERT_EQ(batch.add({edge, std::string_view("ab"), small}), 0);
+        for (int i = 0; i < 1500; ++i) ASSERT_EQ(batch.add({std::string_view("    "), large}), 0);
+        ASSERT_EQ(batch.send(), 0);
+        expected += framed("    " + large) + framed("") + framed(edge + "ab" + small);
+        for (int i = 0; i < 1500; ++i) expected += framed("    " + large);
+        ASSERT_EQ(batch.add({std::string_view("dropped")}), 0);  // never sent
+    }
+    ASSERT_EQ(writeRecord(kUnit, std::string_view("last")), 0);
+    expected += framed("last");
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_TRUE(sameBytes(ScratchDir::readFile("batch.bin"), expected));
+}
+
+TEST_F(Records, ABatchAfterReadingCutsTheFileThere) {
+    const std::string a = framed("AAAA"), b = framed("BB");
+    scratch.writeFile("cut.bin", a + b);
+    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kUnit), 0);
+    RecordBatch batch(kUnit);
+    ASSERT_EQ(batch.add({std::string_view("X")}), 0);
+    ASSERT_EQ(batch.send(), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("cut.bin"), a + framed("X"));
+}
+
 TEST_F(Records, RewrittenFileReadsBackWithoutClosing) {
     // A new file written, rewound and read back, as a new Header Array file
     // is checked when it is closed; more records than one buffer holds.

@@ -237,6 +237,16 @@ TEST_F(FullDisk, ALargeRecordFailsAtOnce) {
     EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
 }
 
+TEST_F(FullDisk, ABatchFailsWhenSentAndTheFailureIsKept) {
+    ASSERT_EQ(openFile(kUnit, kFull, FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    std::string big(2 * RecordBatch::kReferencedPart, 'x');
+    RecordBatch batch(kUnit);
+    ASSERT_EQ(batch.add({std::string_view("    "), big}), 0);
+    EXPECT_EQ(batch.send(), ENOSPC);
+    EXPECT_EQ(writeRecord(kUnit, std::string_view("small")), ENOSPC);
+    EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
+}
+
 TEST_F(FullDisk, DirectWritesFailAtOnce) {
     ASSERT_EQ(openFile(kUnit, kFull, FileKind::Direct, OpenStatus::OldReadWrite, 16), 0);
     EXPECT_EQ(writeDirect(kUnit, 1, std::string_view("record")), ENOSPC);
