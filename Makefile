@@ -1,8 +1,9 @@
 # make test: build and run every test, optimised and with sanitizers.
-# make run:  build, then run the program on the bundled example (arrives with the program).
+# make run:  build, then run the program on the bundled example, in a fresh
+#            scratch folder (build/run).
 JOBS ?= $(shell nproc)
 
-.PHONY: all build build-asan test test-release test-asan bench fuzz clean
+.PHONY: all build build-asan run test test-release test-asan bench fuzz clean
 
 all: build
 
@@ -13,6 +14,12 @@ build:
 build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
+
+run: build
+	rm -rf build/run
+	mkdir -p build/run
+	cp program/example/pulsar.cmf build/run/
+	cd build/run && ../program/pulsar -cmf pulsar.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)

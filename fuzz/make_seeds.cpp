@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "headerarray/char_arrays.h"
-#include "headerarray/creation_stamps.h"
+#include "headerarray/creation_info.h"
 #include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
 #include "headerarray/real_write.h"

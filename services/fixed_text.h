@@ -7,9 +7,11 @@
 // caller's field that never changes its length. FixedString owns a field.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace services {
 
@@ -101,6 +103,14 @@ public:
 private:
     std::string text_;
 };
+
+// N owned fields of LENGTH characters each, blank.
+template <std::size_t N>
+std::array<FixedString, N> fixedStrings(std::size_t length) {
+    return [length]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<FixedString, N>{((void)I, FixedString(length))...};
+    }(std::make_index_sequence<N>{});
+}
 
 // The error text of the main program has this length.
 inline constexpr std::size_t kErrorTextLength = 70;

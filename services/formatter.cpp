@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/line_writer.h"
+#include "services/run_end.h"
 
 namespace services {
 
@@ -293,9 +293,12 @@ private:
     bool anyEscape_ = false;
 };
 
-// Stand-in for the end of the run when the formatter is entered with an
-// error text: flush and end the process with status 1.
-[[noreturn]] void stopRun(std::string_view) { platform::console::exitProcess(1); }
+// The end of the run when the formatter is entered with an error text: the
+// run ends through qvstop with TEXT as its error text.
+[[noreturn]] void stopRun(std::string_view text) {
+    FixedString err(kErrorTextLength, text);
+    qvstop(err);
+}
 
 }  // namespace
 

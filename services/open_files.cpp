@@ -11,11 +11,11 @@
 #include <span>
 #include <string>
 
+#include "headerarray/creation_info.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "services/close_files.h"
 #include "services/constants.h"
-#include "services/creation_info.h"
 #include "services/dates.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
@@ -268,7 +268,7 @@ void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::st
         qviefn(0, iunit, "Opened existing file", errstr);
         if (failedWithTrace(errstr, "OPSFPN")) return;
     }
-    rcrepw(iunit, type, echo && check, 0, errstr);
+    headerarray::rcrepw(iunit, type, echo && check, 0, errstr);
     if (isError(errstr)) {
         errstr.assign("W-Problem reading Creation Information");
         int one = 1;

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "headerarray/char_arrays.h"
-#include "headerarray/creation_stamps.h"
+#include "headerarray/creation_info.h"
 #include "headerarray/matrices.h"
 #include "services/release.h"
 #include "tests/headerarray/ha_files.h"

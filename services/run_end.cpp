@@ -1,0 +1,289 @@
+// The end of a run.
+#include "services/run_end.h"
+
+#include <cstdio>
+#include <string>
+
+#include "headerarray/duplicate_headers.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/arithmetic.h"
+#include "services/basic_settings.h"
+#include "services/close_files.h"
+#include "services/dates.h"
+#include "services/error_return.h"
+#include "services/io_reports.h"
+#include "services/line_writer.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+
+namespace services {
+
+namespace {
+
+// The longest line of the report file.
+constexpr std::size_t kReportLineLength = 612;
+// The longest file name a report line shows.
+constexpr std::size_t kReportNameLength = 512;
+
+void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
+
+// N right-justified in WIDTH columns.
+std::string columns(long long n, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%*lld", width, n);
+    return buf;
+}
+
+bool runIsStopping() {
+    bool stopping = false;
+    qvistp(stopping);
+    return stopping;
+}
+
+// The closing report of arithmetic problems: flags still raised, then the
+// count of problems met in warning mode.
+void reportArithmeticProblems(CharField errtxt) {
+    const bool fatal = qvbas1.ArithmeticProblemsFatal;
+    bool found = false;
+    FixedString text(128);
+    qvaprb(1, found, text);
+    if (found) {
+        toTerminal(fatal ? "%% Have encountered the arithmetic problem:"
+                         : "%%WARNING. Have encountered the arithmetic problem:");
+        toTerminal(text.view());
+        if (!isError(errtxt)) {
+            errtxt.assign(fatal ? "E-Arithmetic problem" : "W-Arithmetic problem");
+        }
+    }
+
+    const int count = qvbas1.ArithmeticProblemCount;
+    if (fatal || count <= 0) return;
+    toTerminal("");
+    toTerminal(" %%WARNING. There have been " + columns(count, count > 9999 ? 9 : 4) +
+               " arithmetic problems.");
+    if (count > 20) {
+        toTerminal(" Search for \"arithmetic problem\" in your LOG file");
+        toTerminal("  to see the first" + columns(20, 5) + " of these.");
+    } else {
+        toTerminal(" Search for \"arithmetic problem\" in your LOG file to see them.");
+    }
+    if (!isError(errtxt)) {
+        int one = 1;
+        qvwrn("in", one);
+        errtxt.assign("W-Have been arithmetic problems");
+    }
+}
+
+// The Stored-input and SIF files are kept; the DRO and DRE files chosen for
+// deletion are deleted or kept by the run's outcome.
+void closeInputAndChosenFiles(CharField errtxt) {
+    char sti = 'n';
+    int unit = 0;
+    qvsti(sti, unit, errtxt);
+    if (sti != 'n') clseq(unit, "keep", errtxt);
+
+    bool sif = false;
+    qvsif(sif, unit, errtxt);
+    if (sif) {
+        qviefn(0, unit, "Inputs are stored on file", errtxt);
+        clseq(unit, "keep", errtxt);
+    }
+
+    struct Chosen {
+        const char* query;
+        bool deleteOnError;
+        const char* note;
+    };
+    static constexpr Chosen kChosen[] = {
+        {"?o", false, "(Ran ok so deleting specified file)"},
+        {"?e", true, "(Ran with error so deleting specified file)"},
+    };
+    for (const Chosen& c : kChosen) {
+        bool on = false;
+        FixedString name(512);
+        qvdfro(c.query, on, unit, name, errtxt);
+        if (!on) continue;
+        if (isError(errtxt) != c.deleteOnError) {
+            clseq(unit, "keep", errtxt);
+            continue;
+        }
+        toTerminal("");
+        toTerminal(c.note);
+        toTerminal("(Specified file is " + std::string(name.trimmed()));
+        clseq(unit, "delete", errtxt);
+    }
+}
+
+// The warnings note.
+void reportWarnings(CharField errtxt) {
+    int warnings = 0;
+    qvwrn("hm", warnings);
+    if (warnings <= 0) return;
+    if (warnings <= 999999999) {
+        toTerminal(" (There were " + columns(warnings, 9) + " warnings.)");
+    } else {
+        toTerminal(" (There have been warnings.)");
+    }
+    toTerminal(" (If you have a LOG file, search for '%%W' to see them.)");
+    char family = ' ';
+    qvapn(family);
+    if (family == 'T') toTerminal(" (Alternatively, search the Information file for '%%W'.)");
+    if (errtxt.startsWith('W')) {
+        std::string last(trimRight(errtxt.view().substr(2)));
+        if (last.size() > 72) last.resize(72);
+        toTerminal(" (The last was:");
+        toTerminal("  '" + last + "')");
+    }
+}
+
+}  // namespace
+
+// Ends the run and the process.
+void qvstop(CharField errtxt) {
+    int status = finishRun(errtxt);
+    // Output still buffered for files left open is written now; a failure
+    // here must not pass for success.
+    const int flushed = platform::flushAllUnits();
+    if (flushed != 0) {
+        toTerminal("  ** ERROR completing a file at the end of the run.");
+        qvtios(flushed);
+        status = 1;
+    }
+    platform::console::exitProcess(status);
+}
+
+// The closing work of the run; gives the exit status.
+int finishRun(CharField errtxt) {
+    qvsstp(true);
+
+    char policy = ' ';
+    char found = ' ';
+    headerarray::qvdphs('m', policy, found, 0, errtxt);
+
+    reportArithmeticProblems(errtxt);
+    closeInputAndChosenFiles(errtxt);
+
+    // With the LOG only, the closing lines are shown on the terminal too,
+    // unless the run is silent.
+    char logLetter = 'n';
+    int logUnit = 0;
+    qvlog(logLetter, logUnit, errtxt);
+    bool silent = false;
+    qvsil(silent, errtxt);
+    if (!silent && logLetter == 'l') qvslog(true, logUnit, 'b', errtxt);
+
+    toTerminal("");
+    toTerminal(isError(errtxt) ? " (The program terminated with an error.)"
+                               : " (The program has completed without error.)");
+    reportWarnings(errtxt);
+    toTerminal("");
+
+    if (logLetter == 'l' || logLetter == 'b') {
+        qvslog(false, logUnit, 'n', errtxt);
+        if (!silent) qviefn(0, logUnit, "Output has also been written to log file", errtxt);
+        FixedString tmdate(40);
+        FixedString own(kErrorTextLength);
+        qvtdc(tmdate, own);
+        qvtowe('f', logUnit, 'x', "");
+        qvtowe('f', logUnit, 'x', " This run ended " + std::string(tmdate.view().substr(0, 59)));
+        clseq(logUnit, "keep", errtxt);
+    }
+
+    bool report = false;
+    int reportUnit = 0;
+    qvrpt(report, reportUnit, errtxt);
+    if (report) {
+        if (isError(errtxt)) {
+            qvtowe('f', reportUnit, 'a', "Status = error");
+            qvtowe('f', reportUnit, 'a', "Error = " + std::string(errtxt.view().substr(0, 92)));
+        } else {
+            qvtowe('f', reportUnit, 'a', "Status = ok");
+        }
+        clseq(reportUnit, "keep", errtxt);
+    }
+    return isError(errtxt) ? 1 : 0;
+}
+
+// Ends the temporary LOG of the start of the run.
+void qvtlg(bool& tempopen, bool keep, CharField errtxt) {
+    if (tempopen) {
+        char letter = 'n';
+        int unit = 0;
+        qvlog(letter, unit, errtxt);
+        if (failedWithTrace(errtxt, "QVTLG")) return;
+        if (letter != 'b') {
+            failHere(errtxt, "E-Unexpected TLOGCH", "QVTLG", true);
+            return;
+        }
+        if (!keep) {
+            clseq(unit, "delete", errtxt);
+            if (failedWithTrace(errtxt, "QVTLG")) return;
+            qvslog(false, unit, 'n', errtxt);
+            if (failedWithTrace(errtxt, "QVTLG")) return;
+        }
+        tempopen = false;
+    }
+    qvlfrp(errtxt);
+    failedWithTrace(errtxt, "QVTLG");
+}
+
+// The "Log file" line of the report file.
+void qvlfrp(CharField errtxt) {
+    const bool tolerant = isError(errtxt) || runIsStopping();
+    FixedString own(kErrorTextLength);
+    CharField err = tolerant ? own.field() : errtxt;
+    bool report = false;
+    int reportUnit = 0;
+    qvrpt(report, reportUnit, err);
+    if (isError(err)) {
+        if (!tolerant) peret("QVLFRP");
+        return;
+    }
+    if (!report) return;
+    char letter = 'n';
+    int unit = 0;
+    qvlog(letter, unit, err);
+    if (isError(err)) {
+        if (!tolerant) peret("QVLFRP");
+        return;
+    }
+    if (letter == 'n') return;
+    qvfnrp("Log file", unit, errtxt);
+    if (!tolerant) failedWithTrace(errtxt, "QVLFRP");
+}
+
+// A file's line of the report file.
+void qvfnrp(std::string_view label, int unit, CharField errtxt) {
+    const bool tolerant = isError(errtxt) || runIsStopping();
+    FixedString own(kErrorTextLength);
+    CharField err = tolerant ? own.field() : errtxt;
+    bool report = false;
+    int reportUnit = 0;
+    qvrpt(report, reportUnit, err);
+    if (isError(err)) {
+        if (!tolerant) peret("QVFNRP");
+        return;
+    }
+    if (!report) return;
+
+    std::string name = platform::unitFileName(unit);
+    if (name == "UNDEFINED" || !platform::unitConnected(unit)) {
+        if (tolerant) return;
+        const int status = platform::kStatusNotConnected;
+        toTerminal("");
+        toTerminal("   ** INQUIRE ERROR on unit number " + columns(unit, 6) + ".");
+        toTerminal("      (IOSTAT value is " + columns(status, 6) + ".)");
+        failHere(errtxt, "E-INQUIRE ERROR", "QVFNRP", false);
+        return;
+    }
+    if (name.size() > kReportNameLength) name.resize(kReportNameLength);
+    std::string line(label.substr(0, kReportLineLength));
+    line += " = ";
+    line += name;
+    if (line.size() > kReportLineLength) line.resize(kReportLineLength);
+    qvtowe('f', reportUnit, 'a', line);
+}
+
+}  // namespace services

@@ -1,0 +1,35 @@
+// The start of a run: run-control defaults, the temporary LOG that catches
+// everything written before the user's LOG file is known, the command line,
+// the banner; and the copy of the temporary LOG into the chosen LOG file.
+#pragma once
+
+#include <string_view>
+
+#include "services/fixed_text.h"
+
+namespace services {
+
+// The length of the program's identity line.
+inline constexpr std::size_t kIdentityLength = 70;
+// The line that ends the temporary LOG when it is copied.
+inline constexpr std::string_view kTemporaryLogMarker = "$$$XYXYXY$$$";
+
+// Starts a run: IDENT the program's identity line (70 characters), YEARS
+// shown in the notice line when SHOWNOTE, OPTIONS asks for the basic-options
+// dialogue, KIND the program kind ("ZGPROG"), VERSION its version number.
+// ERRTXT is blanked first and is blank again after a successful start.
+void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool options,
+            std::string_view kind, int version, CharField errtxt);
+
+// Opens the temporary LOG file in the current folder, makes it the LOG
+// (terminal and LOG) and writes its header naming the program IDENT.
+void qvtlog(std::string_view ident, CharField errtxt);
+
+// Writes the banner: the identity line and the library's release line.
+void echprv(std::string_view ident, CharField errtxt);
+
+// Copies the temporary LOG into the file open on NEWUNIT, then closes the
+// temporary LOG with delete. The caller makes NEWUNIT the LOG unit.
+void qvplog(int newunit, CharField errtxt);
+
+}  // namespace services
