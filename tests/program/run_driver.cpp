@@ -1,0 +1,224 @@
+// A test driver for whole runs: starts a run exactly as the pulsar program
+// does, carries out the scenario named by its first argument, and ends the
+// run with qvstop. The program tests run it as a child process for what
+// pulsar itself does not reach yet.
+//
+//   run_driver SCENARIO [WORD...]
+//
+// The words after the scenario are its arguments and also the program's own
+// words (its command line). Scenarios:
+//   report ok|error|nolog          a report file "run.rpt"; the temporary
+//                                  LOG kept as the LOG ("nolog": deleted);
+//                                  a file "data.txt" named in the report;
+//                                  "error" ends with an arithmetic problem
+//   warnings N [TEXT]              N more warnings; TEXT becomes the final
+//                                  error text
+//   arithmetic error|warning N [leftover]
+//                                  N divisions by zero, each reported in the
+//                                  mode given; "leftover" raises an overflow
+//                                  that only the end of the run reads
+//   creation-info KIND             a new file "ci.*" of KIND (header,
+//                                  formatted, unformatted, print) with its
+//                                  Creation Information, opened again as an
+//                                  existing file (not for print)
+//   open-old KIND FILE             opens the existing FILE as KIND
+//   duplicates POLICY [N]          N (default 1) new Header Array files
+//                                  "dup1.har"... with headers ABCD and abcd
+//                                  under the duplicate-header policy
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "headerarray/char_arrays.h"
+#include "headerarray/creation_info.h"
+#include "headerarray/duplicate_headers.h"
+#include "services/arithmetic.h"
+#include "services/basic_settings.h"
+#include "services/close_files.h"
+#include "services/command_line.h"
+#include "services/error_return.h"
+#include "services/fixed_text.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/run_end.h"
+#include "services/run_start.h"
+#include "services/unit_pool.h"
+
+namespace {
+
+// The program's identity, as program/main.cpp gives it.
+constexpr std::string_view kIdentity = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
+constexpr std::string_view kYears = "2006-2008";
+constexpr std::string_view kProgramKind = "ZGPROG";
+constexpr int kProgramVersion = 34000;
+constexpr int kProgramOptionWords = 15;
+// The record width of the report file.
+constexpr int kReportWidth = 612;
+
+using services::CharField;
+using services::FixedString;
+
+using Words = std::vector<std::string>;
+
+std::string wordAt(const Words& words, std::size_t i) { return i < words.size() ? words[i] : ""; }
+
+// Takes a unit of the pool and opens NAME on it; 0 when it did not open
+// (the error text then tells why, or the opener has explained it).
+int openFile(const std::string& name, std::string_view status, std::string_view type, int width,
+             CharField errtxt) {
+    int unit = 0;
+    services::qvunit("new", unit, errtxt);
+    if (services::isError(errtxt)) return 0;
+    if (width > 0) {
+        services::qvunit("w" + std::to_string(width), unit, errtxt);
+        if (services::isError(errtxt)) return 0;
+    }
+    bool opened = false;
+    int reclus = 0;
+    services::opsfpn(unit, name, status, type, width, reclus, opened, errtxt);
+    if (services::isError(errtxt)) return 0;
+    if (!opened) {
+        if (!services::isError(errtxt)) errtxt.assign("E-Could not open " + name);
+        return 0;
+    }
+    return unit;
+}
+
+// Raises the division-by-zero flag; the volatile operands keep the
+// division from being folded away.
+void divideByZero() {
+    volatile float one = 1.0f;
+    volatile float zero = 0.0f;
+    volatile float result = one / zero;
+    (void)result;
+}
+
+void overflow() {
+    volatile float big = 3.0e38f;
+    volatile float result = big * big;
+    (void)result;
+}
+
+void report(const Words& words, CharField errtxt) {
+    const std::string outcome = wordAt(words, 0);
+    const int rpt = openFile("run.rpt", "new", "formatted", kReportWidth, errtxt);
+    if (rpt == 0) return;
+    services::qvsrpt(true, rpt);
+
+    // The LOG is settled: the temporary LOG stays the LOG file, or is
+    // deleted when the run keeps no LOG.
+    bool tempopen = true;
+    services::qvtlg(tempopen, outcome != "nolog", errtxt);
+    if (services::isError(errtxt)) return;
+
+    const int data = openFile("data.txt", "new", "formatted", 0, errtxt);
+    if (data == 0) return;
+    services::qvfnrp("cvl file", data, errtxt);
+    if (services::isError(errtxt)) return;
+    services::clseq(data, "keep", errtxt);
+    if (services::isError(errtxt)) return;
+
+    if (outcome == "error") {
+        services::qvbas1.ArithmeticProblemsFatal = true;
+        divideByZero();
+        services::qvaprw(R"( while calculating formula for coefficient "C1")", " ", errtxt);
+    }
+}
+
+void warnings(const Words& words, CharField errtxt) {
+    int count = std::atoi(wordAt(words, 0).c_str());
+    services::qvwrn("in", count);
+    if (words.size() > 1) errtxt.assign(words[1]);
+}
+
+void arithmetic(const Words& words, CharField errtxt) {
+    services::qvbas1.ArithmeticProblemsFatal = wordAt(words, 0) == "error";
+    const int count = std::atoi(wordAt(words, 1).c_str());
+    for (int n = 1; n <= count; ++n) {
+        divideByZero();
+        services::qvaprw(R"( while calculating formula for coefficient "C2")", "in the driver's loop",
+                         errtxt);
+        if (services::isError(errtxt)) return;
+    }
+    if (wordAt(words, 2) == "leftover") overflow();
+}
+
+void creationInfo(const Words& words, CharField errtxt) {
+    const std::string kind = wordAt(words, 0);
+    const std::string name = kind == "header"        ? "ci.har"
+                             : kind == "formatted"   ? "ci.txt"
+                             : kind == "unformatted" ? "ci.bin"
+                                                     : "ci.prn";
+    int unit = openFile(name, "new", kind, 0, errtxt);
+    if (unit == 0) return;
+    headerarray::wrcref(unit, FixedString(services::kIdentityLength, kIdentity), kind, errtxt);
+    if (services::isError(errtxt)) return;
+    if (kind == "header") {
+        headerarray::clnwhf(unit, "keep", errtxt);
+    } else {
+        services::clseq(unit, "keep", errtxt);
+    }
+    if (services::isError(errtxt) || kind == "print") return;
+
+    unit = openFile(name, "old", kind, 0, errtxt);
+    if (unit == 0) return;
+    services::clseq(unit, "keep", errtxt);
+}
+
+void openOld(const Words& words, CharField errtxt) {
+    const int unit = openFile(wordAt(words, 1), "old", wordAt(words, 0), 0, errtxt);
+    if (unit == 0) return;
+    services::clseq(unit, "keep", errtxt);
+}
+
+void duplicates(const Words& words, CharField errtxt) {
+    char policy = wordAt(words, 0).empty() ? 'd' : words[0][0];
+    char found = ' ';
+    headerarray::qvdphs('s', policy, found, 0, errtxt);
+    if (services::isError(errtxt)) return;
+    const int files = words.size() > 1 ? std::atoi(words[1].c_str()) : 1;
+    for (int k = 1; k <= files; ++k) {
+        const int unit = openFile("dup" + std::to_string(k) + ".har", "new", "header", 0, errtxt);
+        if (unit == 0) return;
+        headerarray::putcsha("first", unit, "ABCD", "the first array", 10, errtxt);
+        if (services::isError(errtxt)) return;
+        headerarray::putcsha("second", unit, "abcd", "the second array", 10, errtxt);
+        if (services::isError(errtxt)) return;
+        headerarray::clnwhf(unit, "keep", errtxt);
+        if (services::isError(errtxt)) return;
+        // A warning is reported where it arises; the run goes on.
+        errtxt.fill(' ');
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string scenario = argc > 1 ? argv[1] : "";
+    const Words words(argv + (argc > 2 ? 2 : argc), argv + argc);
+    services::setCommandLineWords(words);
+    services::qvbas1.DimOtherWords = kProgramOptionWords;
+
+    FixedString ident(services::kIdentityLength, kIdentity);
+    FixedString errtxt = services::newErrorText();
+    services::qvstrt(ident, kYears, true, false, kProgramKind, kProgramVersion, errtxt);
+    if (!services::isError(errtxt)) {
+        if (scenario == "report") {
+            report(words, errtxt);
+        } else if (scenario == "warnings") {
+            warnings(words, errtxt);
+        } else if (scenario == "arithmetic") {
+            arithmetic(words, errtxt);
+        } else if (scenario == "creation-info") {
+            creationInfo(words, errtxt);
+        } else if (scenario == "open-old") {
+            openOld(words, errtxt);
+        } else if (scenario == "duplicates") {
+            duplicates(words, errtxt);
+        } else {
+            errtxt.assign("E-Unknown scenario " + scenario);
+        }
+    }
+    if (services::isError(errtxt)) services::peret("ZGPROG");
+    services::qvstop(errtxt);
+}

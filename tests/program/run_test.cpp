@@ -1,0 +1,682 @@
+// Whole runs as child processes: the pulsar program and the run driver,
+// each in a fresh scratch folder, with their terminal lines, their files and
+// their exit status. Times, dates and full paths are matched by pattern;
+// lines that hold a full path may be wrapped by the formatter and are
+// compared over as many lines as they take.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+
+extern char** environ;
+
+using testing_support::lines;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
+const std::string kRelease = "<QOLVENT  Release 9.0-003  August 2006>";
+
+// ---- Running a child ---------------------------------------------------------
+
+struct Outcome {
+    int status = -1;  // the exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs EXE with ARGS in the current folder, standard input empty, and
+// collects both output streams and the exit status.
+Outcome runChild(const std::string& exe, const Lines& args) {
+    Outcome result;
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0) return result;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(outPipe[1]);
+    close(errPipe[1]);
+
+    // Both streams are read as they come, so that neither pipe fills up.
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const pollfd& p : fds)
+        if (p.fd >= 0) close(p.fd);
+    if (spawned != 0) return result;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    return result;
+}
+
+// ---- Matching lines ----------------------------------------------------------
+
+// TEXT as a regular expression that matches it literally.
+std::string lit(const std::string& text) {
+    static const std::string special = R"(\^$.|?*+()[]{})";
+    std::string out;
+    for (char c : text) {
+        if (special.find(c) != std::string::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// One expected line: a pattern for one whole line, or (Wrapped) a text that
+// the formatter may have spread over several lines, compared without blanks.
+struct Expect {
+    std::string pattern;
+    bool wrapped = false;
+};
+
+Expect re(std::string pattern) { return {std::move(pattern), false}; }
+Expect exact(const std::string& text) { return {lit(text), false}; }
+Expect wrapped(std::string text) { return {std::move(text), true}; }
+
+using Expects = std::vector<Expect>;
+
+const Expect kBlank = re(" *");
+const std::string kAt =
+    R"(at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] on [0-3][0-9]-(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)-[0-9]{4})";
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// How many lines of ACTUAL from FROM match E; 0 when they do not.
+std::size_t matchAt(const Lines& actual, std::size_t from, const Expect& e) {
+    if (from >= actual.size()) return 0;
+    if (!e.wrapped) return std::regex_match(actual[from], std::regex(e.pattern)) ? 1 : 0;
+    const std::string want = withoutBlanks(e.pattern);
+    std::string got;
+    for (std::size_t n = 1; from + n <= actual.size(); ++n) {
+        const std::string piece = withoutBlanks(actual[from + n - 1]);
+        if (piece.empty()) return 0;  // a wrapped text has no blank line
+        got += piece;
+        if (got == want) return n;
+        if (want.compare(0, got.size(), got) != 0) return 0;
+    }
+    return 0;
+}
+
+std::string shown(const Lines& actual) {
+    std::string text;
+    for (const std::string& l : actual) text += "|" + l + "\n";
+    return text;
+}
+
+// ACTUAL, from line FROM, holds the lines EXPECTS (and, with WHOLE, nothing
+// after them).
+::testing::AssertionResult matchesFrom(const Lines& actual, std::size_t from, const Expects& expects,
+                                       bool whole) {
+    std::size_t at = from;
+    for (std::size_t i = 0; i < expects.size(); ++i) {
+        const std::size_t n = matchAt(actual, at, expects[i]);
+        if (n == 0) {
+            return ::testing::AssertionFailure()
+                   << "expected line " << i << " /" << expects[i].pattern << "/ at line " << at << " of:\n"
+                   << shown(actual);
+        }
+        at += n;
+    }
+    if (whole && at != actual.size())
+        return ::testing::AssertionFailure() << "more lines after line " << at << " of:\n" << shown(actual);
+    return ::testing::AssertionSuccess();
+}
+
+// ACTUAL is exactly EXPECTS.
+::testing::AssertionResult linesAre(const Lines& actual, const Expects& expects) {
+    return matchesFrom(actual, 0, expects, true);
+}
+
+// The first line from which ACTUAL holds EXPECTS, if any.
+std::optional<std::size_t> findBlock(const Lines& actual, const Expects& expects) {
+    for (std::size_t from = 0; from < actual.size(); ++from)
+        if (matchesFrom(actual, from, expects, false)) return from;
+    return std::nullopt;
+}
+
+// ACTUAL holds the lines EXPECTS one after the other somewhere.
+::testing::AssertionResult holdsBlock(const Lines& actual, const Expects& expects) {
+    if (findBlock(actual, expects)) return ::testing::AssertionSuccess();
+    std::string first = expects.empty() ? "" : expects.front().pattern;
+    return ::testing::AssertionFailure() << "no block starting /" << first << "/ in:\n" << shown(actual);
+}
+
+// ACTUAL ends with the lines EXPECTS.
+::testing::AssertionResult endsWith(const Lines& actual, const Expects& expects) {
+    for (std::size_t from = 0; from < actual.size(); ++from)
+        if (matchesFrom(actual, from, expects, true)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "does not end as expected:\n" << shown(actual);
+}
+
+// How many lines of ACTUAL are LINE.
+long countOf(const Lines& actual, const std::string& line) {
+    return std::count(actual.begin(), actual.end(), line);
+}
+
+bool anyLineHolds(const Lines& actual, const std::string& text) {
+    return std::any_of(actual.begin(), actual.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+// The terminal line that names the LOG file LOG at the end of the run.
+Expect outputAlsoIn(const std::string& log) {
+    return wrapped(" (Output has also been written to log file '" + log + "'.)");
+}
+
+Expects joined(std::initializer_list<Expects> parts) {
+    Expects out;
+    for (const Expects& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// ---- The fixture -------------------------------------------------------------
+
+class ProgramRun : public ::testing::Test {
+protected:
+    // Runs the pulsar program with WORDS.
+    Outcome pulsar(const Lines& words) { return runChild(PULSAR_EXE, words); }
+    // Runs the driver's SCENARIO with WORDS.
+    Outcome driver(const std::string& scenario, Lines words = {}) {
+        words.insert(words.begin(), scenario);
+        return runChild(RUN_DRIVER_EXE, words);
+    }
+    // The full name of NAME in the scratch folder.
+    std::string full(const std::string& name) const { return (scratch.path() / name).string(); }
+    Lines fileLines(const std::string& name) const {
+        return lines(testing_support::ScratchDir::readFile(full(name)));
+    }
+    bool exists(const std::string& name) const { return fs::exists(scratch.path() / name); }
+    // The terminal line that names the LOG file NAME at the end of the run.
+    Expect outputAlsoInLog(const std::string& name = "qvxx1.log") const { return outputAlsoIn(full(name)); }
+
+    // The lines of a clean start: the banner, the notice, the program's
+    // location and the compiler, as the terminal shows them.
+    Expects startLines(const std::string& exe) const {
+        return {kBlank,
+                exact(" " + kIdent),
+                exact("   This program accesses some of the routines in the QOLVENT software release"),
+                exact(" " + kRelease),
+                kBlank,
+                re("  .*2006-2008.*"),
+                kBlank,
+                wrapped("  Full path name of running EXE is: " + fs::canonical(exe).string()),
+                kBlank,
+                wrapped("  Current directory is: " + scratch.path().string()),
+                kBlank,
+                re("  Fortran compiler = \\S.*")};
+    }
+    // The header of the temporary LOG.
+    static Expects logHeader() {
+        return {kBlank,
+                re(" This QOLVENT log file was created " + kAt + " by the program"),
+                exact("  " + kIdent),
+                exact(" which accesses some of the routines in the QOLVENT software release"),
+                exact("  " + kRelease),
+                kBlank};
+    }
+    // The LOG's last lines.
+    static Expects logEnd() { return {kBlank, re("  This run ended " + kAt)}; }
+
+    testing_support::ScratchDir scratch;
+};
+
+const Expect kCompleted = exact("  (The program has completed without error.)");
+const Expect kTerminated = exact("  (The program terminated with an error.)");
+const Expect kWarningsHint = exact("  (If you have a LOG file, search for '%%W' to see them.)");
+
+Expect warningsLine(int n) {
+    std::string count = std::to_string(n);
+    return exact("  (There were " + std::string(9 - count.size(), ' ') + count + " warnings.)");
+}
+
+// ---- pulsar ------------------------------------------------------------------
+
+// A run without command-line words: the banner and the end lines on the
+// terminal; the temporary LOG holds its header, every terminal line and the
+// end stamp; exit status 0 and no arithmetic problem.
+TEST_F(ProgramRun, ACleanRunShowsTheBannerAndEndsWithoutError) {
+    const Outcome r = pulsar({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const Expects terminal = joined({startLines(PULSAR_EXE), {kBlank, kCompleted, kBlank}});
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(linesAre(out, joined({terminal, {outputAlsoInLog()}})));
+    EXPECT_FALSE(anyLineHolds(out, "rithmetic"));
+    EXPECT_FALSE(anyLineHolds(out, "This run ended"));
+
+    ASSERT_TRUE(exists("qvxx1.log"));
+    EXPECT_TRUE(linesAre(fileLines("qvxx1.log"), joined({logHeader(), terminal, logEnd()})));
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
+// The temporary LOG takes the first free name and leaves other files alone.
+TEST_F(ProgramRun, TheTemporaryLogTakesTheFirstFreeName) {
+    scratch.writeFile("qvxx1.log", "not ours\n");
+    const Outcome r = pulsar({});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvxx1.log")), "not ours\n");
+    ASSERT_TRUE(exists("qvxx2.log"));
+    EXPECT_TRUE(matchesFrom(fileLines("qvxx2.log"), 0, logHeader(), false));
+    EXPECT_TRUE(endsWith(lines(r.out), {outputAlsoInLog("qvxx2.log")}));
+}
+
+// Command lines the program accepts run to a clean end.
+TEST_F(ProgramRun, AcceptedCommandLines) {
+    Lines fifteen;
+    for (int i = 1; i <= 15; ++i) fifteen.push_back("W" + std::to_string(i));
+    const std::vector<Lines> cases = {{"-CMF", "My.cmf"}, {"-cmf", "my run.cmf"}, fifteen};
+    for (const Lines& words : cases) {
+        SCOPED_TRACE(words[0] + " ...");
+        testing_support::ScratchDir own;  // a fresh folder for each run
+        const Outcome r = runChild(PULSAR_EXE, words);
+        EXPECT_EQ(r.status, 0);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact(" " + kIdent)}));
+        const std::string log = (own.path() / "qvxx1.log").string();
+        EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank, outputAlsoIn(log)}));
+    }
+}
+
+// Every refusal of the command line ends the run before the banner: the
+// message, the error text with the traces of the start, the end lines, and
+// exit status 1; the LOG holds the same lines and the end stamp.
+TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
+    struct Case {
+        Lines words;
+        Expects lines;  // from the message to the error text
+    };
+    auto refusal = [](std::string error, Expects message) {
+        return joined(
+            {std::move(message),
+             {kBlank, exact("   (ERROR RETURN FROM ROUTINE: QVPCML)"), exact("   (" + error + ")")}});
+    };
+    Lines sixteen;
+    for (int i = 1; i <= 16; ++i) sixteen.push_back("w" + std::to_string(i));
+    const std::vector<Case> cases = {
+        {{"-cmf", "b.cmf", "-in=x.har"},
+         refusal("E-No -in=<filename> allowed on the Command line here",
+                 {exact("  %% Found -in=x.har on the Command line")})},
+        {{"-in=my file.har"},
+         refusal("E-No -in=<filename> allowed on the Command line here",
+                 {exact("  %% Found -in=\"my file.har\" on the Command line")})},
+        {{"-out=o.har"},
+         refusal("E-No -out=<filename> allowed on the Command line here",
+                 {exact("  %% Found -out=o.har on the Command line")})},
+        {sixteen, refusal("E-Too many extra words on the Command line",
+                          {exact("  %% Found w16 on the Command line")})},
+        {{"-cmf", "a.cmf", "-cmf", "b.cmf"},
+         refusal("E-Repeated key on command line",
+                 {kBlank, exact("  %% \"-cmf\" appears twice on the command line.")})},
+        {{"-sti", "a.sti", "-cmf", "b.cmf"},
+         refusal("E-sti and cmf both on command line",
+                 {kBlank, exact("  %% Both \"-sti\" and \"-cmf\" appear on the command line.")})},
+        {{"-cmf", "b.cmf", "-sti", "a.sti"},
+         refusal("E-sti and cmf both on command line",
+                 {kBlank, exact("  %% Both \"-sti\" and \"-cmf\" appear on the command line.")})},
+        {{"-log", "a.log", "-lon", "b.log"},
+         refusal("E-log and lon both on command line",
+                 {kBlank, exact("  %% Both \"-log\" and \"-lon\" appear on the command line.")})},
+        {{"-log", "%sti", "-sti", "run.sti"},
+         refusal(
+             "E-Need \"-sti\" first",
+             {kBlank, exact("  %% \"-log %sti\" can only appear after \"-sti\" part of the command line.")})},
+        {{"-cmf"},
+         refusal("E-File name missing on command line",
+                 {kBlank, exact("  %% Expected a file name to follow '-cmf' on the command line.")})},
+        // A rebuilt line over 1024 characters is refused, not cut.
+        {{std::string(600, 'a'), std::string(600, 'b')},
+         {exact("   (ERROR RETURN FROM ROUTINE: QVCML )"), exact("   (E-Command line too long)"),
+          exact("   (ERROR RETURN FROM ROUTINE: QVPCML)")}},
+        // Keys that need the basic options, which are not available yet.
+        {{"-sti", "run.sti"},
+         {exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)"), exact("   (E-Basic options not yet available)")}},
+        {{"-log", "x.log"},
+         {exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)"), exact("   (E-Basic options not yet available)")}},
+    };
+    const Expects traces = {exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
+                            exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + " ... " + c.lines.back().pattern);
+        testing_support::ScratchDir own;
+        const Outcome r = runChild(PULSAR_EXE, c.words);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        const Lines out = lines(r.out);
+        const std::string log = (own.path() / "qvxx1.log").string();
+        EXPECT_TRUE(endsWith(out, joined({c.lines, traces, {outputAlsoIn(log)}})));
+        EXPECT_FALSE(holdsBlock(out, {exact(" " + kIdent)}));
+        const Lines logLines = lines(testing_support::ScratchDir::readFile(log));
+        EXPECT_TRUE(matchesFrom(logLines, 0, logHeader(), false));
+        EXPECT_TRUE(endsWith(logLines, joined({c.lines, traces, logEnd()})));
+    }
+}
+
+// -los makes the open temporary LOG the LOG alone and the run silent: the
+// refusal that follows (no basic options yet) and the closing lines go to
+// the LOG file only.
+TEST_F(ProgramRun, AfterLosTheRunIsSilent) {
+    const Outcome r = pulsar({"-los", "x.log"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    const Lines log = fileLines("qvxx1.log");
+    EXPECT_TRUE(matchesFrom(log, 0, logHeader(), false));
+    EXPECT_TRUE(
+        endsWith(log, joined({{exact("   (E-Basic options not yet available)"),
+                               exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
+                               exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank},
+                              logEnd()})));
+    EXPECT_FALSE(anyLineHolds(log, "Output has also been written"));
+}
+
+// ---- The driver: report file -------------------------------------------------
+
+// The report file names the LOG file and another file, and ends with the
+// run's status; without a LOG the temporary LOG is deleted and not named.
+TEST_F(ProgramRun, TheReportFileEndsWithTheStatus) {
+    struct Case {
+        std::string outcome;
+        int status;
+        bool log;
+        Lines tail;
+    };
+    const std::vector<Case> cases = {
+        {"ok", 0, true, {"Status = ok"}},
+        {"error", 1, true, {"Status = error", "Error = E-Arithmetic problem -  division by zero"}},
+        {"nolog", 0, false, {"Status = ok"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        testing_support::ScratchDir own;
+        const Outcome r = runChild(RUN_DRIVER_EXE, {"report", c.outcome});
+        EXPECT_EQ(r.status, c.status);
+        Lines expected;
+        if (c.log) expected.push_back("Log file = " + (own.path() / "qvxx1.log").string());
+        expected.push_back("cvl file = " + (own.path() / "data.txt").string());
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(lines(testing_support::ScratchDir::readFile((own.path() / "run.rpt").string())), expected);
+        EXPECT_EQ(fs::exists(own.path() / "qvxx1.log"), c.log);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {c.status == 0 ? kCompleted : kTerminated}));
+        EXPECT_EQ(anyLineHolds(out, "Output has also been written to log file"), c.log);
+    }
+}
+
+// ---- The driver: warnings ----------------------------------------------------
+
+// The warnings note: the count, the hint, and the last warning's text when
+// the run ends with a "W-" text.
+TEST_F(ProgramRun, TheWarningsNote) {
+    const std::string x40(40, 'x');
+    const std::string y40(40, 'y');
+    struct Case {
+        Lines words;
+        int status;
+        Expects tail;  // from the outcome line to the blank line after the note
+    };
+    const std::vector<Case> cases = {
+        {{"3"}, 0, {kCompleted, warningsLine(3), kWarningsHint, kBlank}},
+        // The error text holds 70 characters: the note shows them from the
+        // third on.
+        {{"2", "W-" + x40 + y40},
+         0,
+         {kCompleted, warningsLine(2), kWarningsHint, exact("  (The last was:"),
+          exact("   '" + x40 + y40.substr(0, 28) + "')"), kBlank}},
+        {{"1000000000"}, 0, {kCompleted, exact("  (There have been warnings.)"), kWarningsHint, kBlank}},
+        {{"1", "E-Stop"}, 1, {kTerminated, warningsLine(1), kWarningsHint, kBlank}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        testing_support::ScratchDir own;
+        Lines args = c.words;
+        args.insert(args.begin(), "warnings");
+        const Outcome r = runChild(RUN_DRIVER_EXE, args);
+        EXPECT_EQ(r.status, c.status);
+        const std::string log = (own.path() / "qvxx1.log").string();
+        EXPECT_TRUE(endsWith(lines(r.out), joined({{kBlank}, c.tail, {outputAlsoIn(log)}})));
+        EXPECT_TRUE(endsWith(lines(testing_support::ScratchDir::readFile(log)),
+                             joined({{kBlank}, c.tail, logEnd()})));
+    }
+}
+
+// ---- The driver: arithmetic problems -----------------------------------------
+
+TEST_F(ProgramRun, ArithmeticProblems) {
+    const std::string errorHeading = "  %% Have encountered the following arithmetic problem(s)";
+    const std::string warningHeading = "  %%WARNING. Have encountered the following arithmetic problem(s)";
+    struct Case {
+        Lines words;
+        int status;
+        long errorHeadings;
+        long warningHeadings;
+        Expects tail;  // the last lines before the "Output has also" line
+    };
+    const std::vector<Case> cases = {
+        // In error mode the first problem ends the run.
+        {{"error", "3"},
+         1,
+         1,
+         0,
+         {exact("   [See section 15.3 of QVD-3 about arithmetic problems.]"), kBlank,
+          exact("   (ERROR RETURN FROM ROUTINE: QVAPW2)"),
+          exact("   (E-Arithmetic problem -  division by zero)"),
+          exact("   (ERROR RETURN FROM ROUTINE: QVAPRW)"), exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
+          kBlank, kTerminated, kBlank}},
+        // In warning mode the first 20 are explained, all are counted.
+        {{"warning", "25"},
+         0,
+         0,
+         20,
+         {kBlank, exact("  %%WARNING. There have been   25 arithmetic problems."),
+          exact("  Search for \"arithmetic problem\" in your LOG file"),
+          exact("   to see the first   20 of these."), kBlank, kCompleted, warningsLine(26), kWarningsHint,
+          exact("  (The last was:"), exact("   'Have been arithmetic problems')"), kBlank}},
+        {{"warning", "3"},
+         0,
+         0,
+         3,
+         {exact("   [See section 15.3 of QVD-3 about arithmetic problems.]"), kBlank,
+          exact("  %%WARNING. There have been    3 arithmetic problems."),
+          exact("  Search for \"arithmetic problem\" in your LOG file to see them."), kBlank, kCompleted,
+          warningsLine(4), kWarningsHint, exact("  (The last was:"),
+          exact("   'Have been arithmetic problems')"), kBlank}},
+        // Flags still raised at the end are read there, in the run's mode.
+        {{"error", "0", "leftover"},
+         1,
+         0,
+         0,
+         {re("  Fortran compiler = .*"), exact(" %% Have encountered the arithmetic problem:"),
+          exact("  arithmetic overflow"), kBlank, kTerminated, kBlank}},
+        {{"warning", "0", "leftover"},
+         0,
+         0,
+         0,
+         {re("  Fortran compiler = .*"), exact(" %%WARNING. Have encountered the arithmetic problem:"),
+          exact("  arithmetic overflow"), kBlank, kCompleted, kBlank}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        testing_support::ScratchDir own;
+        Lines args = c.words;
+        args.insert(args.begin(), "arithmetic");
+        const Outcome r = runChild(RUN_DRIVER_EXE, args);
+        EXPECT_EQ(r.status, c.status);
+        const Lines out = lines(r.out);
+        const std::string log = (own.path() / "qvxx1.log").string();
+        EXPECT_TRUE(endsWith(out, joined({c.tail, {outputAlsoIn(log)}})));
+        EXPECT_EQ(countOf(out, errorHeading), c.errorHeadings);
+        EXPECT_EQ(countOf(out, warningHeading), c.warningHeadings);
+        // The LOG holds the same explanations.
+        const Lines logLines = lines(testing_support::ScratchDir::readFile(log));
+        EXPECT_EQ(countOf(logLines, warningHeading), c.warningHeadings);
+        EXPECT_TRUE(endsWith(logLines, joined({c.tail, logEnd()})));
+    }
+}
+
+// ---- The driver: Creation Information ----------------------------------------
+
+// A file written with its Creation Information shows it when it is opened
+// again; a text file carries no time.
+TEST_F(ProgramRun, CreationInformationIsEchoedWhenTheFileIsReopened) {
+    struct Case {
+        std::string kind;
+        std::string file;
+        std::string created;  // the pattern of the creation line
+    };
+    const std::vector<Case> cases = {
+        {"header", "ci.har", "  !  This file was created " + kAt + " by the program"},
+        {"unformatted", "ci.bin", "  !  This file was created " + kAt + " by the program"},
+        {"formatted", "ci.txt", "  !  This file was created +by the program"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        testing_support::ScratchDir own;
+        const Outcome r = runChild(RUN_DRIVER_EXE, {"creation-info", c.kind});
+        EXPECT_EQ(r.status, 0);
+        Lines shownLines;
+        for (const std::string& l : lines(r.out))
+            if (l.find_first_not_of(' ') != std::string::npos) shownLines.push_back(l);
+        const std::string file = (own.path() / c.file).string();
+        EXPECT_TRUE(holdsBlock(
+            shownLines,
+            {wrapped(" (Opened existing file '" + file + "'.)"), re(c.created), exact("  !    " + kIdent),
+             exact("  !  which accesses some of the routines in the QOLVENT software release"),
+             exact("  !    " + kRelease), kCompleted}));
+    }
+}
+
+TEST_F(ProgramRun, APrintFileGetsCommentLines) {
+    const Outcome r = driver("creation-info", {"print"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(
+        linesAre(fileLines("ci.prn"),
+                 {kBlank, re(" ! This file was created " + kAt + " by the program"), exact(" !  " + kIdent),
+                  exact(" ! which accesses some of the routines in the QOLVENT software release"),
+                  exact(" !  " + kRelease), kBlank}));
+}
+
+TEST_F(ProgramRun, AFileWithoutCreationInformationSaysSo) {
+    scratch.writeFile("plain.txt", "just a line\n");
+    const Outcome r = driver("open-old", {"formatted", "plain.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(
+        holdsBlock(lines(r.out), {wrapped(" (Opened existing file '" + full("plain.txt") + "'.)"), kBlank,
+                                  exact("  !  (There is no CREATION information on this file.)")}));
+}
+
+// ---- The driver: duplicate headers -------------------------------------------
+
+// A new file with headers ABCD and abcd, under each policy: "d" deletes it
+// and stops, "k" keeps it and stops, "w" and "i" keep it and go on, with
+// the warning at the end that names the first such file.
+TEST_F(ProgramRun, DuplicateHeadersUnderEachPolicy) {
+    struct Case {
+        Lines words;
+        int status;
+        bool kept;
+        std::string closing;  // the closing line of clnwhf ("" for none)
+        int warnings;
+    };
+    const std::vector<Case> cases = {
+        {{"d"}, 1, false, " This new Header Array file deleted because of the above errors.", 1},
+        {{"k"}, 1, true, " This new Header Array file kept despite the above errors.", 1},
+        {{"w", "2"}, 0, true, "", 3},
+        {{"i"}, 0, true, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        testing_support::ScratchDir own;
+        Lines args = c.words;
+        args.insert(args.begin(), "duplicates");
+        const Outcome r = runChild(RUN_DRIVER_EXE, args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(fs::exists(own.path() / "dup1.har"), c.kept);
+        const Lines out = lines(r.out);
+        const std::string first = (own.path() / "dup1.har").string();
+        EXPECT_TRUE(holdsBlock(
+            out, {exact("  **** Below are details of two (or more) identical headers. ***"), kBlank,
+                  exact("    POSITION ON FILE        HEADER"), kBlank, re(" +1 +ABCD"), re(" +2 +abcd"),
+                  exact(" **** END OF WARNING about duplicate headers.  ********"), kBlank,
+                  wrapped(" (Headers above are on file '" + first + "'.)")}));
+        const Expects endWarning = {
+            exact(" %%WARNING. There have been duplicate headers on at least one file."),
+            exact(" First such file is"), wrapped(" " + first),
+            exact(" See the LOG file (if is one) for details.")};
+        if (c.status == 1) {
+            EXPECT_TRUE(holdsBlock(out, {exact("   (E-Duplicate headers)"), exact(c.closing),
+                                         exact("   (ERROR RETURN FROM ROUTINE: CLNWHF)")}));
+            EXPECT_FALSE(anyLineHolds(out, "There have been duplicate headers"));
+            EXPECT_TRUE(holdsBlock(out, {kTerminated, warningsLine(c.warnings)}));
+        } else {
+            const std::string last = c.words.size() > 1 ? c.words[1] : "1";
+            EXPECT_TRUE(fs::exists(own.path() / ("dup" + last + ".har")));
+            EXPECT_TRUE(holdsBlock(
+                out, joined({endWarning,
+                             {kBlank, kBlank, kCompleted, warningsLine(c.warnings), kWarningsHint,
+                              exact("  (The last was:"), exact("   'Have been duplicate headers')")}})));
+            const Lines log =
+                lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()));
+            EXPECT_TRUE(holdsBlock(log, endWarning));
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// The start of a run: the run-control record it leaves, the temporary LOG
+// (its name, its header, the banner after it) and the copy of the
+// temporary LOG into the chosen LOG file.
+#include "services/run_start.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "services/basic_settings.h"
+#include "services/command_line.h"
+#include "services/line_writer.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/strings.h"
+#include "services/unit_pool.h"
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+
+using namespace services;
+using testing_support::lines;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
+const std::string kAt = R"(at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})";
+
+class RunStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qvbas1 = BasicSettings{};
+        qvbas1.DimOtherWords = 15;
+        setCommandLineWords({});
+    }
+    void TearDown() override { closeAll(); }
+    static void closeAll() {
+        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
+            platform::closeUnit(unit);
+    }
+    // Starts a run as the program does; answers the error text.
+    std::string start() {
+        FixedString ident(kIdentityLength, kIdent);
+        FixedString err = newErrorText();
+        qvstrt(ident, "2006-2008", true, false, "ZGPROG", 34000, err);
+        return std::string(err.trimmed());
+    }
+    // The lines of the file NAME, with what is still buffered on UNIT.
+    Lines fileLines(const std::string& name, int unit = 0) {
+        if (unit != 0) platform::flushUnit(unit);
+        return lines(testing_support::ScratchDir::readFile(name));
+    }
+    int newUnit(const std::string& name) {
+        int unit = 0;
+        FixedString err = newErrorText();
+        qvunit("new", unit, err);
+        bool opened = false;
+        opflpn(unit, name, "new", "formatted", opened, err);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(err.trimmed(), "");
+        return unit;
+    }
+
+    testing_support::ScratchDir scratch;
+    platform::console::Capture cap;
+};
+
+// Every position and element of the run-control record after the start:
+// what the start sets, "?" and -1 elsewhere; the LOG is the temporary LOG.
+TEST_F(RunStart, TheRunControlRecordAfterTheStart) {
+    runLetter(4) = 'x';
+    runInt(8) = 99;
+    runInt(52) = 5;
+    qvbas1.ArithmeticProblemsFatal = false;
+    qvbas1.ArithmeticProblemCount = 7;
+    ASSERT_EQ(start(), "");
+
+    std::string expected(128, '?');
+    const std::pair<int, char> letters[] = {{1, 'r'},  {2, 'b'},  {3, 'n'},  {5, 'f'},  {7, 'n'},  {8, 'n'},
+                                            {9, 'n'},  {10, 'y'}, {11, 'n'}, {12, 'Y'}, {13, 'y'}, {15, 'y'},
+                                            {16, 'd'}, {17, 'y'}, {18, 'n'}, {19, 'b'}, {20, 'n'}, {21, 'n'},
+                                            {22, 'n'}, {23, 'n'}, {25, 'n'}, {27, 'L'}, {28, '5'}};
+    for (auto [pos, letter] : letters) expected[pos - 1] = letter;
+    expected.replace(29, 8, "ZGPROG  ");
+    EXPECT_EQ(std::string(qvrun.begin(), qvrun.end()), expected);
+
+    const std::time_t now = std::time(nullptr);
+    const std::tm today = *std::localtime(&now);
+    std::vector<int> ints(52, -1);
+    auto element = [&](int n) -> int& { return ints[n - 1]; };
+    element(3) = runInt(3);
+    element(4) = 0;
+    element(6) = -1000;
+    element(7) = -1000;
+    element(14) = 90030;
+    element(15) = 34000;
+    element(49) = today.tm_yday + 1;
+    element(50) = today.tm_year + 1900;
+    element(51) = 0;
+    element(52) = 0;
+    EXPECT_EQ(std::vector<int>(qvruni.begin(), qvruni.end()), ints);
+    // Element 3 is the temporary LOG's unit.
+    EXPECT_EQ(platform::unitFileName(runInt(3)), (scratch.path() / "qvxx1.log").string());
+
+    EXPECT_TRUE(qvbas1.ArithmeticProblemsFatal);
+    EXPECT_EQ(qvbas1.ArithmeticProblemCount, 0);
+}
+
+// The temporary LOG begins with a blank line and its header; every line
+// the terminal shows from then on, the banner first, follows it.
+TEST_F(RunStart, TheTemporaryLogHoldsItsHeaderThenEveryTerminalLine) {
+    ASSERT_EQ(start(), "");
+    const Lines log = fileLines("qvxx1.log", runInt(3));
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], " ");
+    EXPECT_TRUE(
+        std::regex_match(log[1], std::regex(" This QOLVENT log file was created " + kAt + " by the program")))
+        << log[1];
+    EXPECT_EQ(log[2], "  " + kIdent);
+    EXPECT_EQ(log[3], " which accesses some of the routines in the QOLVENT software release");
+    EXPECT_EQ(log[4], "  <QOLVENT  Release 9.0-003  August 2006>");
+    EXPECT_EQ(log[5], " ");
+
+    const Lines shown = lines(cap.out());
+    EXPECT_EQ(Lines(log.begin() + 6, log.end()), shown);
+    ASSERT_GE(shown.size(), 6u);
+    EXPECT_EQ(
+        Lines(shown.begin() + 1, shown.begin() + 6),
+        (Lines{" " + kIdent, "   This program accesses some of the routines in the QOLVENT software release",
+               " <QOLVENT  Release 9.0-003  August 2006>", "  ",
+               "  [Years of this program and its library: 2006-2008]"}));
+}
+
+// The temporary LOG takes the first free temporary name; when none is free
+// the start fails rather than replace a file.
+TEST_F(RunStart, TheTemporaryLogTakesAFreeName) {
+    scratch.writeFile("qvxx1.log", "kept\n");
+    ASSERT_EQ(start(), "");
+    EXPECT_EQ(platform::unitFileName(runInt(3)), (scratch.path() / "qvxx2.log").string());
+    EXPECT_EQ(testing_support::ScratchDir::readFile("qvxx1.log"), "kept\n");
+}
+
+TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
+    // qvxx1 .. qvxx9, qvx10 .. qvx99
+    for (int k = 1; k <= 99; ++k)
+        scratch.writeFile((k < 10 ? "qvxx" : "qvx") + std::to_string(k) + ".log", "kept\n");
+
+    EXPECT_EQ(start(), "E-No free temporary file name");
+    const Lines shown = lines(cap.out());
+    for (const char* trace :
+         {"   (ERROR RETURN FROM ROUTINE: QVTMN2)", "   (ERROR RETURN FROM ROUTINE: QVTLOG)",
+          "   (ERROR RETURN FROM ROUTINE: QVSTRT)"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), trace), shown.end()) << trace;
+    EXPECT_EQ(testing_support::ScratchDir::readFile("qvxx1.log"), "kept\n");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("qvx99.log"), "kept\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 99);
+}
+
+// qvplog copies the temporary LOG into the chosen file, each line up to its
+// last non-blank character and at most 1024 characters, without the marker
+// line, and deletes the temporary LOG.
+TEST_F(RunStart, TheTemporaryLogIsCopiedIntoTheChosenLog) {
+    ASSERT_EQ(start(), "");
+    const int temporary = runInt(3);
+    const int chosen = newUnit("chosen.log");
+    const std::string longLine = std::string(1000, 'a') + std::string(100, 'b');
+    qvtowe('t', 0, 'a', longLine);
+    qvtowe('t', 0, 'a', "last line   ");
+    const Lines before = fileLines("qvxx1.log", temporary);
+
+    FixedString err = newErrorText();
+    qvplog(chosen, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(fs::exists(scratch.path() / "qvxx1.log"));
+    EXPECT_FALSE(platform::unitConnected(temporary));
+
+    platform::closeUnit(chosen);
+    const Lines copied = fileLines("chosen.log");
+    Lines expected;
+    for (const std::string& line : before) {
+        std::string kept(trimRight(std::string_view(line).substr(0, 1024)));
+        expected.push_back(kept.empty() ? " " : kept);
+    }
+    EXPECT_EQ(copied, expected);
+    ASSERT_GE(copied.size(), 2u);
+    EXPECT_EQ(copied[copied.size() - 2], longLine.substr(0, 1024));
+    EXPECT_EQ(copied.back(), "last line");
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), std::string(kTemporaryLogMarker)), 0);
+}
+
+// The LOG setting must match the silent setting: "b" normally, "l" in a
+// silent run; anything else is an internal error and nothing is copied.
+TEST_F(RunStart, TheCopyChecksTheLogSetting) {
+    struct Case {
+        bool silent;
+        char letter;
+        bool ok;
+    };
+    const Case cases[] = {{false, 'b', true}, {true, 'l', true}, {true, 'b', false}, {false, 'l', false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.silent ? "silent " : "") + c.letter);
+        testing_support::ScratchDir own;
+        ASSERT_EQ(start(), "");
+        const int temporary = runInt(3);
+        const int chosen = newUnit("chosen.log");
+        FixedString err = newErrorText();
+        qvslog(true, temporary, c.letter, err);
+        qvssil(c.silent);
+        cap.clear();
+        qvplog(chosen, err);
+        platform::closeUnit(chosen);
+        EXPECT_EQ(fs::exists(own.path() / "qvxx1.log"), !c.ok);
+        if (c.ok) {
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_TRUE(std::regex_match(fileLines("chosen.log").at(1),
+                                         std::regex(" This QOLVENT log file was created .*")));
+        } else {
+            EXPECT_EQ(err.trimmed(), "E-Unexpected TLOGCH");
+            // The advice and the trace reach the terminal or the LOG, as
+            // the LOG setting says.
+            platform::flushUnit(temporary);
+            const std::string shown = cap.out() + testing_support::ScratchDir::readFile("qvxx1.log");
+            EXPECT_NE(shown.find("A fatal error has occurred"), std::string::npos);
+            EXPECT_NE(shown.find("   (ERROR RETURN FROM ROUTINE: QVPLOG)"), std::string::npos);
+            EXPECT_EQ(fileLines("chosen.log"), Lines{});
+        }
+        closeAll();
+    }
+}
+
+}  // namespace
