@@ -1,0 +1,81 @@
+// Memory status from /proc/meminfo, with sysconf as the fallback.
+#include "platform/memory.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+struct Override {
+    std::int64_t available = 0;
+    bool releaseFails = false;
+};
+
+std::optional<Override>& memoryOverride() {
+    static std::optional<Override> fixed;
+    return fixed;
+}
+
+// MemAvailable of /proc/meminfo in bytes; nothing when the file or the line
+// cannot be read (kernels before 3.14 have no such line).
+std::optional<std::int64_t> memAvailable() {
+    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    if (f == nullptr) return std::nullopt;
+    std::optional<std::int64_t> bytes;
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        long long kb = 0;
+        char unit[8] = {};
+        if (std::strncmp(line, "MemAvailable:", 13) != 0) continue;
+        if (std::sscanf(line + 13, "%lld %7s", &kb, unit) == 2 && kb >= 0 &&
+            std::strcmp(unit, "kB") == 0 && kb <= INT64_MAX / 1024)
+            bytes = static_cast<std::int64_t>(kb) * 1024;
+        break;
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+// Free physical memory by the page counts of sysconf.
+std::int64_t freePages() {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || size <= 0) return 0;
+    if (pages > INT64_MAX / size) return INT64_MAX;
+    return static_cast<std::int64_t>(pages) * size;
+}
+
+}  // namespace
+
+std::int64_t availableMemory() {
+    if (memoryOverride()) return memoryOverride()->available;
+    if (const auto bytes = memAvailable()) return *bytes;
+    return freePages();
+}
+
+MemoryTrial::MemoryTrial() : available_(availableMemory()) {}
+
+bool MemoryTrial::allocate(std::int64_t bytes) {
+    if (bytes < 0 || bytes > available_) return false;
+    held_ = true;
+    return true;
+}
+
+bool MemoryTrial::release() {
+    if (!held_) return true;
+    held_ = false;
+    return !(memoryOverride() && memoryOverride()->releaseFails);
+}
+
+void setMemoryOverride(std::int64_t available, bool releaseFails) {
+    memoryOverride() = Override{available < 0 ? 0 : available, releaseFails};
+}
+
+void clearMemoryOverride() { memoryOverride().reset(); }
+
+}  // namespace platform
