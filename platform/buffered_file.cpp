@@ -182,6 +182,28 @@ int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, ch
     }
 }
 
+int BufferedFile::readLine(std::string& dst, bool& any) {
+    any = false;
+    if (int status = beginReading()) return status;
+    for (;;) {
+        if (next_ == length_) {
+            if (int status = refill()) return status;
+            if (length_ == 0) return 0;  // end of file: the line (if any) ends here
+        }
+        any = true;
+        const char* from = buffer_.get() + next_;
+        std::size_t avail = length_ - next_;
+        const char* newLine = static_cast<const char*>(std::memchr(from, '\n', avail));
+        std::size_t chunk = newLine ? static_cast<std::size_t>(newLine - from) : avail;
+        dst.append(from, chunk);
+        next_ += chunk;
+        if (newLine) {
+            ++next_;
+            return 0;
+        }
+    }
+}
+
 int BufferedFile::skip(std::int64_t n) {
     if (int status = beginReading()) return status;
     if (n <= static_cast<std::int64_t>(length_ - next_)) {

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform::detail {
 
@@ -55,6 +56,9 @@ public:
     // DST; LENGTH is its whole length and LAST its last byte. ANY is false
     // when the file had already ended.
     int readLine(char* dst, std::size_t room, std::int64_t& length, char& last, bool& any);
+    // Reads one line whole: appends its bytes (without the new line) to
+    // DST. ANY as for readLine.
+    int readLine(std::string& dst, bool& any);
 
     // ---- Writing
     // Starts writing at the position; with CUT, whatever follows the

@@ -43,6 +43,7 @@ bool readLine(std::string& line) {
         if (end == std::string::npos) end = c.input_.size();
         line.assign(c.input_, c.inputPos_, end - c.inputPos_);
         c.inputPos_ = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
     std::fflush(stdout);

@@ -15,7 +15,8 @@ namespace platform::console {
 void writeLine(std::string_view line);
 // Writes LINE and a new line to the second console stream (unit 0).
 void writeErrorLine(std::string_view line);
-// Reads one line from the terminal without its new line; false at end of input.
+// Reads one line from the terminal without its new line and without a
+// trailing carriage return; false at end of input.
 bool readLine(std::string& line);
 // Flushes the terminal.
 void flush();

@@ -262,6 +262,24 @@ int readLine(int unit, std::span<char> field, bool& longer) {
     return 0;
 }
 
+int readWholeLine(int unit, std::string& line) {
+    line.clear();
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
+    if (u->atEnd) return kStatusEndOfFile;
+    bool any = false;
+    if (int status = u->file->readLine(line, any)) {
+        line.clear();
+        return status;
+    }
+    if (!any) {
+        u->atEnd = true;
+        return kStatusEndOfFile;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return 0;
+}
+
 int writeLine(int unit, std::string_view line) {
     if (unit == 0) {
         console::writeErrorLine(line);

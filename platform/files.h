@@ -139,6 +139,12 @@ int bytesLeft(int unit, std::int64_t& left);
 // line is left.
 int readLine(int unit, std::span<char> field, bool& longer);
 
+// Reads the next line whole into LINE, however long it is, without its
+// new line; a trailing carriage return is dropped. A last line without a
+// new line is read like any other. kStatusEndOfFile when no line is left
+// (LINE is then empty).
+int readWholeLine(int unit, std::string& line);
+
 // Writes LINE and a new line. On unit 0 the line goes to standard error.
 int writeLine(int unit, std::string_view line);
 

@@ -75,6 +75,63 @@ TEST_F(TextFiles, LinesAreCutOrPaddedToTheField) {
     EXPECT_EQ(wide[8], "last" + std::string(508, ' '));
 }
 
+TEST_F(TextFiles, WholeLinesAreNeverCut) {
+    // Lines longer than the buffer, across buffer refills, with and without
+    // carriage returns; then the end of the file, which stays.
+    std::string longLine(3 * kDirectTransferSize + 7, 'w');
+    longLine[0] = 'a';
+    longLine.back() = 'z';
+    scratch.writeFile("whole.txt", "short\n\n" + longLine + "\r\nx\ry\r\n" + longLine + "\nlast");
+    ASSERT_EQ(openFile(kUnit, "whole.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    const std::vector<std::string> expected = {"short", "", longLine, "x\ry", longLine, "last"};
+    for (const std::string& want : expected) {
+        std::string line = "left over";
+        ASSERT_EQ(readWholeLine(kUnit, line), 0);
+        EXPECT_EQ(line.size(), want.size());
+        EXPECT_TRUE(line == want);
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::string line = "left over";
+        EXPECT_EQ(readWholeLine(kUnit, line), kStatusEndOfFile);
+        EXPECT_EQ(line, "");
+    }
+    // Whole-line and field reads mix on one unit; a rewind starts again.
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    EXPECT_EQ(nextLine(kUnit, 3).field, "sho");
+    std::string line;
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line, "");
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line.size(), longLine.size());
+}
+
+TEST_F(TextFiles, WholeLinesThenAppendingOnOneUnit) {
+    // A Stored-input file is read to its end and then added to on the same
+    // unit; the appended lines are whole lines too.
+    scratch.writeFile("sti.txt", "one\ntwo");
+    ASSERT_EQ(openFile(kUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    std::string line;
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line, "two");
+    EXPECT_EQ(readWholeLine(kUnit, line), kStatusEndOfFile);
+    const std::string answer(600, 'q');
+    ASSERT_EQ(writeLine(kUnit, answer), 0);
+    ASSERT_EQ(writeLine(kUnit, "after"), 0);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("sti.txt"), "one\ntwo\n" + answer + "\nafter\n");
+}
+
+TEST_F(TextFiles, WholeLineReadsRefuseOtherUnits) {
+    std::string line = "x";
+    EXPECT_EQ(readWholeLine(100, line), kStatusNotConnected);
+    EXPECT_EQ(readWholeLine(0, line), kStatusWrongAccess);
+    EXPECT_EQ(readWholeLine(7, line), kStatusBadUnit);
+    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    EXPECT_EQ(readWholeLine(kUnit, line), kStatusWrongAccess);
+    EXPECT_EQ(line, "");
+}
+
 TEST_F(TextFiles, AnEmptyFileHasNoLines) {
     scratch.writeFile("empty.txt", "");
     ASSERT_EQ(openFile(kUnit, "empty.txt", FileKind::Formatted, OpenStatus::Old), 0);
