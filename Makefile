@@ -34,22 +34,30 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
-# make fuzz: builds the fuzz target of the Header Array readers (clang++-14,
-# libFuzzer, sanitizers) in build-fuzz, replays the past crash inputs kept in
-# fuzz/crashes, then fuzzes for FUZZ_TIME seconds with a fixed seed, starting
-# from the seed files in fuzz/corpus (new inputs go to build-fuzz/corpus).
+# make fuzz: builds the fuzz targets (clang++-14, libFuzzer, sanitizers) in
+# build-fuzz: the Header Array readers (seeds fuzz/corpus, past crash inputs
+# fuzz/crashes) and the text readers (seeds fuzz/corpus_text, past crash
+# inputs fuzz/crashes_text). Each target first replays its past crash
+# inputs, then fuzzes for FUZZ_TIME seconds with a fixed seed (new inputs go
+# to build-fuzz/corpus-<target>).
 FUZZ_TIME ?= 60
 FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=build-fuzz/artifacts/
 
+define fuzz_target
+	rm -rf build-fuzz/corpus-$(1)
+	mkdir -p build-fuzz/corpus-$(1) build-fuzz/artifacts
+	crashes=$$(find $(3) -type f ! -name .gitkeep 2>/dev/null | sort); \
+	  if [ -n "$$crashes" ]; then build-fuzz/$(1) $(FUZZ_FLAGS) $$crashes; fi
+	build-fuzz/$(1) -seed=1 -max_total_time=$(FUZZ_TIME) $(FUZZ_FLAGS) \
+	  build-fuzz/corpus-$(1) $(2)
+endef
+
 fuzz:
 	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz
-	rm -rf build-fuzz/corpus build-fuzz/artifacts
-	mkdir -p build-fuzz/corpus build-fuzz/artifacts
-	crashes=$$(find fuzz/crashes -type f ! -name .gitkeep | sort); \
-	  if [ -n "$$crashes" ]; then build-fuzz/headerarray_fuzz $(FUZZ_FLAGS) $$crashes; fi
-	build-fuzz/headerarray_fuzz -seed=1 -max_total_time=$(FUZZ_TIME) $(FUZZ_FLAGS) \
-	  build-fuzz/corpus fuzz/corpus
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz
+	rm -rf build-fuzz/artifacts
+	$(call fuzz_target,headerarray_fuzz,fuzz/corpus,fuzz/crashes)
+	$(call fuzz_target,text_input_fuzz,fuzz/corpus_text,fuzz/crashes_text)
 
 clean:
 	rm -rf build build-asan build-bench
