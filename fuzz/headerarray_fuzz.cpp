@@ -3,12 +3,17 @@
 // Each input is written to a file in a private folder and opened as an
 // existing Header Array file, as the program opens its data files. Then the
 // write style and blank count are read, the headers listed, and every array
-// found is sized and read with the readers of its kind. An input passes
-// when it ends in success or in an "E-" or "W-" error text; anything else
-// (a crash, a hang, a leak, a sanitizer report or another error text)
-// fails. Arrays of more than 10^6 values or 10^7 characters are passed
-// over, as a success, so that sizes read from the file do not decide how
-// much memory the harness takes. The terminal is silenced.
+// found is sized and read with the readers of its kind. Whatever that
+// gives, the file is then also read as an Equations file of either write
+// style, every header is read as a real array into a flat store (grvade),
+// and the record that follows every header is read as a one-dimensional
+// record block of integers, reals and strings. An input passes when every
+// one of these ends in success or in an "E-" or "W-" error text (or in one
+// of the sparse readers' two "E - Wrong KIND_..." texts); anything else (a
+// crash, a hang, a leak, a sanitizer report or another error text) fails.
+// Arrays of more than 10^6 values or 10^7 characters are passed over, as a
+// success, so that sizes read from the file do not decide how much memory
+// the harness takes. The terminal is silenced.
 #include <unistd.h>
 
 #include <array>
@@ -22,10 +27,13 @@
 
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_arrays.h"
+#include "headerarray/equations_file.h"
 #include "headerarray/file_style.h"
 #include "headerarray/header_search.h"
 #include "headerarray/matrices.h"
+#include "headerarray/real_by_header.h"
 #include "headerarray/real_read.h"
+#include "headerarray/record_blocks.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/close_files.h"
@@ -45,6 +53,9 @@ constexpr std::int64_t kMostValues = 1000000;
 constexpr std::int64_t kMostCharacters = 10000000;
 // Headers looked at per input; each costs up to two passes over the file.
 constexpr int kMostHeaders = 100;
+// Headers read again as flat stores and record blocks, which take several
+// searches each.
+constexpr int kMostHeadersReadAgain = 30;
 
 std::string& privateFolder() {
     static std::string folder;
@@ -171,6 +182,129 @@ void readArray(int unit, std::string_view header, CharField err) {
     }
 }
 
+// True when TEXT is what a reader may end with: success, an "E-" or "W-"
+// error text, or one of the two refusals of a sparse head record whose
+// byte sizes are not 4, which are written "E - ...".
+bool passes(std::string_view text) {
+    return services::trimmedLength(text) == 0 || text.starts_with("E-") || text.starts_with("W-") ||
+           services::equalPadded(text, "E - Wrong KIND_INT on file") ||
+           services::equalPadded(text, "E - Wrong KIND_REAL on file");
+}
+
+// Aborts when TEXT is not what a reader may end with.
+void expectPasses(std::string_view text) {
+    if (passes(text)) return;
+    std::fprintf(stderr, "unexpected error text: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::abort();
+}
+
+// Reads the file on UNIT as an Equations file of write style STYLE.
+void readEquations(int unit, std::string_view style) {
+    FixedString err = services::newErrorText();
+    int numVariables = 0, vcar = 0, largest = 0, eqnm = 0, eqar = 0, nrow = 0, nonz = 0, cptr = 0;
+    int numSets = 0, numElements = 0, subset = 0, ssmp = 0;
+    bool stnm = false, stelOrElst = false, vclb = false, eqlb = false, subsetFound = false;
+    headerarray::rdneq(unit, true, style, numVariables, vcar, largest, eqnm, eqar, nrow, nonz, cptr, stnm,
+                       numSets, numElements, stelOrElst, vclb, eqlb, subsetFound, subset, ssmp, err);
+    expectPasses(err.view());
+}
+
+// Reads the array at HEADER with grvade into a flat store from position 2,
+// the labelling read, and again with gtrvad; SIZE is its amount of data.
+void readByHeader(int unit, std::string_view header, int size) {
+    if (size < 0 || size > kMostValues) return;
+    const int room = size + 1;
+    std::vector<float> store(static_cast<std::size_t>(room));
+    std::array<int, 7> dims{};
+    bool argCountCheck = false, labelsPresent = false;
+    int acdim = 0;
+    FixedString longName(70), coefName(12);
+    std::string setNames(kSetEntries * 12, ' '), codes(kSetEntries, ' ');
+    std::array<int, kSetEntries> firstSameSet{}, setSizes{}, elad{};
+    std::string table(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+    FixedString err = services::newErrorText();
+    headerarray::grvade(unit, header, store, room, " ", 2, dims, 7, longName, true, argCountCheck, acdim,
+                        coefName, labelsPresent, kSetEntries,
+                        headerarray::CharArrayRef{setNames.data(), 12, kSetEntries}, firstSameSet,
+                        headerarray::CharArrayRef{codes.data(), 1, kSetEntries}, setSizes, elad,
+                        kTableEntries, "MMEL", headerarray::CharArrayRef{table.data(), 12, kTableEntries},
+                        false, err);
+    expectPasses(err.view());
+    // Counted over the first two dimensions only.
+    FixedString again = services::newErrorText();
+    headerarray::gtrvad(unit, header, store, room, " ", 2, dims, 2, longName, false, again);
+    expectPasses(again.view());
+}
+
+// Reads the record that follows HEADER as a record block with each of the
+// block readers, into vectors of one more element than the block's total
+// SIZE, from position 2.
+void readBlocks(int unit, std::string_view header, int size) {
+    const std::int64_t d = static_cast<std::int64_t>(std::max(size, 0)) + 1;
+    if (d > kMostValues || d * 12 > kMostCharacters) return;
+    const int dim = static_cast<int>(d);
+    std::vector<int> ints(static_cast<std::size_t>(dim));
+    std::vector<float> reals(static_cast<std::size_t>(dim));
+    std::string strings(static_cast<std::size_t>(dim) * 12, ' ');
+    FixedString buffer(4);
+    for (int reader = 0; reader < 4; ++reader) {
+        FixedString err = services::newErrorText();
+        bool found = false;
+        headerarray::ps4bfs(unit, header, found, err);
+        if (isError(err) || !found) {
+            expectPasses(err.view());
+            return;
+        }
+        int nRead = 0;
+        switch (reader) {
+            case 0: headerarray::r1i1bd(unit, dim, "D", ints, 2, nRead, "    ", buffer, err); break;
+            case 1: headerarray::rd1i1b(unit, dim, ints, 2, nRead, "    ", buffer, err); break;
+            case 2: headerarray::r1r1bd(unit, dim, "D", reals, 2, nRead, "    ", buffer, err); break;
+            default:
+                headerarray::r1c1bd(unit, dim, "D",
+                                    headerarray::CharArrayRef{strings.data(), 12, static_cast<std::size_t>(dim)}, 2,
+                                    nRead, "    ", buffer, err);
+        }
+        expectPasses(err.view());
+    }
+}
+
+// The readers that take the file as a whole, or a header at a time without
+// regard to its write style: Equations file, flat stores, record blocks.
+void exerciseWhole(int unit) {
+    readEquations(unit, "4b");
+    readEquations(unit, "ha");
+
+    FixedString err = services::newErrorText();
+    char unused[4];
+    int count = 0;
+    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    if (isError(err) || count == 0) return expectPasses(err.view());
+    std::string list(static_cast<std::size_t>(count) * 4, ' ');
+    headerarray::lsthd2(unit, false, count, "MXHEAD",
+                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
+    if (isError(err)) return expectPasses(err.view());
+    for (int k = 0; k < count && k < kMostHeadersReadAgain; ++k) {
+        const std::string_view header(list.data() + 4 * k, 4);
+        if (services::trimmedLength(header) == 0) continue;
+        for (const char* style : {"ha", "4b"}) {
+            FixedString sized = services::newErrorText();
+            bool found = false;
+            int size = 0;
+            headerarray::rhmdv2(unit, style, header, false, found, size, sized);
+            if (isError(sized)) {
+                expectPasses(sized.view());
+                continue;
+            }
+            if (!found) continue;
+            if (style[0] == 'h')
+                readByHeader(unit, header, size);
+            else
+                readBlocks(unit, header, size);
+        }
+    }
+}
+
 // Everything the readers can do with the file on UNIT.
 void exercise(int unit, CharField err) {
     FixedString style(2);
@@ -238,7 +372,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (isError(err)) std::abort();
     bool opened = false;
     services::opflpn(unit, inputPath(), "old", "header", opened, err);
-    if (opened && !isError(err)) exercise(unit, err);
+    if (opened && !isError(err)) {
+        exercise(unit, err);
+        exerciseWhole(unit);
+    }
 
     // Closed and given back after every input, whatever happened.
     if (platform::unitConnected(unit)) {
@@ -249,11 +386,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FixedString ending = services::newErrorText();
     services::qvunit("end", unit, ending);
 
-    const std::string_view text = err.view();
-    const bool passes = services::trimmedLength(text) == 0 || text.starts_with("E-") || text.starts_with("W-");
-    if (!passes) {
-        std::fprintf(stderr, "unexpected error text: %.*s\n", static_cast<int>(text.size()), text.data());
-        std::abort();
-    }
+    expectPasses(err.view());
     return 0;
 }

@@ -1,7 +1,8 @@
 // Writes the seed files of the fuzz target with our own writers:
 //   make_seeds FOLDER
 // The files are small Header Array files of both write styles, holding
-// every kind of array the readers know, some of them in several records.
+// every kind of array the readers know, some of them in several records,
+// record blocks of every kind, and an Equations file in each style.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,7 @@
 #include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
 #include "headerarray/real_write.h"
+#include "headerarray/record_blocks.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/basic_settings.h"
@@ -72,6 +74,78 @@ void fourB(int unit, const char* header, const std::vector<int>& values, int per
         done += count;
         --left;
     } while (done < total);
+}
+
+// A header record followed by a block of integers, reals or strings.
+void intBlock(int unit, const char* header, const std::vector<int>& values, int limit,
+              services::CharField err) {
+    platform::writeRecord(unit, {header, 4});
+    const int n = static_cast<int>(values.size());
+    headerarray::wr1i1b(unit, std::max(n, 1), values, 1, n, limit, "    ", err);
+}
+void stringBlock(int unit, const char* header, const std::vector<std::string>& values, std::size_t length,
+                 int limit, services::CharField err) {
+    platform::writeRecord(unit, {header, 4});
+    std::string all;
+    for (std::string v : values) {
+        v.resize(length, ' ');
+        all += v;
+    }
+    const int n = static_cast<int>(values.size());
+    headerarray::wr1c1b(unit, n, CharArrayView{all.data(), length, values.size()}, 1, n, limit, "    ", err);
+}
+
+// An Equations file of style STYLE: three variables, three sets coded
+// "k", "e", "k", and the headers of the equation system.
+void equations(int unit, const char* style, services::CharField e) {
+    frame(unit, style, e);
+    const bool ha = style[0] == 'h';
+    auto ints = [&](const char* header, std::vector<int> v) {
+        const int n = static_cast<int>(v.size());
+        v.push_back(0);
+        if (ha)
+            headerarray::putiv(unit, header, v, n + 1, 1, n, 1, "integers", e);
+        else
+            intBlock(unit, header, std::vector<int>(v.begin(), v.begin() + n), 8000, e);
+    };
+    auto strings = [&](const char* header, const std::vector<std::string>& v, std::size_t length) {
+        if (!ha) return stringBlock(unit, header, v, length, 30000, e);
+        std::string all;
+        for (std::string one : v) {
+            one.resize(length, ' ');
+            all += one;
+        }
+        const int n = static_cast<int>(v.size());
+        headerarray::putcv(unit, header, CharArrayView{all.data(), length, v.size()}, n, 1, n,
+                           static_cast<int>(length), "strings", e);
+    };
+    strings("VARS", {"p", "q", "xtot"}, 15);
+    if (ha) {
+        ints("VNCP", {2, 6, 1});
+    } else {
+        const std::vector<int> counts{2, 6, 1};
+        headerarray::wr1i1b(unit, 3, counts, 1, 3, 8000, "    ", e);
+    }
+    strings("STNM", {"REG", "COM", "IND"}, 12);
+    stringBlock(unit, "ELST", {"k", "e", "k"}, 1, 30000, e);
+    ints(ha ? "SSZ " : "STSZ", {3, 4, 5});
+    strings("STLB", {"regions", "commodities", "industries"}, 80);
+    ints("VCAR", {1, 2, 3, 4, 5});
+    strings("VCLB", {"a", "b"}, 20);
+    ints(ha ? "SSLS" : "SSI1", {1, 1, 2, 2});
+    ints("SSMP", {1, 2, 3, 4, 5, 6});
+    if (ha) {
+        ints("NROW", {17});
+    } else {
+        platform::writeRecord(unit, {"NROW", 4});
+        const std::array<int, 1> value{17};
+        platform::writeRecordParts(unit, {std::span<const char>("    ", 4), platform::asBytes(std::span<const int>(value))});
+    }
+    ints("NONZ", std::vector<int>(9, 1));
+    ints("CPTR", std::vector<int>(11, 2));
+    strings("EQNM", {"e1", "e2", "e3"}, 12);
+    ints("EQAR", std::vector<int>(13, 3));
+    strings("EQLB", {"label"}, 30);
 }
 
 }  // namespace
@@ -144,6 +218,21 @@ int main(int argc, char** argv) {
         services::qvbas1.WriteSparse = true;
         headerarray::put7r(unit, "SPSE", sparse, c2, ones, c2, "sparse", 8000, false, e);
         services::qvbas1.WriteSparse = false;
+    });
+    ok &= makeFile(folder + "/equations_4b.har", [](int unit, services::CharField e) { equations(unit, "4b", e); });
+    ok &= makeFile(folder + "/equations_ha.har", [](int unit, services::CharField e) { equations(unit, "ha", e); });
+    ok &= makeFile(folder + "/blocks_4b.har", [](int unit, services::CharField e) {
+        frame(unit, "4b", e);
+        // Integers in three records of a small limit, reals, strings of 12
+        // characters in two records, and an empty block.
+        std::vector<int> ints(25);
+        for (std::size_t k = 0; k < ints.size(); ++k) ints[k] = static_cast<int>(k) - 3;
+        intBlock(unit, "INTB", ints, 14, e);
+        platform::writeRecord(unit, {"REAL", 4});
+        const std::array<float, 4> reals{0.5f, -1.0f, 2.5e8f, 0.0f};
+        headerarray::wr1r1b(unit, 4, reals, 1, 4, 8000, "    ", e);
+        stringBlock(unit, "STRB", {"alpha", "beta", "gamma"}, 12, 30, e);
+        intBlock(unit, "NONE", {}, 8000, e);
     });
     return ok ? 0 : 1;
 }
