@@ -1,0 +1,104 @@
+// The debug-options statement of the Command file.
+#include "services/debug_options.h"
+
+#include <cstdlib>
+
+#include "command/statement_accessors.h"
+#include "services/assertions.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/strings.h"
+
+namespace services {
+
+namespace {
+
+// The leading words of the statement.
+constexpr std::string_view kKey = "debug options =";
+// The statement's words are read into a field of this length.
+constexpr std::size_t kWordLength = 512;
+// Words before the first flag number: "debug", "options", "=".
+constexpr int kWordsBeforeList = 3;
+
+}  // namespace
+
+void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags, CharField errtxt) {
+    const std::string_view name = "CMDBOP";
+    tstleiWide(n, static_cast<std::int64_t>(flags.size()), "E 1 110", errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+
+    // Shows statement NSTAT with the marker under the cmch position POS.
+    auto showError = [&](int nstat, int pos) {
+        command::cmsep("sm", store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), pos,
+                       store.cmch, errtxt);
+        return !failedWithTrace(errtxt, name);
+    };
+
+    int nstat = 0;
+    command::cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+                    store.ncm, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+
+    if (nstat != 0) {
+        const int first = static_cast<int>(std::llabs(static_cast<long long>(store.cmst[zeroBased(nstat)])));
+        FixedString word(kWordLength);
+        int k = 1;
+        int skip = kWordsBeforeList;
+        int count = 0;
+        for (;;) {
+            int kafter = 0;
+            command::cmgnwc(word, nstat, k, kafter, skip, store.mmcmch(), store.cmch, store.mmcm(),
+                            store.cmst, store.cmen, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            // The word's last character, as a position in cmch.
+            const int lastChar = first + kafter - 2;
+            if (word.trimmed() == ";") {
+                if (count == 0) {
+                    if (!showError(nstat, lastChar)) return;
+                    qvto(R"( \%\% No debug options listed.)", errtxt);
+                    if (failedWithTrace(errtxt, name)) return;
+                    failHere(errtxt, "E-No debug options listed", name, false);
+                    return;
+                }
+                break;
+            }
+            ++count;
+            bool valid = false;
+            int value = 0;
+            qvctip(word, valid, value, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            if (!valid || value == 0) {
+                if (!showError(nstat, lastChar)) return;
+                qvto(R"( \%\% Positive integer debug options expected but not found.)", errtxt);
+                if (failedWithTrace(errtxt, name)) return;
+                failHere(errtxt, "E-integer debug options expected", name, false);
+                return;
+            }
+            if (value > n) {
+                if (!showError(nstat, lastChar)) return;
+                qvto1(R"( \%\% Debug options cannot exceed %i.)", " ", n, errtxt);
+                if (failedWithTrace(errtxt, name)) return;
+                failHere(errtxt, "E-debug option too large", name, false);
+                return;
+            }
+            flags[zeroBased(value)] = 1;
+            k = kafter;
+            skip = 0;
+        }
+        qvto1("(%i debug options set.)", " ", count, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+    }
+
+    // Only one such statement is allowed.
+    command::cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+                    store.ncm, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    if (nstat != 0) {
+        qvto1(R"(\n \%\% Only one "debug options = ... ;" statement is %s)",
+              "allowed in a Command file.", 0, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+        failHere(errtxt, "E-Two 'DEBUG OPTIONS =' statements", name, false);
+    }
+}
+
+}  // namespace services
