@@ -140,17 +140,7 @@ void getcvc(int unit, std::string_view header, CharArrayRef array, int d, int s,
             .fail("E-LENGTH ERROR IN SUBROUTINE GETCVC");
         return;
     }
-    if (header.size() != 4) {
-        failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", name, false);
-        return;
-    }
-    bool found = false;
-    ps4bfs(unit, header, found, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!found) {
-        detail::reportHeaderNotFound(header, name, errtxt);
-        return;
-    }
+    if (!detail::findHeaderToRead(unit, header, false, name, errtxt)) return;
     FixedString type(2), storage(4);
     int ndim = 0;
     std::array<int, 7> dims{};

@@ -386,17 +386,7 @@ void getIntegerMatrix(int unit, std::string_view header, std::span<int> data, co
         services::tstlei(0, nc, "E 1 120", errtxt);
         if (failedWithTrace(errtxt, name)) return;
     }
-    if (header.size() != 4) {
-        failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", name, false);
-        return;
-    }
-    bool found = false;
-    ps4bfs(unit, header, found, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!found) {
-        detail::reportHeaderNotFound(header, name, errtxt);
-        return;
-    }
+    if (!detail::findHeaderToRead(unit, header, false, name, errtxt)) return;
     FixedString type(2), storage(4);
     int ndim = 0;
     std::array<int, 7> dims{};

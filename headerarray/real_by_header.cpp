@@ -96,17 +96,7 @@ bool acceptedForm(std::string_view header, std::string_view type, std::string_vi
 void grvdet(int unit, std::string_view header, std::span<int, 7> dims, CharField longName,
             const Labelling& labelling, ArrayFound& found, CharField errtxt) {
     constexpr std::string_view name = "GRVDET";
-    if (header.size() != 4) {
-        failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", name, true);
-        return;
-    }
-    bool present = false;
-    ps4bfs(unit, header, present, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!present) {
-        detail::reportHeaderNotFound(header, name, errtxt);
-        return;
-    }
+    if (!detail::findHeaderToRead(unit, header, true, name, errtxt)) return;
     // The data type and storage are judged before the amount-of-data record
     // is read and checked as a whole, so that a form this reader does not
     // take gets its own explanation.

@@ -140,24 +140,8 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
         nrec = head[0];
         ndim = head[1];
         ++record;
-    } else {
-        std::string lead(blanks.size(), ' ');
-        int status = detail::peekRecord(unit, {std::span<char>(lead), itemBytes(nrec), itemBytes(ndim)});
-        if (status == 0) {
-            const auto n = static_cast<std::size_t>(std::clamp(ndim, 0, 7));
-            status = platform::readRecordParts(
-                unit, {std::span<char>(lead), itemBytes(nrec), itemBytes(ndim),
-                       platform::asWritableBytes(std::span<int>(dims.data(), n))});
-        }
-        if (status != 0) {
-            detail::reportStoppedRead(unit, status, errtxt);
-            services::peretm(name, errtxt);
-            return;
-        }
-        if (lead != blanks) {
-            failHere(errtxt, "E-Expected blanks not found", name, false);
-            return;
-        }
+    } else if (!detail::readFullFirstRecord(unit, blanks, nrec, ndim, dims, name, errtxt)) {
+        return;
     }
     if (ndim < 1 || ndim > kDimensions) {
         failHere(errtxt, "E-DIM out of range", name, true);
@@ -195,17 +179,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
             int workStart, CharField errtxt) {
     constexpr std::string_view name = "FGR7CE";
-    if (header.size() != 4) {
-        failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", name, true);
-        return;
-    }
-    bool found = false;
-    ps4bfs(unit, header, found, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!found) {
-        detail::reportHeaderNotFound(header, name, errtxt);
-        return;
-    }
+    if (!detail::findHeaderToRead(unit, header, true, name, errtxt)) return;
     FixedString type(2), storage(4);
     int ndim = 0;
     Seven dims{1, 1, 1, 1, 1, 1, 1};

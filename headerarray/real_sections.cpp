@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "headerarray/record_io.h"
@@ -106,6 +107,36 @@ void reportDataOutside(std::string_view name, services::CharField errtxt) {
     Messages(name, errtxt)
         .line(R"(\n The data on the file lie outside the dimensions of the array.)")
         .fail("E-Data outside array on file");
+}
+
+bool readFullFirstRecord(int unit, std::string_view blanks, int& nrec, int& ndim, Seven& dims,
+                         std::string_view name, services::CharField errtxt) {
+    std::string lead(blanks.size(), ' ');
+    nrec = 0;
+    ndim = 0;
+    dims.fill(1);
+    int status = peekRecord(unit, {std::span<char>(lead), platform::itemBytes(nrec),
+                                   platform::itemBytes(ndim)});
+    if (status == 0) {
+        const auto n = static_cast<std::size_t>(std::clamp(ndim, 0, 7));
+        status = platform::readRecordParts(
+            unit, {std::span<char>(lead), platform::itemBytes(nrec), platform::itemBytes(ndim),
+                   platform::asWritableBytes(std::span<int>(dims.data(), n))});
+    }
+    if (status != 0) {
+        reportStoppedRead(unit, status, errtxt);
+        services::peretm(name, errtxt);
+        return false;
+    }
+    if (lead != blanks) {
+        services::failHere(errtxt, "E-Expected blanks not found", name, false);
+        return false;
+    }
+    if (ndim < 1 || ndim > 7) {
+        services::failHere(errtxt, "E-DIM out of range", name, true);
+        return false;
+    }
+    return true;
 }
 
 bool readFullBlocks(int unit, std::string_view blanks, int nrec, std::span<const int, 7> dims,

@@ -113,6 +113,15 @@ bool sectionWithinArray(std::span<const int, 7> d, std::span<const int, 7> s,
 bool startsWithinArray(std::span<const int, 7> d, std::span<const int, 7> s,
                        std::size_t arraySize, std::string_view name, services::CharField errtxt);
 
+// Reads the first data record of FULL data on a sequential file: BLANKS,
+// NREC, the number of dimensions NDIM and min(max(NDIM, 0), 7) dimensions
+// into DIMS (the others stay 1). NDIM is checked to lie in 1..7 ("E-DIM out
+// of range", after the internal-error advice). A failed read or other
+// leading characters than BLANKS set the error text with the trace of NAME;
+// false then.
+bool readFullFirstRecord(int unit, std::string_view blanks, int& nrec, int& ndim, Seven& dims,
+                         std::string_view name, services::CharField errtxt);
+
 // Reads the blocks of FULL data that follow the first data record (whose
 // records-left counter is NREC) on a sequential file: pairs of a range
 // record (blanks, counter, first and last index of each dimension) and a

@@ -1,6 +1,8 @@
 // Record helpers shared by the readers and writers of Header Array files.
 #include "headerarray/record_io.h"
 
+#include "headerarray/header_search.h"
+
 #include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
@@ -72,6 +74,19 @@ void reportHeaderNotFound(std::string_view header, std::string_view name, CharFi
     Messages(name, errtxt)
         .line1(R"(\n There is no header '%s' on the file.)", header)
         .fail("E-HEADER NOT FOUND");
+}
+
+bool findHeaderToRead(int unit, std::string_view header, bool advice, std::string_view name,
+                      CharField errtxt) {
+    if (header.size() != 4) {
+        services::failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", name, advice);
+        return false;
+    }
+    bool found = false;
+    ps4bfs(unit, header, found, errtxt);
+    if (services::failedWithTrace(errtxt, name)) return false;
+    if (!found) reportHeaderNotFound(header, name, errtxt);
+    return found;
 }
 
 bool Messages::check() {

@@ -71,6 +71,14 @@ void echoArray(std::string_view header, std::string_view fmt1, std::string_view 
 void reportHeaderNotFound(std::string_view header, std::string_view name,
                           services::CharField errtxt);
 
+// The start of every read at a header: HEADER must have 4 characters (else
+// "E-UNEXPECTED HEADER LENGTH", after the internal-error advice when
+// ADVICE) and be on the file of UNIT (else the not-found report). True when
+// the file now stands after the header record; false with the error text
+// and the trace of NAME set.
+bool findHeaderToRead(int unit, std::string_view header, bool advice, std::string_view name,
+                      services::CharField errtxt);
+
 // The explanation of a failure, written through the formatter one call
 // after another; a failed call ends it (with the trace of NAME), and the
 // calls after it do nothing. fail() then sets the error text.

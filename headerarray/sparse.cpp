@@ -426,30 +426,10 @@ void rd7rb1(int unit, std::string_view blanks, int room, std::span<float> array,
     services::tstleiWide(room, static_cast<std::int64_t>(array.size()), "E 1 104", errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
-    std::string lead(blanks.size(), ' ');
     int nrec = 0;
     int ndim = 0;
-    Seven dims{1, 1, 1, 1, 1, 1, 1};
-    int status = detail::peekRecord(unit, {std::span<char>(lead), itemBytes(nrec), itemBytes(ndim)});
-    if (status == 0) {
-        const auto n = static_cast<std::size_t>(std::clamp(ndim, 0, 7));
-        status = platform::readRecordParts(
-            unit, {std::span<char>(lead), itemBytes(nrec), itemBytes(ndim),
-                   platform::asWritableBytes(std::span<int>(dims.data(), n))});
-    }
-    if (status != 0) {
-        detail::reportStoppedRead(unit, status, errtxt);
-        services::peretm(name, errtxt);
-        return;
-    }
-    if (lead != blanks) {
-        failHere(errtxt, "E-Expected blanks not found", name, false);
-        return;
-    }
-    if (ndim < 1 || ndim > 7) {
-        failHere(errtxt, "E-DIM out of range", name, true);
-        return;
-    }
+    Seven dims{};
+    if (!detail::readFullFirstRecord(unit, blanks, nrec, ndim, dims, name, errtxt)) return;
     if (ndim < 7) {
         // Only the seven-dimensional data that the writers make are read.
         Messages(name, errtxt).line(" Not yet implemented.").fail("E-Not implemented", true);

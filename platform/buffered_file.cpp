@@ -150,13 +150,10 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
     return 0;
 }
 
-int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, char& last,
-                           bool& any) {
-    length = 0;
-    last = 0;
+template <class Piece>
+int BufferedFile::scanLine(bool& any, Piece&& piece) {
     any = false;
     if (int status = beginReading()) return status;
-    std::size_t copied = 0;
     for (;;) {
         if (next_ == length_) {
             if (int status = refill()) return status;
@@ -167,13 +164,7 @@ int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, ch
         std::size_t avail = length_ - next_;
         const char* newLine = static_cast<const char*>(std::memchr(from, '\n', avail));
         std::size_t chunk = newLine ? static_cast<std::size_t>(newLine - from) : avail;
-        if (chunk > 0) {
-            std::size_t take = std::min(chunk, room - copied);
-            std::memcpy(dst + copied, from, take);
-            copied += take;
-            length += static_cast<std::int64_t>(chunk);
-            last = from[chunk - 1];
-        }
+        if (chunk > 0) piece(from, chunk);
         next_ += chunk;
         if (newLine) {
             ++next_;
@@ -182,26 +173,22 @@ int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, ch
     }
 }
 
+int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, char& last,
+                           bool& any) {
+    length = 0;
+    last = 0;
+    std::size_t copied = 0;
+    return scanLine(any, [&](const char* from, std::size_t chunk) {
+        std::size_t take = std::min(chunk, room - copied);
+        std::memcpy(dst + copied, from, take);
+        copied += take;
+        length += static_cast<std::int64_t>(chunk);
+        last = from[chunk - 1];
+    });
+}
+
 int BufferedFile::readLine(std::string& dst, bool& any) {
-    any = false;
-    if (int status = beginReading()) return status;
-    for (;;) {
-        if (next_ == length_) {
-            if (int status = refill()) return status;
-            if (length_ == 0) return 0;  // end of file: the line (if any) ends here
-        }
-        any = true;
-        const char* from = buffer_.get() + next_;
-        std::size_t avail = length_ - next_;
-        const char* newLine = static_cast<const char*>(std::memchr(from, '\n', avail));
-        std::size_t chunk = newLine ? static_cast<std::size_t>(newLine - from) : avail;
-        dst.append(from, chunk);
-        next_ += chunk;
-        if (newLine) {
-            ++next_;
-            return 0;
-        }
-    }
+    return scanLine(any, [&](const char* from, std::size_t chunk) { dst.append(from, chunk); });
 }
 
 int BufferedFile::skip(std::int64_t n) {

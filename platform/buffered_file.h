@@ -92,6 +92,11 @@ private:
     int endWriting();
     int beginReading();
     int refill();
+    // Reads up to the next new line (or the end of the file), handing each
+    // piece of the line to PIECE(bytes, count); ANY is false when the file
+    // had already ended.
+    template <class Piece>
+    int scanLine(bool& any, Piece&& piece);
 
     int fd_;
     std::int64_t size_;
