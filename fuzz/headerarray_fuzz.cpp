@@ -7,7 +7,9 @@
 // gives, the file is then also read as an Equations file of either write
 // style, every header is read as a real array into a flat store (grvade),
 // and the record that follows every header is read as a one-dimensional
-// record block of integers, reals and strings. An input passes when every
+// record block of integers, reals and strings; last, every header's array
+// and lines are copied to scratch files (qvtrhd, qvdt4b "4btot" and
+// "hatot"). An input passes when every
 // one of these ends in success or in an "E-" or "W-" error text (or in one
 // of the sparse readers' two "E - Wrong KIND_..." texts); anything else (a
 // crash, a hang, a leak, a sanitizer report or another error text) fails.
@@ -30,12 +32,15 @@
 #include "headerarray/equations_file.h"
 #include "headerarray/file_style.h"
 #include "headerarray/header_search.h"
+#include "headerarray/header_transfer.h"
 #include "headerarray/matrices.h"
 #include "headerarray/real_by_header.h"
 #include "headerarray/real_read.h"
 #include "headerarray/record_blocks.h"
+#include "headerarray/text_blocks.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/open_files.h"
@@ -305,6 +310,84 @@ void exerciseWhole(int unit) {
     }
 }
 
+// Copies out of the file: every header's array into a scratch Header Array
+// file with qvtrhd (with sparse writing off and on in turn), and the lines
+// at every header into a scratch text file with qvdt4b "4btot" and
+// "hatot". Arrays whose work arrays would pass the bounds above, counted
+// from the amount-of-data record first, are not copied.
+void exerciseCopies(int unit) {
+    FixedString err = services::newErrorText();
+    char unused[4];
+    int count = 0;
+    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    if (isError(err) || count == 0) return expectPasses(err.view());
+    std::string list(static_cast<std::size_t>(count) * 4, ' ');
+    headerarray::lsthd2(unit, false, count, "MXHEAD",
+                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
+    if (isError(err)) return expectPasses(err.view());
+
+    const std::string copyPath = privateFolder() + "/copy.har";
+    const std::string linesPath = privateFolder() + "/lines.txt";
+    int copyUnit = 0, linesUnit = 0;
+    services::qvunit("new", copyUnit, err);
+    services::qvunit("new", linesUnit, err);
+    if (isError(err) ||
+        platform::openFile(copyUnit, copyPath, platform::FileKind::Unformatted, platform::OpenStatus::Replace) != 0 ||
+        platform::openFile(linesUnit, linesPath, platform::FileKind::Formatted, platform::OpenStatus::Replace) != 0)
+        std::abort();
+
+    for (int k = 0; k < count && k < kMostHeadersReadAgain; ++k) {
+        const std::string_view header(list.data() + 4 * k, 4);
+        if (services::trimmedLength(header) == 0) continue;
+        bool found = false;
+        int lines = 0;
+        FixedString out = services::newErrorText();
+        headerarray::qvdt4b("4btot", linesUnit, unit, 0, header, found, lines, out);
+        expectPasses(out.view());
+
+        // The sizes of the array, as the copies will take them.
+        FixedString sized = services::newErrorText();
+        headerarray::ps4bfs(unit, header, found, sized);
+        if (isError(sized) || !found) {
+            expectPasses(sized.view());
+            continue;
+        }
+        FixedString type(2), storage(4), longName(70);
+        int ndim = 0;
+        std::array<int, 7> dims{1, 1, 1, 1, 1, 1, 1};
+        headerarray::rdr2ha(unit, type, storage, 7, ndim, dims, longName, sized);
+        if (isError(sized)) {
+            expectPasses(sized.view());
+            continue;
+        }
+        std::int64_t values = 1, sum = 0;
+        for (int i = 0; i < std::min(ndim, 7); ++i) {
+            const std::int64_t d = std::max(dims[static_cast<std::size_t>(i)], 0);
+            values = std::min(values * d, kMostValues + 1);
+            sum += d;
+        }
+        const std::int64_t strings = type.view() == "1C" ? std::max(dims[0], 0) : values;
+        if (strings * 512 <= kMostCharacters) {
+            out.clear();
+            headerarray::qvdt4b("hatot", linesUnit, unit, 0, header, found, lines, out);
+            expectPasses(out.view());
+        }
+        const bool small = type.view() == "1C" ? (strings + 1) * 1024 <= kMostCharacters
+                                               : values <= kMostValues && (sum + 8) * 12 <= kMostCharacters;
+        if (!small) continue;
+        services::qvbas1.WriteSparse = k % 2 == 1;
+        out.clear();
+        headerarray::qvtrhd(header, unit, copyUnit, out);
+        services::qvbas1.WriteSparse = false;
+        expectPasses(out.view());
+    }
+    platform::closeUnit(copyUnit, platform::CloseMode::Delete);
+    platform::closeUnit(linesUnit, platform::CloseMode::Delete);
+    services::qvunit("end", copyUnit, err);
+    services::qvunit("end", linesUnit, err);
+    expectPasses(err.view());
+}
+
 // Everything the readers can do with the file on UNIT.
 void exercise(int unit, CharField err) {
     FixedString style(2);
@@ -375,6 +458,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (opened && !isError(err)) {
         exercise(unit, err);
         exerciseWhole(unit);
+        exerciseCopies(unit);
     }
 
     // Closed and given back after every input, whatever happened.

@@ -1,0 +1,64 @@
+// Records of direct-access files by number.
+#include "tables/direct_records.h"
+
+#include <cstdint>
+#include <span>
+
+#include "platform/files.h"
+#include "services/assertions.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/io_reports.h"
+
+namespace tables {
+
+namespace {
+
+// LENGTH must lie between 0 and the length of the caller's buffer.
+bool lengthFits(int length, std::size_t bufferLength, std::string_view name,
+                services::CharField errtxt) {
+    services::tstlei(0, length, "E 1 110", errtxt);
+    if (services::failedWithTrace(errtxt, name)) return false;
+    services::tstleiWide(length, static_cast<std::int64_t>(bufferLength), "E 1 120", errtxt);
+    return !services::failedWithTrace(errtxt, name);
+}
+
+// The file layer must not get a null address, which an empty buffer may carry.
+char* someAddress(char* at) {
+    static char nothing = 0;
+    return at != nullptr ? at : &nothing;
+}
+const char* someAddress(const char* at) {
+    static const char nothing = 0;
+    return at != nullptr ? at : &nothing;
+}
+
+}  // namespace
+
+void zmgtrc(int unit, int n, services::CharField buffer, services::CharField errtxt, int length) {
+    constexpr std::string_view name = "ZMGTRC";
+    if (!lengthFits(length, buffer.size(), name, errtxt)) return;
+    const int status =
+        platform::readDirect(unit, n, std::span<char>(someAddress(buffer.data()), static_cast<std::size_t>(length)));
+    if (status == 0) return;
+    services::qvto1(R"(\n [Attempting to read record number %i of direct %t.])", "access file", n,
+                    errtxt);
+    if (services::failedWithTrace(errtxt, name)) return;
+    services::qvrerr(unit, status, errtxt);
+    services::peretm(name, errtxt);
+}
+
+void zmptrc(int unit, int n, std::string_view buffer, services::CharField errtxt, int length) {
+    constexpr std::string_view name = "ZMPTRC";
+    if (!lengthFits(length, buffer.size(), name, errtxt)) return;
+    const int status = platform::writeDirect(
+        unit, n, std::span<const char>(someAddress(buffer.data()), static_cast<std::size_t>(length)));
+    if (status == 0) return;
+    services::qvto1(R"(\n [Attempting to write record number %i of direct %t.])", "access file", n,
+                    errtxt);
+    if (services::failedWithTrace(errtxt, name)) return;
+    services::qvwerr(unit, status, errtxt);
+    services::peretm(name, errtxt);
+}
+
+}  // namespace tables
