@@ -25,6 +25,11 @@
 //   duplicates POLICY [N]          N (default 1) new Header Array files
 //                                  "dup1.har"... with headers ABCD and abcd
 //                                  under the duplicate-header policy
+//   options                        the run starts with the basic-options
+//                                  dialogue: after the command line's keys
+//                                  (the only words allowed), its menu takes
+//                                  its answers from the terminal or the
+//                                  Stored-input file; nothing more is done
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -201,8 +206,9 @@ int main(int argc, char** argv) {
 
     FixedString ident(services::kIdentityLength, kIdentity);
     FixedString errtxt = services::newErrorText();
-    services::qvstrt(ident, kYears, true, false, kProgramKind, kProgramVersion, errtxt);
-    if (!services::isError(errtxt)) {
+    const bool options = scenario == "options";
+    services::qvstrt(ident, kYears, true, options, kProgramKind, kProgramVersion, errtxt);
+    if (!services::isError(errtxt) && !options) {
         if (scenario == "report") {
             report(words, errtxt);
         } else if (scenario == "warnings") {

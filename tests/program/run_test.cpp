@@ -249,7 +249,9 @@ protected:
 
     // The lines of a clean start: the banner, the notice, the program's
     // location and the compiler, as the terminal shows them.
-    Expects startLines(const std::string& exe) const {
+    Expects startLines(const std::string& exe) const { return startLines(exe, scratch.path()); }
+    // The same for a run in FOLDER.
+    static Expects startLines(const std::string& exe, const fs::path& folder) {
         return {kBlank,
                 exact(" " + kIdent),
                 exact("   This program accesses some of the routines in the QOLVENT software release"),
@@ -259,7 +261,7 @@ protected:
                 kBlank,
                 wrapped("  Full path name of running EXE is: " + fs::canonical(exe).string()),
                 kBlank,
-                wrapped("  Current directory is: " + scratch.path().string()),
+                wrapped("  Current directory is: " + folder.string()),
                 kBlank,
                 re("  Fortran compiler = \\S.*")};
     }
@@ -386,11 +388,11 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
         {{std::string(600, 'a'), std::string(600, 'b')},
          {exact("   (ERROR RETURN FROM ROUTINE: QVCML )"), exact("   (E-Command line too long)"),
           exact("   (ERROR RETURN FROM ROUTINE: QVPCML)")}},
-        // Keys that need the basic options, which are not available yet.
+        // A Stored-input file named on the command line that does not open.
         {{"-sti", "run.sti"},
-         {exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)"), exact("   (E-Basic options not yet available)")}},
-        {{"-log", "x.log"},
-         {exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)"), exact("   (E-Basic options not yet available)")}},
+         {exact("  **UNABLE TO OPEN FILE 'run.sti'."), kBlank, re("  This may be because .*"), re(".*"),
+          re(".*"), re(".*"), re(".*"), re(".*"), kBlank, exact("   (ERROR RETURN FROM ROUTINE: QVPBOP)"),
+          exact("   (E-Unexpected input in non-recovery mode)"), exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")}},
     };
     const Expects traces = {exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
                             exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank};
@@ -410,21 +412,65 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
     }
 }
 
-// -los makes the open temporary LOG the LOG alone and the run silent: the
-// refusal that follows (no basic options yet) and the closing lines go to
-// the LOG file only.
-TEST_F(ProgramRun, AfterLosTheRunIsSilent) {
-    const Outcome r = pulsar({"-los", "x.log"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    const Lines log = fileLines("qvxx1.log");
-    EXPECT_TRUE(matchesFrom(log, 0, logHeader(), false));
-    EXPECT_TRUE(
-        endsWith(log, joined({{exact("   (E-Basic options not yet available)"),
-                               exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
-                               exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank},
-                              logEnd()})));
-    EXPECT_FALSE(anyLineHolds(log, "Output has also been written"));
+// The LOG file named on the command line takes over the temporary LOG,
+// which is deleted: with -log the run goes on showing every line; with
+// -lon the LOG file alone receives the lines after it opened, until the
+// closing lines; -los keeps even those off the terminal. A Stored-input
+// file named on the command line is opened after the LOG file.
+TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
+    struct Case {
+        Lines words;
+        std::string log;
+        char mode;  // "b" terminal and LOG, "l" LOG only, "s" silent
+    };
+    const std::vector<Case> cases = {
+        {{"-log", "x.log"}, "x.log", 'b'},
+        {{"-lon", "x.log", "-sti", "a.sti"}, "x.log", 'l'},
+        {{"-sti", "a.sti", "-log", "%sti"}, "a.log", 'b'},
+        {{"-los", "x.log"}, "x.log", 's'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        testing_support::ScratchDir own;
+        own.writeFile("a.sti", "bat\n");
+        const Outcome r = runChild(PULSAR_EXE, c.words);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        const bool sti = c.words.size() > 2;
+        const std::string log = (own.path() / c.log).string();
+        const std::string stiName = (own.path() / "a.sti").string();
+        // Lines of the start that reach the temporary LOG ...
+        Expects early = {kBlank, exact("  (Processing command line options.)"), kBlank};
+        if (sti && c.words[0] == "-sti") {
+            early.insert(early.end(), {kBlank, exact("  (Opening log file 'a.log')")});
+        } else {
+            early.insert(early.end(), {kBlank, exact("  (Opening log file 'x.log')")});
+        }
+        early.push_back(wrapped(" (Opened new file '" + log + "'.)"));
+        // ... and those that follow.
+        Expects later;
+        if (sti) {
+            later = {kBlank, exact("  (Opening Stored-input file 'a.sti')"),
+                     wrapped(" (Opened existing file '" + stiName + "'.)")};
+        }
+        const Expects start = startLines(PULSAR_EXE, own.path());
+        later.insert(later.end(), start.begin(), start.end());
+        const Expects closing = {kBlank, kCompleted, kBlank};
+
+        const Lines out = lines(r.out);
+        if (c.mode == 'b') {
+            EXPECT_TRUE(linesAre(out, joined({early, later, closing, {outputAlsoIn(log)}})));
+        } else if (c.mode == 'l') {
+            EXPECT_TRUE(linesAre(out, joined({early, closing, {outputAlsoIn(log)}})));
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+        const Lines logLines = lines(testing_support::ScratchDir::readFile(log));
+        EXPECT_TRUE(linesAre(logLines, joined({logHeader(), early, later, closing, logEnd()})));
+        EXPECT_FALSE(anyLineHolds(logLines, "Output has also been written"));
+        EXPECT_FALSE(fs::exists(own.path() / "qvxx1.log"));
+        EXPECT_EQ(testing_support::ScratchDir::readFile(stiName), "bat\n");
+    }
 }
 
 // ---- The driver: report file -------------------------------------------------
@@ -457,6 +503,76 @@ TEST_F(ProgramRun, TheReportFileEndsWithTheStatus) {
         const Lines out = lines(r.out);
         EXPECT_TRUE(holdsBlock(out, {c.status == 0 ? kCompleted : kTerminated}));
         EXPECT_EQ(anyLineHolds(out, "Output has also been written to log file"), c.log);
+    }
+}
+
+// ---- The driver: basic options -----------------------------------------------
+
+// The basic-options dialogue of the start, answered from a Stored-input
+// file: a report file chosen there begins with the basic options' lines
+// (the program's location is recorded only after the dialogue), then the
+// release, the Stored-input file and, with KLG, the temporary LOG kept as
+// the LOG file; the run's status comes last.
+TEST_F(ProgramRun, TheReportFileOfTheBasicOptions) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "klg" : "no klg");
+        testing_support::ScratchDir own;
+        own.writeFile("a.sti", std::string("rpt\nrun.rpt\n") + (keep ? "klg\n" : "") + "\n");
+        const Outcome r = runChild(RUN_DRIVER_EXE, {"options", "-sti", "a.sti"});
+        EXPECT_EQ(r.status, 0);
+        Lines expected = {"[Result]",
+                          "QVVer Large = 90030",
+                          "PRVer Integer = 34000",
+                          "Fortran compiler = LF95",
+                          "Full path name of EXE known = no",
+                          "Current directory known = no",
+                          "Release = 9.0-003  August 2006>",
+                          "STI file = " + (own.path() / "a.sti").string()};
+        if (keep) expected.push_back("Log file = " + (own.path() / "qvxx1.log").string());
+        expected.push_back("Status = ok");
+        EXPECT_EQ(lines(testing_support::ScratchDir::readFile((own.path() / "run.rpt").string())), expected);
+        EXPECT_EQ(fs::exists(own.path() / "qvxx1.log"), keep);
+        EXPECT_TRUE(holdsBlock(lines(r.out), {exact(" rpt"), kBlank, exact("  FILE TO WRITE REPORTS TO")}));
+    }
+}
+
+// The files chosen with DRO and DRE are deleted or kept by the run's
+// outcome; an invalid option read from the Stored-input file is the error.
+TEST_F(ProgramRun, FilesDeletedByTheOutcome) {
+    struct Case {
+        std::string code;
+        bool fail;
+        bool deleted;
+        std::string note;
+    };
+    const std::vector<Case> cases = {
+        {"dro", false, true, "(Ran ok so deleting specified file)"},
+        {"dro", true, false, ""},
+        {"dre", false, false, ""},
+        {"dre", true, true, "(Ran with error so deleting specified file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code + (c.fail ? " error" : " ok"));
+        testing_support::ScratchDir own;
+        own.writeFile("chosen.txt", "some data\n");
+        own.writeFile("a.sti", c.code + "\nchosen.txt\n" + (c.fail ? "xyz\n" : "\n"));
+        const Outcome r = runChild(RUN_DRIVER_EXE, {"options", "-sti", "a.sti"});
+        EXPECT_EQ(r.status, c.fail ? 1 : 0);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact(" " + c.code), kBlank, exact("  FILE TO DELETE IF RUN OK")}));
+        if (c.fail) {
+            EXPECT_TRUE(holdsBlock(out, {exact(" xyz"), kBlank, exact("  Invalid option"), kBlank,
+                                         exact("   (ERROR RETURN FROM ROUTINE: QVPBOP)"),
+                                         exact("   (E-Unexpected input in non-recovery mode)")}));
+        }
+        EXPECT_EQ(fs::exists(own.path() / "chosen.txt"), !c.deleted);
+        if (c.deleted) {
+            EXPECT_TRUE(holdsBlock(out, {kBlank, exact(" " + c.note), exact(" (Specified file is chosen.txt")}));
+        } else {
+            EXPECT_EQ(testing_support::ScratchDir::readFile((own.path() / "chosen.txt").string()), "some data\n");
+            EXPECT_FALSE(anyLineHolds(out, "deleting specified file"));
+        }
+        EXPECT_TRUE(holdsBlock(out, {c.fail ? kTerminated : kCompleted}));
     }
 }
 
