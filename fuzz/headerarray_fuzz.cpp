@@ -38,6 +38,7 @@
 #include "headerarray/real_read.h"
 #include "headerarray/record_blocks.h"
 #include "headerarray/text_blocks.h"
+#include "fuzz/harness.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/basic_settings.h"
@@ -50,6 +51,10 @@
 
 namespace {
 
+using fuzz_harness::inputPath;
+using fuzz_harness::privateFolder;
+using fuzz_harness::silence;
+
 using services::CharField;
 using services::FixedString;
 using services::isError;
@@ -61,26 +66,6 @@ constexpr int kMostHeaders = 100;
 // Headers read again as flat stores and record blocks, which take several
 // searches each.
 constexpr int kMostHeadersReadAgain = 30;
-
-std::string& privateFolder() {
-    static std::string folder;
-    return folder;
-}
-
-std::string& inputPath() {
-    static std::string path;
-    return path;
-}
-
-void removePrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(privateFolder(), ignored);
-}
-
-platform::console::Capture& silence() {
-    static platform::console::Capture capture;
-    return capture;
-}
 
 // The element table of the labelling readers: a fixed number of names.
 constexpr int kTableEntries = 2000;
@@ -426,29 +411,13 @@ void exercise(int unit, CharField err) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/headerarray-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    privateFolder() = folder;
-    std::atexit(removePrivateFolder);
-    setenv("TEMP", folder, 1);
-    inputPath() = privateFolder() + "/input.har";
-    silence();
+    fuzz_harness::initialise("headerarray-fuzz", "input.har");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    silence().clear();
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    services::resetRunControl();
+    fuzz_harness::startInput(data, size);
     FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
-    if (isError(err)) std::abort();
 
     int unit = 0;
     services::qvunit("new", unit, err);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/harness.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/error_return.h"
@@ -36,6 +37,10 @@
 
 namespace {
 
+using fuzz_harness::inputPath;
+using fuzz_harness::privateFolder;
+using fuzz_harness::silence;
+
 using services::FixedString;
 using services::isError;
 
@@ -45,26 +50,6 @@ constexpr int kDim = 32;
 // more lines than this are cut short.
 constexpr int kMostCalls = 20000;
 constexpr int kMark = -7777;
-
-std::string& privateFolder() {
-    static std::string folder;
-    return folder;
-}
-
-std::string& inputPath() {
-    static std::string path;
-    return path;
-}
-
-void removePrivateFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(privateFolder(), ignored);
-}
-
-platform::console::Capture& silence() {
-    static platform::console::Capture capture;
-    return capture;
-}
 
 // The shape of the lists read: N values from START in steps of STRIDE,
 // the last place within kDim.
@@ -180,30 +165,13 @@ void asStoredInput(const Shape& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/text-input-fuzz-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    privateFolder() = folder;
-    std::atexit(removePrivateFolder);
-    setenv("TEMP", folder, 1);
-    inputPath() = privateFolder() + "/input.txt";
-    silence();
+    fuzz_harness::initialise("text-input-fuzz", "input.txt");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    silence().clear();
+    fuzz_harness::startInput(data, size);
     silence().setInput("");  // the terminal is at its end
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    services::resetRunControl();
-    FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
-    if (isError(err)) std::abort();
 
     const Shape shape = shapeOf(data, size);
     for (bool recovery : {true, false}) {
