@@ -42,6 +42,18 @@ bool runIsStopping() {
     return stopping;
 }
 
+// True when a report file is open (REPORTUNIT its unit). A failed query
+// sets ERR and, unless TOLERANT, adds the trace of NAME; false then.
+bool reportFileOpen(bool tolerant, std::string_view name, int& reportUnit, CharField err) {
+    bool report = false;
+    qvrpt(report, reportUnit, err);
+    if (isError(err)) {
+        if (!tolerant) peret(name);
+        return false;
+    }
+    return report;
+}
+
 // The closing report of arithmetic problems: flags still raised, then the
 // count of problems met in warning mode.
 void reportArithmeticProblems(CharField errtxt) {
@@ -234,14 +246,8 @@ void qvlfrp(CharField errtxt) {
     const bool tolerant = isError(errtxt) || runIsStopping();
     FixedString own(kErrorTextLength);
     CharField err = tolerant ? own.field() : errtxt;
-    bool report = false;
     int reportUnit = 0;
-    qvrpt(report, reportUnit, err);
-    if (isError(err)) {
-        if (!tolerant) peret("QVLFRP");
-        return;
-    }
-    if (!report) return;
+    if (!reportFileOpen(tolerant, "QVLFRP", reportUnit, err)) return;
     char letter = 'n';
     int unit = 0;
     qvlog(letter, unit, err);
@@ -259,14 +265,8 @@ void qvfnrp(std::string_view label, int unit, CharField errtxt) {
     const bool tolerant = isError(errtxt) || runIsStopping();
     FixedString own(kErrorTextLength);
     CharField err = tolerant ? own.field() : errtxt;
-    bool report = false;
     int reportUnit = 0;
-    qvrpt(report, reportUnit, err);
-    if (isError(err)) {
-        if (!tolerant) peret("QVFNRP");
-        return;
-    }
-    if (!report) return;
+    if (!reportFileOpen(tolerant, "QVFNRP", reportUnit, err)) return;
 
     std::string name = platform::unitFileName(unit);
     if (name == "UNDEFINED" || !platform::unitConnected(unit)) {
