@@ -143,7 +143,6 @@ protected:
                            a.vclb, a.eqlb, a.subsetFound, a.subset, a.ssmp, err);
         return a;
     }
-    bool advised() const { return outContains("internal program error"); }
 };
 
 TEST_F(EquationsFileTest, AmountsOfDataInBothStyles) {

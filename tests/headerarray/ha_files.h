@@ -148,6 +148,8 @@ protected:
         return hasLine("   (ERROR RETURN FROM ROUTINE: " + name + ")");
     }
     bool outContains(std::string_view text) const { return cap.out().find(text) != std::string::npos; }
+    // True when the internal-error advice was written.
+    bool advised() const { return outContains("internal program error"); }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;

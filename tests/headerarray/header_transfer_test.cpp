@@ -68,19 +68,8 @@ std::vector<float> fewNonZero(std::size_t n) {
     return v;
 }
 
-class HeaderTransferTest : public HeaderArrayTest {
+class HeaderTransferTest : public ha_testing::RealArrayTest {
 protected:
-    void SetUp() override {
-        HeaderArrayTest::SetUp();
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-    }
-    void TearDown() override {
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-        HeaderArrayTest::TearDown();
-    }
-    bool advised() const { return outContains("internal program error"); }
     // No work array is left lent after a transfer.
     void expectWorkGivenBack() const {
         EXPECT_FALSE(tables::qviwk.iwork.allocated());

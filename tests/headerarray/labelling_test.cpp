@@ -67,7 +67,6 @@ std::string block(const std::vector<std::string>& names) {
 
 class LabellingTest : public HeaderArrayTest {
 protected:
-    bool advised() const { return outContains("internal program error"); }
 
     // put7re of a labelled array of counts C (values 1, 2, ...).
     void writeLabelled(int unit, const Labelling& l, const Seven& c) {

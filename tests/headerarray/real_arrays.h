@@ -11,6 +11,7 @@
 
 #include "headerarray/real_read.h"
 #include "headerarray/real_write.h"
+#include "services/basic_settings.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace ha_testing {
@@ -111,6 +112,24 @@ inline void readReal(int unit, std::string_view header, std::vector<float>& arra
                         tables.firstSameSet, tables.codeRef(), tables.setSizes, tables.elad, 20,
                         "MMEL", tables.tableRef(), static_cast<int>(work.size()), work, 1, err);
 }
+
+// A fixture for real arrays: sparse writing and its echo off during each
+// test and after it.
+class RealArrayTest : public HeaderArrayTest {
+protected:
+    void SetUp() override {
+        HeaderArrayTest::SetUp();
+        switchesOff();
+    }
+    void TearDown() override {
+        switchesOff();
+        HeaderArrayTest::TearDown();
+    }
+    static void switchesOff() {
+        services::qvbas1.WriteSparse = false;
+        services::qvbas1.EchoSparse = false;
+    }
+};
 
 // put7r of the section (S, C) of ARRAY (declared sizes D), MMRECL 8000.
 inline void writeReal(int unit, std::string_view header, const std::vector<float>& array,

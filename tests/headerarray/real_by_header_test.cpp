@@ -35,20 +35,8 @@ std::string names12(const std::vector<std::string>& names) {
     return all;
 }
 
-class RealByHeaderTest : public HeaderArrayTest {
+class RealByHeaderTest : public ha_testing::RealArrayTest {
 protected:
-    void SetUp() override {
-        HeaderArrayTest::SetUp();
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-    }
-    void TearDown() override {
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-        HeaderArrayTest::TearDown();
-    }
-    bool advised() const { return outContains("internal program error"); }
-
     // Writes the 2 x 3 array 1..6 at HEADER in the form FORM: "2R", "RL",
     // "RL sparse", "RE" (labelled over REG and COM) or "RE sparse".
     void writeForm(int unit, std::string_view header, const std::string& form) {

@@ -26,20 +26,8 @@ using services::FixedString;
 
 constexpr float kUntouched = -7.0f;
 
-class RealReadTest : public HeaderArrayTest {
+class RealReadTest : public ha_testing::RealArrayTest {
 protected:
-    void SetUp() override {
-        HeaderArrayTest::SetUp();
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-    }
-    void TearDown() override {
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-        HeaderArrayTest::TearDown();
-    }
-    bool advised() const { return outContains("internal program error"); }
-
     // Writes the whole of VALUES (dimensions C) at HEADER, FULL or sparse.
     void writeWhole(int unit, std::string_view header, const std::vector<float>& values,
                     const Seven& c, bool sparse = false) {

@@ -49,19 +49,8 @@ std::vector<float> blockValues(const std::vector<float>& array, const Seven& d, 
     return out;
 }
 
-class RealWriteTest : public HeaderArrayTest {
+class RealWriteTest : public ha_testing::RealArrayTest {
 protected:
-    void SetUp() override {
-        HeaderArrayTest::SetUp();
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-    }
-    void TearDown() override {
-        services::qvbas1.WriteSparse = false;
-        services::qvbas1.EchoSparse = false;
-        HeaderArrayTest::TearDown();
-    }
-
     // Opens NAME as a direct-access file of records of RECL bytes on a unit
     // of the pool; closeDirect gives it back.
     int openDirect(const std::string& fileName, int recl) {

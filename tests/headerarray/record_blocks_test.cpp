@@ -53,7 +53,6 @@ protected:
         }
         return out;
     }
-    bool advised() const { return outContains("internal program error"); }
 
     FixedString buffer{4};
 };

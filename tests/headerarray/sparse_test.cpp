@@ -45,7 +45,6 @@ protected:
         ha_testing::writeRecordsFile(fileName, records);
         return openUnit(fileName, platform::OpenStatus::Old);
     }
-    bool advised() const { return outContains("internal program error"); }
 };
 
 TEST_F(SparseTest, AllZeroSectionIsOneRecordWithoutPairs) {

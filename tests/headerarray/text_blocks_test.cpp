@@ -76,7 +76,6 @@ protected:
         tables::qvaccsum = tables::AccuracySummaryStore{};
         HeaderArrayTest::TearDown();
     }
-    bool advised() const { return outContains("internal program error"); }
 
     // A unit of the pool with NAME connected as a text file, or as a
     // direct-access file of records of LENGTH characters.
