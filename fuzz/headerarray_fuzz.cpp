@@ -259,6 +259,20 @@ void readBlocks(int unit, std::string_view header, int size) {
     }
 }
 
+// Lists the headers of the file on UNIT into LIST (4 characters each),
+// counting them first; returns their number (0 after a failure, with ERR
+// set).
+int listHeaders(int unit, std::string& list, CharField err) {
+    char unused[4];
+    int count = 0;
+    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    if (isError(err) || count == 0) return 0;
+    list.assign(static_cast<std::size_t>(count) * 4, ' ');
+    headerarray::lsthd2(unit, false, count, "MXHEAD",
+                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
+    return isError(err) ? 0 : count;
+}
+
 // The readers that take the file as a whole, or a header at a time without
 // regard to its write style: Equations file, flat stores, record blocks.
 void exerciseWhole(int unit) {
@@ -266,14 +280,9 @@ void exerciseWhole(int unit) {
     readEquations(unit, "ha");
 
     FixedString err = services::newErrorText();
-    char unused[4];
-    int count = 0;
-    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    std::string list;
+    const int count = listHeaders(unit, list, err);
     if (isError(err) || count == 0) return expectPasses(err.view());
-    std::string list(static_cast<std::size_t>(count) * 4, ' ');
-    headerarray::lsthd2(unit, false, count, "MXHEAD",
-                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
-    if (isError(err)) return expectPasses(err.view());
     for (int k = 0; k < count && k < kMostHeadersReadAgain; ++k) {
         const std::string_view header(list.data() + 4 * k, 4);
         if (services::trimmedLength(header) == 0) continue;
@@ -302,14 +311,9 @@ void exerciseWhole(int unit) {
 // from the amount-of-data record first, are not copied.
 void exerciseCopies(int unit) {
     FixedString err = services::newErrorText();
-    char unused[4];
-    int count = 0;
-    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    std::string list;
+    const int count = listHeaders(unit, list, err);
     if (isError(err) || count == 0) return expectPasses(err.view());
-    std::string list(static_cast<std::size_t>(count) * 4, ' ');
-    headerarray::lsthd2(unit, false, count, "MXHEAD",
-                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
-    if (isError(err)) return expectPasses(err.view());
 
     const std::string copyPath = privateFolder() + "/copy.har";
     const std::string linesPath = privateFolder() + "/lines.txt";
@@ -382,14 +386,9 @@ void exercise(int unit, CharField err) {
     headerarray::qvflnb("rd", unit, blanks, err);
     if (isError(err)) return;
 
-    char unused[4];
-    int count = 0;
-    headerarray::lsthd2(unit, true, 0, "MXHEAD", headerarray::CharArrayRef{unused, 4, 1}, count, err);
+    std::string list;
+    const int count = listHeaders(unit, list, err);
     if (isError(err) || count == 0) return;
-    std::string list(static_cast<std::size_t>(count) * 4, ' ');
-    headerarray::lsthd2(unit, false, count, "MXHEAD",
-                        headerarray::CharArrayRef{list.data(), 4, static_cast<std::size_t>(count)}, count, err);
-    if (isError(err)) return;
 
     for (int k = 0; k < count && k < kMostHeaders; ++k) {
         const std::string_view header(list.data() + 4 * k, 4);
