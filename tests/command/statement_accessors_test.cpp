@@ -28,18 +28,11 @@ std::string traceLine(const std::string& name) {
     return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
 }
 
-class Accessors : public ::testing::Test {
+class Accessors : public testing_support::CapturedRunTest {
 protected:
-    void SetUp() override { testing_support::startRunControl(); }
-
     bool adviceWritten() const {
         for (const std::string& l : lines(cap.out()))
             if (l == kRule) return true;
-        return false;
-    }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
         return false;
     }
 
@@ -61,9 +54,6 @@ protected:
         cmsep(kind, store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), position, store.cmch,
               err);
     }
-
-    platform::console::Capture cap;
-    FixedString err = services::newErrorText();
 };
 
 // --- cmsubw ----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "tests/common/capture.h"
 
+#include "services/assertions.h"
 #include "services/run_control.h"
 
 namespace testing_support {
@@ -19,6 +20,18 @@ std::vector<std::string> lines(const std::string& text) {
 void startRunControl() {
     services::resetRunControl();
     services::setRunControlDefaults(34000);
+}
+
+bool CapturedRunTest::printed(const std::string& line) const {
+    for (const std::string& l : lines(cap.out()))
+        if (l == line) return true;
+    return false;
+}
+
+std::string CapturedRunTest::decoded(std::string_view label) {
+    services::FixedString e = services::newErrorText();
+    services::dcdev(label, e);
+    return std::string(e.trimmed());
 }
 
 }  // namespace testing_support

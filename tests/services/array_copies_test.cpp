@@ -63,24 +63,7 @@ std::vector<T> expectedCopy(const Seven& d, const Seven& lo, const Seven& n) {
     return out;
 }
 
-class ArrayCopies : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::startRunControl(); }
-
-    static std::string decoded(std::string_view label) {
-        FixedString e = newErrorText();
-        dcdev(label, e);
-        return std::string(e.trimmed());
-    }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
-};
+class ArrayCopies : public testing_support::CapturedRunTest {};
 
 // --- Sections ------------------------------------------------------------
 

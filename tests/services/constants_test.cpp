@@ -15,17 +15,7 @@ namespace {
 
 const std::string kAdvice = "   A fatal error has occurred while running this program.";
 
-class Constants : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::startRunControl(); }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
-};
+class Constants : public testing_support::CapturedRunTest {};
 
 TEST_F(Constants, IntegerTable) {
     struct Case {

@@ -19,10 +19,10 @@ namespace {
 
 const std::string kRule = "   " + std::string(56, '%');
 
-class DebugOptions : public ::testing::Test {
+class DebugOptions : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
-        testing_support::startRunControl();
+        CapturedRunTest::SetUp();
         zgdebg.fill(0);
     }
     void TearDown() override { zgdebg.fill(0); }
@@ -35,14 +35,6 @@ protected:
             if (debugOn(n)) on.push_back(n);
         return on;
     }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
 };
 
 TEST_F(DebugOptions, FlagsStartOffAndAreAddressedByNumber) {

@@ -22,18 +22,8 @@ constexpr std::int64_t kMB = 1048576;
 const std::string kAdvice = "   A fatal error has occurred while running this program.";
 const std::string kTrace = "   (ERROR RETURN FROM ROUTINE: QVHMEM)";
 
-class MemoryProbe : public ::testing::Test {
+class MemoryProbe : public testing_support::CapturedRunTest {
 protected:
-    void SetUp() override { testing_support::startRunControl(); }
-
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
     float mb = -1.0f;
 };
 

@@ -58,10 +58,10 @@ std::ostream& operator<<(std::ostream& os, const Result& r) {
     return os << (r.found ? "found " : "none ") << r.first << "," << r.second;
 }
 
-class NameHash : public ::testing::Test {
+class NameHash : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
-        testing_support::startRunControl();
+        CapturedRunTest::SetUp();
         qvdup1 = DuplicateNameTables{};
         zgdebg.fill(0);
     }
@@ -75,14 +75,6 @@ protected:
         qvcda(action, names.size(), names.view(), upper, r.found, r.first, r.second, err);
         return r;
     }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
 };
 
 // --- qvelfhsh ----------------------------------------------------------------

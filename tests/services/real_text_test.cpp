@@ -17,18 +17,7 @@ using testing_support::lines;
 
 namespace {
 
-class RealText : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::startRunControl(); }
-
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-
-    platform::console::Capture cap;
-};
+class RealText : public testing_support::CapturedRunTest {};
 
 TEST_F(RealText, WritesTheFixedOrTheExponentForm) {
     const float inf = std::numeric_limits<float>::infinity();

@@ -25,25 +25,7 @@ std::string traceLine(const std::string& name) {
     return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
 }
 
-class Strings : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::startRunControl(); }
-
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-    // The error text a failed check with LABEL leaves.
-    static std::string decoded(std::string_view label) {
-        FixedString e = newErrorText();
-        dcdev(label, e);
-        return std::string(e.trimmed());
-    }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
-};
+class Strings : public testing_support::CapturedRunTest {};
 
 // --- zmsll ---------------------------------------------------------------
 

@@ -22,16 +22,7 @@ std::string traceLine(const std::string& name) {
     return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
 }
 
-class SizeText : public ::testing::Test {
-protected:
-    void SetUp() override { testing_support::startRunControl(); }
-    bool printed(const std::string& line) const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == line) return true;
-        return false;
-    }
-    platform::console::Capture cap;
-};
+class SizeText : public testing_support::CapturedRunTest {};
 
 struct Result {
     std::string text;  // trimmed
