@@ -43,6 +43,17 @@ void reportAmountReadFailure(int unit, int status, CharField errtxt) {
     }
 }
 
+// The number of values of an array of the sizes DIMS: -1 when one of them
+// is negative, else their product held just above the largest 4-byte count.
+std::int64_t valuesOf(std::span<const int> dims) {
+    std::int64_t product = 1;
+    for (int d : dims) {
+        if (d < 0) return -1;
+        product = std::min<std::int64_t>(product * d, kLargestSize + 1);
+    }
+    return product;
+}
+
 // Passes over N record chains; with BLANKS each record begins with them
 // (read into BUFFER).
 void skipChains(int unit, int n, const std::string_view* blanks, CharField* buffer,
@@ -169,16 +180,8 @@ void rdr2ha(int unit, CharField dataType, CharField storage, int capacity, int& 
         }
         // A damaged file must not announce a negative size, nor one that no
         // 4-byte count can hold.
-        std::int64_t product = 1;
-        for (std::int64_t i = 0; i < wanted; ++i) {
-            const int d = dims[static_cast<std::size_t>(i)];
-            if (d < 0) {
-                product = -1;
-                break;
-            }
-            product = std::min<std::int64_t>(product * d, kLargestSize + 1);
-        }
-        if (product < 0 || product > kLargestSize)
+        const std::int64_t values = valuesOf(dims.first(static_cast<std::size_t>(wanted)));
+        if (values < 0 || values > kLargestSize)
             failHere(errtxt, "E-UNEXPECTED SIZE OF DATA", name, false);
         return;
     }
@@ -195,15 +198,14 @@ void hahmd0(int unit, int& size, CharField errtxt) {
     if (type.view() == "1C") {
         size = dims[0];
     } else {
-        std::int64_t product = 1;
-        for (int i = 0; i < ndim; ++i)
-            product = std::min<std::int64_t>(product * dims[static_cast<std::size_t>(i)],
-                                             kLargestSize + 1);
-        if (product > kLargestSize) {
+        // rdr2ha has refused negative sizes.
+        const std::int64_t values =
+            valuesOf(std::span<const int>(dims).first(static_cast<std::size_t>(ndim)));
+        if (values > kLargestSize) {
             failHere(errtxt, "E-UNEXPECTED SIZE OF DATA", "HAHMD0", false);
             return;
         }
-        size = static_cast<int>(product);
+        size = static_cast<int>(values);
     }
     services::qvbsp(unit, 2, errtxt);
     failedWithTrace(errtxt, "HAHMD0");
@@ -211,17 +213,7 @@ void hahmd0(int unit, int& size, CharField errtxt) {
 
 // Finds a header and gives the amount of data there.
 void hahmd1(int unit, std::string_view header, int& size, CharField errtxt) {
-    if (header.size() != 4) {
-        failHere(errtxt, "E-UNEXPECTED HEADER LENGTH", "HAHMD1", false);
-        return;
-    }
-    bool found = false;
-    ps4bfs(unit, header, found, errtxt);
-    if (failedWithTrace(errtxt, "HAHMD1")) return;
-    if (!found) {
-        detail::reportHeaderNotFound(header, "HAHMD1", errtxt);
-        return;
-    }
+    if (!detail::findHeaderToRead(unit, header, false, "HAHMD1", errtxt)) return;
     hahmd0(unit, size, errtxt);
     failedWithTrace(errtxt, "HAHMD1");
 }

@@ -8,6 +8,7 @@
 #include "headerarray/char_array_ref.h"
 #include "headerarray/char_arrays.h"
 #include "headerarray/header_search.h"
+#include "headerarray/record_io.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "services/assertions.h"
@@ -23,13 +24,13 @@
 
 namespace headerarray {
 
+using detail::textBytes;
 using services::CharArrayView;
 using services::CharField;
 using services::equalPadded;
 using services::failedWithTrace;
 using services::failHere;
 using services::FixedString;
-using services::iccheq;
 using services::kErrorTextLength;
 using services::peretm;
 using services::qvrew;
@@ -57,12 +58,8 @@ FileKind kindOf(std::string_view kind) {
                                       {"formatted", FileKind::Formatted},
                                       {"unformatted", FileKind::Unformatted},
                                       {"print", FileKind::Print}};
-    FixedString unused(kErrorTextLength);
-    for (const Word& w : kWords) {
-        bool same = false;
-        iccheq(kind, w.text, same, unused);
-        if (same) return w.kind;
-    }
+    for (const Word& w : kWords)
+        if (detail::equalIgnoringCase(kind, w.text)) return w.kind;
     return FileKind::Unknown;
 }
 
@@ -79,9 +76,6 @@ struct CreationTexts {
                 static_cast<std::size_t>(count)};
     }
 };
-
-std::span<const char> bytesOf(std::string_view text) { return {text.data(), text.size()}; }
-std::span<char> bytesOf(CharField text) { return {text.data(), text.size()}; }
 
 // Reports a failed read of the Creation Information and sets the error
 // text; STATUS is shown when the failure came with one.
@@ -139,10 +133,6 @@ void wrcref(int unit, std::string_view program, std::string_view kind, CharField
     qvtdc(texts.text(3), errtxt);
     if (failedWithTrace(errtxt, "WRCREF")) return;
 
-    auto writeFailed = [&](int status) {
-        qvwerr(unit, status, errtxt);
-        peretm("WRCREF", errtxt);
-    };
     switch (k) {
         case FileKind::Header: {
             FixedString longName(kCreationTextLength, kLongName);
@@ -155,20 +145,20 @@ void wrcref(int unit, std::string_view program, std::string_view kind, CharField
             return;
         }
         case FileKind::Unformatted: {
-            int status = platform::writeRecord(unit, bytesOf("CREI"));
-            if (status == 0) {
-                status = platform::writeRecordParts(
-                    unit, {bytesOf("    "), bytesOf(texts.view(1)), bytesOf(texts.view(2)),
-                           bytesOf(texts.view(3))});
-            }
-            if (status != 0) writeFailed(status);
+            if (!detail::writeChecked(unit, {textBytes("CREI")}, errtxt) ||
+                !detail::writeChecked(unit,
+                                      {textBytes(detail::kRecordBlanks), textBytes(texts.view(1)),
+                                       textBytes(texts.view(2)), textBytes(texts.view(3))},
+                                      errtxt))
+                peretm("WRCREF", errtxt);
             return;
         }
         case FileKind::Formatted: {
             for (std::string_view line : {std::string_view("CREI"), texts.view(1), texts.view(2)}) {
                 const int status = platform::writeLine(unit, line);
                 if (status != 0) {
-                    writeFailed(status);
+                    qvwerr(unit, status, errtxt);
+                    peretm("WRCREF", errtxt);
                     return;
                 }
             }
@@ -225,12 +215,12 @@ void rcrepw(int iunit, std::string_view kind, bool report, int dest, CharField e
             auto readTexts = [&](int items) {
                 if (items == 4) {
                     return platform::readRecordParts(iunit, {std::span<char>(blanks),
-                                                             bytesOf(texts.text(1)),
-                                                             bytesOf(texts.text(2)),
-                                                             bytesOf(texts.text(3))});
+                                                             textBytes(texts.text(1)),
+                                                             textBytes(texts.text(2)),
+                                                             textBytes(texts.text(3))});
                 }
                 return platform::readRecordParts(
-                    iunit, {std::span<char>(blanks), bytesOf(texts.text(1)), bytesOf(texts.text(2))});
+                    iunit, {std::span<char>(blanks), textBytes(texts.text(1)), textBytes(texts.text(2))});
             };
             int readStatus = readTexts(4);
             haveTime = readStatus == 0;
@@ -266,7 +256,7 @@ void rcrepw(int iunit, std::string_view kind, bool report, int dest, CharField e
             break;
         }
         for (int n = 1; n <= 2; ++n) {
-            const int status = platform::readLine(iunit, bytesOf(texts.text(n)), longer);
+            const int status = platform::readLine(iunit, textBytes(texts.text(n)), longer);
             if (status != 0) {
                 readFailed(kind, true, status, errstr);
                 return;
@@ -381,7 +371,7 @@ void rdtmdt(int unit, std::string_view kind, std::string_view header, bool& foun
         if (equalPadded(std::string_view(line.data(), line.size()), header)) break;
     }
     found = true;
-    const int status = platform::readLine(unit, bytesOf(tmdate), longer);
+    const int status = platform::readLine(unit, textBytes(tmdate), longer);
     if (status == 0) return;
     if (platform::isEndOfFile(status)) {
         qveofe(unit, errtxt);

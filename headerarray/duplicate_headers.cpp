@@ -7,6 +7,7 @@
 
 #include "headerarray/char_array_ref.h"
 #include "headerarray/header_search.h"
+#include "headerarray/record_io.h"
 #include "platform/files.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
@@ -34,13 +35,6 @@ bool stopsRun(char policy) { return policy == 'd' || policy == 'k'; }
 FixedString& firstFile() {
     static FixedString name(services::kMaxFileNameLength);
     return name;
-}
-
-bool sameHeader(std::string_view a, std::string_view b) {
-    bool same = false;
-    FixedString unused(services::kErrorTextLength);
-    services::iccheq(a, b, same, unused);
-    return same;
 }
 
 bool isDeleteWord(std::string_view status) {
@@ -117,12 +111,13 @@ void duphd(int n, services::CharArrayView headers, bool& noDuplicates, CharField
 
     for (int e = 1; e < n; ++e) {
         bool seenBefore = false;
-        for (int d = 1; d < e && !seenBefore; ++d) seenBefore = sameHeader(header(d), header(e));
+        for (int d = 1; d < e && !seenBefore; ++d)
+            seenBefore = detail::equalIgnoringCase(header(d), header(e));
         if (seenBefore) continue;
 
         bool groupOpen = false;
         for (int f = e + 1; f <= n; ++f) {
-            if (!sameHeader(header(e), header(f))) continue;
+            if (!detail::equalIgnoringCase(header(e), header(f))) continue;
             if (noDuplicates) {
                 noDuplicates = false;
                 services::qvto2(R"(\n \%\%WARNING.   This Header Array file contains two or more)",

@@ -63,13 +63,6 @@ SearchResult searchTwoPasses(int unit, std::span<char> first, Match&& match, Cha
     return result;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    bool eq = false;
-    services::FixedString unused(services::kErrorTextLength);
-    services::iccheq(a, b, eq, unused);
-    return eq;
-}
-
 }  // namespace
 
 // Searches for a header record, letter case ignored.
@@ -85,8 +78,8 @@ void ps4bfs(int unit, std::string_view header, bool& found, CharField errtxt) {
     }
     char record[4];
     const SearchResult r = searchTwoPasses(
-        unit, record, [&] { return equalIgnoringCase(header, std::string_view(record, 4)); },
-        errtxt);
+        unit, record,
+        [&] { return detail::equalIgnoringCase(header, std::string_view(record, 4)); }, errtxt);
     if (r.rewindFailed) {
         services::peret("PS4BFS");
         return;
@@ -144,7 +137,9 @@ void psfil2(int unit, std::string_view header, CharField buffer, bool upper, boo
     }
     const SearchResult r = searchTwoPasses(
         unit, detail::textBytes(buffer),
-        [&] { return upper ? equalIgnoringCase(buffer.view(), header) : buffer.view() == header; },
+        [&] {
+            return upper ? detail::equalIgnoringCase(buffer.view(), header) : buffer.view() == header;
+        },
         errtxt);
     if (r.rewindFailed) {
         services::peret("PSFIL2");

@@ -38,12 +38,16 @@ std::int32_t fileLogical(bool flag) { return flag ? 1 : 0; }
 // The labelling code of an entry: its first character (blank when empty).
 char codeOf(std::string_view entry) { return entry.empty() ? ' ' : entry[0]; }
 
-// True when the two set names agree without regard to letter case.
-bool sameSet(std::string_view a, std::string_view b) {
-    bool same = false;
-    FixedString unused(services::kErrorTextLength);
-    services::iccheq(a, b, same, unused);
-    return same;
+// The first argument before argument I (0-based) whose code is "k" over
+// the same set as I (set names compared without regard to letter case); I
+// when there is none. Such an argument's names were written, and are read,
+// with that first one.
+std::size_t firstOverSameSet(CharArrayView codes, CharArrayView setNames, std::size_t i) {
+    for (std::size_t j = 0; j < i; ++j)
+        if (codeOf(codes.element(j)) == 'k' &&
+            detail::equalIgnoringCase(setNames.element(j), setNames.element(i)))
+            return j;
+    return i;
 }
 
 // Fails with TEXT followed by the code CODE, after the internal-error advice.
@@ -91,11 +95,7 @@ bool writeLabelling(int unit, std::span<const int, 7> c, bool argCountCheck, int
         for (std::size_t i = 0; i < n; ++i) {
             const char code = codeOf(codes.element(i));
             if (code == 'k') {
-                bool repeated = false;
-                for (std::size_t j = 0; j < i && !repeated; ++j)
-                    repeated = codeOf(codes.element(j)) == 'k' &&
-                               sameSet(setNames.element(j), setNames.element(i));
-                if (!repeated) {
+                if (firstOverSameSet(codes, setNames, i) == i) {
                     counted[i] = true;
                     ++nsetk;
                 }
@@ -279,11 +279,7 @@ void rdhse(int unit, std::span<const int, 7> dims, std::string_view mode, bool& 
             firstSameSet[i] = static_cast<int>(i) + 1;
             const char code = codeOf(codes.element(i).view());
             if (code == 'k') {
-                std::size_t earlier = i;
-                for (std::size_t j = 0; j < i && earlier == i; ++j)
-                    if (codeOf(codes.element(j).view()) == 'k' &&
-                        sameSet(setNames.element(j).view(), setNames.element(i).view()))
-                        earlier = j;
+                const std::size_t earlier = firstOverSameSet(codes.view(), setNames.view(), i);
                 std::int64_t size = 0;
                 if (earlier != i) {
                     if (!modeT) {

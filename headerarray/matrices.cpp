@@ -34,7 +34,7 @@ namespace {
 
 struct Names {
     std::string_view dataType, limitKey, echo;
-    std::string_view putv, putm, puts, getv, getm, gets, xw1, xw2, xr1, xr2;
+    std::string_view xw1, xw2, xr1, xr2;  // the record writers and readers
 };
 
 template <class T>
@@ -42,13 +42,11 @@ struct Kind;
 template <>
 struct Kind<int> {
     static constexpr Names names{"2I", "mmrli", "  (Integer matrix with %i rows and %i columns",
-                                 "PUTIV", "PUTIM", "PUTIS", "GETIVN", "GETIMC", "GETISC",
                                  "XW1I2B", "XW2I2B", "XR2I1B", "XR2I2B"};
 };
 template <>
 struct Kind<float> {
     static constexpr Names names{"2R", "mmrlr", "  (Real matrix with %i rows and %i columns",
-                                 "PUTRV", "PUTRM", "PUTRS", "", "", "",
                                  "XW1R2B", "XW2R2B", "XR2R1B", "XR2R2B"};
 };
 

@@ -52,12 +52,15 @@ bool writeFrame(int unit, std::string_view header, std::string_view dataType,
                         errtxt);
 }
 
-bool isHousekeepingHeader(std::string_view header) {
-    if (header.size() < 2) return false;
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
     bool same = false;
-    services::FixedString unused(services::kErrorTextLength);
-    services::iccheq(header.substr(0, 2), "XX", same, unused);
+    char unused[services::kErrorTextLength] = {};
+    services::iccheq(a, b, same, CharField(unused, sizeof unused));
     return same;
+}
+
+bool isHousekeepingHeader(std::string_view header) {
+    return header.size() >= 2 && equalIgnoringCase(header.substr(0, 2), "XX");
 }
 
 void echoArray(std::string_view header, std::string_view fmt1, std::string_view fmt2, int int1,
