@@ -34,6 +34,37 @@ int errnoStatus() {
     return e;
 }
 
+namespace {
+
+// Writes the COUNT pieces PARTS at OFFSET, going on after a partial write
+// (PARTS then moves past the bytes written); at most IOV_MAX pieces go to
+// one system call.
+int writeAllAt(int fd, iovec* parts, std::size_t count, std::int64_t offset) {
+    std::size_t first = 0;
+    while (first < count) {
+        const int n = static_cast<int>(std::min<std::size_t>(count - first, IOV_MAX));
+        ssize_t r = ::pwritev(fd, parts + first, n, offset);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        if (r == 0) return EIO;
+        offset += r;
+        auto done = static_cast<std::size_t>(r);
+        while (first < count && done >= parts[first].iov_len) {
+            done -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
+            parts[first].iov_len -= done;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 BufferedFile::BufferedFile(int fd, std::int64_t size)
     : fd_(fd), size_(size), buffer_(new char[kBufferSize]) {}
 
@@ -320,31 +351,7 @@ int BufferedFile::writeGathered(const iovec* parts, int count) {
         all.push_back(parts[k]);
         total += parts[k].iov_len;
     }
-    std::int64_t offset = start_;
-    std::size_t first = 0;
-    while (first < all.size()) {
-        const int n = static_cast<int>(std::min<std::size_t>(all.size() - first, IOV_MAX));
-        ssize_t r = ::pwritev(fd_, all.data() + first, n, offset);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            sticky_ = errnoStatus();
-            break;
-        }
-        if (r == 0) {
-            sticky_ = EIO;
-            break;
-        }
-        offset += r;
-        auto done = static_cast<std::size_t>(r);
-        while (first < all.size() && done >= all[first].iov_len) {
-            done -= all[first].iov_len;
-            ++first;
-        }
-        if (first < all.size()) {
-            all[first].iov_base = static_cast<char*>(all[first].iov_base) + done;
-            all[first].iov_len -= done;
-        }
-    }
+    sticky_ = writeAllAt(fd_, all.data(), all.size(), start_);
     // The position moves past everything, as after a failed buffered write.
     start_ += static_cast<std::int64_t>(total);
     length_ = 0;
@@ -361,27 +368,9 @@ int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {
 int BufferedFile::writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
                               std::size_t nb) {
     iovec parts[2] = {{const_cast<char*>(a), na}, {const_cast<char*>(b), nb}};
-    int first = na > 0 ? 0 : 1;
-    int count = nb > 0 ? 2 : 1;
-    while (first < count) {
-        ssize_t r = ::pwritev(fd_, parts + first, count - first, offset);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return errnoStatus();
-        }
-        if (r == 0) return EIO;
-        offset += r;
-        auto done = static_cast<std::size_t>(r);
-        while (first < count && done >= parts[first].iov_len) {
-            done -= parts[first].iov_len;
-            ++first;
-        }
-        if (first < count) {
-            parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + done;
-            parts[first].iov_len -= done;
-        }
-    }
-    return 0;
+    const std::size_t first = na > 0 ? 0 : 1;
+    const std::size_t count = nb > 0 ? 2 : 1;
+    return writeAllAt(fd_, parts + first, count - first, offset);
 }
 
 int BufferedFile::flush() {

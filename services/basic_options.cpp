@@ -20,6 +20,7 @@
 #include "services/run_control.h"
 #include "services/run_end.h"
 #include "services/run_start.h"
+#include "services/stored_input.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
 
@@ -28,7 +29,6 @@ namespace services {
 namespace {
 
 constexpr std::string_view kTrace = "QVPBOP";
-constexpr std::string_view kNotRecovering = "E-Unexpected input in non-recovery mode";
 // The length of the file names the options keep.
 constexpr std::size_t kNameLength = 512;
 // The length of a selection line of the dialogue.
@@ -61,7 +61,7 @@ OptionFiles& files() {
 // account stands and the dialogue goes on. True when the call must fail.
 bool refused(bool bat, char sti, CharField err) {
     if (!bat && sti == 'n') return false;
-    failHere(err, kNotRecovering, kTrace, false);
+    failHere(err, kNonRecoveryError, kTrace, false);
     return true;
 }
 
@@ -111,7 +111,7 @@ void invalidOption(bool bat, char sti, CharField effect, CharField err) {
     }
     qvto(R"(\n Invalid option)", err);
     if (failedWithTrace(err, kTrace)) return;
-    failHere(err, kNotRecovering, kTrace, false);
+    failHere(err, kNonRecoveryError, kTrace, false);
 }
 
 // ---- Deselecting ------------------------------------------------------------
@@ -134,7 +134,7 @@ void deselect(std::string_view code, bool& bat, bool& bpr, char sti, bool& sif, 
                     : R"(\n Cannot turn off Stored-input file input.)",
              err);
         if (failedWithTrace(err, kTrace)) return;
-        failHere(err, kNotRecovering, kTrace, false);
+        failHere(err, kNonRecoveryError, kTrace, false);
     } else if (code == "sif") {
         if (sif) {
             clseq(kept.sifUnit, "delete", err);
@@ -197,7 +197,7 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
     if (sti != 'n') {
         qvto(" Input is already being taken from a Stored-input file.", err);
         if (failedWithTrace(err, kTrace)) return;
-        failHere(err, kNotRecovering, kTrace, false);
+        failHere(err, kNonRecoveryError, kTrace, false);
         return;
     }
     const bool named = !adding && b.StiGiven;
@@ -358,16 +358,7 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     }
     qvslog(true, unit, mode, err);
     if (failedWithTrace(err, kTrace)) return;
-    FixedString tmdate(40);
-    qvtdc(tmdate, err);
-    if (failedWithTrace(err, kTrace)) return;
-    FixedString release(kReleaseLineLength);
-    relinf(release, err);
-    if (failedWithTrace(err, kTrace)) return;
-    qvtog('f', unit, R"(\n This QOLVENT log file was created %t by the program)",
-          R"(\n  %t\n which accesses some of the routines in)",
-          R"( the QOLVENT software release\n  %t\n)", tmdate, ident, release, 0, 0, 0.0f, 0.0f, err);
-    failedWithTrace(err, kTrace);
+    writeLogHeader(unit, ident, kTrace, err);
 }
 
 // One line of the report file: TEMPLATE with the text STR or the integer N.
@@ -686,7 +677,7 @@ void qvdbsl(int n, std::span<std::int32_t> flags, CharField err) {
         qvrec(recovery, err);
         if (failedWithTrace(err, "QVDBSL")) return;
         if (!recovery) {
-            failHere(err, kNotRecovering, "QVDBSL", false);
+            failHere(err, kNonRecoveryError, "QVDBSL", false);
             return;
         }
     }

@@ -43,14 +43,6 @@ std::string quotedWord(const std::string& word) {
     return word.substr(0, valueStart) + '"' + word.substr(valueStart) + '"';
 }
 
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
 // TEXT without surrounding double quotes (qvomq on a copy of its own length).
 std::string withoutQuotes(std::string_view text, CharField err) {
     std::string copy(text);
@@ -65,10 +57,6 @@ bool isFileKey(std::string_view word) {
     std::string four(word.substr(1, 4));
     four.resize(4, ' ');
     return four == "log " || four == "lon " || four == "los " || four == "sti " || four == "cmf ";
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
 }
 
 // Fails with TEXT after the refusal's message has been written.
@@ -150,7 +138,8 @@ void qvpcml(std::string_view kind, CharField err) {
         if (!found) break;
 
         std::string asWritten = wordAt(start, end);
-        std::string word = lowerCase(asWritten);
+        std::string word = asWritten;
+        zmtrcs(CharField(word), "lower", err);
 
         // A quoted name after "=" that holds a blank was cut at that blank:
         // the word runs on to the matching quote and is taken again as
@@ -174,8 +163,8 @@ void qvpcml(std::string_view kind, CharField err) {
         pos = end + 1;
 
         const bool fileKey = isFileKey(word);
-        const bool inKey = startsWith(word, "-in=");
-        const bool outKey = startsWith(word, "-out=");
+        const bool inKey = word.starts_with("-in=");
+        const bool outKey = word.starts_with("-out=");
 
         if (!fileKey && !inKey && !outKey) {
             // An other word: a program option, kept in lower case.

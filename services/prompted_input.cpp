@@ -15,8 +15,6 @@ namespace services {
 
 namespace {
 
-constexpr std::string_view kNotRecovering = "E-Unexpected input in non-recovery mode";
-
 // The list of choices shown when an answer is refused.
 constexpr std::size_t kMostChoicesShown = 20;
 
@@ -101,7 +99,7 @@ void qvinim(int& ival, int imin, CharField err) {
               " ", " ", " ", imin, 0, 0.0f, 0.0f, err);
         if (failedWithTrace(err, "QVINIM")) return;
         if (!recovery) {
-            failHere(err, kNotRecovering, "QVINIM", false);
+            failHere(err, kNonRecoveryError, "QVINIM", false);
             return;
         }
         qvto(" Please enter your response again.", err);

@@ -9,13 +9,13 @@
 #include "services/open_files.h"
 #include "services/prompted_input.h"
 #include "services/run_control.h"
+#include "services/stored_input.h"
 #include "services/strings.h"
 
 namespace services {
 
 namespace {
 
-constexpr std::string_view kNotRecovering = "E-Unexpected input in non-recovery mode";
 // The longest name typed or given.
 constexpr std::size_t kNameWork = 512;
 
@@ -153,7 +153,7 @@ void opsfl(int iunit, bool namgiv, std::string_view namexs, std::string_view sta
         qvrec(recovery, errstr);
         if (failedWithTrace(errstr, kTrace)) return;
         if (!recovery) {
-            failHere(errstr, kNotRecovering, kTrace, false);
+            failHere(errstr, kNonRecoveryError, kTrace, false);
             return;
         }
         if (namgiv) return;
@@ -204,7 +204,7 @@ void qvdfnm(bool& again, CharField errstr) {
     qvrec(recovery, errstr);
     if (failedWithTrace(errstr, "QVDFNM")) return;
     if (!recovery) {
-        failHere(errstr, kNotRecovering, "QVDFNM", false);
+        failHere(errstr, kNonRecoveryError, "QVDFNM", false);
         return;
     }
     qvto(R"(\n Do you wish to enter a different file name?    [Y/n])", errstr);

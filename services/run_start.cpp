@@ -158,18 +158,23 @@ void qvtlog(std::string_view ident, CharField errtxt) {
     qvslog(true, unit, 'b', errtxt);
     if (failedWithTrace(errtxt, "QVTLOG")) return;
 
+    writeLogHeader(unit, ident, "QVTLOG", errtxt);
+}
+
+// The header of a new LOG file.
+bool writeLogHeader(int unit, std::string_view ident, std::string_view trace, CharField errtxt) {
     FixedString tmdate(40);
     qvtdc(tmdate, errtxt);
-    if (failedWithTrace(errtxt, "QVTLOG")) return;
+    if (failedWithTrace(errtxt, trace)) return false;
     FixedString release(kReleaseLineLength);
     relinf(release, errtxt);
-    if (failedWithTrace(errtxt, "QVTLOG")) return;
+    if (failedWithTrace(errtxt, trace)) return false;
 
     qvtog('f', unit, R"(\n This QOLVENT log file was created %t by the program)",
           R"(\n  %t\n which accesses some of the routines in)",
           R"( the QOLVENT software release\n  %t\n)", tmdate, ident, release, 0, 0, 0.0f, 0.0f,
           errtxt);
-    failedWithTrace(errtxt, "QVTLOG");
+    return !failedWithTrace(errtxt, trace);
 }
 
 // Writes the banner.

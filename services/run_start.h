@@ -25,6 +25,11 @@ void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool 
 // (terminal and LOG) and writes its header naming the program IDENT.
 void qvtlog(std::string_view ident, CharField errtxt);
 
+// Writes the header of a new LOG file on UNIT: when it was created, by the
+// program IDENT, and the library's release line. A failure adds the trace
+// of TRACE; false then.
+bool writeLogHeader(int unit, std::string_view ident, std::string_view trace, CharField errtxt);
+
 // Writes the banner: the identity line and the library's release line.
 void echprv(std::string_view ident, CharField errtxt);
 

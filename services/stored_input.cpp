@@ -36,7 +36,6 @@ std::array<SourceLines, 2>& sources() {
 }
 
 constexpr std::string_view kTrace = "QVINC2";
-constexpr std::string_view kNotRecovering = "E-Unexpected input in non-recovery mode";
 constexpr std::string_view kEndOfFile = "E--END OF FILE DURING READ";
 constexpr std::string_view kControlCharacter =
     "E-Control character in Stored-input file/terminal input";
@@ -130,7 +129,7 @@ Attempt readAnswer(bool recovery, int& readErrors, std::string& raw, char& stimo
         qvto(R"(\n Error reading your input.)", err);
         if (failedWithTrace(err, kTrace)) return Attempt::Failed;
         if (!recovery) {
-            failHere(err, kNotRecovering, kTrace, false);
+            failHere(err, kNonRecoveryError, kTrace, false);
             return Attempt::Failed;
         }
         // Nobody can mend a file that fails again at once: a second read
@@ -157,8 +156,14 @@ bool controlZNote(CharField err) {
 // characters and cleans it: tabs become blanks; a Control-Z as the last
 // non-blank character is remembered and becomes a blank; any other control
 // character, or a non-blank line after a remembered Control-Z, is refused.
-bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, char tab, char ctrlz,
-                 CharField err) {
+bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, CharField err) {
+    int tabCode = 0, ctrlzCode = 0;
+    qvbnf1("tab", tabCode, err);
+    if (failedWithTrace(err, kTrace)) return false;
+    qvbnf1("ctrlz", ctrlzCode, err);
+    if (failedWithTrace(err, kTrace)) return false;
+    const char tab = static_cast<char>(tabCode);
+    const char ctrlz = static_cast<char>(ctrlzCode);
     const std::string_view source =
         stimode == 'n' ? "terminal data (or input file)" : "Stored-input file";
     char remembered = ' ';
@@ -279,13 +284,6 @@ void qvcpmt(CharField err) {
 void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
     ok = false;
     line.clear();
-    int tabCode = 0, ctrlzCode = 0;
-    qvbnf1("tab", tabCode, err);
-    if (failedWithTrace(err, kTrace)) return;
-    qvbnf1("ctrlz", ctrlzCode, err);
-    if (failedWithTrace(err, kTrace)) return;
-    const char tab = static_cast<char>(tabCode);
-    const char ctrlz = static_cast<char>(ctrlzCode);
     bool recovery = false;
     qvrec(recovery, err);
     if (failedWithTrace(err, kTrace)) return;
@@ -293,34 +291,30 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
     std::string raw;
     int readErrors = 0;
     for (;;) {
+        char stimode = 'n';
+        int lineno = 0;
         if (unit == 0) {
             qvcpmt(err);
             if (failedWithTrace(err, kTrace)) return;
-        }
-        if (unit != 0) {
+            const Attempt got = readAnswer(recovery, readErrors, raw, stimode, lineno, err);
+            if (got == Attempt::Failed) return;
+            if (got == Attempt::Again) continue;
+            readErrors = 0;
+        } else {
             const int status = platform::readWholeLine(unit, raw);
             if (status != platform::kStatusOk) {
                 qvto(R"(\n Error reading from file.)", err);
                 if (failedWithTrace(err, kTrace)) return;
                 if (recovery) return;
-                failHere(err, kNotRecovering, kTrace, false);
+                failHere(err, kNonRecoveryError, kTrace, false);
                 return;
             }
         }
         // The line without trailing blanks; a blank line counts as one blank.
-        int l = 0;
-        char stimode = 'n';
-        int lineno = 0;
-        if (unit == 0) {
-            const Attempt got = readAnswer(recovery, readErrors, raw, stimode, lineno, err);
-            if (got == Attempt::Failed) return;
-            if (got == Attempt::Again) continue;
-            readErrors = 0;
-        }
-        l = static_cast<int>(std::max<std::size_t>(1, trimmedLength(raw)));
+        const int l = static_cast<int>(std::max<std::size_t>(1, trimmedLength(raw)));
         if (raw.size() < static_cast<std::size_t>(l)) raw.resize(static_cast<std::size_t>(l), ' ');
         if (unit == 0) {
-            if (!cleanAnswer(raw, l, stimode, lineno, tab, ctrlz, err)) return;
+            if (!cleanAnswer(raw, l, stimode, lineno, err)) return;
             if (!echoAnswer(std::string_view(raw).substr(0, static_cast<std::size_t>(l)), err)) return;
         }
 

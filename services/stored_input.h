@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "services/fixed_text.h"
 
@@ -27,6 +28,9 @@ namespace services {
 inline constexpr int kTerminalLineLimit = 500;
 // The most characters of a line that the SIF copy keeps.
 inline constexpr int kSifLineLength = 512;
+// The error of an answer that cannot be asked for again (recovery mode
+// off: batch mode, or inputs from a Stored-input file).
+inline constexpr std::string_view kNonRecoveryError = "E-Unexpected input in non-recovery mode";
 
 // The line-count record of the input sources: slot 1 the terminal
 // (STIMODE "n"), slot 2 the Stored-input file (any other STIMODE). Each

@@ -106,8 +106,10 @@ bool convertReal(std::string_view item, int start, int /*end*/, Item<float>& out
     bool valid = false;
     int repeat = 1, pos = 0;
     float value = 0.0f;
-    FixedString msg(40);
-    qvctmr(item, valid, repeat, value, msg, pos, err);
+    // qvctmr's own message is not shown: a field on the stack, since this
+    // runs for every value read.
+    char msgText[40];
+    qvctmr(item, valid, repeat, value, CharField(msgText, sizeof msgText), pos, err);
     if (isError(err)) return false;
     if (!valid) {
         out.message = "Expecting one or more real numbers.";
@@ -311,7 +313,7 @@ void readList(const Twin& twin, int unit, std::string_view style, int dim, std::
             if (!showBadItem(unit, twin, line, item, mark, message, err)) return;
         }
         if (!recovery) {
-            failHere(err, "E-Unexpected input in non-recovery mode", twin.trace, false);
+            failHere(err, kNonRecoveryError, twin.trace, false);
             return;
         }
         if (unit != 0) return;

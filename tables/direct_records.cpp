@@ -23,23 +23,13 @@ bool lengthFits(int length, std::size_t bufferLength, std::string_view name,
     return !services::failedWithTrace(errtxt, name);
 }
 
-// The file layer must not get a null address, which an empty buffer may carry.
-char* someAddress(char* at) {
-    static char nothing = 0;
-    return at != nullptr ? at : &nothing;
-}
-const char* someAddress(const char* at) {
-    static const char nothing = 0;
-    return at != nullptr ? at : &nothing;
-}
-
 }  // namespace
 
 void zmgtrc(int unit, int n, services::CharField buffer, services::CharField errtxt, int length) {
     constexpr std::string_view name = "ZMGTRC";
     if (!lengthFits(length, buffer.size(), name, errtxt)) return;
     const int status =
-        platform::readDirect(unit, n, std::span<char>(someAddress(buffer.data()), static_cast<std::size_t>(length)));
+        platform::readDirect(unit, n, std::span<char>(buffer.data(), static_cast<std::size_t>(length)));
     if (status == 0) return;
     services::qvto1(R"(\n [Attempting to read record number %i of direct %t.])", "access file", n,
                     errtxt);
@@ -51,8 +41,8 @@ void zmgtrc(int unit, int n, services::CharField buffer, services::CharField err
 void zmptrc(int unit, int n, std::string_view buffer, services::CharField errtxt, int length) {
     constexpr std::string_view name = "ZMPTRC";
     if (!lengthFits(length, buffer.size(), name, errtxt)) return;
-    const int status = platform::writeDirect(
-        unit, n, std::span<const char>(someAddress(buffer.data()), static_cast<std::size_t>(length)));
+    const int status =
+        platform::writeDirect(unit, n, std::span<const char>(buffer.data(), static_cast<std::size_t>(length)));
     if (status == 0) return;
     services::qvto1(R"(\n [Attempting to write record number %i of direct %t.])", "access file", n,
                     errtxt);
