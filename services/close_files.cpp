@@ -15,6 +15,7 @@
 #include "services/io_reports.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace services {
@@ -23,13 +24,6 @@ namespace {
 
 // The "HEADER is" line shows the header in this many columns.
 constexpr std::size_t kHeaderLineColumns = 80;
-
-// N right-justified in six columns.
-std::string sixColumns(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%6d", n);
-    return buf;
-}
 
 void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 
@@ -117,8 +111,8 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     const bool closeFailed = closed != 0 && !handling;
     if (closeFailed) {
         toTerminal("");
-        toTerminal("   ** ERROR closing file attached to unit number " + sixColumns(iunit) + ".");
-        toTerminal("      (IOSTAT value is " + sixColumns(closed) + ".)");
+        toTerminal("   ** ERROR closing file attached to unit number " + rightJustified(iunit, 6) + ".");
+        toTerminal("      (IOSTAT value is " + rightJustified(closed, 6) + ".)");
         qvtios(closed);
         errstr.assign("E-Error closing unit");
         peretm("CLFILE", errstr);
@@ -160,9 +154,9 @@ void qvrew(int iunit, CharField errstr) {
     const int status = platform::rewindUnit(iunit);
     if (status == 0 || handling) return;
     toTerminal("");
-    toTerminal("   ** ERROR rewinding file attached to unit number " + sixColumns(iunit) + ".");
+    toTerminal("   ** ERROR rewinding file attached to unit number " + rightJustified(iunit, 6) + ".");
     qvtun(iunit);
-    toTerminal("      (IOSTAT value is " + sixColumns(status) + ".)");
+    toTerminal("      (IOSTAT value is " + rightJustified(status, 6) + ".)");
     qvtios(status);
     errstr.assign("E-ERROR REWINDING FILE");
     peretm("QVREW", errstr);

@@ -15,6 +15,7 @@
 #include "services/formatter.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace services {
@@ -143,13 +144,12 @@ void qvflatun(int unit, bool complain, std::string_view kind, bool& opened, Char
     opened = trimRight(name) != "UNDEFINED";
     if (opened || !complain) return;
 
-    char number[16];
-    std::snprintf(number, sizeof number, "%6d", unit);
+    const std::string number = rightJustified(unit, 6);
     if (failedBefore || stopping) {
-        qvtowe('t', 0, 'x', std::string(" [QVFLATUN. %% There is no file connected to unit ") + number + "]");
+        qvtowe('t', 0, 'x', " [QVFLATUN. %% There is no file connected to unit " + number + "]");
     } else {
         qvtowe('t', 0, 'x', "");
-        qvtowe('t', 0, 'x', std::string(" [ %% There is no file connected to unit ") + number + "]");
+        qvtowe('t', 0, 'x', " [ %% There is no file connected to unit " + number + "]");
     }
     qvtun(unit);
     if (failedBefore || stopping) return;

@@ -16,6 +16,7 @@
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace services {
@@ -55,13 +56,6 @@ Targets targetsOf(char dest, int unit, bool allowBoth) {
 }
 
 int logUnit() { return runInt(3); }
-
-// Right-justifies N in WIDTH columns.
-std::string rightJustified(long long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%*lld", width, n);
-    return buf;
-}
 
 // Reports a failed write of a line to UNIT (the LOG file or a file) and
 // sets the error text.

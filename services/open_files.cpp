@@ -23,6 +23,7 @@
 #include "services/layout_conversion.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace services {
@@ -82,13 +83,6 @@ TypeWord typeWord(std::string_view type) {
 bool connectedHere(std::string_view name, int unit) {
     std::optional<int> holder = platform::connectedUnit(name);
     return holder && *holder == unit;
-}
-
-// N right-justified in six columns.
-std::string sixColumns(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%6d", n);
-    return buf;
 }
 
 // The report of a failed OPEN, CLOSE or REWIND of the sequential open:
@@ -505,8 +499,8 @@ void qviefn(int dest, int iunit, std::string_view text, CharField errstr) {
         if (handling) return;
         const int status = platform::kStatusNotConnected;
         qvtowe('t', 0, 'x', "");
-        qvtowe('t', 0, 'x', "   ** INQUIRE ERROR on unit number " + sixColumns(iunit) + ".");
-        qvtowe('t', 0, 'x', "      (IOSTAT value is " + sixColumns(status) + ".)");
+        qvtowe('t', 0, 'x', "   ** INQUIRE ERROR on unit number " + rightJustified(iunit, 6) + ".");
+        qvtowe('t', 0, 'x', "      (IOSTAT value is " + rightJustified(status, 6) + ".)");
         qvtios(status);
         failHere(errstr, "E-INQUIRE ERROR", "QVIEFN", false);
         return;

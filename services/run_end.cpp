@@ -17,6 +17,7 @@
 #include "services/line_writer.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 
 namespace services {
 
@@ -28,13 +29,6 @@ constexpr std::size_t kReportLineLength = 612;
 constexpr std::size_t kReportNameLength = 512;
 
 void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
-// N right-justified in WIDTH columns.
-std::string columns(long long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%*lld", width, n);
-    return buf;
-}
 
 bool runIsStopping() {
     bool stopping = false;
@@ -73,11 +67,11 @@ void reportArithmeticProblems(CharField errtxt) {
     const int count = qvbas1.ArithmeticProblemCount;
     if (fatal || count <= 0) return;
     toTerminal("");
-    toTerminal(" %%WARNING. There have been " + columns(count, count > 9999 ? 9 : 4) +
+    toTerminal(" %%WARNING. There have been " + rightJustified(count, count > 9999 ? 9 : 4) +
                " arithmetic problems.");
-    if (count > 20) {
+    if (count > kExplainedProblems) {
         toTerminal(" Search for \"arithmetic problem\" in your LOG file");
-        toTerminal("  to see the first" + columns(20, 5) + " of these.");
+        toTerminal("  to see the first" + rightJustified(kExplainedProblems, 5) + " of these.");
     } else {
         toTerminal(" Search for \"arithmetic problem\" in your LOG file to see them.");
     }
@@ -134,7 +128,7 @@ void reportWarnings(CharField errtxt) {
     qvwrn("hm", warnings);
     if (warnings <= 0) return;
     if (warnings <= 999999999) {
-        toTerminal(" (There were " + columns(warnings, 9) + " warnings.)");
+        toTerminal(" (There were " + rightJustified(warnings, 9) + " warnings.)");
     } else {
         toTerminal(" (There have been warnings.)");
     }
@@ -273,8 +267,8 @@ void qvfnrp(std::string_view label, int unit, CharField errtxt) {
         if (tolerant) return;
         const int status = platform::kStatusNotConnected;
         toTerminal("");
-        toTerminal("   ** INQUIRE ERROR on unit number " + columns(unit, 6) + ".");
-        toTerminal("      (IOSTAT value is " + columns(status, 6) + ".)");
+        toTerminal("   ** INQUIRE ERROR on unit number " + rightJustified(unit, 6) + ".");
+        toTerminal("      (IOSTAT value is " + rightJustified(status, 6) + ".)");
         failHere(errtxt, "E-INQUIRE ERROR", "QVFNRP", false);
         return;
     }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -517,6 +518,13 @@ void inttot(int /*dim*/, int n, std::span<const int> ivec, int& total, CharField
         return;
     }
     total = static_cast<int>(sum);
+}
+
+// Right-justifies N in WIDTH columns.
+std::string rightJustified(long long n, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%*lld", width, n);
+    return buf;
 }
 
 }  // namespace services

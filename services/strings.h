@@ -8,6 +8,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -78,6 +79,10 @@ void qvchti(std::string_view text, int& value, CharField err);
 void qvpitc(int ival, CharField text, int& len, CharField err);
 // As qvpitc, also for a negative IVAL: "-" and the digits of its magnitude.
 void qvaitc(int ival, CharField text, int& len, CharField err);
+
+// N right-justified in WIDTH columns (more when it has more digits), as
+// the reports write unit numbers, statuses and counts.
+std::string rightJustified(long long n, int width);
 
 // True when CH is one of the 52 letters a-z, A-Z.
 void qvislt(char ch, bool& yes);

@@ -48,13 +48,6 @@ std::string_view descOf(const Pool& p, std::size_t index) {
 // The action is a width action: "w" followed by anything.
 bool isWidthAction(std::string_view act) { return !act.empty() && act[0] == 'w'; }
 
-// N right-justified in six columns.
-std::string sixColumns(int n) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%6d", n);
-    return buf;
-}
-
 }  // namespace
 
 // Every action of the pool. A failed call leaves the pool unchanged.
@@ -136,7 +129,7 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
             undesc.assign(std::string_view(&letter, 1));
             return;
         }
-        std::string line = "QVUNI2. ACTION=tempc?. UNIT=" + sixColumns(iunit) + ". UNDESC=";
+        std::string line = "QVUNI2. ACTION=tempc?. UNIT=" + rightJustified(iunit, 6) + ". UNDESC=";
         line.append(descOf(p, i));
         qvtowe('t', 0, 'x', line);
         std::string text = "E-Unexpected value \"";
