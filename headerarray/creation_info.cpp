@@ -59,7 +59,7 @@ FileKind kindOf(std::string_view kind) {
                                       {"unformatted", FileKind::Unformatted},
                                       {"print", FileKind::Print}};
     for (const Word& w : kWords)
-        if (detail::equalIgnoringCase(kind, w.text)) return w.kind;
+        if (services::equalIgnoringCase(kind, w.text)) return w.kind;
     return FileKind::Unknown;
 }
 

@@ -112,12 +112,12 @@ void duphd(int n, services::CharArrayView headers, bool& noDuplicates, CharField
     for (int e = 1; e < n; ++e) {
         bool seenBefore = false;
         for (int d = 1; d < e && !seenBefore; ++d)
-            seenBefore = detail::equalIgnoringCase(header(d), header(e));
+            seenBefore = services::equalIgnoringCase(header(d), header(e));
         if (seenBefore) continue;
 
         bool groupOpen = false;
         for (int f = e + 1; f <= n; ++f) {
-            if (!detail::equalIgnoringCase(header(e), header(f))) continue;
+            if (!services::equalIgnoringCase(header(e), header(f))) continue;
             if (noDuplicates) {
                 noDuplicates = false;
                 services::qvto2(R"(\n \%\%WARNING.   This Header Array file contains two or more)",

@@ -79,7 +79,7 @@ void ps4bfs(int unit, std::string_view header, bool& found, CharField errtxt) {
     char record[4];
     const SearchResult r = searchTwoPasses(
         unit, record,
-        [&] { return detail::equalIgnoringCase(header, std::string_view(record, 4)); }, errtxt);
+        [&] { return services::equalIgnoringCase(header, std::string_view(record, 4)); }, errtxt);
     if (r.rewindFailed) {
         services::peret("PS4BFS");
         return;
@@ -138,7 +138,7 @@ void psfil2(int unit, std::string_view header, CharField buffer, bool upper, boo
     const SearchResult r = searchTwoPasses(
         unit, detail::textBytes(buffer),
         [&] {
-            return upper ? detail::equalIgnoringCase(buffer.view(), header) : buffer.view() == header;
+            return upper ? services::equalIgnoringCase(buffer.view(), header) : buffer.view() == header;
         },
         errtxt);
     if (r.rewindFailed) {

@@ -45,7 +45,7 @@ char codeOf(std::string_view entry) { return entry.empty() ? ' ' : entry[0]; }
 std::size_t firstOverSameSet(CharArrayView codes, CharArrayView setNames, std::size_t i) {
     for (std::size_t j = 0; j < i; ++j)
         if (codeOf(codes.element(j)) == 'k' &&
-            detail::equalIgnoringCase(setNames.element(j), setNames.element(i)))
+            services::equalIgnoringCase(setNames.element(j), setNames.element(i)))
             return j;
     return i;
 }

@@ -52,15 +52,8 @@ bool writeFrame(int unit, std::string_view header, std::string_view dataType,
                         errtxt);
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    bool same = false;
-    char unused[services::kErrorTextLength] = {};
-    services::iccheq(a, b, same, CharField(unused, sizeof unused));
-    return same;
-}
-
 bool isHousekeepingHeader(std::string_view header) {
-    return header.size() >= 2 && equalIgnoringCase(header.substr(0, 2), "XX");
+    return header.size() >= 2 && services::equalIgnoringCase(header.substr(0, 2), "XX");
 }
 
 void echoArray(std::string_view header, std::string_view fmt1, std::string_view fmt2, int int1,

@@ -56,10 +56,6 @@ bool writeChecked(int unit, std::initializer_list<std::span<const char>> parts,
 bool writeFrame(int unit, std::string_view header, std::string_view dataType,
                 std::string_view longName70, int dim1, int dim2, services::CharField errtxt);
 
-// True when A and B have the same length and agree without regard to
-// letter case (as iccheq, which never fails; nothing is allocated).
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-
 // True when HEADER begins with "XX" in either case: housekeeping headers,
 // whose arrays are never echoed.
 bool isHousekeepingHeader(std::string_view header);

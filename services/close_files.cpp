@@ -37,17 +37,6 @@ void message(std::string_view fmt1, std::string_view fmt2, std::string_view str1
     qvto2(fmt1, fmt2, str1, " ", int1, int2, own);
 }
 
-// WORD equals KEY without regard to letter case, on exactly KEY's length.
-bool isWord(std::string_view word, std::string_view key) {
-    if (word.size() != key.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(word[i])) !=
-            std::tolower(static_cast<unsigned char>(key[i])))
-            return false;
-    }
-    return true;
-}
-
 bool runIsStopping() {
     bool stopping = false;
     qvistp(stopping);
@@ -216,9 +205,9 @@ void posfil(int iunit, std::string_view header, CharField work, CharField errstr
 void endseq(int iunit, std::string_view type, bool& ok, CharField errstr) {
     ok = false;
     bool formatted = false;
-    if (isWord(type, "formatted")) {
+    if (equalIgnoringCase(type, "formatted")) {
         formatted = true;
-    } else if (!isWord(type, "header") && !isWord(type, "unformatted")) {
+    } else if (!equalIgnoringCase(type, "header") && !equalIgnoringCase(type, "unformatted")) {
         failHere(errstr, "E-UNEXPECTED FILE TYPE", "ENDSEQ", false);
         return;
     }

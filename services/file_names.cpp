@@ -38,17 +38,6 @@ constexpr std::array<SuffixEntry, 46> kSuffixes = {{
 constexpr int kTemporaryTries = 99;
 constexpr std::string_view kTemporaryStem = "qvxxx";
 
-// Lower case of an ASCII letter; every other character unchanged.
-char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when A and B have the same length and agree ignoring letter case.
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerLetter(a[i]) != lowerLetter(b[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 // Suffix of a codeword; the codeword must match exactly once its trailing

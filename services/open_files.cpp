@@ -40,42 +40,31 @@ constexpr int kWidestPoolWidth = 999;
 // Shortest record length of a formatted file with a record length.
 constexpr int kShortestRecordLength = 80;
 
-// WORD equals KEY without regard to letter case, on exactly KEY's length.
-bool isWord(std::string_view word, std::string_view key) {
-    if (word.size() != key.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(word[i])) !=
-            std::tolower(static_cast<unsigned char>(key[i])))
-            return false;
-    }
-    return true;
-}
-
 enum class StatusWord { Old, ReadWrite, New, Unknown };
 
 // "nwk" is treated exactly like "new".
 StatusWord statusWord(std::string_view status) {
-    if (isWord(status, "old")) return StatusWord::Old;
-    if (isWord(status, "wro")) return StatusWord::ReadWrite;
-    if (isWord(status, "new") || isWord(status, "nwk")) return StatusWord::New;
+    if (equalIgnoringCase(status, "old")) return StatusWord::Old;
+    if (equalIgnoringCase(status, "wro")) return StatusWord::ReadWrite;
+    if (equalIgnoringCase(status, "new") || equalIgnoringCase(status, "nwk")) return StatusWord::New;
     return StatusWord::Unknown;
 }
 
 enum class FormWord { Formatted, Unformatted, Unknown };
 
 FormWord formWord(std::string_view form) {
-    if (isWord(form, "formatted")) return FormWord::Formatted;
-    if (isWord(form, "unformatted")) return FormWord::Unformatted;
+    if (equalIgnoringCase(form, "formatted")) return FormWord::Formatted;
+    if (equalIgnoringCase(form, "unformatted")) return FormWord::Unformatted;
     return FormWord::Unknown;
 }
 
 enum class TypeWord { Header, Formatted, Unformatted, Print, Unknown };
 
 TypeWord typeWord(std::string_view type) {
-    if (isWord(type, "header")) return TypeWord::Header;
-    if (isWord(type, "formatted")) return TypeWord::Formatted;
-    if (isWord(type, "unformatted")) return TypeWord::Unformatted;
-    if (isWord(type, "print")) return TypeWord::Print;
+    if (equalIgnoringCase(type, "header")) return TypeWord::Header;
+    if (equalIgnoringCase(type, "formatted")) return TypeWord::Formatted;
+    if (equalIgnoringCase(type, "unformatted")) return TypeWord::Unformatted;
+    if (equalIgnoringCase(type, "print")) return TypeWord::Print;
     return TypeWord::Unknown;
 }
 
@@ -418,8 +407,8 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr) {
     opened = false;
-    const bool isNew = isWord(status, "new");
-    if ((!isNew && !isWord(status, "old")) || formWord(form) == FormWord::Unknown) {
+    const bool isNew = equalIgnoringCase(status, "new");
+    if ((!isNew && !equalIgnoringCase(status, "old")) || formWord(form) == FormWord::Unknown) {
         failHere(errstr, "E-UNEXPECTED STATUS OR TYPE", "OPDPFN", false);
         return;
     }
@@ -445,9 +434,9 @@ void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::st
 void opdir(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
            int nchar, int nint, int nreal, bool& opened, CharField errstr) {
     opened = false;
-    const bool isNew = isWord(status, "new");
+    const bool isNew = equalIgnoringCase(status, "new");
     const FormWord fm = formWord(form);
-    if ((!isNew && !isWord(status, "old")) || fm == FormWord::Unknown) {
+    if ((!isNew && !equalIgnoringCase(status, "old")) || fm == FormWord::Unknown) {
         failHere(errstr, "E-Unexpected STATUS or FORM", "OPDIR", false);
         return;
     }

@@ -45,14 +45,6 @@ std::int64_t significantLength(std::string_view text) {
     return n == 0 ? 1 : static_cast<std::int64_t>(n);
 }
 
-// Equal ignoring letter case, position by position (equal lengths assumed).
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i] && a[i] != swapCase(b[i])) return false;
-    }
-    return true;
-}
-
 
 enum class Digits { kOk, kNotDigit, kTooLarge };
 
@@ -132,6 +124,15 @@ std::int64_t exponentValue(std::string_view text) {
 }
 
 }  // namespace
+
+// Equal lengths and equal letters, letter case ignored.
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && a[i] != swapCase(b[i])) return false;
+    }
+    return true;
+}
 
 // Length of TEXT without trailing blanks, 1 for a blank text, 0 for an empty one.
 void zmsll(std::string_view text, int& l, CharField /*err*/) {
@@ -246,7 +247,7 @@ void zmtrcs(CharField text, std::string_view type, CharField err) {
 
 // S1 and S2 equal, of the same length, letter case ignored.
 void iccheq(std::string_view s1, std::string_view s2, bool& eq, CharField /*err*/) {
-    eq = s1.size() == s2.size() && equalIgnoringCase(s1, s2);
+    eq = equalIgnoringCase(s1, s2);
 }
 
 // S1 and S2 equal without their trailing blanks, letter case ignored.

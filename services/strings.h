@@ -80,6 +80,10 @@ void qvpitc(int ival, CharField text, int& len, CharField err);
 // As qvpitc, also for a negative IVAL: "-" and the digits of its magnitude.
 void qvaitc(int ival, CharField text, int& len, CharField err);
 
+// True when A and B have the same length and agree ignoring the case of
+// letters (iccheq without an error text).
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
 // N right-justified in WIDTH columns (more when it has more digits), as
 // the reports write unit numbers, statuses and counts.
 std::string rightJustified(long long n, int width);
