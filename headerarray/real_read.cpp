@@ -71,16 +71,9 @@ bool readDirectBlocks(int unit, int record, int nrec, std::span<const int, 7> di
         }
         k = head[0];
         Seven first{}, last{};
-        for (std::size_t i = 0; i < 7; ++i) {
-            const int lo = head[1 + 2 * i];
-            const int hi = head[2 + 2 * i];
-            if (lo < 1 || hi < lo - 1 || hi > dims[i]) {
-                detail::reportDataOutside(name, errtxt);
-                return false;
-            }
-            first[i] = s[i] + lo - 1;
-            last[i] = s[i] + hi - 1;
-        }
+        if (!detail::placeFileBlock(std::span<const int, 14>(head.data() + 1, 14), dims, s, first,
+                                    last, name, errtxt))
+            return false;
         const detail::BlockPlace place = detail::placeBlock(d, first, last);
         if (place.values > 0) {
             bytes.resize((kDirectBlockItems + static_cast<std::size_t>(place.values)) * sizeof(float));
@@ -153,17 +146,7 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
     }
     std::copy(dims.begin(), dims.end(), c.begin());
 
-    for (std::size_t k = 0; k < 7; ++k) {
-        if (static_cast<std::int64_t>(s[k]) + dims[k] - 1 > d[k]) {
-            Messages(name, errtxt)
-                .line(R"(\n Not enough room in array to read data.)")
-                .line1(" Start at positions: %t.", detail::sevenFields(s))
-                .line1(" Data size is: %t.", detail::sevenFields(dims))
-                .line1(" Array size is: %t.", detail::sevenFields(d))
-                .fail("E-Not enough room in array");
-            return;
-        }
-    }
+    if (!detail::sectionFitsArray(d, s, dims, name, errtxt)) return;
     if (direct)
         readDirectBlocks(unit, record, nrec, dims, d, s, array, name, errtxt);
     else

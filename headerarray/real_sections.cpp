@@ -109,6 +109,39 @@ void reportDataOutside(std::string_view name, services::CharField errtxt) {
         .fail("E-Data outside array on file");
 }
 
+bool placeFileBlock(std::span<const int, 14> ranges, std::span<const int, 7> dims,
+                    std::span<const int, 7> s, Seven& first, Seven& last, std::string_view name,
+                    services::CharField errtxt) {
+    for (std::size_t i = 0; i < 7; ++i) {
+        const int lo = ranges[2 * i];
+        const int hi = ranges[2 * i + 1];
+        if (lo < 1 || hi < lo - 1 || hi > dims[i]) {
+            reportDataOutside(name, errtxt);
+            return false;
+        }
+        first[i] = s[i] + lo - 1;
+        last[i] = s[i] + hi - 1;
+    }
+    return true;
+}
+
+bool sectionFitsArray(std::span<const int, 7> d, std::span<const int, 7> s,
+                      std::span<const int, 7> c, std::string_view name,
+                      services::CharField errtxt) {
+    for (std::size_t k = 0; k < 7; ++k) {
+        if (static_cast<std::int64_t>(s[k]) + c[k] - 1 > d[k]) {
+            Messages(name, errtxt)
+                .line(R"(\n Not enough room in array to read data.)")
+                .line1(" Start at positions: %t.", sevenFields(s))
+                .line1(" Data size is: %t.", sevenFields(c))
+                .line1(" Array size is: %t.", sevenFields(d))
+                .fail("E-Not enough room in array");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool readFullFirstRecord(int unit, std::string_view blanks, int& nrec, int& ndim, Seven& dims,
                          std::string_view name, services::CharField errtxt) {
     std::string lead(blanks.size(), ' ');
@@ -178,16 +211,7 @@ bool readFullBlocks(int unit, std::string_view blanks, int nrec, std::span<const
         k = counter;
 
         Seven first{}, last{};
-        for (std::size_t i = 0; i < 7; ++i) {
-            const int lo = ranges[2 * i];
-            const int hi = ranges[2 * i + 1];
-            if (lo < 1 || hi < lo - 1 || hi > dims[i]) {
-                reportDataOutside(name, errtxt);
-                return false;
-            }
-            first[i] = s[i] + lo - 1;
-            last[i] = s[i] + hi - 1;
-        }
+        if (!placeFileBlock(ranges, dims, s, first, last, name, errtxt)) return false;
         const BlockPlace place = placeBlock(d, first, last);
         int status = 0;
         if (place.values == 0) {

@@ -141,4 +141,21 @@ bool readFullBlocks(int unit, std::string_view blanks, int nrec, std::span<const
 // with "E-Data outside array on file" and the trace of NAME.
 void reportDataOutside(std::string_view name, services::CharField errtxt);
 
+// Takes the index ranges of a block of FULL data (first and last index of
+// each dimension, relative to the array on the file, whose dimensions are
+// DIMS) as the block FIRST..LAST of the target section that starts at S.
+// A range that is not within DIMS is data outside the array (see
+// reportDataOutside); false then.
+bool placeFileBlock(std::span<const int, 14> ranges, std::span<const int, 7> dims,
+                    std::span<const int, 7> s, Seven& first, Seven& last, std::string_view name,
+                    services::CharField errtxt);
+
+// Checks, before anything is read, that the data of dimensions C fit into
+// the array of declared sizes D from the start indices S. When they do
+// not, writes "Not enough room in array to read data." with S, C and D,
+// and fails with "E-Not enough room in array" and the trace of NAME.
+bool sectionFitsArray(std::span<const int, 7> d, std::span<const int, 7> s,
+                      std::span<const int, 7> c, std::string_view name,
+                      services::CharField errtxt);
+
 }  // namespace headerarray::detail

@@ -5,8 +5,8 @@
 
 namespace headerarray {
 
-using detail::ValuesIn;
-using detail::ValuesOut;
+using detail::valuesIn;
+using detail::valuesOut;
 using services::CharField;
 
 namespace {
@@ -14,22 +14,12 @@ namespace {
 // The items before the values that count against the record limit.
 constexpr int kReserved = 4;
 
-template <class T>
-ValuesOut numbersOut(std::span<const T> vector) {
-    return {reinterpret_cast<const char*>(vector.data()), sizeof(T), vector.size()};
-}
-
-template <class T>
-ValuesIn numbersIn(std::span<T> vector) {
-    return {reinterpret_cast<char*>(vector.data()), sizeof(T), vector.size()};
-}
-
 }  // namespace
 
 // Writes a block of strings.
 void wr1c1b(int unit, int d, services::CharArrayView vector, int s, int n, int limit,
             std::string_view blanks, CharField errtxt) {
-    detail::writeValueChain(unit, d, ValuesOut{vector.data, vector.length, vector.count}, s, n,
+    detail::writeValueChain(unit, d, valuesOut(vector), s, n,
                             detail::valuesPerRecord(limit, kReserved, true, vector.length), blanks,
                             "WR1C1B", errtxt);
 }
@@ -37,7 +27,7 @@ void wr1c1b(int unit, int d, services::CharArrayView vector, int s, int n, int l
 // Writes a block of integers.
 void wr1i1b(int unit, int d, std::span<const int> vector, int s, int n, int limit,
             std::string_view blanks, CharField errtxt) {
-    detail::writeValueChain(unit, d, numbersOut(vector), s, n,
+    detail::writeValueChain(unit, d, valuesOut(vector), s, n,
                             detail::valuesPerRecord(limit, kReserved, false, sizeof(int)), blanks,
                             "WR1I1B", errtxt);
 }
@@ -45,7 +35,7 @@ void wr1i1b(int unit, int d, std::span<const int> vector, int s, int n, int limi
 // Writes a block of reals.
 void wr1r1b(int unit, int d, std::span<const float> vector, int s, int n, int limit,
             std::string_view blanks, CharField errtxt) {
-    detail::writeValueChain(unit, d, numbersOut(vector), s, n,
+    detail::writeValueChain(unit, d, valuesOut(vector), s, n,
                             detail::valuesPerRecord(limit, kReserved, false, sizeof(float)), blanks,
                             "WR1R1B", errtxt);
 }
@@ -53,28 +43,28 @@ void wr1r1b(int unit, int d, std::span<const float> vector, int s, int n, int li
 // Reads a block of strings.
 void r1c1bd(int unit, int d, std::string_view dimName, CharArrayRef vector, int s, int& nRead,
             std::string_view blanks, CharField buffer, CharField errtxt) {
-    detail::readValueChain(unit, d, dimName, ValuesIn{vector.data, vector.length, vector.count}, s,
-                           nRead, blanks, &buffer, "R1C1BD", errtxt);
+    detail::readValueChain(unit, d, dimName, valuesIn(vector), s, nRead, blanks, &buffer,
+                           "R1C1BD", errtxt);
 }
 
 // Reads a block of integers.
 void r1i1bd(int unit, int d, std::string_view dimName, std::span<int> vector, int s, int& nRead,
             std::string_view blanks, CharField buffer, CharField errtxt) {
-    detail::readValueChain(unit, d, dimName, numbersIn(vector), s, nRead, blanks, &buffer,
+    detail::readValueChain(unit, d, dimName, valuesIn(vector), s, nRead, blanks, &buffer,
                            "R1I1BD", errtxt);
 }
 
 // Reads a block of reals.
 void r1r1bd(int unit, int d, std::string_view dimName, std::span<float> vector, int s,
             int& nRead, std::string_view blanks, CharField buffer, CharField errtxt) {
-    detail::readValueChain(unit, d, dimName, numbersIn(vector), s, nRead, blanks, &buffer,
+    detail::readValueChain(unit, d, dimName, valuesIn(vector), s, nRead, blanks, &buffer,
                            "R1R1BD", errtxt);
 }
 
 // Reads a block of integers; the room for it is a consistency check.
 void rd1i1b(int unit, int d, std::span<int> vector, int s, int& nRead, std::string_view blanks,
             CharField buffer, CharField errtxt) {
-    detail::readValueChain(unit, d, std::nullopt, numbersIn(vector), s, nRead, blanks, &buffer,
+    detail::readValueChain(unit, d, std::nullopt, valuesIn(vector), s, nRead, blanks, &buffer,
                            "RD1I1B", errtxt);
 }
 

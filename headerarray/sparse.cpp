@@ -11,6 +11,7 @@
 
 #include "headerarray/real_sections.h"
 #include "headerarray/record_io.h"
+#include "headerarray/value_chains.h"
 #include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/constants.h"
@@ -67,16 +68,6 @@ bool allocatePairs(Pairs& pairs, std::int64_t size, std::string_view name, CharF
     return true;
 }
 
-// Reports a failed read of the sparse records with STATUS, as the pair
-// reader does, with the trace of NAME.
-void reportPairReadFailure(int unit, int status, std::string_view name, CharField errtxt) {
-    if (detail::isEndOfFile(status))
-        services::qveofe(unit, errtxt);
-    else
-        services::qvrerr(unit, status, errtxt);
-    services::peretm(name, errtxt);
-}
-
 // Reads the sparse head record and checks its two byte sizes.
 bool readSparseHead(int unit, SparseHead& head, std::string_view name, CharField errtxt) {
     char blanks[4];
@@ -85,7 +76,7 @@ bool readSparseHead(int unit, SparseHead& head, std::string_view name, CharField
         unit, {blanks, itemBytes(head.count), itemBytes(head.kindInt), itemBytes(head.kindReal),
                comment});
     if (status != 0) {
-        reportPairReadFailure(unit, status, name, errtxt);
+        detail::reportChainReadFailure(unit, status, name, errtxt);
         return false;
     }
     if (head.kindInt != kKindInt) {
@@ -283,7 +274,7 @@ void rd1irb(int unit, int size, std::span<int> positions, std::span<float> value
         int status = detail::peekRecord(
             unit, {lead, itemBytes(recordsLeft), itemBytes(total), itemBytes(inRecord)});
         if (status != 0) {
-            reportPairReadFailure(unit, status, name, errtxt);
+            detail::reportChainReadFailure(unit, status, name, errtxt);
             return;
         }
         const bool withPairs = count != 0;
@@ -319,7 +310,7 @@ void rd1irb(int unit, int size, std::span<int> positions, std::span<float> value
                        platform::asWritableBytes(values.subspan(from, stored))});
         }
         if (status != 0) {
-            reportPairReadFailure(unit, status, name, errtxt);
+            detail::reportChainReadFailure(unit, status, name, errtxt);
             return;
         }
         sum += inRecord;
@@ -336,17 +327,7 @@ void rd7rsp(int unit, std::span<const int, 7> d, std::span<float> array, std::sp
             std::span<const int, 7> c, CharField errtxt) {
     constexpr std::string_view name = "RD7RSP";
     if (!detail::startsWithinArray(d, s, array.size(), name, errtxt)) return;
-    for (std::size_t k = 0; k < 7; ++k) {
-        if (static_cast<std::int64_t>(s[k]) + c[k] - 1 > d[k]) {
-            Messages(name, errtxt)
-                .line(R"(\n Not enough room in array to read data.)")
-                .line1(" Start at positions: %t.", detail::sevenFields(s))
-                .line1(" Data size is: %t.", detail::sevenFields(c))
-                .line1(" Array size is: %t.", detail::sevenFields(d))
-                .fail("E-Not enough room in array");
-            return;
-        }
-    }
+    if (!detail::sectionFitsArray(d, s, c, name, errtxt)) return;
     SparseHead head;
     if (!readSparseHead(unit, head, name, errtxt)) return;
     const std::int64_t elements = std::max<std::int64_t>(detail::elementCount(c), 0);

@@ -19,18 +19,10 @@ using services::clampToInt;
 using services::failedWithTrace;
 using services::zeroBased;
 
-namespace {
-
-// Reports a failed read with STATUS: the end of the file, or a read error.
-void reportReadFailure(int unit, int status, std::string_view name, CharField errtxt) {
-    if (isEndOfFile(status))
-        services::qveofe(unit, errtxt);
-    else
-        services::qvrerr(unit, status, errtxt);
+void reportChainReadFailure(int unit, int status, std::string_view name, CharField errtxt) {
+    services::reportReadFailure(unit, status, errtxt);
     services::peretm(name, errtxt);
 }
-
-}  // namespace
 
 int valuesPerRecord(int limit, int reserved, bool strings, std::size_t width) {
     const std::int64_t room = static_cast<std::int64_t>(limit) - reserved;
@@ -129,7 +121,7 @@ void readValueChain(int unit, int d, std::optional<std::string_view> dimName, Va
                                                 itemBytes(total), itemBytes(count)})
                             : peekRecord(unit, {itemBytes(counter), itemBytes(total), itemBytes(count)});
         if (status != 0) {
-            reportReadFailure(unit, status, name, errtxt);
+            reportChainReadFailure(unit, status, name, errtxt);
             return;
         }
         // The record's items are checked before any of its values is stored.
@@ -172,7 +164,7 @@ void readValueChain(int unit, int d, std::optional<std::string_view> dimName, Va
                            static_cast<std::size_t>(stored) * values.width});
         }
         if (status != 0) {
-            reportReadFailure(unit, status, name, errtxt);
+            reportChainReadFailure(unit, status, name, errtxt);
             return;
         }
         position += count;

@@ -14,8 +14,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
+#include "headerarray/char_array_ref.h"
 #include "services/fixed_text.h"
 
 namespace headerarray::detail {
@@ -34,6 +36,26 @@ struct ValuesIn {
     std::size_t width;
     std::size_t held;
 };
+
+// A vector of integers or reals, and a vector of strings, as the writers
+// and the readers take them.
+template <class T>
+ValuesOut valuesOut(std::span<const T> vector) {
+    return {reinterpret_cast<const char*>(vector.data()), sizeof(T), vector.size()};
+}
+template <class T>
+ValuesIn valuesIn(std::span<T> vector) {
+    return {reinterpret_cast<char*>(vector.data()), sizeof(T), vector.size()};
+}
+inline ValuesOut valuesOut(services::CharArrayView vector) {
+    return {vector.data, vector.length, vector.count};
+}
+inline ValuesIn valuesIn(CharArrayRef vector) { return {vector.data, vector.length, vector.count}; }
+
+// Reports a read of a record of a chain on UNIT that failed with STATUS:
+// the end of the file, or a read error; then the trace of NAME.
+void reportChainReadFailure(int unit, int status, std::string_view name,
+                            services::CharField errtxt);
 
 // Values per record: LIMIT less the RESERVED items before the values for
 // integers and reals; (LIMIT - RESERVED) / WIDTH for strings of WIDTH
