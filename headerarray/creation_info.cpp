@@ -373,11 +373,7 @@ void rdtmdt(int unit, std::string_view kind, std::string_view header, bool& foun
     found = true;
     const int status = platform::readLine(unit, textBytes(tmdate), longer);
     if (status == 0) return;
-    if (platform::isEndOfFile(status)) {
-        qveofe(unit, errtxt);
-    } else {
-        qvrerr(unit, status, errtxt);
-    }
+    services::reportReadFailure(unit, status, errtxt);
     peretm("RDTMDT", errtxt);
 }
 

@@ -113,10 +113,7 @@ void readNrow(int unit, std::string_view style, int& nrow, std::string_view name
     int value = 0;
     const int status = platform::readRecordParts(unit, {lead, detail::itemBytes(value)});
     if (status != 0) {
-        if (detail::isEndOfFile(status))
-            services::qveofe(unit, errtxt);
-        else
-            services::qvrerr(unit, status, errtxt);
+        services::reportReadFailure(unit, status, errtxt);
         services::peretm(name, errtxt);
         return;
     }

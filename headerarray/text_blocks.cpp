@@ -72,10 +72,7 @@ std::string_view blockLongName(std::string_view header) {
 
 // Reports a read on UNIT that failed with STATUS, with the trace.
 void readFailed(int unit, int status, CharField errtxt) {
-    if (platform::isEndOfFile(status))
-        services::qveofe(unit, errtxt);
-    else
-        services::qvrerr(unit, status, errtxt);
+    services::reportReadFailure(unit, status, errtxt);
     services::peretm(kName, errtxt);
 }
 

@@ -156,4 +156,12 @@ void qvflatun(int unit, bool complain, std::string_view kind, bool& opened, Char
     failHere(errtxt, "E-No file connected to unit", "QVFLATUN", !equalPadded(kind, "fatal"));
 }
 
+// The end-of-file or the read-error report, by STATUS.
+void reportReadFailure(int unit, int status, CharField errtxt) {
+    if (platform::isEndOfFile(status))
+        qveofe(unit, errtxt);
+    else
+        qvrerr(unit, status, errtxt);
+}
+
 }  // namespace services

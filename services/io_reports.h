@@ -21,6 +21,9 @@ void qvderr(int status, CharField errtxt);
 void qvrerr(int unit, int status, CharField errtxt);
 // End of file met by a read on UNIT: "E--END OF FILE DURING READ".
 void qveofe(int unit, CharField errtxt);
+// A failed read on UNIT with STATUS: the end-of-file report (qveofe) when
+// STATUS is the end of the file, else the read-error report (qvrerr).
+void reportReadFailure(int unit, int status, CharField errtxt);
 // Write error on UNIT with STATUS: "E-WRITE ERROR".
 void qvwerr(int unit, int status, CharField errtxt);
 // Failure of a conversion into a character field: "E-Internal write error".

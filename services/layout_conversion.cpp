@@ -148,10 +148,7 @@ struct Copier {
 // A failed read of the input: an end of file is the end-of-file report,
 // anything else the read-error report.
 Ending inputFailed(const Copier& c, int status, CharField errstr) {
-    if (platform::isEndOfFile(status))
-        qveofe(c.in, errstr);
-    else
-        qvrerr(c.in, status, errstr);
+    reportReadFailure(c.in, status, errstr);
     return Ending::FailedHere;
 }
 
