@@ -82,20 +82,6 @@ bool fileCanHold(int unit, std::string_view header, int count, int bytesEach,
     return false;
 }
 
-// Runs MAKE, which sizes work storage; an allocation failure is reported,
-// with the trace of NAME.
-template <class Make>
-bool allocated(Make&& make, std::string_view name, CharField errtxt) {
-    try {
-        make();
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, errtxt);
-        services::peretm(name, errtxt);
-        return false;
-    }
-    return true;
-}
-
 // Reads the value of NROW.
 void readNrow(int unit, std::string_view style, int& nrow, std::string_view name, CharField errtxt) {
     if (isHa(style)) {
@@ -182,7 +168,7 @@ void rdneqsl(int unit, bool styleGiven, std::string_view style, int& numVariable
             return;
         std::string names;
         std::vector<int> counts;
-        if (!allocated(
+        if (!detail::allocated(
                 [&] {
                     names.assign(static_cast<std::size_t>(capacity) * kVariableNameLength, ' ');
                     counts.assign(static_cast<std::size_t>(capacity), 0);
@@ -211,7 +197,7 @@ void rdneqsl(int unit, bool styleGiven, std::string_view style, int& numVariable
         const auto entries = static_cast<std::size_t>(capacity);
         std::string names, labels, codes;
         std::vector<int> sizes;
-        if (!allocated(
+        if (!detail::allocated(
                 [&] {
                     names.assign(entries * kSetNameLength, ' ');
                     sizes.assign(entries, 0);

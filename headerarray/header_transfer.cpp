@@ -215,13 +215,10 @@ bool readLabelling(int source, const Descriptor& a, Labelling& l, CharField errt
            l.codesRef(), l.setSizes, l.tpstel, errtxt);
     if (failedWithTrace(errtxt, kName)) return false;
     if (!workSize(l.tpstel, l.tableEntries, errtxt)) return false;
-    try {
-        l.table.assign(static_cast<std::size_t>(l.tableEntries) * kNameLength, ' ');
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, errtxt);
-        services::peretm(kName, errtxt);
+    if (!detail::allocated(
+            [&] { l.table.assign(static_cast<std::size_t>(l.tableEntries) * kNameLength, ' '); },
+            kName, errtxt))
         return false;
-    }
     rdhseb(source, a.dims, true, l.acdim, l.nsetk, l.nelt, l.singlesRef(), l.labelsPresent,
            kArguments, l.setNamesRef(), l.firstSameSet, l.codesRef(), l.setSizes, l.elad,
            l.blocksRead, l.namesPerBlock, l.tableEntries, "MMEL", l.tableRef(), l.tpstel, errtxt);

@@ -6,11 +6,15 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <span>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/error_return.h"
 #include "services/fixed_text.h"
+#include "services/io_reports.h"
 
 namespace headerarray::detail {
 
@@ -65,6 +69,20 @@ bool isHousekeepingHeader(std::string_view header);
 // pieces with HEADER and the two integers.
 void echoArray(std::string_view header, std::string_view fmt1, std::string_view fmt2, int int1,
                int int2, services::CharField errtxt);
+
+// Runs MAKE, which sizes work storage; a failed allocation is reported
+// (the memory report, then the trace of NAME) and gives false.
+template <class Make>
+bool allocated(Make&& make, std::string_view name, services::CharField errtxt) {
+    try {
+        make();
+    } catch (const std::bad_alloc&) {
+        services::qvaerr(platform::kStatusAllocFailed, errtxt);
+        services::peretm(name, errtxt);
+        return false;
+    }
+    return true;
+}
 
 // Writes "There is no header '...' on the file." and fails with
 // "E-HEADER NOT FOUND" and the trace of NAME.

@@ -56,16 +56,14 @@ struct Pairs {
 // Allocates PAIRS with SIZE elements each; an allocation failure is
 // reported, with the trace of NAME.
 bool allocatePairs(Pairs& pairs, std::int64_t size, std::string_view name, CharField errtxt) {
-    try {
-        pairs.positions.assign(static_cast<std::size_t>(size), 0);
-        pairs.values.assign(static_cast<std::size_t>(size), 0.0f);
-    } catch (const std::bad_alloc&) {
-        pairs = Pairs{};
-        services::qvaerr(platform::kStatusAllocFailed, errtxt);
-        services::peretm(name, errtxt);
-        return false;
-    }
-    return true;
+    const bool made = detail::allocated(
+        [&] {
+            pairs.positions.assign(static_cast<std::size_t>(size), 0);
+            pairs.values.assign(static_cast<std::size_t>(size), 0.0f);
+        },
+        name, errtxt);
+    if (!made) pairs = Pairs{};
+    return made;
 }
 
 // Reads the sparse head record and checks its two byte sizes.

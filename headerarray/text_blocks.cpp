@@ -79,14 +79,8 @@ void readFailed(int unit, int status, CharField errtxt) {
 // The work array of the strings of an "ha" block: COUNT strings of 512
 // characters, blank. False (reported) when memory is short.
 bool allocateStrings(std::vector<char>& strings, int count, CharField errtxt) {
-    try {
-        strings.assign(static_cast<std::size_t>(count) * kStoredLength, ' ');
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, errtxt);
-        services::peretm(kName, errtxt);
-        return false;
-    }
-    return true;
+    return detail::allocated(
+        [&] { strings.assign(static_cast<std::size_t>(count) * kStoredLength, ' '); }, kName, errtxt);
 }
 
 // Reads the next line of the source of a copy into LINE (256 characters,
