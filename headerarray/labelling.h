@@ -21,6 +21,8 @@
 // the tables are 1-based.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -83,6 +85,24 @@ bool writeLabelling(int unit, std::span<const int, 7> c, bool argCountCheck, int
                     std::span<const int> setSizes, std::span<const int> elad, int tableEntries,
                     services::CharArrayView table, std::string_view name,
                     services::CharField errtxt);
+
+// The labelling outputs of a real-array read whose caller does not want
+// the labelling: seven arguments and an element table of one entry.
+struct UnusedLabelling {
+    static constexpr int kEntries = 7;
+    static constexpr std::size_t kNameLength = 12;
+    bool argCountCheck = false;
+    int acdim = 0;
+    bool labelsPresent = false;
+    services::FixedString coefName{kNameLength};
+    std::array<char, kEntries * kNameLength> setNames{};
+    std::array<char, kEntries> codes{};
+    std::array<char, kNameLength> table{};
+    std::array<int, kEntries> firstSameSet{}, setSizes{}, elad{};
+    CharArrayRef setNameRef() { return {setNames.data(), kNameLength, kEntries}; }
+    CharArrayRef codeRef() { return {codes.data(), 1, kEntries}; }
+    CharArrayRef tableRef() { return {table.data(), kNameLength, 1}; }
+};
 
 }  // namespace detail
 

@@ -272,21 +272,10 @@ void grvade(int unit, std::string_view header, std::span<float> array, int room,
 void gtrvad(int unit, std::string_view header, std::span<float> array, int room,
             std::string_view callerText, int start, std::span<int, 7> dims, int ndimCount,
             CharField longName, bool echo, CharField errtxt) {
-    constexpr int kEntries = 7;
-    constexpr std::size_t kNameLength = 12;
-    bool argCountCheck = false;
-    int acdim = 0;
-    bool labelsPresent = false;
-    FixedString coefName(kNameLength);
-    std::array<char, kEntries * kNameLength> setNames{};
-    std::array<char, kEntries> codes{};
-    std::array<char, kNameLength> table{};
-    std::array<int, kEntries> firstSameSet{}, setSizes{}, elad{};
+    detail::UnusedLabelling l;
     grvade(unit, header, array, room, callerText, start, dims, ndimCount, longName, false,
-           argCountCheck, acdim, coefName, labelsPresent, kEntries,
-           CharArrayRef{setNames.data(), kNameLength, kEntries}, firstSameSet,
-           CharArrayRef{codes.data(), 1, kEntries}, setSizes, elad, 1, "?",
-           CharArrayRef{table.data(), kNameLength, 1}, echo, errtxt);
+           l.argCountCheck, l.acdim, l.coefName, l.labelsPresent, l.kEntries, l.setNameRef(),
+           l.firstSameSet, l.codeRef(), l.setSizes, l.elad, 1, "?", l.tableRef(), echo, errtxt);
     failedWithTrace(errtxt, "GTRVAD");
 }
 

@@ -317,20 +317,10 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
 void fgtr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
             std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
             int dwork, std::span<float> work, int workStart, CharField errtxt) {
-    constexpr int kEntries = 7;
-    constexpr std::size_t kNameLength = 12;
-    bool argCountCheck = false;
-    int acdim = 0;
-    bool labelsPresent = false;
-    FixedString coefName(kNameLength);
-    std::array<char, kEntries * kNameLength> setNames{};
-    std::array<char, kEntries> codes{};
-    std::array<char, kNameLength> table{};
-    std::array<int, kEntries> firstSameSet{}, setSizes{}, elad{};
-    fgr7ce(unit, header, array, d, s, c, echo, longName, false, argCountCheck, acdim, coefName,
-           labelsPresent, kEntries, CharArrayRef{setNames.data(), kNameLength, kEntries},
-           firstSameSet, CharArrayRef{codes.data(), 1, kEntries}, setSizes, elad, 1, "MMEL",
-           CharArrayRef{table.data(), kNameLength, 1}, dwork, work, workStart, errtxt);
+    detail::UnusedLabelling l;
+    fgr7ce(unit, header, array, d, s, c, echo, longName, false, l.argCountCheck, l.acdim, l.coefName,
+           l.labelsPresent, l.kEntries, l.setNameRef(), l.firstSameSet, l.codeRef(), l.setSizes,
+           l.elad, 1, "MMEL", l.tableRef(), dwork, work, workStart, errtxt);
     failedWithTrace(errtxt, "FGTR7C");
 }
 
