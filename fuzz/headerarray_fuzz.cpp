@@ -71,6 +71,22 @@ constexpr int kMostHeadersReadAgain = 30;
 constexpr int kTableEntries = 2000;
 constexpr int kSetEntries = 7;
 
+// What the labelling readers fill: the labelling record's items for up to
+// kSetEntries arguments and the element table.
+struct LabellingTables {
+    bool argCountCheck = false, labelsPresent = false;
+    int acdim = 0;
+    FixedString coefName{12};
+    std::string setNames = std::string(kSetEntries * 12, ' ');
+    std::string codes = std::string(kSetEntries, ' ');
+    std::array<int, kSetEntries> firstSameSet{}, setSizes{}, elad{};
+    std::string table = std::string(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+
+    headerarray::CharArrayRef setNameRef() { return {setNames.data(), 12, kSetEntries}; }
+    headerarray::CharArrayRef codeRef() { return {codes.data(), 1, kSetEntries}; }
+    headerarray::CharArrayRef tableRef() { return {table.data(), 12, kTableEntries}; }
+};
+
 // Reads the real array of seven dimensions DIMS at HEADER twice with
 // fgr7ce: into an array of exactly its shape with the labelling read, and
 // into one whose counts leave out the dimensions of size 1 (so through the
@@ -89,19 +105,12 @@ void readSevenDimensions(int unit, std::string_view header, const std::array<int
     std::array<int, 7> d{};
     for (std::size_t k = 0; k < 7; ++k) d[k] = std::max(dims[k], 1);
 
-    bool argCountCheck = false, labelsPresent = false;
-    int acdim = 0;
-    FixedString longName(70), coefName(12);
-    std::string setNames(kSetEntries * 12, ' '), codes(kSetEntries, ' ');
-    std::array<int, kSetEntries> firstSameSet{}, setSizes{}, elad{};
-    std::string table(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+    FixedString longName(70);
+    LabellingTables t;
     auto read = [&](std::array<int, 7> c, bool labelling, CharField e) {
-        headerarray::fgr7ce(unit, header, array, d, ones, c, false, longName, labelling, argCountCheck,
-                            acdim, coefName, labelsPresent, kSetEntries,
-                            headerarray::CharArrayRef{setNames.data(), 12, kSetEntries}, firstSameSet,
-                            headerarray::CharArrayRef{codes.data(), 1, kSetEntries}, setSizes, elad,
-                            kTableEntries, "MMEL",
-                            headerarray::CharArrayRef{table.data(), 12, kTableEntries},
+        headerarray::fgr7ce(unit, header, array, d, ones, c, false, longName, labelling, t.argCountCheck,
+                            t.acdim, t.coefName, t.labelsPresent, kSetEntries, t.setNameRef(), t.firstSameSet,
+                            t.codeRef(), t.setSizes, t.elad, kTableEntries, "MMEL", t.tableRef(),
                             static_cast<int>(work.size()), work, 2, e);
     };
     read(dims, true, err);
@@ -206,19 +215,12 @@ void readByHeader(int unit, std::string_view header, int size) {
     const int room = size + 1;
     std::vector<float> store(static_cast<std::size_t>(room));
     std::array<int, 7> dims{};
-    bool argCountCheck = false, labelsPresent = false;
-    int acdim = 0;
-    FixedString longName(70), coefName(12);
-    std::string setNames(kSetEntries * 12, ' '), codes(kSetEntries, ' ');
-    std::array<int, kSetEntries> firstSameSet{}, setSizes{}, elad{};
-    std::string table(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+    FixedString longName(70);
+    LabellingTables t;
     FixedString err = services::newErrorText();
-    headerarray::grvade(unit, header, store, room, " ", 2, dims, 7, longName, true, argCountCheck, acdim,
-                        coefName, labelsPresent, kSetEntries,
-                        headerarray::CharArrayRef{setNames.data(), 12, kSetEntries}, firstSameSet,
-                        headerarray::CharArrayRef{codes.data(), 1, kSetEntries}, setSizes, elad,
-                        kTableEntries, "MMEL", headerarray::CharArrayRef{table.data(), 12, kTableEntries},
-                        false, err);
+    headerarray::grvade(unit, header, store, room, " ", 2, dims, 7, longName, true, t.argCountCheck, t.acdim,
+                        t.coefName, t.labelsPresent, kSetEntries, t.setNameRef(), t.firstSameSet, t.codeRef(),
+                        t.setSizes, t.elad, kTableEntries, "MMEL", t.tableRef(), false, err);
     expectPasses(err.view());
     // Counted over the first two dimensions only.
     FixedString again = services::newErrorText();

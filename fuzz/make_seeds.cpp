@@ -76,6 +76,16 @@ void fourB(int unit, const char* header, const std::vector<int>& values, int per
     } while (done < total);
 }
 
+// VALUES, each padded with blanks to LENGTH characters, one after another.
+std::string padded(const std::vector<std::string>& values, std::size_t length) {
+    std::string all;
+    for (std::string v : values) {
+        v.resize(length, ' ');
+        all += v;
+    }
+    return all;
+}
+
 // A header record followed by a block of integers, reals or strings.
 void intBlock(int unit, const char* header, const std::vector<int>& values, int limit,
               services::CharField err) {
@@ -86,11 +96,7 @@ void intBlock(int unit, const char* header, const std::vector<int>& values, int 
 void stringBlock(int unit, const char* header, const std::vector<std::string>& values, std::size_t length,
                  int limit, services::CharField err) {
     platform::writeRecord(unit, {header, 4});
-    std::string all;
-    for (std::string v : values) {
-        v.resize(length, ' ');
-        all += v;
-    }
+    std::string all = padded(values, length);
     const int n = static_cast<int>(values.size());
     headerarray::wr1c1b(unit, n, CharArrayView{all.data(), length, values.size()}, 1, n, limit, "    ", err);
 }
@@ -110,11 +116,7 @@ void equations(int unit, const char* style, services::CharField e) {
     };
     auto strings = [&](const char* header, const std::vector<std::string>& v, std::size_t length) {
         if (!ha) return stringBlock(unit, header, v, length, 30000, e);
-        std::string all;
-        for (std::string one : v) {
-            one.resize(length, ' ');
-            all += one;
-        }
+        std::string all = padded(v, length);
         const int n = static_cast<int>(v.size());
         headerarray::putcv(unit, header, CharArrayView{all.data(), length, v.size()}, n, 1, n,
                            static_cast<int>(length), "strings", e);

@@ -17,25 +17,12 @@ using namespace command;
 using services::FixedString;
 using testing_support::lines;
 using testing_support::storeOf;
+using testing_support::traceLine;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
-
 class Accessors : public testing_support::CapturedRunTest {
 protected:
-    bool adviceWritten() const {
-        for (const std::string& l : lines(cap.out()))
-            if (l == kRule) return true;
-        return false;
-    }
-
     // cmgnck on the whole of STORE.
     int find(StatementStore& store, std::string_view phrase) {
         int n = -1;

@@ -1,5 +1,7 @@
 #include "tests/common/capture.h"
 
+#include <algorithm>
+
 #include "services/assertions.h"
 #include "services/run_control.h"
 
@@ -15,6 +17,27 @@ std::vector<std::string> lines(const std::string& text) {
         pos = end + 1;
     }
     return out;
+}
+
+std::string joinedFrom(const std::vector<std::string>& l, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < l.size(); ++i) out += l[i].substr(1);
+    return out;
+}
+
+bool containsRun(const std::vector<std::string>& got, const std::vector<std::string>& wanted) {
+    return std::search(got.begin(), got.end(), wanted.begin(), wanted.end()) != got.end();
+}
+
+std::string traceLine(const std::string& routine) {
+    std::string field = routine;
+    if (field.size() < 6) field.resize(6, ' ');
+    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
+}
+
+bool adviceWritten(const std::string& output) {
+    const std::vector<std::string> all = lines(output);
+    return std::find(all.begin(), all.end(), "   " + std::string(56, '%')) != all.end();
 }
 
 void startRunControl() {

@@ -1,4 +1,5 @@
-// Test helpers: terminal capture and a run-control record in a known state.
+// Test helpers: terminal capture, the lines a failed routine leaves on it,
+// and a run-control record in a known state.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,21 @@ namespace testing_support {
 // Splits captured output into lines (without their new lines).
 std::vector<std::string> lines(const std::string& text);
 
+// The terminal lines L from FROM on, each without the terminal's leading
+// blank, joined: a text the formatter wrapped over several lines reads as
+// one this way.
+std::string joinedFrom(const std::vector<std::string>& l, std::size_t from);
+
+// True when WANTED appears as consecutive lines of GOT.
+bool containsRun(const std::vector<std::string>& got, const std::vector<std::string>& wanted);
+
+// The trace line of ROUTINE (its name in a field of 6) on the terminal.
+std::string traceLine(const std::string& routine);
+
+// True when the captured terminal text OUTPUT holds the internal-error
+// advice (the rule line that frames it).
+bool adviceWritten(const std::string& output);
+
 // Puts the run-control record in its start-of-run defaults with the LOG
 // setting "n" (terminal only), so that terminal lines reach the capture.
 void startRunControl();
@@ -28,6 +44,8 @@ protected:
     bool printed(const std::string& line) const;
     // The error text a failed check with LABEL leaves.
     static std::string decoded(std::string_view label);
+    // True when the internal-error advice was written.
+    bool adviceWritten() const { return testing_support::adviceWritten(cap.out()); }
 
     platform::console::Capture cap;
     services::FixedString err = services::newErrorText();

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace testing_support {
 
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
@@ -32,6 +34,11 @@ std::string ScratchDir::readFile(const std::string& name) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+void closeAllUnits() {
+    for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
+        platform::closeUnit(unit);
 }
 
 EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::move(name)) {

@@ -1,5 +1,5 @@
-// Test helpers: a fresh scratch folder per test, and environment variables
-// restored when the test ends.
+// Test helpers: a fresh scratch folder per test, every file unit closed,
+// and environment variables restored when the test ends.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +26,9 @@ private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
+
+// Closes every file unit, whatever is connected to it.
+void closeAllUnits();
 
 // Sets (or, with nullopt, unsets) an environment variable until destruction.
 class EnvVar {

@@ -16,6 +16,7 @@ namespace {
 using ha_testing::amountRecord;
 using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
+using ha_testing::nextHead;
 using services::FixedString;
 
 // A record of a "4b" chain: 4 blanks, records left, total, count, values.
@@ -25,15 +26,7 @@ std::string chainRecord(int left, int total, int count) {
     return r;
 }
 
-class AmountOfDataTest : public HeaderArrayTest {
-protected:
-    // The first 4 characters of the next record.
-    std::string next(int unit) {
-        char first[4];
-        EXPECT_EQ(platform::readRecord(unit, first), 0);
-        return std::string(first, 4);
-    }
-};
+class AmountOfDataTest : public HeaderArrayTest {};
 
 TEST_F(AmountOfDataTest, ReadingTheAmountOfDataRecord) {
     struct Case {
@@ -79,7 +72,7 @@ TEST_F(AmountOfDataTest, ReadingTheAmountOfDataRecord) {
         headerarray::rdr2ha(unit, type, storage, 7, ndim, dims, longName, err);
         EXPECT_EQ(err.trimmed(), c.error);
         // A damaged file is no internal error.
-        EXPECT_FALSE(outContains("internal program error"));
+        EXPECT_FALSE(advised());
         closeFile(unit);
     }
 
@@ -120,7 +113,7 @@ TEST_F(AmountOfDataTest, SizesAtHeaders) {
         headerarray::hahmd1(unit, header, got, err);
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_EQ(got, size);
-        EXPECT_EQ(next(unit), header);  // back at the header record
+        EXPECT_EQ(nextHead(unit), header);  // back at the header record
     }
     int got = 0;
     headerarray::hahmd1(unit, "HUGE", got, err);
@@ -131,6 +124,16 @@ TEST_F(AmountOfDataTest, SizesAtHeaders) {
     headerarray::hahmd1(unit, "NONE", got, err);
     EXPECT_EQ(err.trimmed(), "E-HEADER NOT FOUND");
     EXPECT_TRUE(hasLine("  There is no header 'NONE' on the file."));
+    EXPECT_TRUE(traced("HAHMD1"));
+
+    // A header of the wrong length is refused before any search, without
+    // the internal-error advice.
+    err.clear();
+    cap.clear();
+    headerarray::hahmd1(unit, "ABC", got, err);
+    EXPECT_EQ(err.trimmed(), "E-UNEXPECTED HEADER LENGTH");
+    EXPECT_TRUE(traced("HAHMD1"));
+    EXPECT_FALSE(outContains("internal program error"));
 
     // fndarr: the descriptor of a matrix or a character array.
     err.clear();
@@ -144,7 +147,7 @@ TEST_F(AmountOfDataTest, SizesAtHeaders) {
     EXPECT_EQ(d1, 3);
     EXPECT_EQ(d2, 4);
     EXPECT_EQ(longName.trimmed(), "reals");
-    EXPECT_EQ(next(unit), "REAL");
+    EXPECT_EQ(nextHead(unit), "REAL");
     headerarray::fndarr(unit, "NONE", type, d1, d2, longName, found, err);
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_FALSE(found);
@@ -165,10 +168,10 @@ TEST_F(AmountOfDataTest, SizesInBothWriteStyles) {
     headerarray::rhmdv2(unit, "4b", "ONE ", false, found, size, err);
     EXPECT_TRUE(found);
     EXPECT_EQ(size, 3);
-    EXPECT_EQ(next(unit), "CHN ");  // just after the one record, nothing more read
+    EXPECT_EQ(nextHead(unit), "CHN ");  // just after the one record, nothing more read
     headerarray::rhmdv2(unit, "4b", "CHN ", false, found, size, err);
     EXPECT_EQ(size, 7);
-    EXPECT_EQ(next(unit), "LAST");  // the whole chain passed over
+    EXPECT_EQ(nextHead(unit), "LAST");  // the whole chain passed over
     EXPECT_EQ(err.trimmed(), "");
 
     headerarray::rhmdv2(unit, "4b", "NONE", false, found, size, err);
@@ -178,7 +181,7 @@ TEST_F(AmountOfDataTest, SizesInBothWriteStyles) {
     headerarray::rhmdv2(unit, "4b", "NONE", true, found, size, err);
     EXPECT_EQ(err.trimmed(), "E-Header not found");
     EXPECT_TRUE(hasLine(" Header \"NONE\" not found."));
-    EXPECT_TRUE(outContains("internal program error"));
+    EXPECT_TRUE(advised());
     err.clear();
     headerarray::rhmdv2(unit, "xy", "ONE ", false, found, size, err);
     EXPECT_EQ(err.trimmed(), "E-Unexpected ReadStyle:xy");
@@ -196,7 +199,7 @@ TEST_F(AmountOfDataTest, SizesInBothWriteStyles) {
     EXPECT_EQ(size, 1);
     headerarray::rhmdv2(ha, "ha", "XXWT", false, found, size, err);
     EXPECT_EQ(size, 1);
-    EXPECT_EQ(next(ha), "XXWT");
+    EXPECT_EQ(nextHead(ha), "XXWT");
 }
 
 TEST_F(AmountOfDataTest, TheHeaderOfAFailedSizeGoesToTheTerminalOnly) {
@@ -260,7 +263,7 @@ TEST_F(AmountOfDataTest, PassingOverRecordChains) {
         }
         EXPECT_EQ(err.trimmed(), c.error);
         if (passes) {
-            EXPECT_EQ(next(unit), "NEXT");
+            EXPECT_EQ(nextHead(unit), "NEXT");
         }
         closeFile(unit);
     }

@@ -19,13 +19,12 @@ namespace {
 
 using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
+using ha_testing::nextHead;
 using services::FixedString;
 using Lines = std::vector<std::string>;
 
 const std::string kRelease = "<QOLVENT  Release 9.0-003  August 2006>";
 const std::string kProgram = "TESTPROG  model program for the creation tests";
-// A piece of the rule around the internal-error advice.
-const std::string kAdvice(20, '%');
 
 std::string padded(std::string text, std::size_t length = headerarray::kCreationTextLength) {
     text.resize(length, ' ');
@@ -46,13 +45,6 @@ std::string echoedTime(const std::string& line) {
     return line.substr(before, line.size() - before - after);
 }
 
-// The 4-character record a read finds next on UNIT.
-std::string nextHead(int unit) {
-    char head[4];
-    if (platform::readRecord(unit, head) != 0) return "<none>";
-    return std::string(head, 4);
-}
-
 // The next line of the text file on UNIT, cut to 80 characters.
 std::string nextLine(int unit) {
     std::string line(80, ' ');
@@ -63,26 +55,6 @@ std::string nextLine(int unit) {
 
 class CreationInfoTest : public HeaderArrayTest {
 protected:
-    void TearDown() override {
-        for (int unit : textUnits_) {
-            platform::closeUnit(unit);
-            FixedString e = services::newErrorText();
-            services::qvunit("end", unit, e);
-        }
-        HeaderArrayTest::TearDown();
-    }
-
-    // A unit of the pool with the file NAME connected as a text file.
-    int openText(const std::string& name, platform::OpenStatus status = platform::OpenStatus::Replace) {
-        FixedString e = services::newErrorText();
-        int unit = 0;
-        services::qvunit("new", unit, e);
-        EXPECT_EQ(e.trimmed(), "");
-        EXPECT_EQ(platform::openFile(unit, name, platform::FileKind::Formatted, status), 0);
-        textUnits_.push_back(unit);
-        return unit;
-    }
-
     // The echo of a file with Creation Information as the terminal shows it.
     static Lines echoLines(const std::string& time, const std::string& program) {
         return {"  ",
@@ -96,9 +68,6 @@ protected:
     static Lines noInformationLines() {
         return {"  ", "  !  (There is no CREATION information on this file.)", "  "};
     }
-
-private:
-    std::vector<int> textUnits_;
 };
 
 // ---- Writing -----------------------------------------------------------------
@@ -188,7 +157,7 @@ TEST_F(CreationInfoTest, WriterRefusesOtherKinds) {
         headerarray::wrcref(unit, kProgram, kind, err);
         EXPECT_EQ(err.trimmed(), "E-UNEXPECTED FILE TYPE");
         EXPECT_TRUE(traced("WRCREF"));
-        EXPECT_FALSE(outContains(kAdvice));  // no internal-error advice
+        EXPECT_FALSE(advised());
         closeFile(unit);
         EXPECT_EQ(testing_support::ScratchDir::readFile("refused.bin"), "");
     }
@@ -467,7 +436,7 @@ TEST_F(CreationInfoTest, UnreadableInformationIsAnError) {
         }
         EXPECT_TRUE(traced("RCREPW"));
         EXPECT_FALSE(outContains("This file was created"));
-        EXPECT_FALSE(outContains(kAdvice));
+        EXPECT_FALSE(advised());
         platform::closeUnit(unit);
     }
 }
@@ -488,7 +457,7 @@ TEST_F(CreationInfoTest, ReaderRefusesPrintAndOtherKinds) {
     const int unit = openText("p.txt");
     headerarray::rcrepw(unit, "PRINT", true, 0, err);
     EXPECT_EQ(err.trimmed(), "E-Print file creation read error");
-    EXPECT_TRUE(outContains(kAdvice));  // the internal-error advice
+    EXPECT_TRUE(advised());
     EXPECT_TRUE(traced("RCREPW"));
 
     for (const char* kind : {"text", "formatted "}) {
@@ -497,7 +466,7 @@ TEST_F(CreationInfoTest, ReaderRefusesPrintAndOtherKinds) {
         cap.clear();
         headerarray::rcrepw(unit, kind, true, 0, err);
         EXPECT_EQ(err.trimmed(), "E-UNEXPECTED FILE TYPE");
-        EXPECT_FALSE(outContains(kAdvice));
+        EXPECT_FALSE(advised());
         EXPECT_TRUE(traced("RCREPW"));
     }
 }
@@ -712,7 +681,7 @@ TEST_F(CreationInfoTest, StampFailures) {
             EXPECT_TRUE(traced("WRTMDT"));
         }
         EXPECT_EQ(err.trimmed(), c.error);
-        EXPECT_EQ(outContains(kAdvice), c.advice);
+        EXPECT_EQ(advised(), c.advice);
     }
     closeFile(unit);
     EXPECT_EQ(testing_support::ScratchDir::readFile("s.har"), "");

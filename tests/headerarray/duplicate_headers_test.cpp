@@ -18,9 +18,6 @@ using ha_testing::HeaderArrayTest;
 using services::FixedString;
 using Lines = std::vector<std::string>;
 
-// A piece of the rule around the internal-error advice.
-const std::string kAdvice(20, '%');
-
 // The warning that comes before the first block, as the terminal shows it.
 const Lines kWarning = {
     "  ",
@@ -209,7 +206,7 @@ TEST_F(DuplicateHeadersTest, ClosingAFileWithDuplicatesUnderEachPolicy) {
             EXPECT_FALSE(outContains("This new Header Array file"));
             EXPECT_FALSE(outContains("ERROR RETURN"));
         }
-        EXPECT_FALSE(outContains(kAdvice));
+        EXPECT_FALSE(advised());
     }
 }
 
@@ -359,7 +356,7 @@ TEST_F(DuplicateHeadersTest, OccurrenceRecord) {
     EXPECT_EQ(policy, 'd');
     EXPECT_EQ(err.trimmed(), "E-Duplicate headers");
     EXPECT_TRUE(traced("QVDPHS"));
-    EXPECT_FALSE(outContains(kAdvice));
+    EXPECT_FALSE(advised());
     err.assign("E-Earlier failure");
     headerarray::qvdphs('o', policy, found, second, err);
     EXPECT_EQ(err.trimmed(), "E-Earlier failure");
@@ -404,7 +401,7 @@ TEST_F(DuplicateHeadersTest, PolicyRecordErrors) {
         char policy = c.policy, found = c.found;
         headerarray::qvdphs(c.action, policy, found, 0, err);
         EXPECT_EQ(err.trimmed(), c.error);
-        EXPECT_TRUE(outContains(kAdvice));
+        EXPECT_TRUE(advised());
         EXPECT_TRUE(traced("QVDPHS"));
         EXPECT_EQ(services::runLetter(16), c.after16);
         EXPECT_EQ(services::runLetter(18), c.after18);

@@ -20,20 +20,10 @@
 namespace {
 
 using ha_testing::HeaderArrayTest;
+using ha_testing::namesOf;
 using services::CharArrayView;
 using services::CharField;
 using services::FixedString;
-
-// Names of LENGTH characters, one after another.
-std::string namesOf(const std::vector<std::string>& names, std::size_t length) {
-    std::string all;
-    for (const std::string& n : names) {
-        std::string one = n;
-        one.resize(length, ' ');
-        all += one;
-    }
-    return all;
-}
 
 // What an Equations file holds; the writer leaves out what is switched off.
 struct Contents {

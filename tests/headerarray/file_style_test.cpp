@@ -18,6 +18,7 @@ using ha_testing::amountRecord;
 using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
 using ha_testing::matrixRecord;
+using ha_testing::nextHead;
 using services::FixedString;
 
 class FileStyleTest : public HeaderArrayTest {};
@@ -54,14 +55,11 @@ TEST_F(FileStyleTest, TheHousekeepingHeadersOfANewFile) {
     style.assign("??");
     headerarray::qvflwt("rd", unit, style, err);
     EXPECT_EQ(style.view(), "ha");
-    char first[4];
-    ASSERT_EQ(platform::readRecord(unit, first), 0);
-    EXPECT_EQ(std::string(first, 4), "XXNB");  // just after XXWT's data
+    EXPECT_EQ(nextHead(unit), "XXNB");  // just after XXWT's data
     blanks = 0;
     headerarray::qvflnb("rd", unit, blanks, err);
     EXPECT_EQ(blanks, 4);
-    ASSERT_EQ(platform::readRecord(unit, first), 0);
-    EXPECT_EQ(std::string(first, 4), "XXPR");  // just after XXNB's data
+    EXPECT_EQ(nextHead(unit), "XXPR");  // just after XXNB's data
     std::array<int, 2> versions{};
     int nr = 0, nc = 0;
     FixedString longName(70);
@@ -121,9 +119,7 @@ TEST_F(FileStyleTest, ReadingTheWriteStyle) {
             EXPECT_EQ(style.view(), c.seen ? std::string_view(written) : std::string_view("4b"));
             if (c.seen) {
                 // Just after XXWT's data.
-                char first[4];
-                ASSERT_EQ(platform::readRecord(unit, first), 0);
-                EXPECT_EQ(std::string(first, 4), "HD" + std::to_string(c.headersBefore) + "X");
+                EXPECT_EQ(nextHead(unit), "HD" + std::to_string(c.headersBefore) + "X");
             }
             closeFile(unit);
         }
@@ -137,14 +133,12 @@ TEST_F(FileStyleTest, BlankCountAbsentAndRefusedActions) {
     headerarray::qvflnb("rd", unit, blanks, err);
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(blanks, 4);
-    char first[4];
-    ASSERT_EQ(platform::readRecord(unit, first), 0);
-    EXPECT_EQ(std::string(first, 4), "ABCD");  // rewound
+    EXPECT_EQ(nextHead(unit), "ABCD");  // rewound
 
     FixedString style(2);
     headerarray::qvflwt("xx", unit, style, err);
     EXPECT_EQ(err.trimmed(), "E-Unexpected ACTION:xx");
-    EXPECT_TRUE(outContains("internal program error"));
+    EXPECT_TRUE(advised());
     err.clear();
     headerarray::qvflnb("wrt", unit, blanks, err);
     EXPECT_EQ(err.trimmed(), "E-Unexpected ACTION:wrt");

@@ -1,6 +1,7 @@
 // Test support for Header Array files: a fixture with a fresh run-control
-// record, a captured terminal and a scratch folder; files on pool units;
-// and building and taking apart the records of unformatted files by hand.
+// record, a captured terminal and a scratch folder; files of each kind on
+// pool units; and building and taking apart the records of unformatted
+// files by hand.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -67,6 +69,33 @@ inline std::vector<std::string> recordsOf(const std::string& path) {
     return records;
 }
 
+// The first LENGTH bytes of the next record on UNIT; "<none>" when they
+// cannot be read.
+inline std::string nextRecord(int unit, std::size_t length) {
+    std::string record(length, ' ');
+    if (platform::readRecord(unit, record) != 0) return "<none>";
+    return record;
+}
+// The first 4 characters of the next record: a header where one stands.
+inline std::string nextHead(int unit) { return nextRecord(unit, 4); }
+
+// NAMES, each padded with blanks to LENGTH characters, one after another.
+inline std::string namesOf(const std::vector<std::string>& names, std::size_t length = 12) {
+    std::string all;
+    for (std::string n : names) {
+        n.resize(length, ' ');
+        all += n;
+    }
+    return all;
+}
+
+// N integers counting up from FROM.
+inline std::vector<int> countingInts(int n, int from = 1) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    std::iota(v.begin(), v.end(), from);
+    return v;
+}
+
 // Writes RECORDS as an unformatted file.
 inline void writeRecordsFile(const std::string& path, const std::vector<std::string>& records) {
     std::ofstream out(path, std::ios::binary);
@@ -114,16 +143,24 @@ protected:
         }
     }
 
-    // A unit of the pool with the file NAME connected as an unformatted file.
+    // A unit of the pool with the file NAME connected as an unformatted
+    // file, as a text file, or as a direct-access file of records of LENGTH
+    // characters.
     int openUnit(const std::string& name,
                  platform::OpenStatus status = platform::OpenStatus::Replace) {
-        services::FixedString err = services::newErrorText();
-        int unit = 0;
-        services::qvunit("new", unit, err);
-        EXPECT_EQ(err.trimmed(), "");
-        EXPECT_EQ(platform::openFile(unit, name, platform::FileKind::Unformatted, status), 0);
-        units_.push_back(unit);
-        return unit;
+        return openOn(name, platform::FileKind::Unformatted, status);
+    }
+    int openText(const std::string& name, platform::OpenStatus status = platform::OpenStatus::Replace) {
+        return openOn(name, platform::FileKind::Formatted, status);
+    }
+    int openDirect(const std::string& name, int length,
+                   platform::OpenStatus status = platform::OpenStatus::Replace) {
+        return openOn(name, platform::FileKind::Direct, status, length);
+    }
+    // Writes RECORDS as the file NAME and opens it for reading.
+    int openRecords(const std::string& name, const std::vector<std::string>& records) {
+        writeRecordsFile(name, records);
+        return openUnit(name, platform::OpenStatus::Old);
     }
     // Closes the file on UNIT (the unit stays taken until the test ends).
     void closeFile(int unit) { ASSERT_EQ(platform::closeUnit(unit), 0); }
@@ -143,19 +180,27 @@ protected:
         return false;
     }
     // True when the trace line of routine NAME was written.
-    bool traced(std::string name) const {
-        if (name.size() < 6) name.resize(6, ' ');
-        return hasLine("   (ERROR RETURN FROM ROUTINE: " + name + ")");
-    }
+    bool traced(const std::string& name) const { return hasLine(testing_support::traceLine(name)); }
     bool outContains(std::string_view text) const { return cap.out().find(text) != std::string::npos; }
     // True when the internal-error advice was written.
-    bool advised() const { return outContains("internal program error"); }
+    bool advised() const { return testing_support::adviceWritten(cap.out()); }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;
     services::FixedString err = services::newErrorText();
 
 private:
+    int openOn(const std::string& name, platform::FileKind kind, platform::OpenStatus status,
+               int length = 0) {
+        services::FixedString err = services::newErrorText();
+        int unit = 0;
+        services::qvunit("new", unit, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(platform::openFile(unit, name, kind, status, length), 0);
+        units_.push_back(unit);
+        return unit;
+    }
+
     std::vector<int> units_;
 };
 

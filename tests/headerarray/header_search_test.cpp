@@ -8,6 +8,8 @@
 namespace {
 
 using ha_testing::HeaderArrayTest;
+using ha_testing::nextHead;
+using ha_testing::nextRecord;
 using services::FixedString;
 
 class HeaderSearchTest : public HeaderArrayTest {
@@ -17,12 +19,6 @@ protected:
         ha_testing::writeRecordsFile("search.har", {"ABCD", "    after ABCD", "    more", "xyzw",
                                                      "    after xyzw", "EFGH", "    after EFGH"});
         unit = openUnit("search.har", platform::OpenStatus::Old);
-    }
-    // The first 4 characters of the next record.
-    std::string next() {
-        char first[4];
-        EXPECT_EQ(platform::readRecord(unit, first), 0);
-        return std::string(first, 4);
     }
     int unit = 0;
 };
@@ -53,7 +49,7 @@ TEST_F(HeaderSearchTest, CaseRulesOfTheTwoSearches) {
         EXPECT_EQ(found, c.found);
         // Found: the next record follows the header record; not found: the
         // file is rewound.
-        EXPECT_EQ(next(), c.nextRecord);
+        EXPECT_EQ(nextHead(unit), c.nextRecord);
     }
 }
 
@@ -64,9 +60,7 @@ TEST_F(HeaderSearchTest, HeaderBeforeThePositionIsFoundInTheSecondPass) {
     headerarray::ps4bfs(unit, "ABCD", found, err);
     EXPECT_TRUE(found);
     EXPECT_EQ(err.trimmed(), "");
-    char record[14];
-    ASSERT_EQ(platform::readRecord(unit, record), 0);
-    EXPECT_EQ(std::string(record, 14), "    after ABCD");
+    EXPECT_EQ(nextRecord(unit, 14), "    after ABCD");
 }
 
 TEST_F(HeaderSearchTest, AbsentHeaderLeavesTheFileRewoundAndTheErrorTextUntouched) {
@@ -83,7 +77,7 @@ TEST_F(HeaderSearchTest, AbsentHeaderLeavesTheFileRewoundAndTheErrorTextUntouche
             headerarray::ps4bfs(unit, "QQQQ", found, err);
         EXPECT_FALSE(found);
         EXPECT_EQ(err.trimmed(), "W-earlier warning");
-        EXPECT_EQ(next(), "ABCD");
+        EXPECT_EQ(nextHead(unit), "ABCD");
         EXPECT_EQ(cap.out(), "");
         err.clear();
     }
@@ -93,10 +87,10 @@ TEST_F(HeaderSearchTest, StandingAtTheHeaderRecord) {
     bool found = false;
     headerarray::ps4bfsbs(unit, "xyzw", found, err);
     EXPECT_TRUE(found);
-    EXPECT_EQ(next(), "xyzw");
+    EXPECT_EQ(nextHead(unit), "xyzw");
     headerarray::ps4bfsbs(unit, "none", found, err);
     EXPECT_FALSE(found);
-    EXPECT_EQ(next(), "ABCD");
+    EXPECT_EQ(nextHead(unit), "ABCD");
     EXPECT_EQ(err.trimmed(), "");
 }
 
@@ -129,7 +123,7 @@ TEST_F(HeaderSearchTest, SearchWithOptionalCaseFolding) {
     headerarray::psfil2(unit, "abcd", buffer, true, false, found, foundHeader, err);
     EXPECT_TRUE(found);
     EXPECT_EQ(foundHeader.view(), "ABCD");  // as stored on the file
-    EXPECT_EQ(next(), "    ");
+    EXPECT_EQ(nextHead(unit), "    ");
 
     headerarray::psfil2(unit, "abcd", buffer, false, false, found, foundHeader, err);
     EXPECT_FALSE(found);
@@ -178,9 +172,7 @@ TEST_F(HeaderSearchTest, ListingHeaders) {
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(count, 3);
     EXPECT_EQ(storage, "ABCDEFGHABCD????????");
-    char first[4];
-    ASSERT_EQ(platform::readRecord(listUnit, first), 0);
-    EXPECT_EQ(std::string(first, 4), "ABCD");  // rewound
+    EXPECT_EQ(nextHead(listUnit), "ABCD");  // rewound
 
     count = -1;
     headerarray::lsthd2(listUnit, true, 0, "MXHEAD", list, count, err);

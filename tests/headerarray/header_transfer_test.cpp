@@ -24,6 +24,7 @@ using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
 using ha_testing::kOnes;
 using ha_testing::LabellingTables;
+using ha_testing::namesOf;
 using ha_testing::recordsOf;
 using ha_testing::Seven;
 using services::CharField;
@@ -31,16 +32,6 @@ using services::FixedString;
 using Records = std::vector<std::string>;
 
 constexpr int kLargest = std::numeric_limits<int>::max();
-
-// 12-character names, one after another.
-std::string names12(const std::vector<std::string>& names) {
-    std::string all;
-    for (std::string n : names) {
-        n.resize(12, ' ');
-        all += n;
-    }
-    return all;
-}
 
 // COUNT strings of LENGTH characters; string k (from 1) begins "sK-" and
 // is filled with a letter, its last character an "!".
@@ -57,8 +48,8 @@ std::string stringList(int count, std::size_t length) {
 // The labelled array of the tests: four arguments with the codes k, e, u
 // and k, the fourth over the first one's set written in other letter case.
 const Seven kLabelledDims = {3, 1, 2, 3, 1, 1, 1};
-const std::string kSetNames = names12({"REG", "COM", "X", "reg"});
-const std::string kTable = names12({"r1", "r2", "r3", "c1", "c2"});
+const std::string kSetNames = namesOf({"REG", "COM", "X", "reg"});
+const std::string kTable = namesOf({"r1", "r2", "r3", "c1", "c2"});
 
 // Values with few non-zero ones, which the writer stores sparse.
 std::vector<float> fewNonZero(std::size_t n) {
@@ -181,7 +172,7 @@ TEST_F(HeaderTransferTest, TheWriterChoosesTheStorageOfTheCopy) {
     EXPECT_EQ(tables.setNames.substr(0, 48), kSetNames);
     EXPECT_EQ(tables.setSizes, (std::array<int, 7>{3, 2, 7, 3, 0, 0, 0}));
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(tables.tableEntry(p), kTable.substr(static_cast<std::size_t>(p - 1) * 12, 12));
-    EXPECT_EQ(tables.tableEntry(4), names12({"c2"}));
+    EXPECT_EQ(tables.tableEntry(4), namesOf({"c2"}));
     closeFile(src);
     closeFile(dst);
 
@@ -270,8 +261,8 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
     const std::string blanks = "    ";
     // A labelling record of two "k" arguments over sets of sizes 0 and the
     // largest 4-byte size, so that the element table would need 2^31 names.
-    const std::string hugeLabelling = blanks + i4(2) + i4(1) + i4(2) + names12({"COEF"}) + i4(1) +
-                                      names12({"A", "B"}) + "kk" + i4(0) + i4(kLargest) + i4(0);
+    const std::string hugeLabelling = blanks + i4(2) + i4(1) + i4(2) + namesOf({"COEF"}) + i4(1) +
+                                      namesOf({"A", "B"}) + "kk" + i4(0) + i4(kLargest) + i4(0);
     struct Case {
         const char* what;
         Records records;

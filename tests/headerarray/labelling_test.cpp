@@ -19,6 +19,8 @@ using ha_testing::i4;
 using ha_testing::ints;
 using ha_testing::kOnes;
 using ha_testing::LabellingTables;
+using ha_testing::namesOf;
+using ha_testing::nextRecord;
 using ha_testing::Seven;
 using services::FixedString;
 
@@ -43,12 +45,6 @@ struct Labelling {
 // The element-name table of the writer: "r1", "r2", "r3", "c1", "c2".
 const std::vector<std::string> kTable = {"r1", "r2", "r3", "c1", "c2"};
 
-std::string joined(const std::vector<std::string>& names) {
-    std::string r;
-    for (const std::string& n : names) r += n12(n);
-    return r;
-}
-
 // The labelling record as it must be written.
 std::string labellingRecord(int nsetk, bool check, int acdim, std::string_view coef, bool present,
                             const std::string& setNames, const std::string& codes,
@@ -56,13 +52,13 @@ std::string labellingRecord(int nsetk, bool check, int acdim, std::string_view c
                             std::int32_t checkItem = -1, std::int32_t presentItem = -1) {
     return "    " + i4(nsetk) + i4(checkItem >= 0 ? checkItem : check ? 1 : 0) + i4(acdim) + n12(coef) +
            i4(presentItem >= 0 ? presentItem : present ? 1 : 0) + setNames + codes + ints(sizes) +
-           i4(static_cast<int>(singles.size())) + joined(singles);
+           i4(static_cast<int>(singles.size())) + namesOf(singles);
 }
 
 // The element-name block of NAMES, one record.
 std::string block(const std::vector<std::string>& names) {
     const int n = static_cast<int>(names.size());
-    return "    " + i4(1) + i4(n) + i4(n) + joined(names);
+    return "    " + i4(1) + i4(n) + i4(n) + namesOf(names);
 }
 
 class LabellingTest : public HeaderArrayTest {
@@ -70,8 +66,8 @@ protected:
 
     // put7re of a labelled array of counts C (values 1, 2, ...).
     void writeLabelled(int unit, const Labelling& l, const Seven& c) {
-        const std::string names = joined(l.setNames);
-        const std::string table = joined(kTable);
+        const std::string names = namesOf(l.setNames);
+        const std::string table = namesOf(kTable);
         const std::vector<float> values = ha_testing::counting(ha_testing::product(c));
         headerarray::put7re(unit, "LABL", values, c, kOnes, c, true, l.argCountCheck, l.acdim(), n12("COEF"),
                             l.labelsPresent, services::CharArrayView{names.data(), 12, l.setNames.size()},
@@ -118,7 +114,7 @@ TEST_F(LabellingTest, RecordAndBlocksAsWrittenAndReadBack) {
     const std::vector<std::string> records = ha_testing::recordsOf("l.har");
     ASSERT_GE(records.size(), 5u);
     EXPECT_EQ(records[1], ha_testing::amountRecord("RE", "FULL", "labelled", {c.begin(), c.end()}));
-    EXPECT_EQ(records[2], labellingRecord(1, true, 4, "COEF", true, joined(l.setNames), "keuk",
+    EXPECT_EQ(records[2], labellingRecord(1, true, 4, "COEF", true, namesOf(l.setNames), "keuk",
                                           {3, 2, 7, 3}, {"c2"}));
     EXPECT_EQ(records[3], block({"r1", "r2", "r3"}));
     EXPECT_EQ(records[4], fullFirst(3, c));
@@ -130,7 +126,7 @@ TEST_F(LabellingTest, RecordAndBlocksAsWrittenAndReadBack) {
     EXPECT_EQ(tables.acdim, 4);
     EXPECT_EQ(tables.coefName.trimmed(), "COEF");
     EXPECT_TRUE(tables.labelsPresent);
-    EXPECT_EQ(tables.setNames, joined(l.setNames) + std::string(3 * 12, ' '));
+    EXPECT_EQ(tables.setNames, namesOf(l.setNames) + std::string(3 * 12, ' '));
     EXPECT_EQ(tables.codes, "keuk   ");
     EXPECT_EQ(tables.setSizes, (std::array<int, 7>{3, 2, 7, 3, 0, 0, 0}));
     EXPECT_EQ(tables.elad, (std::array<int, 7>{1, 4, 0, 1, 0, 0, 0}));
@@ -140,9 +136,7 @@ TEST_F(LabellingTest, RecordAndBlocksAsWrittenAndReadBack) {
     EXPECT_EQ(tpstel, 4);
     for (int p = 1; p <= 4; ++p) EXPECT_EQ(tables.tableEntry(p), n12(p <= 3 ? kTable[p - 1] : "c2"));
     // The file stands at the first data record.
-    std::string first(fullFirst(3, c).size(), ' ');
-    ASSERT_EQ(platform::readRecord(unit, first), 0);
-    EXPECT_EQ(first, fullFirst(3, c));
+    EXPECT_EQ(nextRecord(unit, fullFirst(3, c).size()), fullFirst(3, c));
 }
 
 TEST_F(LabellingTest, NoArgumentsAndNoLabelsWriteNoBlocks) {
@@ -154,7 +148,7 @@ TEST_F(LabellingTest, NoArgumentsAndNoLabelsWriteNoBlocks) {
     const std::vector<Case> cases = {
         {"no arguments", {{}, "", {}, {}, true, false}, labellingRecord(0, false, 0, "COEF", true, "", "", {}, {})},
         {"labels not present", {{"REG", "COM"}, "ke", {3, 2}, {1, 5}, false, true},
-         labellingRecord(0, true, 2, "COEF", false, joined({"REG", "COM"}), "ke", {3, 2}, {})},
+         labellingRecord(0, true, 2, "COEF", false, namesOf({"REG", "COM"}), "ke", {3, 2}, {})},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -178,9 +172,7 @@ TEST_F(LabellingTest, NoArgumentsAndNoLabelsWriteNoBlocks) {
         EXPECT_EQ(tpstel, 0);
         // Without labels the arguments are not walked.
         EXPECT_EQ(tables.elad, (std::array<int, 7>{-5, -5, -5, -5, -5, -5, -5}));
-        std::string first(fullFirst(3, c).size(), ' ');
-        ASSERT_EQ(platform::readRecord(unit, first), 0);
-        EXPECT_EQ(first, fullFirst(3, c));
+        EXPECT_EQ(nextRecord(unit, fullFirst(3, c).size()), fullFirst(3, c));
         closeFile(unit);
     }
 }
@@ -196,9 +188,7 @@ TEST_F(LabellingTest, PassingOverLeavesTheFileAtTheFirstDataRecord) {
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(tables.setNames, std::string(7 * 12, ' '));
     EXPECT_EQ(tables.table, std::string(20 * 12, ' '));
-    std::string first(fullFirst(3, c).size(), ' ');
-    ASSERT_EQ(platform::readRecord(unit, first), 0);
-    EXPECT_EQ(first, fullFirst(3, c));
+    EXPECT_EQ(nextRecord(unit, fullFirst(3, c).size()), fullFirst(3, c));
 
     // The whole array read without its labelling.
     std::vector<float> array(ha_testing::product(c)), work;

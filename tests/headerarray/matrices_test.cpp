@@ -369,7 +369,7 @@ TEST_F(MatricesTest, FailedChecksOfTheRecordWritersAreInternalErrors) {
     const int unit = openUnit("w.har");
     headerarray::xw1i2b(unit, 6, values, 2, 2, 3, 8000, "    ", err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 140");
-    EXPECT_TRUE(outContains("This is probably the result of an internal program error."));
+    EXPECT_TRUE(advised());
     EXPECT_TRUE(traced("XW1I2B"));
 
     err.clear();

@@ -20,20 +20,11 @@ using ha_testing::dims7;
 using ha_testing::HeaderArrayTest;
 using ha_testing::kOnes;
 using ha_testing::LabellingTables;
+using ha_testing::namesOf;
 using ha_testing::Seven;
 using services::FixedString;
 
 constexpr float kUntouched = -7.0f;
-
-// 12-character names, one after another.
-std::string names12(const std::vector<std::string>& names) {
-    std::string all;
-    for (std::string n : names) {
-        n.resize(12, ' ');
-        all += n;
-    }
-    return all;
-}
 
 class RealByHeaderTest : public ha_testing::RealArrayTest {
 protected:
@@ -50,8 +41,8 @@ protected:
         } else if (form.starts_with("RL")) {
             ha_testing::writeReal(unit, header, values, c, kOnes, c, own);
         } else {
-            const std::string setNames = names12({"REG", "COM"});
-            const std::string table = names12({"r1", "r2", "c1", "c2", "c3"});
+            const std::string setNames = namesOf({"REG", "COM"});
+            const std::string table = namesOf({"r1", "r2", "c1", "c2", "c3"});
             const std::array<int, 2> sizes{2, 3}, elad{1, 3};
             headerarray::put7re(unit, header, values, c, kOnes, c, true, true, 2, "COEF        ", true,
                                 {setNames.data(), 12, 2}, {"kk", 1, 2}, sizes, elad, 5,
@@ -122,13 +113,13 @@ TEST_F(RealByHeaderTest, LabellingOfReArrays) {
     EXPECT_EQ(tables.acdim, 2);
     EXPECT_EQ(tables.coefName.trimmed(), "COEF");
     EXPECT_TRUE(tables.labelsPresent);
-    EXPECT_EQ(tables.setNames.substr(0, 24), names12({"REG", "COM"}));
+    EXPECT_EQ(tables.setNames.substr(0, 24), namesOf({"REG", "COM"}));
     EXPECT_EQ(tables.codes.substr(0, 2), "kk");
     EXPECT_EQ(tables.setSizes[0], 2);
     EXPECT_EQ(tables.setSizes[1], 3);
     EXPECT_EQ(tables.elad[0], 1);
     EXPECT_EQ(tables.elad[1], 3);
-    EXPECT_EQ(tables.table.substr(0, 60), names12({"r1", "r2", "c1", "c2", "c3"}));
+    EXPECT_EQ(tables.table.substr(0, 60), namesOf({"r1", "r2", "c1", "c2", "c3"}));
 
     // Passed over, and an array that is not "RE": the outputs are reset.
     for (const char* header : {"LABL", "PLAN"}) {

@@ -48,16 +48,6 @@ protected:
         return array;
     }
 
-    // The element (1-based I) of an array of declared sizes D.
-    static float at(const std::vector<float>& array, const Seven& d, const Seven& i) {
-        std::size_t index = 0, stride = 1;
-        for (std::size_t k = 0; k < 7; ++k) {
-            index += static_cast<std::size_t>(i[k] - 1) * stride;
-            stride *= static_cast<std::size_t>(d[k]);
-        }
-        return array[index];
-    }
-
     std::vector<float> work;
     LabellingTables tables;
     FixedString longName{70};
@@ -348,11 +338,7 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
     const Seven s = dims7({3, 2});
     {
         SCOPED_TRACE("direct access");
-        int unit = 0;
-        services::qvunit("new", unit, err);
-        ASSERT_EQ(platform::openFile(unit, "d.bin", platform::FileKind::Direct,
-                                     platform::OpenStatus::Replace, 8000 * 4),
-                  0);
+        const int unit = openDirect("d.bin", 8000 * 4);
         headerarray::wr7rm(unit, "dir", "", 2, c, values, kOnes, c, 8000, err);
         ASSERT_EQ(err.trimmed(), "");
         std::vector<float> array(ha_testing::product(d), kUntouched);
@@ -368,9 +354,23 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
         EXPECT_EQ(err.trimmed(), "E--READ ERROR");
         EXPECT_TRUE(hasLine("  Reading record number 7."));
         EXPECT_TRUE(traced("RD7RM"));
-        EXPECT_EQ(platform::closeUnit(unit), 0);
-        FixedString own = services::newErrorText();
-        services::qvunit("end", unit, own);
+
+        // A block whose ranges pass the dimensions of its first record:
+        // refused before any of its values is stored.
+        const std::string first = ha_testing::i4(2) + ha_testing::ints({7, 2, 2, 1, 1, 1, 1, 1});
+        const std::string block = ha_testing::i4(1) +
+                                  ha_testing::ints({1, 3, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}) +
+                                  ha_testing::reals(ha_testing::counting(6));
+        ASSERT_EQ(platform::writeDirect(unit, 20, first), 0);
+        ASSERT_EQ(platform::writeDirect(unit, 21, block), 0);
+        cap.clear();
+        err.clear();
+        std::vector<float> untouched(ha_testing::product(d), kUntouched);
+        headerarray::rd7rm(unit, "dir", "", 20, d, untouched, s, got, err);
+        EXPECT_EQ(err.trimmed(), "E-Data outside array on file");
+        EXPECT_TRUE(traced("RD7RM"));
+        EXPECT_EQ(untouched, std::vector<float>(ha_testing::product(d), kUntouched));
+        closeFile(unit);
     }
     {
         SCOPED_TRACE("sequential, no blocks");

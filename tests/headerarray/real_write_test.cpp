@@ -49,23 +49,7 @@ std::vector<float> blockValues(const std::vector<float>& array, const Seven& d, 
     return out;
 }
 
-class RealWriteTest : public ha_testing::RealArrayTest {
-protected:
-    // Opens NAME as a direct-access file of records of RECL bytes on a unit
-    // of the pool; closeDirect gives it back.
-    int openDirect(const std::string& fileName, int recl) {
-        int unit = 0;
-        services::qvunit("new", unit, err);
-        EXPECT_EQ(platform::openFile(unit, fileName, platform::FileKind::Direct,
-                                     platform::OpenStatus::Replace, recl),
-                  0);
-        return unit;
-    }
-    void closeDirect(int unit) {
-        EXPECT_EQ(platform::closeUnit(unit), 0);
-        services::qvunit("end", unit, err);
-    }
-};
+class RealWriteTest : public ha_testing::RealArrayTest {};
 
 // One section and the blocks its FULL data must be cut into.
 struct BlockCase {
@@ -132,7 +116,7 @@ TEST_F(RealWriteTest, DirectAccessRecordsCarryRangesAndValuesTogether) {
     const int unit = openDirect("d.bin", kRecl);
     headerarray::wr7rm(unit, "dir", "    ", 3, c, array, kOnes, c, 8000, err);
     ASSERT_EQ(err.trimmed(), "");
-    closeDirect(unit);
+    closeFile(unit);
 
     const std::string bytes = ha_testing::fileBytes("d.bin");
     ASSERT_EQ(bytes.size(), 7u * kRecl);  // records 3 to 7
@@ -269,7 +253,7 @@ TEST_F(RealWriteTest, RefusalsBeforeAnythingIsWritten) {
         closeFile(unit);
         EXPECT_EQ(err.trimmed(), t.error);
         EXPECT_TRUE(traced("WR7RM"));
-        EXPECT_EQ(outContains("internal program error"), t.advice) << cap.out();
+        EXPECT_EQ(advised(), t.advice) << cap.out();
         EXPECT_EQ(ha_testing::fileBytes("r.har"), "");
     }
 }

@@ -10,12 +10,12 @@
 #include <array>
 #include <functional>
 #include <limits>
-#include <numeric>
 
 #include "tests/headerarray/ha_files.h"
 
 namespace {
 
+using ha_testing::countingInts;
 using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
 using ha_testing::intAt;
@@ -31,18 +31,8 @@ std::string blockRecord(int left, int total, int count, const std::vector<int>& 
     return r;
 }
 
-std::vector<int> counting(int n, int from = 1) {
-    std::vector<int> v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), from);
-    return v;
-}
-
 class RecordBlocksTest : public HeaderArrayTest {
 protected:
-    int fileOf(const std::string& name, const std::vector<std::string>& records) {
-        ha_testing::writeRecordsFile(name, records);
-        return openUnit(name, platform::OpenStatus::Old);
-    }
     // The records left, total and count of each record of FILE, which must
     // begin with 4 blanks.
     std::vector<std::array<int, 3>> shapes(const std::string& file) {
@@ -60,7 +50,7 @@ protected:
 using Shapes = std::vector<std::array<int, 3>>;
 
 TEST_F(RecordBlocksTest, IntegersAreCutIntoRecordsOfLimitLess4AndReadBack) {
-    const std::vector<int> values = counting(20000, 5);
+    const std::vector<int> values = countingInts(20000, 5);
     int unit = openUnit("ints.bin");
     // The values are elements 2 to 20001 of a vector of 20003.
     std::vector<int> vector(20003, kUntouched);
@@ -160,12 +150,12 @@ TEST_F(RecordBlocksTest, StringsAtTheVectorsElementLength) {
 
 TEST_F(RecordBlocksTest, RoomForTheTotalIsCheckedAfterTheFirstRecord) {
     // 10 values from position 5 of a vector of 12: 14 are needed.
-    const std::vector<std::string> block{blockRecord(1, 10, 10, counting(10))};
+    const std::vector<std::string> block{blockRecord(1, 10, 10, countingInts(10))};
     for (bool named : {true, false}) {
         SCOPED_TRACE(named ? "r1i1bd" : "rd1i1b");
         cap.clear();
         err.clear();
-        const int unit = fileOf(named ? "room1.bin" : "room2.bin", block);
+        const int unit = openRecords(named ? "room1.bin" : "room2.bin", block);
         std::vector<int> vector(12, kUntouched);
         int nRead = 0;
         if (named) {
@@ -205,7 +195,7 @@ TEST_F(RecordBlocksTest, DamagedBlocksAreRefused) {
         SCOPED_TRACE(c.what);
         cap.clear();
         err.clear();
-        const int unit = fileOf("damaged.bin", c.records);
+        const int unit = openRecords("damaged.bin", c.records);
         std::vector<int> vector(8, kUntouched);
         int nRead = 0;
         headerarray::r1i1bd(unit, 8, "D", vector, 1, nRead, "    ", buffer, err);
@@ -216,7 +206,7 @@ TEST_F(RecordBlocksTest, DamagedBlocksAreRefused) {
 }
 
 TEST_F(RecordBlocksTest, ArgumentChecksOfReadersAndWriters) {
-    const std::vector<int> ints = counting(6);
+    const std::vector<int> ints = countingInts(6);
     const std::vector<float> reals(6, 1.0f);
     const std::string strings(6 * 40, 'a');
     const services::CharArrayView chars{strings.data(), 40, 6};
@@ -253,7 +243,7 @@ TEST_F(RecordBlocksTest, ArgumentChecksOfReadersAndWriters) {
         {"read vector shorter than D", "E--TYPE: 1  POSITION: 100", "R1I1BD",
          [&](int u, services::CharField e) { headerarray::r1i1bd(u, 9, "D", out, 1, nRead, "    ", buffer, e); }},
     };
-    const int unit = fileOf("args.bin", {blockRecord(1, 1, 1, {1})});
+    const int unit = openRecords("args.bin", {blockRecord(1, 1, 1, {1})});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cap.clear();
@@ -276,21 +266,21 @@ TEST_F(RecordBlocksTest, NothingIsStoredBeyondTheDimension) {
     // more records that each claim all 10 values again, without holding
     // them: the position passes D, they are only counted, and the running
     // count (40) is refused at the end.
-    const int unit = fileOf("again.bin", {blockRecord(4, 10, 10, counting(10)), blockRecord(3, 10, 10),
-                                          blockRecord(2, 10, 10), blockRecord(1, 10, 10)});
+    const int unit = openRecords("again.bin", {blockRecord(4, 10, 10, countingInts(10)), blockRecord(3, 10, 10),
+                                               blockRecord(2, 10, 10), blockRecord(1, 10, 10)});
     std::vector<int> vector(16, kUntouched);
     int nRead = 0;
     headerarray::r1i1bd(unit, 10, "D", vector, 1, nRead, "    ", buffer, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 260");
-    EXPECT_TRUE(std::equal(vector.begin(), vector.begin() + 10, counting(10).begin()));
+    EXPECT_TRUE(std::equal(vector.begin(), vector.begin() + 10, countingInts(10).begin()));
     EXPECT_EQ(std::vector<int>(vector.begin() + 10, vector.end()), std::vector<int>(6, kUntouched));
 }
 
 TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
     // A total that reaches past 2^31 - 1 from the start position.
     {
-        const int unit = fileOf("wide.bin", {blockRecord(3, std::numeric_limits<int>::max(), 0),
-                                             blockRecord(2, std::numeric_limits<int>::max(), 0)});
+        const int unit = openRecords("wide.bin", {blockRecord(3, std::numeric_limits<int>::max(), 0),
+                                                  blockRecord(2, std::numeric_limits<int>::max(), 0)});
         std::vector<int> vector(8, kUntouched);
         int nRead = 0;
         headerarray::r1i1bd(unit, 8, "D", vector, 2, nRead, "    ", buffer, err);
@@ -304,12 +294,12 @@ TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
     // past 2^31 without wrapping round into the vector.
     constexpr int kTotal = 1 << 20;
     constexpr int kEmpty = 2100;
-    std::vector<std::string> records{blockRecord(kEmpty + 1, kTotal, kTotal, counting(kTotal))};
+    std::vector<std::string> records{blockRecord(kEmpty + 1, kTotal, kTotal, countingInts(kTotal))};
     for (int left = kEmpty; left >= 1; --left) records.push_back(blockRecord(left, kTotal, kTotal));
     for (bool named : {true, false}) {
         SCOPED_TRACE(named ? "r1i1bd" : "rd1i1b");
         err.clear();
-        const int unit = fileOf("wrap.bin", records);
+        const int unit = openRecords("wrap.bin", records);
         std::vector<int> vector(kTotal + 64, kUntouched);
         int nRead = 0;
         if (named)

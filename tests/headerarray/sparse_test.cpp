@@ -20,6 +20,7 @@ using ha_testing::fullFirst;
 using ha_testing::HeaderArrayTest;
 using ha_testing::intAt;
 using ha_testing::kOnes;
+using ha_testing::nextRecord;
 using ha_testing::pairRecord;
 using ha_testing::rangeRecord;
 using ha_testing::Seven;
@@ -38,12 +39,6 @@ protected:
     void TearDown() override {
         services::qvbas1.WriteSparse = false;
         HeaderArrayTest::TearDown();
-    }
-
-    // Writes RECORDS as the file NAME and opens it for reading.
-    int fileOf(const std::string& fileName, const std::vector<std::string>& records) {
-        ha_testing::writeRecordsFile(fileName, records);
-        return openUnit(fileName, platform::OpenStatus::Old);
     }
 };
 
@@ -212,7 +207,7 @@ TEST_F(SparseTest, DamagedSparseDataIsRefusedBeforeAnyValueIsStored) {
         for (bool section : {true, false}) {
             SCOPED_TRACE(std::string(t.what) + (section ? " into a section" : " into a vector"));
             const char* expected = section ? t.sectionError : t.vectorError;
-            const int unit = fileOf("d.har", t.records);
+            const int unit = openRecords("d.har", t.records);
             cap.clear();
             err.clear();
             std::vector<float> array(6, kUntouched);
@@ -243,7 +238,7 @@ TEST_F(SparseTest, DamagedSparseDataIsRefusedBeforeAnyValueIsStored) {
 TEST_F(SparseTest, RoomIsCheckedByBothReaders) {
     {
         SCOPED_TRACE("section past the declared sizes: nothing is read");
-        const int unit = fileOf("r.har", {sparseHead(0), "    " + ha_testing::ints({1, 0, 0})});
+        const int unit = openRecords("r.har", {sparseHead(0), "    " + ha_testing::ints({1, 0, 0})});
         std::vector<float> array(6, kUntouched);
         headerarray::rd7rsp(unit, dims7({2, 3}), array, dims7({1, 2}), dims7({2, 3}), err);
         EXPECT_EQ(err.trimmed(), "E-Not enough room in array");
@@ -253,13 +248,11 @@ TEST_F(SparseTest, RoomIsCheckedByBothReaders) {
         EXPECT_TRUE(hasLine("  Array size is:       2      3      1      1      1      1      1."));
         EXPECT_FALSE(advised());
         // The file still stands at the sparse head record.
-        std::string head(sparseHead(0).size(), ' ');
-        EXPECT_EQ(platform::readRecord(unit, head), 0);
-        EXPECT_EQ(head, sparseHead(0));
+        EXPECT_EQ(nextRecord(unit, sparseHead(0).size()), sparseHead(0));
     }
     {
         SCOPED_TRACE("vector too short");
-        const int unit = fileOf("v.har", {sparseHead(1), pairRecord(1, 1, {6}, {1.0f})});
+        const int unit = openRecords("v.har", {sparseHead(1), pairRecord(1, 1, {6}, {1.0f})});
         cap.clear();
         err.clear();
         std::vector<float> array(6, kUntouched);
@@ -336,7 +329,7 @@ TEST_F(FullIntoVectorTest, DamagedFullDataIsRefused) {
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
-        const int unit = fileOf("b.har", t.records);
+        const int unit = openRecords("b.har", t.records);
         cap.clear();
         err.clear();
         std::vector<float> array(7, kUntouched);

@@ -68,34 +68,10 @@ Records block4b(std::string_view header, const Lines& lines, int l) {
 class TextBlocksTest : public HeaderArrayTest {
 protected:
     void TearDown() override {
-        for (int unit : units_) {
-            platform::closeUnit(unit);
-            FixedString own = services::newErrorText();
-            services::qvunit("end", unit, own);
-        }
         tables::qvaccsum = tables::AccuracySummaryStore{};
         HeaderArrayTest::TearDown();
     }
 
-    // A unit of the pool with NAME connected as a text file, or as a
-    // direct-access file of records of LENGTH characters.
-    int openOther(const std::string& name, platform::FileKind kind, platform::OpenStatus status,
-                  int length = 0) {
-        FixedString own = services::newErrorText();
-        int unit = 0;
-        services::qvunit("new", unit, own);
-        EXPECT_EQ(own.trimmed(), "");
-        EXPECT_EQ(platform::openFile(unit, name, kind, status, length), 0);
-        units_.push_back(unit);
-        return unit;
-    }
-    int openText(const std::string& name, platform::OpenStatus status = platform::OpenStatus::Replace) {
-        return openOther(name, platform::FileKind::Formatted, status);
-    }
-    int openDirect(const std::string& name, int length,
-                   platform::OpenStatus status = platform::OpenStatus::Replace) {
-        return openOther(name, platform::FileKind::Direct, status, length);
-    }
     // Writes LINES as the records 1, 2, ... of a new direct-access file.
     int directFile(const std::string& name, const Lines& lines, int length) {
         const int unit = openDirect(name, length);
@@ -125,9 +101,6 @@ protected:
     }
     bool qvdt4bFound = false;
     int lines = -1;
-
-private:
-    std::vector<int> units_;
 };
 
 TEST_F(TextBlocksTest, ACommandFileInBothWriteStyles) {

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <numeric>
 
 #include "services/close_files.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
 
+using ha_testing::countingInts;
 using ha_testing::HeaderArrayTest;
 using ha_testing::i4;
 using ha_testing::intAt;
@@ -29,20 +29,10 @@ std::string workRecord(int left, int n, int count, const std::vector<int>& value
     return r;
 }
 
-std::vector<int> counting(int n, int from = 1) {
-    std::vector<int> v(static_cast<std::size_t>(n));
-    std::iota(v.begin(), v.end(), from);
-    return v;
-}
-
 using Shapes = std::vector<std::array<int, 3>>;
 
 class WorkRecordsTest : public HeaderArrayTest {
 protected:
-    int fileOf(const std::string& name, const std::vector<std::string>& records) {
-        ha_testing::writeRecordsFile(name, records);
-        return openUnit(name, platform::OpenStatus::Old);
-    }
     // Records left, N and count of each record of FILE.
     static Shapes shapes(const std::string& file) {
         Shapes out;
@@ -67,7 +57,7 @@ TEST_F(WorkRecordsTest, IntegersAreCutIntoRecordsOfLimitLess3) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        const std::vector<int> values = counting(std::max(c.n, 1), 11);
+        const std::vector<int> values = countingInts(std::max(c.n, 1), 11);
         const int unit = openUnit("work.bin");
         headerarray::wr1i1(unit, std::max(c.n, 1), values, 1, c.n, 8000, err);
         ASSERT_EQ(err.trimmed(), "");
@@ -91,7 +81,7 @@ TEST_F(WorkRecordsTest, IntegersAreCutIntoRecordsOfLimitLess3) {
 }
 
 TEST_F(WorkRecordsTest, EmptyArrayStoresNothingForAnyStart) {
-    const int unit = fileOf("empty.bin", {workRecord(1, 0, 0)});
+    const int unit = openRecords("empty.bin", {workRecord(1, 0, 0)});
     for (int s = 1; s <= 3; ++s) {
         SCOPED_TRACE(s);
         rewind(unit);
@@ -111,7 +101,7 @@ TEST_F(WorkRecordsTest, SeveralArraysAreReadBackInTheirOrder) {
     for (std::size_t k = 0; k < reals.size(); ++k) reals[k] = 0.25f * static_cast<float>(k);
     std::string strings(5000 * 12, ' ');
     for (std::size_t k = 0; k < 5000; ++k) strings.replace(k * 12, 12, "s" + std::to_string(k) + "           ", 0, 12);
-    const std::vector<int> ints = counting(3);
+    const std::vector<int> ints = countingInts(3);
 
     const int unit = openUnit("series.bin");
     headerarray::wr1r1(unit, 8500, reals, 1, 8500, 8000, err);
@@ -140,7 +130,7 @@ TEST_F(WorkRecordsTest, SeveralArraysAreReadBackInTheirOrder) {
 }
 
 TEST_F(WorkRecordsTest, RoomFailureStoresNothingBeyondTheArray) {
-    const int unit = fileOf("room.bin", {workRecord(2, 6, 4, counting(4)), workRecord(1, 6, 2, {5, 6})});
+    const int unit = openRecords("room.bin", {workRecord(2, 6, 4, countingInts(4)), workRecord(1, 6, 2, {5, 6})});
     std::vector<int> back(8, kUntouched);
     int n = 0;
     // From position 3 of an array said to hold 7: 8 are needed.
@@ -170,7 +160,7 @@ TEST_F(WorkRecordsTest, DamagedRecordsAreRefused) {
         SCOPED_TRACE(c.what);
         cap.clear();
         err.clear();
-        const int unit = fileOf("damaged.bin", c.records);
+        const int unit = openRecords("damaged.bin", c.records);
         std::vector<int> back(8, kUntouched);
         int n = 0;
         headerarray::rd1i1(unit, 8, back, 1, n, err);
@@ -181,7 +171,7 @@ TEST_F(WorkRecordsTest, DamagedRecordsAreRefused) {
 }
 
 TEST_F(WorkRecordsTest, ArgumentChecks) {
-    const std::vector<int> ints = counting(6);
+    const std::vector<int> ints = countingInts(6);
     std::string strings(6 * 40, 'a');
     std::vector<float> reals(6);
     int n = 0;
@@ -207,7 +197,7 @@ TEST_F(WorkRecordsTest, ArgumentChecks) {
         {"read from beyond DIM", "E--TYPE: 1  POSITION: 120", "RD1C1",
          [&](int u, services::CharField e) { headerarray::rd1c1(u, 6, {strings.data(), 40, 6}, 7, n, e); }},
     };
-    const int unit = fileOf("args.bin", {workRecord(1, 1, 1, {1})});
+    const int unit = openRecords("args.bin", {workRecord(1, 1, 1, {1})});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cap.clear();
@@ -228,9 +218,9 @@ TEST_F(WorkRecordsTest, CraftedRecordsDoNotWrapThePosition) {
     // nothing is stored beyond DIM.
     constexpr int kTotal = 1 << 20;
     constexpr int kEmpty = 2100;
-    std::vector<std::string> records{workRecord(kEmpty + 1, kTotal, kTotal, counting(kTotal))};
+    std::vector<std::string> records{workRecord(kEmpty + 1, kTotal, kTotal, countingInts(kTotal))};
     for (int left = kEmpty; left >= 1; --left) records.push_back(workRecord(left, kTotal, kTotal));
-    const int unit = fileOf("wrap.bin", records);
+    const int unit = openRecords("wrap.bin", records);
     std::vector<int> back(kTotal + 64, kUntouched);
     int n = 0;
     headerarray::rd1i1(unit, kTotal, back, 1, n, err);

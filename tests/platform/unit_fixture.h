@@ -17,10 +17,7 @@ namespace testing_support {
 
 class UnitTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
-            platform::closeUnit(unit);
-    }
+    void TearDown() override { closeAllUnits(); }
     ScratchDir scratch;
 };
 

@@ -15,18 +15,13 @@
 
 using namespace services;
 using testing_support::lines;
+using testing_support::traceLine;
 
 namespace {
 
 using Seven = std::array<int, 7>;
 
 constexpr float kUntouched = -1.0f;
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
 
 // The number of elements of the declared sizes D.
 std::size_t elements(const Seven& d) {

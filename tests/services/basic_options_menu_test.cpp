@@ -100,8 +100,7 @@ TEST_F(BasicOptionsMenu, AnyOtherPartIsAnInternalError) {
         EXPECT_EQ(menu(part, false, false, 'n', false, false), "E-Unexpected PART");
         const Lines shown = out();
         EXPECT_TRUE(containsRun(shown, {kBlank, "   (ERROR RETURN FROM ROUTINE: QVDBOP)", "   (E-Unexpected PART)"}));
-        EXPECT_TRUE(std::find(shown.begin(), shown.end(), "   A fatal error has occurred while running this program.") !=
-                    shown.end());
+        EXPECT_TRUE(adviceWritten());
         EXPECT_EQ(cap.out().find("OPTIONS"), std::string::npos);
     }
 }

@@ -25,22 +25,21 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/services/run_fixture.h"
 
 using namespace services;
+using testing_support::containsRun;
+using testing_support::fileLines;
+using testing_support::kIdent;
 using testing_support::lines;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
 const std::string kBlank = "  ";  // an empty terminal line as written
 const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
-const std::string kAdvice = "   A fatal error has occurred while running this program.";
 
-bool containsRun(const Lines& got, const Lines& wanted) {
-    return std::search(got.begin(), got.end(), wanted.begin(), wanted.end()) != got.end();
-}
 bool holds(const Lines& got, const std::string& line) {
     return std::find(got.begin(), got.end(), line) != got.end();
 }
@@ -69,27 +68,19 @@ struct Outcome {
 class BasicOptions : public ::testing::Test {
 protected:
     void SetUp() override { start({}); }
-    void TearDown() override { closeAll(); }
-    static void closeAll() {
-        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
-            platform::closeUnit(unit);
-    }
+    void TearDown() override { testing_support::closeAllUnits(); }
     // Starts the run with the command-line WORDS; answers the error text.
     std::string start(const Lines& words, bool options = false) {
-        closeAll();
+        testing_support::closeAllUnits();
         // The temporary LOG of an earlier start is left behind in the
         // folder: this start takes the first name again.
         for (const auto& entry : fs::directory_iterator(fs::current_path()))
             if (entry.path().extension() == ".log") fs::remove(entry.path());
         cap.clear();
-        qvbas1 = BasicSettings{};
-        qvbas1.DimOtherWords = 15;
-        setCommandLineWords(words);
-        FixedString ident(kIdentityLength, kIdent);
-        FixedString err = newErrorText();
-        qvstrt(ident, "2006-2008", true, options, "ZGPROG", 34000, err);
+        testing_support::resetBasicSettings(words);
+        const std::string err = testing_support::startAsTheProgram(options);
         tempLog = (fs::current_path() / "qvxx1.log").string();
-        return std::string(err.trimmed());
+        return err;
     }
     // Carries out ONOFF and CODE with the flags F.
     Outcome option(char onoff, const std::string& code, Flags& f) {
@@ -99,10 +90,6 @@ protected:
         return {std::string(effect.trimmed()), std::string(err.trimmed())};
     }
     Lines out() const { return lines(cap.out()); }
-    static Lines fileLines(const std::string& name, int unit = 0) {
-        if (unit != 0 && platform::unitConnected(unit)) platform::flushUnit(unit);
-        return lines(testing_support::ScratchDir::readFile(name));
-    }
     std::string full(const std::string& name) const { return (scratch.path() / name).string(); }
     static bool recovery() {
         bool on = false;
@@ -210,7 +197,7 @@ TEST_F(BasicOptions, OnOffMustBePlusOrMinus) {
     Flags f;
     const Outcome o = option('x', "bat", f);
     EXPECT_EQ(o.err, "E-Unexpcted ONOFF");
-    EXPECT_TRUE(holds(out(), kAdvice));
+    EXPECT_TRUE(testing_support::adviceWritten(cap.out()));
     EXPECT_TRUE(holds(out(), "   (ERROR RETURN FROM ROUTINE: QVPBOP)"));
     EXPECT_EQ(f, Flags{});
 }
@@ -248,7 +235,7 @@ TEST_F(BasicOptions, InvalidOptions) {
                                             "   (ERROR RETURN FROM ROUTINE: QVPBOP)",
                                             "   (" + kNotRecovering + ")"}))
                 << cap.out();
-            EXPECT_FALSE(holds(out(), kAdvice));
+            EXPECT_FALSE(testing_support::adviceWritten(cap.out()));
         }
     }
 }
@@ -595,7 +582,7 @@ TEST_F(BasicOptions, TheReportFile) {
         EXPECT_FALSE(f.rpt);
         EXPECT_FALSE(fs::exists(own.path() / "run.rpt"));
         EXPECT_EQ(runLetter(23), 'n');
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 

@@ -13,8 +13,6 @@ using testing_support::lines;
 
 namespace {
 
-const std::string kAdvice = "   A fatal error has occurred while running this program.";
-
 class Constants : public testing_support::CapturedRunTest {};
 
 TEST_F(Constants, IntegerTable) {
@@ -53,7 +51,7 @@ TEST_F(Constants, UnknownIntegerKeysAreProgramFaults) {
         qvbnf1(key, value, e);
         EXPECT_EQ(e.trimmed(), "E-Unexpected key") << key;
         EXPECT_EQ(value, -1) << key;
-        EXPECT_TRUE(printed(kAdvice)) << key;
+        EXPECT_TRUE(adviceWritten()) << key;
         EXPECT_EQ(lines(cap.out()).back(), "   (E-Unexpected key)") << key;
         EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: QVBNF1)")) << key;
     }
@@ -100,7 +98,7 @@ TEST_F(Constants, UnknownTextKeyIsReported) {
                                     "   (E-Unexpected key)",
                                 }))
         << cap.out();
-    EXPECT_FALSE(printed(kAdvice));
+    EXPECT_FALSE(adviceWritten());
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ using testing_support::storeOf;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
-
 class DebugOptions : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
@@ -142,7 +140,7 @@ TEST_F(DebugOptions, FaultyListsShowTheStatementAndFail) {
         EXPECT_EQ(l[6], "  ");
         EXPECT_EQ(l[7], "   (ERROR RETURN FROM ROUTINE: CMDBOP)");
         EXPECT_EQ(l[8], "   (" + c.error + ")");
-        EXPECT_FALSE(printed(kRule)) << "a fault of the statement is no internal error";
+        EXPECT_FALSE(adviceWritten()) << "a fault of the statement is no internal error";
         EXPECT_LT(store.cmst[1], 0);
     }
 }

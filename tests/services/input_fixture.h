@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,16 +24,9 @@ using Lines = std::vector<std::string>;
 // An empty terminal line as written.
 inline const std::string kBlankLine = "  ";
 
-// True when WANTED appears as consecutive lines of GOT.
-inline bool containsRun(const Lines& got, const Lines& wanted) {
-    return std::search(got.begin(), got.end(), wanted.begin(), wanted.end()) != got.end();
-}
-
 // The three trace lines of a routine that found the error TEXT itself.
 inline Lines traceLines(const std::string& routine, const std::string& text) {
-    std::string name = routine;
-    if (name.size() < 6) name.append(6 - name.size(), ' ');
-    return {kBlankLine, "   (ERROR RETURN FROM ROUTINE: " + name + ")", "   (" + text + ")"};
+    return {kBlankLine, traceLine(routine), "   (" + text + ")"};
 }
 
 class InputTest : public ::testing::Test {
@@ -48,10 +40,7 @@ protected:
         int lineno = 0, pos = 0, count = 0;
         services::qvstil('b', 'n', ch, lineno, pos, count, e);
     }
-    void TearDown() override {
-        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
-            platform::closeUnit(unit);
-    }
+    void TearDown() override { closeAllUnits(); }
     int takeUnit() {
         int unit = 0;
         services::FixedString e(70);
@@ -78,6 +67,8 @@ protected:
         return unit;
     }
     Lines out() const { return lines(cap.out()); }
+    // True when the internal-error advice was written.
+    bool adviceWritten() const { return testing_support::adviceWritten(cap.out()); }
 
     ScratchDir scratch;
     platform::console::Capture cap;

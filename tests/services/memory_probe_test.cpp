@@ -19,7 +19,6 @@ using Lines = std::vector<std::string>;
 namespace {
 
 constexpr std::int64_t kMB = 1048576;
-const std::string kAdvice = "   A fatal error has occurred while running this program.";
 const std::string kTrace = "   (ERROR RETURN FROM ROUTINE: QVHMEM)";
 
 class MemoryProbe : public testing_support::CapturedRunTest {
@@ -127,7 +126,7 @@ TEST_F(MemoryProbe, AFailedFreeingSetsTheErrorTextOnlyWhenItWasBlank) {
     qvhmem("at the start", mb, err);
     EXPECT_EQ(err.trimmed(), "E-Error deallocating");
     EXPECT_EQ(mb, 0.0f);
-    EXPECT_TRUE(printed(kAdvice));
+    EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(printed(kTrace));
     EXPECT_TRUE(printed("   (E-Error deallocating)"));
     EXPECT_FALSE(printed("  at the start.)"));
@@ -141,7 +140,7 @@ TEST_F(MemoryProbe, AFailedFreeingSetsTheErrorTextOnlyWhenItWasBlank) {
         EXPECT_TRUE(printed(kTrace));
         EXPECT_TRUE(printed("   (" + before + ")"));
     }
-    EXPECT_FALSE(printed(kAdvice));
+    EXPECT_FALSE(adviceWritten());
     EXPECT_FALSE(printed("  at the end.)"));
 }
 

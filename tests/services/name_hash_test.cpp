@@ -17,16 +17,9 @@
 
 using namespace services;
 using testing_support::lines;
+using testing_support::traceLine;
 
 namespace {
-
-const std::string kRule = "   " + std::string(56, '%');
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
 
 // Names in fields of one width, stored one after another.
 class NameList {
@@ -190,7 +183,7 @@ TEST_F(NameHash, DamagedTablesAreInternalErrors) {
         EXPECT_EQ(err.trimmed(), c.error);
         EXPECT_TRUE(printed(traceLine("QVHASHPR")));
         if (c.error[2] != '-') {
-            EXPECT_TRUE(printed(kRule)) << c.error;
+            EXPECT_TRUE(adviceWritten()) << c.error;
         }
     }
 }
@@ -281,7 +274,7 @@ TEST_F(NameHash, ContinuingNeedsAnEarlierAllFirst) {
     // At the start of the run the previous action is none of the three.
     check("allcontinue", names);
     EXPECT_EQ(err.trimmed(), "E-PreviousAction problem");
-    EXPECT_TRUE(printed(kRule));
+    EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(printed(traceLine("QVCDA")));
 
     err.clear();
@@ -315,7 +308,7 @@ TEST_F(NameHash, UnexpectedActions) {
         qvcda(c.action, names.size(), names.view(), true, r.found, r.first, r.second, e);
         EXPECT_EQ(e.trimmed(), c.error) << c.action;
     }
-    EXPECT_TRUE(printed(kRule));
+    EXPECT_TRUE(adviceWritten());
 }
 
 TEST_F(NameHash, CountBeyondTheListIsRefused) {
@@ -413,7 +406,7 @@ TEST_F(NameHash, TableAllocation) {
 
     allhst("x", 5, err);
     EXPECT_EQ(err.trimmed(), "E-Unexpected ACTION");
-    EXPECT_TRUE(printed(kRule));
+    EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(printed(traceLine("ALLHST")));
     EXPECT_FALSE(qvdup1.hashTableAllocated);
 }

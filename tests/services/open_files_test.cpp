@@ -24,6 +24,7 @@
 #include "tests/common/scratch.h"
 
 using namespace services;
+using testing_support::joinedFrom;
 using testing_support::lines;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -41,15 +42,6 @@ Lines textBlock(int status) {
 Lines joined(std::initializer_list<Lines> parts) {
     Lines out;
     for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// The terminal lines from FROM on, each without the blank of the terminal
-// mode, joined: an echo reads "(TEXT 'name'.)" this way whether it took one
-// line or more.
-std::string joinedFrom(const Lines& l, std::size_t from) {
-    std::string out;
-    for (std::size_t i = from; i < l.size(); ++i) out += l[i].substr(1);
     return out;
 }
 

@@ -21,7 +21,6 @@ using testing_support::traceLines;
 namespace {
 
 const std::string kBlank = testing_support::kBlankLine;
-const std::string kAdviceLine = "   A fatal error has occurred while running this program.";
 const Lines kAskAgain = {kBlank, "  Do you wish to enter a different file name?    [Y/n]"};
 
 class PromptedOpen : public testing_support::InputTest {
@@ -44,10 +43,6 @@ protected:
         o.name = std::string(name.view());
         o.err = std::string(e.trimmed());
         return o;
-    }
-    bool adviceWritten() const {
-        const Lines l = out();
-        return std::find(l.begin(), l.end(), kAdviceLine) != l.end();
     }
 };
 

@@ -21,15 +21,16 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/services/run_fixture.h"
 
 using namespace services;
+using testing_support::fileLines;
 using testing_support::lines;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
 const std::regex kRunEnded(R"(  This run ended at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})");
 const std::string kCompleted = "  (The program has completed without error.)";
 const std::string kTerminated = "  (The program terminated with an error.)";
@@ -49,21 +50,12 @@ std::string withoutBlanks(const Lines& text) {
 class RunEnd : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
-    void TearDown() override { closeAll(); }
-    static void closeAll() {
-        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
-            platform::closeUnit(unit);
-    }
+    void TearDown() override { testing_support::closeAllUnits(); }
     // Starts the run in the current folder, every unit closed first.
     void start() {
-        closeAll();
-        qvbas1 = BasicSettings{};
-        qvbas1.DimOtherWords = 15;
-        setCommandLineWords({});
-        FixedString ident(kIdentityLength, kIdent);
-        FixedString err = newErrorText();
-        qvstrt(ident, "2006-2008", true, false, "ZGPROG", 34000, err);
-        ASSERT_EQ(err.trimmed(), "");
+        testing_support::closeAllUnits();
+        testing_support::resetBasicSettings();
+        ASSERT_EQ(testing_support::startAsTheProgram(), "");
         logUnit = runInt(3);
         logName = (fs::current_path() / "qvxx1.log").string();
         runLetter(15) = 'n';  // no echo of the opens
@@ -87,11 +79,6 @@ protected:
         const int unit = open("run.rpt", 612);
         qvsrpt(true, unit);
         return unit;
-    }
-    // The lines of the file NAME, with what is still buffered on UNIT.
-    static Lines fileLines(const std::string& name, int unit = 0) {
-        if (unit != 0 && platform::unitConnected(unit)) platform::flushUnit(unit);
-        return lines(testing_support::ScratchDir::readFile(name));
     }
     std::string full(const std::string& name) const { return (scratch.path() / name).string(); }
 
@@ -206,7 +193,7 @@ TEST_F(RunEnd, TheTemporaryLogIsDeletedOrKept) {
         for (std::string& l : expected)
             if (l == "Log file = LOG") l = "Log file = " + (own.path() / "qvxx1.log").string();
         EXPECT_EQ(fileLines("run.rpt", report), expected);
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 
@@ -283,7 +270,7 @@ TEST_F(RunEnd, TheClosingLinesFollowTheLogSetting) {
             EXPECT_FALSE(fs::exists(log));
         }
         EXPECT_EQ(cap.out().find("This run ended"), std::string::npos);
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 
@@ -314,7 +301,7 @@ TEST_F(RunEnd, TheReportFileGetsTheStatus) {
         const Lines shown = lines(cap.out());
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ(shown[1], c.outcome);
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 
@@ -355,7 +342,7 @@ TEST_F(RunEnd, ChosenFilesAreDeletedByTheOutcome) {
         } else {
             EXPECT_EQ(cap.out().find("deleting"), std::string::npos);
         }
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 

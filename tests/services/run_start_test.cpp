@@ -21,41 +21,24 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/services/run_fixture.h"
 
 using namespace services;
+using testing_support::fileLines;
+using testing_support::kIdent;
 using testing_support::lines;
+using testing_support::startAsTheProgram;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
 const std::string kAt = R"(at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})";
 
 class RunStart : public ::testing::Test {
 protected:
-    void SetUp() override {
-        qvbas1 = BasicSettings{};
-        qvbas1.DimOtherWords = 15;
-        setCommandLineWords({});
-    }
-    void TearDown() override { closeAll(); }
-    static void closeAll() {
-        for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
-            platform::closeUnit(unit);
-    }
-    // Starts a run as the program does; answers the error text.
-    std::string start() {
-        FixedString ident(kIdentityLength, kIdent);
-        FixedString err = newErrorText();
-        qvstrt(ident, "2006-2008", true, false, "ZGPROG", 34000, err);
-        return std::string(err.trimmed());
-    }
-    // The lines of the file NAME, with what is still buffered on UNIT.
-    Lines fileLines(const std::string& name, int unit = 0) {
-        if (unit != 0) platform::flushUnit(unit);
-        return lines(testing_support::ScratchDir::readFile(name));
-    }
+    void SetUp() override { testing_support::resetBasicSettings(); }
+    void TearDown() override { testing_support::closeAllUnits(); }
     int newUnit(const std::string& name) {
         int unit = 0;
         FixedString err = newErrorText();
@@ -79,7 +62,7 @@ TEST_F(RunStart, TheRunControlRecordAfterTheStart) {
     runInt(52) = 5;
     qvbas1.ArithmeticProblemsFatal = false;
     qvbas1.ArithmeticProblemCount = 7;
-    ASSERT_EQ(start(), "");
+    ASSERT_EQ(startAsTheProgram(), "");
 
     std::string expected(128, '?');
     const std::pair<int, char> letters[] = {{1, 'r'},  {2, 'b'},  {3, 'n'},  {5, 'f'},  {7, 'n'},  {8, 'n'},
@@ -115,7 +98,7 @@ TEST_F(RunStart, TheRunControlRecordAfterTheStart) {
 // The temporary LOG begins with a blank line and its header; every line
 // the terminal shows from then on, the banner first, follows it.
 TEST_F(RunStart, TheTemporaryLogHoldsItsHeaderThenEveryTerminalLine) {
-    ASSERT_EQ(start(), "");
+    ASSERT_EQ(startAsTheProgram(), "");
     const Lines log = fileLines("qvxx1.log", runInt(3));
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(log[0], " ");
@@ -141,7 +124,7 @@ TEST_F(RunStart, TheTemporaryLogHoldsItsHeaderThenEveryTerminalLine) {
 // the start fails rather than replace a file.
 TEST_F(RunStart, TheTemporaryLogTakesAFreeName) {
     scratch.writeFile("qvxx1.log", "kept\n");
-    ASSERT_EQ(start(), "");
+    ASSERT_EQ(startAsTheProgram(), "");
     EXPECT_EQ(platform::unitFileName(runInt(3)), (scratch.path() / "qvxx2.log").string());
     EXPECT_EQ(testing_support::ScratchDir::readFile("qvxx1.log"), "kept\n");
 }
@@ -151,7 +134,7 @@ TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
     for (int k = 1; k <= 99; ++k)
         scratch.writeFile((k < 10 ? "qvxx" : "qvx") + std::to_string(k) + ".log", "kept\n");
 
-    EXPECT_EQ(start(), "E-No free temporary file name");
+    EXPECT_EQ(startAsTheProgram(), "E-No free temporary file name");
     const Lines shown = lines(cap.out());
     for (const char* trace :
          {"   (ERROR RETURN FROM ROUTINE: QVTMN2)", "   (ERROR RETURN FROM ROUTINE: QVTLOG)",
@@ -166,7 +149,7 @@ TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
 // last non-blank character and at most 1024 characters, without the marker
 // line, and deletes the temporary LOG.
 TEST_F(RunStart, TheTemporaryLogIsCopiedIntoTheChosenLog) {
-    ASSERT_EQ(start(), "");
+    ASSERT_EQ(startAsTheProgram(), "");
     const int temporary = runInt(3);
     const int chosen = newUnit("chosen.log");
     const std::string longLine = std::string(1000, 'a') + std::string(100, 'b');
@@ -206,7 +189,7 @@ TEST_F(RunStart, TheCopyChecksTheLogSetting) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.silent ? "silent " : "") + c.letter);
         testing_support::ScratchDir own;
-        ASSERT_EQ(start(), "");
+        ASSERT_EQ(startAsTheProgram(), "");
         const int temporary = runInt(3);
         const int chosen = newUnit("chosen.log");
         FixedString err = newErrorText();
@@ -230,7 +213,7 @@ TEST_F(RunStart, TheCopyChecksTheLogSetting) {
             EXPECT_NE(shown.find("   (ERROR RETURN FROM ROUTINE: QVPLOG)"), std::string::npos);
             EXPECT_EQ(fileLines("chosen.log"), Lines{});
         }
-        closeAll();
+        testing_support::closeAllUnits();
     }
 }
 

@@ -46,6 +46,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace services;
 using testing_support::lines;
+using testing_support::traceLine;
 
 namespace {
 
@@ -53,12 +54,6 @@ using Keys = std::vector<float>;
 using Index = std::vector<std::int32_t>;
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
 
 // Keys compared bit for bit, so that keys that are not numbers compare too.
 bool sameBits(const Keys& x, const Keys& y) {
@@ -128,19 +123,16 @@ bool ascending(const Keys& a) {
     return true;
 }
 
-class WorkStringsTest : public ::testing::Test {
+class WorkStringsTest : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
-        testing_support::startRunControl();
+        CapturedRunTest::SetUp();
         qvcwk = WorkStrings{};
     }
     void TearDown() override {
         failLargeRequests = false;
         qvcwk = WorkStrings{};
     }
-
-    platform::console::Capture cap;
-    FixedString err = newErrorText();
 };
 
 // --- Work strings ------------------------------------------------------------

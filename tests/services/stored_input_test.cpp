@@ -26,6 +26,7 @@ using namespace services;
 namespace {
 
 using testing_support::containsRun;
+using testing_support::joinedFrom;
 using testing_support::Lines;
 using testing_support::ScratchDir;
 
@@ -43,13 +44,6 @@ Read readFrom(int unit) {
     readInputLine(unit, r.line, r.ok, e);
     r.err = std::string(e.trimmed());
     return r;
-}
-
-// The terminal lines from FROM on, each without its first blank, joined.
-std::string joinedFrom(const Lines& l, std::size_t from) {
-    std::string out;
-    for (std::size_t i = from; i < l.size(); ++i) out += l[i].substr(1);
-    return out;
 }
 
 class StoredInput : public testing_support::InputTest {};

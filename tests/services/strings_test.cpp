@@ -14,16 +14,9 @@
 
 using namespace services;
 using testing_support::lines;
+using testing_support::traceLine;
 
 namespace {
-
-const std::string kAdvice = "   A fatal error has occurred while running this program.";
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
 
 class Strings : public testing_support::CapturedRunTest {};
 
@@ -228,7 +221,7 @@ TEST_F(Strings, ZmtrcsTypes) {
         EXPECT_EQ(e.trimmed(), c.error) << c.type;
     }
     EXPECT_TRUE(printed(traceLine("ZMTRCS")));
-    EXPECT_FALSE(printed(kAdvice));
+    EXPECT_FALSE(adviceWritten());
 }
 
 TEST_F(Strings, CaseInsensitiveComparisons) {
@@ -372,7 +365,7 @@ TEST_F(Strings, IarfdFindsTheFirstMatch) {
         EXPECT_EQ(pos, c.pos) << c.start << " " << c.n;
         EXPECT_EQ(e.trimmed(), c.error) << c.start << " " << c.n;
     }
-    EXPECT_TRUE(printed(kAdvice));
+    EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(printed(traceLine("IARFD")));
 }
 
@@ -418,7 +411,7 @@ TEST_F(Strings, QvpliReadsCommaSeparatedLists) {
             EXPECT_EQ(values[i], c.values[i]) << c.text;
     }
     EXPECT_TRUE(printed(traceLine("QVPLI")));
-    EXPECT_TRUE(printed(kAdvice));
+    EXPECT_TRUE(adviceWritten());
 }
 
 // --- numbers ---------------------------------------------------------------
@@ -545,7 +538,7 @@ TEST_F(Strings, FourByteLimitsAndConversionErrors) {
             const std::vector<std::string> out = lines(cap.out());
             ASSERT_GE(out.size(), 2u);
             EXPECT_EQ(out[out.size() - 1], "   (" + c.error + ")");
-            EXPECT_EQ(printed(kAdvice), c.routine != Routine::kInttot);
+            EXPECT_EQ(adviceWritten(), c.routine != Routine::kInttot);
         }
     }
 }
@@ -594,7 +587,7 @@ TEST_F(Strings, DigitTexts) {
     qvchti("1a", value, err);
     EXPECT_EQ(err.trimmed(), "E-Character is not a digit");
     EXPECT_EQ(value, -1);
-    EXPECT_TRUE(printed(kAdvice));
+    EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(printed(traceLine("QVCHTI")));
 }
 

@@ -323,7 +323,7 @@ TEST_F(TextNumbers, EntryChecksAndStyles) {
         Result r = ints(s.unit, values, 1, 1, 1, s.style);
         EXPECT_EQ(r.err, s.err);
         if (*s.err) {
-            EXPECT_NE(cap.out().find("A fatal error has occurred"), std::string::npos);
+            EXPECT_TRUE(adviceWritten());
             EXPECT_TRUE(containsRun(out(), traceLines("QVINI2", s.err)));
         }
     }

@@ -13,32 +13,7 @@ namespace {
 
 using services::FixedString;
 
-class DirectRecordsTest : public ha_testing::HeaderArrayTest {
-protected:
-    void TearDown() override {
-        for (int unit : units_) {
-            platform::closeUnit(unit);
-            FixedString own = services::newErrorText();
-            services::qvunit("end", unit, own);
-        }
-        HeaderArrayTest::TearDown();
-    }
-    // A unit of the pool with NAME connected as a direct-access file of
-    // records of LENGTH characters.
-    int openDirect(const std::string& name, int length,
-                   platform::OpenStatus status = platform::OpenStatus::Replace) {
-        FixedString own = services::newErrorText();
-        int unit = 0;
-        services::qvunit("new", unit, own);
-        EXPECT_EQ(own.trimmed(), "");
-        EXPECT_EQ(platform::openFile(unit, name, platform::FileKind::Direct, status, length), 0);
-        units_.push_back(unit);
-        return unit;
-    }
-
-private:
-    std::vector<int> units_;
-};
+class DirectRecordsTest : public ha_testing::HeaderArrayTest {};
 
 TEST_F(DirectRecordsTest, RecordsWrittenAndReadBack) {
     const int unit = openDirect("names.el2", 12);

@@ -21,7 +21,6 @@ protected:
         tables::qvaccsum = tables::AccuracySummaryStore{};
         HeaderArrayTest::TearDown();
     }
-    bool advised() const { return outContains("internal program error"); }
 };
 
 // One scratch array with its routines and their trace names.

@@ -11,16 +11,11 @@
 
 using namespace services;
 using testing_support::lines;
+using testing_support::traceLine;
 
 namespace {
 
 using Dims = std::array<int, 7>;
-
-std::string traceLine(const std::string& name) {
-    std::string field = name;
-    if (field.size() < 6) field.resize(6, ' ');
-    return "   (ERROR RETURN FROM ROUTINE: " + field + ")";
-}
 
 class SizeText : public testing_support::CapturedRunTest {};
 
@@ -87,7 +82,7 @@ TEST_F(SizeText, QvcxszRefusesCountsOutsideZeroToSeven) {
         const Result r = callQvcxsz(n, {1, 2, 3, 4, 5, 6, 7});
         EXPECT_EQ(r.error, "E-ACDIM is out of range") << n;
         EXPECT_EQ(r.text, "####################") << n;
-        EXPECT_TRUE(printed("   A fatal error has occurred while running this program.")) << n;
+        EXPECT_TRUE(adviceWritten()) << n;
         EXPECT_EQ(lines(cap.out()).back(), "   (E-ACDIM is out of range)") << n;
         EXPECT_TRUE(printed(traceLine("QVCXSZ"))) << n;
     }
