@@ -260,14 +260,16 @@ TEST_F(CommandLine, ProgramPathAndCurrentDirectoryAreRecorded) {
     const std::string dir = std::filesystem::current_path().string();
     EXPECT_EQ(qvbas1.CurrentDir.trimmed(), dir);
     // Each line names the path after its text, on the next line when the
-    // path does not fit beside it.
-    const std::string out = cap.out();
-    const std::size_t exeLine = out.find("  Full path name of running EXE is:");
-    const std::size_t dirLine = out.find("  Current directory is:");
+    // path does not fit beside it; a path longer than a screen line goes on
+    // over continuation lines that start with a blank.
+    std::string out = cap.out();
+    for (std::size_t at; (at = out.find("\n ")) != std::string::npos;) out.erase(at, 2);
+    const std::size_t exeLine = out.find(" Full path name of running EXE is:");
+    const std::size_t dirLine = out.find(" Current directory is:");
     ASSERT_NE(exeLine, std::string::npos);
     ASSERT_NE(dirLine, std::string::npos);
-    EXPECT_NE(out.find(std::string(exe) + "\n", exeLine), std::string::npos);
-    EXPECT_NE(out.find(dir + "\n", dirLine), std::string::npos);
+    EXPECT_NE(out.find(exe, exeLine), std::string::npos);
+    EXPECT_NE(out.find(dir, dirLine), std::string::npos);
 }
 
 // A current directory longer than the field counts as unknown.
