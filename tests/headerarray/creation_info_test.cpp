@@ -68,6 +68,27 @@ protected:
     static Lines noInformationLines() {
         return {"  ", "  !  (There is no CREATION information on this file.)", "  "};
     }
+    // Writes Creation Information of KIND ("header", "unformatted" or
+    // "formatted") as the file NAME, then what AFTER writes, and opens the
+    // file again for reading.
+    int writtenAndReopened(const std::string& name, const std::string& kind,
+                           const std::function<void(int)>& after = {}) {
+        const bool text = kind == "formatted";
+        const int unit = text ? openText(name) : openUnit(name);
+        headerarray::wrcref(unit, kProgram, kind, err);
+        if (after) after(unit);
+        closeFile(unit);
+        return text ? openText(name, platform::OpenStatus::Old) : openUnit(name, platform::OpenStatus::Old);
+    }
+    // Checks that the terminal shows the echo of Creation Information with a
+    // time-and-date stamp.
+    void expectStampedEcho() const {
+        const Lines out = outLines();
+        ASSERT_EQ(out.size(), 7u);
+        const std::string time = echoedTime(out[1]);
+        EXPECT_TRUE(isTimeAndDate(time)) << out[1];
+        EXPECT_EQ(out, echoLines(time, kProgram));
+    }
 };
 
 // ---- Writing -----------------------------------------------------------------
@@ -213,50 +234,36 @@ TEST_F(CreationInfoTest, ReadingBackWhatWasWritten) {
     services::qvseha("off", err);  // the array reads' own echo lines are left out
     {
         SCOPED_TRACE("header");
-        int unit = openUnit("ci.har");
-        headerarray::wrcref(unit, kProgram, "header", err);
-        const std::array<int, 1> one{7};
-        headerarray::putiv(unit, "ABCD", one, 1, 1, 1, 1, "after", err);
+        const int unit = writtenAndReopened("ci.har", "header", [&](int u) {
+            const std::array<int, 1> one{7};
+            headerarray::putiv(u, "ABCD", one, 1, 1, 1, 1, "after", err);
+        });
         ASSERT_EQ(err.trimmed(), "");
-        closeFile(unit);
-        unit = openUnit("ci.har", platform::OpenStatus::Old);
         bool found = false;
         headerarray::ps4bfs(unit, "ABCD", found, err);  // somewhere in the middle
         ASSERT_TRUE(found);
         cap.clear();
         headerarray::rcrepw(unit, "header", true, 0, err);
         ASSERT_EQ(err.trimmed(), "");
-        const Lines out = outLines();
-        ASSERT_EQ(out.size(), 7u);
-        const std::string time = echoedTime(out[1]);
-        EXPECT_TRUE(isTimeAndDate(time)) << out[1];
-        EXPECT_EQ(out, echoLines(time, kProgram));
+        expectStampedEcho();
         EXPECT_EQ(nextHead(unit), "XXCR");
     }
     {
         SCOPED_TRACE("unformatted");
-        int unit = openUnit("ci.bin");
-        headerarray::wrcref(unit, kProgram, "unformatted", err);
-        ASSERT_EQ(platform::writeRecord(unit, std::string_view("NEXT")), 0);
-        closeFile(unit);
-        unit = openUnit("ci.bin", platform::OpenStatus::Old);
+        const int unit = writtenAndReopened("ci.bin", "unformatted", [](int u) {
+            ASSERT_EQ(platform::writeRecord(u, std::string_view("NEXT")), 0);
+        });
         cap.clear();
         headerarray::rcrepw(unit, "unformatted", true, 0, err);
         ASSERT_EQ(err.trimmed(), "");
-        const Lines out = outLines();
-        ASSERT_EQ(out.size(), 7u);
-        const std::string time = echoedTime(out[1]);
-        EXPECT_TRUE(isTimeAndDate(time)) << out[1];
-        EXPECT_EQ(out, echoLines(time, kProgram));
+        expectStampedEcho();
         EXPECT_EQ(nextHead(unit), "NEXT");
     }
     {
         SCOPED_TRACE("formatted");
-        int unit = openText("ci.txt");
-        headerarray::wrcref(unit, kProgram, "formatted", err);
-        ASSERT_EQ(platform::writeLine(unit, "next line"), 0);
-        platform::closeUnit(unit);
-        unit = openText("ci.txt", platform::OpenStatus::Old);
+        const int unit = writtenAndReopened("ci.txt", "formatted", [](int u) {
+            ASSERT_EQ(platform::writeLine(u, "next line"), 0);
+        });
         cap.clear();
         headerarray::rcrepw(unit, "formatted", true, 0, err);
         ASSERT_EQ(err.trimmed(), "");
@@ -270,10 +277,7 @@ TEST_F(CreationInfoTest, ReadingBackWhatWasWritten) {
 // terminal's leading blank.
 TEST_F(CreationInfoTest, EchoToAUnit) {
     services::qvseha("off", err);
-    int unit = openUnit("ci.bin");
-    headerarray::wrcref(unit, kProgram, "unformatted", err);
-    closeFile(unit);
-    unit = openUnit("ci.bin", platform::OpenStatus::Old);
+    const int unit = writtenAndReopened("ci.bin", "unformatted");
     const int report = openText("report.txt");
     headerarray::rcrepw(unit, "unformatted", true, report, err);
     ASSERT_EQ(err.trimmed(), "");
@@ -301,10 +305,7 @@ TEST_F(CreationInfoTest, ThreeItemSecondRecordGivesBlankTime) {
 // An unformatted file whose first record is "XXCR" is a Header Array file.
 TEST_F(CreationInfoTest, UnformattedFileBeginningWithXxcrIsReadAsHeaderArrayFile) {
     services::qvseha("off", err);
-    int unit = openUnit("ha.bin");
-    headerarray::wrcref(unit, kProgram, "header", err);
-    closeFile(unit);
-    unit = openUnit("ha.bin", platform::OpenStatus::Old);
+    const int unit = writtenAndReopened("ha.bin", "header");
     headerarray::rcrepw(unit, "unformatted", true, 0, err);
     ASSERT_EQ(err.trimmed(), "");
     const Lines out = outLines();
@@ -384,11 +385,9 @@ TEST_F(CreationInfoTest, NoEchoOnlyRewindsAHeaderArrayFile) {
     EXPECT_EQ(nextHead(unit), "XXCR");
 
     // The other kinds are still read, quietly.
-    unit = openUnit("ci.bin");
-    headerarray::wrcref(unit, kProgram, "unformatted", err);
-    ASSERT_EQ(platform::writeRecord(unit, std::string_view("NEXT")), 0);
-    closeFile(unit);
-    unit = openUnit("ci.bin", platform::OpenStatus::Old);
+    unit = writtenAndReopened("ci.bin", "unformatted", [](int u) {
+        ASSERT_EQ(platform::writeRecord(u, std::string_view("NEXT")), 0);
+    });
     headerarray::rcrepw(unit, "unformatted", false, 0, err);
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(cap.out(), "");

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "headerarray/char_arrays.h"
+#include "program/identity.h"
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
 #include "services/arithmetic.h"
@@ -51,12 +52,7 @@
 
 namespace {
 
-// The program's identity, as program/main.cpp gives it.
-constexpr std::string_view kIdentity = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
-constexpr std::string_view kYears = "2006-2008";
-constexpr std::string_view kProgramKind = "ZGPROG";
-constexpr int kProgramVersion = 34000;
-constexpr int kProgramOptionWords = 15;
+using namespace program;
 // The record width of the report file.
 constexpr int kReportWidth = 612;
 
