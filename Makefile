@@ -15,11 +15,14 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-run: build
+# Builds only the program and what it needs, not the tests.
+run:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS) --target pulsar
 	rm -rf build/run
 	mkdir -p build/run
 	cp program/example/pulsar.cmf build/run/
-	cd build/run && ../program/pulsar -cmf pulsar.cmf
+	cd build/run && ../program/pulsar/pulsar -cmf pulsar.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -26,12 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "headerarray/creation_info.h"
 #include "headerarray/real_read.h"
 #include "headerarray/real_write.h"
 #include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
+#include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
@@ -179,6 +181,7 @@ int main() {
         fail("less than 1 GB free in the current folder");
 
     services::resetRunControl();
+    services::setCreationInfoReader(headerarray::rcrepw);
     services::FixedString err = services::newErrorText();
     services::startRunDefaults(err);
     checkText(err, "start");

@@ -12,9 +12,11 @@
 #include <fstream>
 #include <string>
 
+#include "headerarray/creation_info.h"
 #include "platform/console.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
+#include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
 
@@ -54,6 +56,7 @@ inline void initialise(const std::string& prefix, const std::string& fileName) {
     std::atexit(removePrivateFolder);
     setenv("TEMP", pattern.c_str(), 1);
     inputPath() = privateFolder() + "/" + fileName;
+    services::setCreationInfoReader(headerarray::rcrepw);
     silence();
 }
 

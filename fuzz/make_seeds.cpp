@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
+#include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     platform::console::Capture quiet;
     services::resetRunControl();
+    services::setCreationInfoReader(headerarray::rcrepw);
     FixedString err = services::newErrorText();
     services::startRunDefaults(err);
     services::qvspvi(34000);

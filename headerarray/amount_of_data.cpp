@@ -16,7 +16,7 @@
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
-#include "textdata/size_text.h"
+#include "services/size_text.h"
 
 namespace headerarray {
 
@@ -366,9 +366,9 @@ void qvchmd(std::span<const int, 7> expected, int ndim, std::span<int, 7> found,
 
     FixedString expectedText(20), foundText(20);
     int length = 0;
-    textdata::qvcxsz(na, a[0], a[1], a[2], a[3], a[4], a[5], a[6], expectedText, length, errtxt);
+    services::qvcxsz(na, a[0], a[1], a[2], a[3], a[4], a[5], a[6], expectedText, length, errtxt);
     if (failedWithTrace(errtxt, "QVCHMD")) return;
-    textdata::qvcxsz(n, found[0], found[1], found[2], found[3], found[4], found[5], found[6],
+    services::qvcxsz(n, found[0], found[1], found[2], found[3], found[4], found[5], found[6],
                      foundText, length, errtxt);
     if (failedWithTrace(errtxt, "QVCHMD")) return;
     services::qvto2(R"(\n Expecting data of size %s but found data of size %s)", " on the file.",

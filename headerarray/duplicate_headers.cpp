@@ -8,8 +8,8 @@
 #include "headerarray/char_array_ref.h"
 #include "headerarray/header_search.h"
 #include "headerarray/record_io.h"
-#include "platform/files.h"
 #include "services/close_files.h"
+#include "services/duplicate_policy.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/line_writer.h"
@@ -24,18 +24,6 @@ namespace {
 
 using services::CharField;
 using services::FixedString;
-
-constexpr int kPolicyPosition = 16;
-constexpr int kFoundPosition = 18;
-
-bool isPolicy(char c) { return c == 'd' || c == 'k' || c == 'w' || c == 'i'; }
-bool stopsRun(char policy) { return policy == 'd' || policy == 'k'; }
-
-// The name of the first new file found with duplicate headers.
-FixedString& firstFile() {
-    static FixedString name(services::kMaxFileNameLength);
-    return name;
-}
 
 bool isDeleteWord(std::string_view status) {
     bool same = false;
@@ -77,7 +65,7 @@ void clnwhf(int unit, std::string_view status, CharField errtxt) {
         FixedString own(services::kErrorTextLength);
         char policy = ' ';
         char found = 'y';
-        qvdphs('o', policy, found, unit, own);
+        services::qvdphs('o', policy, found, unit, own);
         if (own.trimmed() == "E-Duplicate headers") {
             errtxt.assign(own.view());
             // The error text is set, so the closing lines go straight to the
@@ -156,83 +144,6 @@ void duphd(int n, services::CharArrayView headers, bool& noDuplicates, CharField
     if (!noDuplicates) {
         services::qvto(R"(**** END OF WARNING about duplicate headers.  ********\n)", errtxt);
         services::failedWithTrace(errtxt, "DUPHD");
-    }
-}
-
-// The duplicate-header policy and record.
-void qvdphs(char action, char& policy, char& found, int unit, CharField errtxt) {
-    char& policyLetter = services::runLetter(kPolicyPosition);
-    char& foundLetter = services::runLetter(kFoundPosition);
-    switch (action) {
-        case 's':
-            if (isPolicy(policy)) {
-                policyLetter = policy;
-            } else {
-                policyLetter = 'd';
-                if (!services::isError(errtxt)) {
-                    services::failHere(errtxt, "E-Unexpected DUPOCC value to set", "QVDPHS", true);
-                }
-            }
-            if (found == 'y' || found == 'n') {
-                foundLetter = found;
-            } else if (found != ' ') {
-                foundLetter = 'n';
-                if (!services::isError(errtxt)) {
-                    services::failHere(errtxt, "E-Unexpected DUPFAT value to set", "QVDPHS", true);
-                }
-            }
-            firstFile().clear();
-            return;
-        case 'o': {
-            foundLetter = found;
-            if (services::trimmedLength(firstFile().view()) == 0 && platform::unitConnected(unit)) {
-                firstFile().assign(platform::unitFileName(unit));
-            }
-            policy = policyLetter;
-            if (stopsRun(policy) && !services::isError(errtxt)) {
-                services::failHere(errtxt, "E-Duplicate headers", "QVDPHS", false);
-            }
-            return;
-        }
-        case '?':
-            if (!isPolicy(policyLetter)) {
-                policyLetter = 'd';
-                if (!services::isError(errtxt)) {
-                    services::failHere(errtxt, "E-Unexpected value in QVRCON(16:16)", "QVDPHS",
-                                       true);
-                }
-            }
-            if (foundLetter != 'y' && foundLetter != 'n') {
-                foundLetter = 'n';
-                if (!services::isError(errtxt)) {
-                    services::failHere(errtxt, "E-Unexpected value in QVRCON(18:18)", "QVDPHS",
-                                       true);
-                }
-            }
-            policy = policyLetter;
-            found = foundLetter;
-            return;
-        case 'm': {
-            if (foundLetter != 'y' || stopsRun(policyLetter)) return;
-            toTerminal("");
-            toTerminal("%%WARNING. There have been duplicate headers on at least one file.");
-            if (services::trimmedLength(firstFile().view()) != 0) {
-                toTerminal("First such file is");
-                toTerminal(firstFile().view());
-            }
-            toTerminal("See the LOG file (if is one) for details.");
-            toTerminal("");
-            int one = 1;
-            services::qvwrn("in", one);
-            if (services::trimmedLength(errtxt.view()) == 0) errtxt.assign("W-Have been duplicate headers");
-            return;
-        }
-        default:
-            if (!services::isError(errtxt)) {
-                services::failHere(errtxt, std::string("E-Unexpected ACTION=") + action, "QVDPHS",
-                                   true);
-            }
-            return;
     }
 }
 

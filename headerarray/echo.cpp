@@ -10,7 +10,7 @@
 #include "services/formatter.h"
 #include "services/numbering.h"
 #include "services/run_control.h"
-#include "textdata/size_text.h"
+#include "services/size_text.h"
 
 namespace headerarray {
 
@@ -55,7 +55,7 @@ void rprwhs(std::string_view action, std::string_view kind, int ndim, std::span<
     services::FixedString size(100);
     int length = 0;
     int k = -1;  // trailing dimensions of size 1 left out
-    textdata::qvcxsz2(k, d[0], d[1], d[2], d[3], d[4], d[5], d[6], size, length, errtxt);
+    services::qvcxsz2(k, d[0], d[1], d[2], d[3], d[4], d[5], d[6], size, length, errtxt);
     if (failedWithTrace(errtxt, name)) return;
     line.append(size.view().substr(0, static_cast<std::size_t>(std::clamp(length, 0, 100))));
 

@@ -25,7 +25,7 @@
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/sorting.h"
-#include "tables/work_arrays.h"
+#include "tables/stores/work_arrays.h"
 
 namespace headerarray {
 

@@ -20,7 +20,7 @@
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
-#include "textdata/size_text.h"
+#include "services/size_text.h"
 
 namespace headerarray {
 
@@ -155,7 +155,7 @@ void reportNoRoom(std::string_view header, std::span<const int, 7> dims, int cou
     FixedString sizeText(100);
     int length = 0;
     int k = -1;  // trailing dimensions of size 1 left out
-    textdata::qvcxsz2(k, dims[0], dims[1], dims[2], dims[3], dims[4], dims[5], dims[6], sizeText,
+    services::qvcxsz2(k, dims[0], dims[1], dims[2], dims[3], dims[4], dims[5], dims[6], sizeText,
                       length, errtxt);
     if (failedWithTrace(errtxt, name)) return;
     const std::string_view size =

@@ -21,8 +21,8 @@
 #include "services/numbering.h"
 #include "services/run_control.h"
 #include "services/strings.h"
-#include "tables/accuracy_summaries.h"
-#include "tables/direct_records.h"
+#include "tables/stores/accuracy_summaries.h"
+#include "tables/stores/direct_records.h"
 
 namespace headerarray {
 

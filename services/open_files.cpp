@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <utility>
 
-#include "headerarray/creation_info.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "services/close_files.h"
@@ -29,6 +29,9 @@
 namespace services {
 
 namespace {
+
+// The routine that reads an existing file's Creation Information.
+CreationInfoReader creationInfoReader = nullptr;
 
 // The full name of a unit's file is taken in this many characters.
 constexpr std::size_t kFullNameLength = 522;
@@ -163,6 +166,11 @@ int openOldDirect(int unit, std::string_view name, int recl) {
 }  // namespace
 
 // The general opener for the suite's file types.
+// Installs the Creation Information reader.
+CreationInfoReader setCreationInfoReader(CreationInfoReader reader) {
+    return std::exchange(creationInfoReader, reader);
+}
+
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
             int recl, int& reclus, bool& opened, CharField errstr) {
     oseq.reason = kOpenReasonUnknown;
@@ -175,6 +183,12 @@ void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::st
     }
     if (ty == TypeWord::Print && (st == StatusWord::Old || st == StatusWord::ReadWrite)) {
         failHere(errstr, "E--PRINT FILES CANNOT BE OLD FILES", "OPSFPN", false);
+        return;
+    }
+    // An existing file's Creation Information is read by the routine the
+    // program installed at start-up; a program without one cannot open it.
+    if (st == StatusWord::Old && creationInfoReader == nullptr) {
+        failHere(errstr, "E-No Creation Information reader installed", "OPSFPN", true);
         return;
     }
     const bool unformatted = ty == TypeWord::Header || ty == TypeWord::Unformatted;
@@ -251,7 +265,7 @@ void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::st
         qviefn(0, iunit, "Opened existing file", errstr);
         if (failedWithTrace(errstr, "OPSFPN")) return;
     }
-    headerarray::rcrepw(iunit, type, echo && check, 0, errstr);
+    creationInfoReader(iunit, type, echo && check, 0, errstr);
     if (isError(errstr)) {
         errstr.assign("W-Problem reading Creation Information");
         int one = 1;

@@ -50,6 +50,18 @@ struct ConvertedCopyNames {
 };
 inline ConvertedCopyNames qvcvnm;
 
+// The routine that reads the Creation Information of the existing file on
+// IUNIT, of the suite's file type KIND, and reports it when REPORT (to the
+// terminal for DEST 0); a file without it is no error. The Header Array
+// files' rcrepw is the one: it lies above these services, so every program
+// installs it with setCreationInfoReader at start-up.
+using CreationInfoReader = void (*)(int iunit, std::string_view kind, bool report, int dest,
+                                    CharField errstr);
+// Installs READER as the routine opsfpn calls on every existing file it
+// opens and returns the one installed before; without one, opening an
+// existing file is an internal error.
+CreationInfoReader setCreationInfoReader(CreationInfoReader reader);
+
 // Opens FILNAM on IUNIT as a file of TYPE with STATUS; RECL is the record
 // length asked for a formatted file (0 or less: none), RECLUS the one used.
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,

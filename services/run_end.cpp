@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "headerarray/duplicate_headers.h"
+#include "services/duplicate_policy.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
@@ -166,7 +166,7 @@ int finishRun(CharField errtxt) {
 
     char policy = ' ';
     char found = ' ';
-    headerarray::qvdphs('m', policy, found, 0, errtxt);
+    qvdphs('m', policy, found, 0, errtxt);
 
     reportArithmeticProblems(errtxt);
     closeInputAndChosenFiles(errtxt);

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "headerarray/duplicate_headers.h"
+#include "services/duplicate_policy.h"
 #include "platform/files.h"
 #include "services/basic_options.h"
 #include "services/basic_settings.h"
@@ -86,7 +86,7 @@ void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool 
 
     char policy = 'd';
     char found = 'n';
-    headerarray::qvdphs('s', policy, found, 0, errtxt);
+    qvdphs('s', policy, found, 0, errtxt);
     if (failedWithTrace(errtxt, "QVSTRT")) return;
 
     qvtlog(ident, errtxt);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headerarray/matrices.h"
+#include "services/duplicate_policy.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
@@ -84,13 +85,13 @@ protected:
     std::pair<char, char> settings() {
         char policy = ' ', found = ' ';
         FixedString e = services::newErrorText();
-        headerarray::qvdphs('?', policy, found, 0, e);
+        services::qvdphs('?', policy, found, 0, e);
         EXPECT_EQ(e.trimmed(), "");
         return {policy, found};
     }
     void setPolicy(char policy, char found = ' ') {
         FixedString e = services::newErrorText();
-        headerarray::qvdphs('s', policy, found, 0, e);
+        services::qvdphs('s', policy, found, 0, e);
         ASSERT_EQ(e.trimmed(), "");
     }
     static void resetWarnings() {
@@ -287,7 +288,7 @@ TEST_F(DuplicateHeadersTest, EndOfRunWarningNamesTheFirstFile) {
         err.clear();
         cap.clear();
         char p = ' ', f = ' ';
-        headerarray::qvdphs('m', p, f, 0, err);
+        services::qvdphs('m', p, f, 0, err);
         EXPECT_EQ(err.trimmed(), "W-Have been duplicate headers");
         EXPECT_EQ(warnings(), 1);
         EXPECT_EQ(outLines(), (Lines{"  ", " %%WARNING. There have been duplicate headers on at least one file.",
@@ -312,7 +313,7 @@ TEST_F(DuplicateHeadersTest, EndOfRunWithoutTheWarningOrItsName) {
         err.assign("W-Some other warning");
         cap.clear();
         char p = ' ', f = ' ';
-        headerarray::qvdphs('m', p, f, 0, err);
+        services::qvdphs('m', p, f, 0, err);
         EXPECT_EQ(err.trimmed(), "W-Some other warning");
         EXPECT_EQ(warnings(), c.warned ? 1 : 0);
         if (c.warned) {
@@ -344,31 +345,31 @@ TEST_F(DuplicateHeadersTest, OccurrenceRecord) {
     const int first = openUnit("one.har");
     const int second = openUnit("two.har");
     char policy = ' ', found = 'y';
-    headerarray::qvdphs('o', policy, found, 250, err);  // nothing connected there
+    services::qvdphs('o', policy, found, 250, err);  // nothing connected there
     EXPECT_EQ(policy, 'w');
     EXPECT_EQ(err.trimmed(), "");
-    headerarray::qvdphs('o', policy, found, first, err);
-    headerarray::qvdphs('o', policy, found, second, err);
+    services::qvdphs('o', policy, found, first, err);
+    services::qvdphs('o', policy, found, second, err);
     EXPECT_EQ(settings().second, 'y');
 
     setPolicy('d');
-    headerarray::qvdphs('o', policy, found, second, err);
+    services::qvdphs('o', policy, found, second, err);
     EXPECT_EQ(policy, 'd');
     EXPECT_EQ(err.trimmed(), "E-Duplicate headers");
     EXPECT_TRUE(traced("QVDPHS"));
     EXPECT_FALSE(advised());
     err.assign("E-Earlier failure");
-    headerarray::qvdphs('o', policy, found, second, err);
+    services::qvdphs('o', policy, found, second, err);
     EXPECT_EQ(err.trimmed(), "E-Earlier failure");
 
     // The first file recorded since the last setting is the one named.
     setPolicy('w');
     err.clear();
-    headerarray::qvdphs('o', policy, found, 250, err);
-    headerarray::qvdphs('o', policy, found, first, err);
-    headerarray::qvdphs('o', policy, found, second, err);
+    services::qvdphs('o', policy, found, 250, err);
+    services::qvdphs('o', policy, found, first, err);
+    services::qvdphs('o', policy, found, second, err);
     cap.clear();
-    headerarray::qvdphs('m', policy, found, 0, err);
+    services::qvdphs('m', policy, found, 0, err);
     EXPECT_TRUE(hasLine(" " + full("one.har")));
     EXPECT_FALSE(outContains("two.har"));
 }
@@ -399,7 +400,7 @@ TEST_F(DuplicateHeadersTest, PolicyRecordErrors) {
         err.clear();
         cap.clear();
         char policy = c.policy, found = c.found;
-        headerarray::qvdphs(c.action, policy, found, 0, err);
+        services::qvdphs(c.action, policy, found, 0, err);
         EXPECT_EQ(err.trimmed(), c.error);
         EXPECT_TRUE(advised());
         EXPECT_TRUE(traced("QVDPHS"));
@@ -417,7 +418,7 @@ TEST_F(DuplicateHeadersTest, PolicyRecordErrors) {
         cap.clear();
         policy = c.policy;
         found = c.found;
-        headerarray::qvdphs(c.action, policy, found, 0, err);
+        services::qvdphs(c.action, policy, found, 0, err);
         EXPECT_EQ(err.trimmed(), "E-Earlier failure");
         EXPECT_EQ(cap.out(), "");
     }

@@ -15,10 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "headerarray/creation_info.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
+#include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
@@ -131,6 +133,7 @@ class HeaderArrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         services::resetRunControl();
+        services::setCreationInfoReader(headerarray::rcrepw);
         services::FixedString err = services::newErrorText();
         services::startRunDefaults(err);
         ASSERT_EQ(err.trimmed(), "");

@@ -12,8 +12,8 @@
 #include "headerarray/char_arrays.h"
 #include "headerarray/file_style.h"
 #include "services/run_control.h"
-#include "tables/accuracy_summaries.h"
-#include "tables/direct_records.h"
+#include "tables/stores/accuracy_summaries.h"
+#include "tables/stores/direct_records.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {

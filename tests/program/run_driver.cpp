@@ -38,6 +38,7 @@
 #include "program/identity.h"
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
+#include "services/duplicate_policy.h"
 #include "services/arithmetic.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -175,7 +176,7 @@ void openOld(const Words& words, CharField errtxt) {
 void duplicates(const Words& words, CharField errtxt) {
     char policy = wordAt(words, 0).empty() ? 'd' : words[0][0];
     char found = ' ';
-    headerarray::qvdphs('s', policy, found, 0, errtxt);
+    services::qvdphs('s', policy, found, 0, errtxt);
     if (services::isError(errtxt)) return;
     const int files = words.size() > 1 ? std::atoi(words[1].c_str()) : 1;
     for (int k = 1; k <= files; ++k) {
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
     const Words words(argv + (argc > 2 ? 2 : argc), argv + argc);
     services::setCommandLineWords(words);
     services::qvbas1.DimOtherWords = kProgramOptionWords;
+
+    services::setCreationInfoReader(headerarray::rcrepw);
 
     FixedString ident(services::kIdentityLength, kIdentity);
     FixedString errtxt = services::newErrorText();

@@ -135,6 +135,28 @@ TEST_F(OpenFiles, NameFieldLongerThanAnyNameIsAnInternalError) {
     EXPECT_FALSE(opened);
 }
 
+// A program that did not install the Creation Information reader cannot
+// open an existing file: that is an internal error, and nothing is opened.
+// New files need no reader.
+TEST_F(OpenFiles, ExistingFileWithoutAnInstalledReaderIsAnInternalError) {
+    scratch.writeFile("in.txt", "line\n");
+    const CreationInfoReader installed = setCreationInfoReader(nullptr);
+    ASSERT_NE(installed, nullptr);
+    const int unit = takeUnit();
+    opsfpn(unit, "in.txt", "old", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "E-No Creation Information reader installed");
+    EXPECT_TRUE(adviceWritten());
+    EXPECT_TRUE(testing_support::containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: OPSFPN)"}));
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(platform::unitConnected(unit));
+
+    err.clear();
+    opsfpn(unit, "out.txt", "new", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(opened);
+    setCreationInfoReader(installed);
+}
+
 // "new" over an existing file deletes it first and says so; the file is
 // then empty, connected and open for writing.
 TEST_F(OpenFiles, NewReplacesAnExistingFile) {

@@ -1,7 +1,7 @@
 // Records of direct-access files by number: writing and reading back,
 // records that are not there, files that cannot be written, and buffer
 // lengths.
-#include "tables/direct_records.h"
+#include "tables/stores/direct_records.h"
 
 #include <gtest/gtest.h>
 

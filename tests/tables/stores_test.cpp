@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "tables/accuracy_summaries.h"
-#include "tables/work_arrays.h"
+#include "tables/stores/accuracy_summaries.h"
+#include "tables/stores/work_arrays.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {

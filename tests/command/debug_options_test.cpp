@@ -1,6 +1,8 @@
 // Debug options: the flags record and the Command-file statement
 // "debug options = ... ;", its count line, its errors with the statement
 // shown and the faulty word marked, and the one-statement rule.
+#include "command/debug_options.h"
+
 #include "services/debug_options.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include "tests/common/capture.h"
 
 using namespace services;
+using command::cmdbop;
 using testing_support::lines;
 using testing_support::storeOf;
 

@@ -1,5 +1,5 @@
 // The accuracy-summary store.
-#include "tables/accuracy_summaries.h"
+#include "tables/stores/accuracy_summaries.h"
 
 #include <new>
 

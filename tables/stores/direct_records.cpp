@@ -1,5 +1,5 @@
 // Records of direct-access files by number.
-#include "tables/direct_records.h"
+#include "tables/stores/direct_records.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 // Size texts of arrays of up to seven dimensions.
 
-#include "textdata/size_text.h"
+#include "services/size_text.h"
 
 #include <array>
 #include <cstddef>
@@ -9,9 +9,7 @@
 #include "services/numbering.h"
 #include "services/strings.h"
 
-namespace textdata {
-
-using services::CharField;
+namespace services {
 
 namespace {
 
@@ -23,12 +21,12 @@ constexpr int kMaxDimensions = 7;
 void qvcxsz(int n, int d1, int d2, int d3, int d4, int d5, int d6, int d7, CharField text,
             int& len, CharField err) {
     if (n < 0 || n > kMaxDimensions) {
-        services::failHere(err, "E-ACDIM is out of range", "QVCXSZ", true);
+        failHere(err, "E-ACDIM is out of range", "QVCXSZ", true);
         return;
     }
     int k = n;  // a copy: the caller's count stays as it is
     qvcxsz2(k, d1, d2, d3, d4, d5, d6, d7, text, len, err);
-    services::failedWithTrace(err, "QVCXSZ");
+    failedWithTrace(err, "QVCXSZ");
 }
 
 // The size text D1xD2x...xDK; a negative K is found from the dimensions.
@@ -37,14 +35,14 @@ void qvcxsz2(int& k, int d1, int d2, int d3, int d4, int d5, int d6, int d7, Cha
     const std::array<int, kMaxDimensions> dims{d1, d2, d3, d4, d5, d6, d7};
     if (k > kMaxDimensions) {
         // There are only seven dimensions to read.
-        services::failHere(err, "E-ACDIM is out of range", "QVCXSZ2", true);
+        failHere(err, "E-ACDIM is out of range", "QVCXSZ2", true);
         return;
     }
     if (k < 0) {
         // The last dimension that is 0 or greater than 1 (negative ones are passed over).
         k = 0;
         for (int i = 1; i <= kMaxDimensions; ++i) {
-            const int d = dims[services::zeroBased(i)];
+            const int d = dims[zeroBased(i)];
             if (d == 0 || d > 1) k = i;
         }
     }
@@ -60,13 +58,13 @@ void qvcxsz2(int& k, int d1, int d2, int d3, int d4, int d5, int d6, int d7, Cha
             if (used < text.size()) text[used] = 'x';
             ++used;
         }
-        const int value = scalar ? 1 : dims[services::zeroBased(i)];
+        const int value = scalar ? 1 : dims[zeroBased(i)];
         int n = 0;
-        services::qvpitc(value, text.sub(used, text.size()), n, err);
-        if (services::failedWithTrace(err, "QVCXSZ2")) return;
+        qvpitc(value, text.sub(used, text.size()), n, err);
+        if (failedWithTrace(err, "QVCXSZ2")) return;
         used += static_cast<std::size_t>(n);
     }
     len = static_cast<int>(used);
 }
 
-}  // namespace textdata
+}  // namespace services

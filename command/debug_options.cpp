@@ -1,5 +1,5 @@
 // The debug-options statement of the Command file.
-#include "services/debug_options.h"
+#include "command/debug_options.h"
 
 #include <cstdlib>
 
@@ -7,9 +7,18 @@
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/numbering.h"
 #include "services/strings.h"
 
-namespace services {
+namespace command {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::failHere;
+using services::FixedString;
+using services::qvto;
+using services::qvto1;
+using services::zeroBased;
 
 namespace {
 
@@ -22,20 +31,20 @@ constexpr int kWordsBeforeList = 3;
 
 }  // namespace
 
-void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags, CharField errtxt) {
+void cmdbop(StatementStore& store, int n, std::span<std::int32_t> flags, CharField errtxt) {
     const std::string_view name = "CMDBOP";
-    tstleiWide(n, static_cast<std::int64_t>(flags.size()), "E 1 110", errtxt);
+    services::tstleiWide(n, static_cast<std::int64_t>(flags.size()), "E 1 110", errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
     // Shows statement NSTAT with the marker under the cmch position POS.
     auto showError = [&](int nstat, int pos) {
-        command::cmsep("sm", store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), pos,
+        cmsep("sm", store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), pos,
                        store.cmch, errtxt);
         return !failedWithTrace(errtxt, name);
     };
 
     int nstat = 0;
-    command::cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+    cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
                     store.ncm, errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
@@ -47,7 +56,7 @@ void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags
         int count = 0;
         for (;;) {
             int kafter = 0;
-            command::cmgnwc(word, nstat, k, kafter, skip, store.mmcmch(), store.cmch, store.mmcm(),
+            cmgnwc(word, nstat, k, kafter, skip, store.mmcmch(), store.cmch, store.mmcm(),
                             store.cmst, store.cmen, errtxt);
             if (failedWithTrace(errtxt, name)) return;
             // The word's last character, as a position in cmch.
@@ -65,7 +74,7 @@ void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags
             ++count;
             bool valid = false;
             int value = 0;
-            qvctip(word, valid, value, errtxt);
+            services::qvctip(word, valid, value, errtxt);
             if (failedWithTrace(errtxt, name)) return;
             if (!valid || value == 0) {
                 if (!showError(nstat, lastChar)) return;
@@ -90,7 +99,7 @@ void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags
     }
 
     // Only one such statement is allowed.
-    command::cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+    cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
                     store.ncm, errtxt);
     if (failedWithTrace(errtxt, name)) return;
     if (nstat != 0) {
@@ -101,4 +110,4 @@ void cmdbop(command::StatementStore& store, int n, std::span<std::int32_t> flags
     }
 }
 
-}  // namespace services
+}  // namespace command

@@ -1,5 +1,5 @@
 // The integer and real scratch arrays.
-#include "tables/work_arrays.h"
+#include "tables/stores/work_arrays.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // Size texts of arrays: the dimensions joined by "x".
-#include "textdata/size_text.h"
+#include "services/size_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ Result callQvcxsz(int n, const Dims& d) {
     FixedString text(20, "####################");
     FixedString err = newErrorText();
     Result r;
-    textdata::qvcxsz(n, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
+    services::qvcxsz(n, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
     r.text = std::string(text.trimmed());
     r.error = std::string(err.trimmed());
     return r;
@@ -41,7 +41,7 @@ Result callQvcxsz2(int k, const Dims& d) {
     FixedString err = newErrorText();
     Result r;
     r.k = k;
-    textdata::qvcxsz2(r.k, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
+    services::qvcxsz2(r.k, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
     r.text = std::string(text.trimmed());
     r.error = std::string(err.trimmed());
     return r;
@@ -71,7 +71,7 @@ TEST_F(SizeText, QvcxszJoinsTheFirstNDimensions) {
     FixedString text(20, "####################");
     FixedString err = newErrorText();
     int len = 0;
-    textdata::qvcxsz(2, 3, 4, 1, 1, 1, 1, 1, text, len, err);
+    services::qvcxsz(2, 3, 4, 1, 1, 1, 1, 1, text, len, err);
     EXPECT_EQ(text.view(), "3x4                 ");
     EXPECT_EQ(cap.out(), "");
 }
