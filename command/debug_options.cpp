@@ -38,13 +38,13 @@ void cmdbop(StatementStore& store, int n, std::span<std::int32_t> flags, CharFie
 
     // Shows statement NSTAT with the marker under the cmch position POS.
     auto showError = [&](int nstat, int pos) {
-        cmsep("sm", store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), pos,
+        cmsep("sm", store.MMCM, nstat, store.cmst, store.cmen, store.MMCMCH, pos,
                        store.cmch, errtxt);
         return !failedWithTrace(errtxt, name);
     };
 
     int nstat = 0;
-    cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+    cmgnck(kKey, nstat, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen,
                     store.ncm, errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
@@ -56,7 +56,7 @@ void cmdbop(StatementStore& store, int n, std::span<std::int32_t> flags, CharFie
         int count = 0;
         for (;;) {
             int kafter = 0;
-            cmgnwc(word, nstat, k, kafter, skip, store.mmcmch(), store.cmch, store.mmcm(),
+            cmgnwc(word, nstat, k, kafter, skip, store.MMCMCH, store.cmch, store.MMCM,
                             store.cmst, store.cmen, errtxt);
             if (failedWithTrace(errtxt, name)) return;
             // The word's last character, as a position in cmch.
@@ -99,7 +99,7 @@ void cmdbop(StatementStore& store, int n, std::span<std::int32_t> flags, CharFie
     }
 
     // Only one such statement is allowed.
-    cmgnck(kKey, nstat, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+    cmgnck(kKey, nstat, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen,
                     store.ncm, errtxt);
     if (failedWithTrace(errtxt, name)) return;
     if (nstat != 0) {

@@ -8,10 +8,21 @@
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/numbering.h"
+#include "tables/stores/group_allocation.h"
 
 namespace command {
 
 using services::CharField;
+
+void qvalcm(std::string_view action, int mmcm, int mmcmch, CharField errtxt) {
+    constexpr std::string_view name = "QVALCM";
+    StatementStore& s = qvcm;
+    const tables::ArrayGroup group = {{s.cmst, {mmcm}}, {s.cmen, {mmcm}}, {s.cmch, {mmcmch}}};
+    if (!tables::startAllocation(action, "dp", mmcm, group, name, errtxt)) return;
+    s.MMCM = mmcm;
+    s.MMCMCH = mmcmch;
+    tables::allocateOrReport(group, name, errtxt);
+}
 
 namespace detail {
 

@@ -16,29 +16,34 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "services/fixed_text.h"
+#include "tables/stores/store_array.h"
 
 namespace command {
 
 // qvcm: the one statement store of a run.
 struct StatementStore {
-    // The stored statements (capacity MMCMCH).
-    std::vector<char> cmch;
+    // The capacities last given to qvalcm: of cmch, and of cmst and cmen.
+    std::int32_t MMCMCH = 0;
+    std::int32_t MMCM = 0;
+    // The stored statements.
+    tables::TextArray<1> cmch;
     // Position in cmch of the first character of statement N; negative once
-    // the statement has been used (capacity MMCM).
-    std::vector<std::int32_t> cmst;
+    // the statement has been used.
+    tables::NumberArray<std::int32_t> cmst;
     // Position in cmch of the last character, the ";", of statement N.
-    std::vector<std::int32_t> cmen;
+    tables::NumberArray<std::int32_t> cmen;
     // Number of statements stored.
     std::int32_t ncm = 0;
-
-    int mmcmch() const { return static_cast<int>(cmch.size()); }
-    int mmcm() const { return static_cast<int>(cmst.size()); }
 };
 
 inline StatementStore qvcm;
+
+// Allocates the statement store: ACTION "p" allocates, "d" frees it first;
+// records MMCM and MMCMCH and allocates cmst and cmen with MMCM entries and
+// cmch with MMCMCH blank characters.
+void qvalcm(std::string_view action, int mmcm, int mmcmch, services::CharField errtxt);
 
 // Finds the N-th word of TEXT, words being separated by blanks only: FOUND
 // is 1 and FIRST and LAST its positions, or FOUND is 0. N must be at least 1

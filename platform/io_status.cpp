@@ -29,6 +29,8 @@ const char* ownText(int status) {
     case kStatusBadRecordLength: return "Record length must be positive";
     case kStatusAllocFailed: return "Unable to allocate memory";
     case kStatusFreeFailed: return "Unable to release memory";
+    case kStatusAlreadyAllocated: return "array already allocated";
+    case kStatusNotAllocated: return "array not allocated";
     default: return nullptr;
     }
 }

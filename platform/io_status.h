@@ -45,6 +45,10 @@ inline constexpr int kStatusBadRecordLength = 9011;
 inline constexpr int kStatusAllocFailed = 9101;
 // Memory could not be released.
 inline constexpr int kStatusFreeFailed = 9102;
+// An array was to be allocated while it was still allocated.
+inline constexpr int kStatusAlreadyAllocated = 9103;
+// An array was to be freed while it was not allocated.
+inline constexpr int kStatusNotAllocated = 9104;
 
 // True for the end-of-file status, and for the value 80, which readers of
 // byte streams also take as the end of the file.

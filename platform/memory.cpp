@@ -1,11 +1,15 @@
-// Memory status from /proc/meminfo, with sysconf as the fallback.
+// Zeroed blocks from calloc; memory status from /proc/meminfo, with sysconf
+// as the fallback.
 #include "platform/memory.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include "platform/io_status.h"
 
 namespace platform {
 
@@ -15,6 +19,27 @@ struct Override {
     std::int64_t available = 0;
     bool releaseFails = false;
 };
+
+// The limits of the allocation override, with the requests counted since
+// they were set.
+struct AllocationHook {
+    AllocationLimits limits;
+    std::int64_t requests = 0;
+};
+
+std::optional<AllocationHook>& allocationHook() {
+    static std::optional<AllocationHook> hook;
+    return hook;
+}
+
+// True when the override refuses a request for BYTES; counts the request.
+bool refusedByOverride(std::uint64_t bytes) {
+    std::optional<AllocationHook>& hook = allocationHook();
+    if (!hook) return false;
+    ++hook->requests;
+    if (hook->limits.byteLimit && bytes > *hook->limits.byteLimit) return true;
+    return hook->limits.failRequest > 0 && hook->requests == hook->limits.failRequest;
+}
 
 std::optional<Override>& memoryOverride() {
     static std::optional<Override> fixed;
@@ -51,6 +76,25 @@ std::int64_t freePages() {
 }
 
 }  // namespace
+
+int allocateZeroed(std::uint64_t bytes, void*& block) {
+    if (refusedByOverride(bytes)) return kStatusAllocFailed;
+    // One byte stands in for none so that the block is still a block of
+    // its own; calloc refuses what the address space cannot hold.
+    static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
+    void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
+    if (p == nullptr) return kStatusAllocFailed;
+    block = p;
+    return kStatusOk;
+}
+
+void releaseBlock(void* block) { std::free(block); }
+
+void setAllocationOverride(const AllocationLimits& limits) {
+    allocationHook() = AllocationHook{limits, 0};
+}
+
+void clearAllocationOverride() { allocationHook().reset(); }
 
 std::int64_t availableMemory() {
     if (memoryOverride()) return memoryOverride()->available;

@@ -1,5 +1,7 @@
-// Memory status: how much memory the system could still give this process,
-// and the trial allocations of the memory probe measured against it.
+// Memory: zeroed blocks for the stores of the model tables, with a status
+// instead of an exception; how much memory the system could still give this
+// process, and the trial allocations of the memory probe measured against
+// it.
 //
 // A trial allocates nothing. Linux lets huge allocations succeed without
 // memory behind them (pages are given only when first touched), and the
@@ -10,8 +12,41 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
+
+// Takes a block of BYTES zeroed bytes from the system into BLOCK and answers
+// kStatusOk, or answers kStatusAllocFailed and leaves BLOCK alone. A block
+// of 0 bytes is a block of its own all the same. The pages of a large block
+// are given by the system only when they are first touched.
+int allocateZeroed(std::uint64_t bytes, void*& block);
+// Gives back a block taken by allocateZeroed; nothing for a null BLOCK.
+void releaseBlock(void* block);
+
+// How allocateZeroed refuses requests for a test; the two ways combine.
+struct AllocationLimits {
+    // Every request for more bytes than this is refused.
+    std::optional<std::uint64_t> byteLimit;
+    // The request of this number, counting from 1 the requests made after
+    // the limits were set, is refused; 0 refuses none this way.
+    std::int64_t failRequest = 0;
+};
+
+// From now on allocateZeroed refuses the requests LIMITS names (and those
+// the system refuses), counting the requests afresh.
+void setAllocationOverride(const AllocationLimits& limits);
+// allocateZeroed refuses only what the system refuses again.
+void clearAllocationOverride();
+
+// Makes allocateZeroed refuse requests for as long as it exists (for tests).
+class AllocationOverride {
+public:
+    explicit AllocationOverride(const AllocationLimits& limits) { setAllocationOverride(limits); }
+    ~AllocationOverride() { clearAllocationOverride(); }
+    AllocationOverride(const AllocationOverride&) = delete;
+    AllocationOverride& operator=(const AllocationOverride&) = delete;
+};
 
 // The memory available for new allocations, in bytes: the kernel's
 // MemAvailable (/proc/meminfo), else the free physical pages; 0 when

@@ -9,40 +9,30 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <vector>
+#include <cstdint>
 
 #include "services/fixed_text.h"
+#include "tables/stores/store_array.h"
 
 namespace tables {
 
 // The length of one summary line.
 inline constexpr std::size_t kSummaryLineLength = 132;
 
-// An allocatable array of summary lines, one after another.
-struct SummaryLines {
-    std::optional<std::vector<char>> lines;
-
-    bool allocated() const { return lines.has_value(); }
-    // The number of lines allocated (0 while not allocated).
-    std::size_t extent() const { return lines ? lines->size() / kSummaryLineLength : 0; }
-    // Line K (1-based, 1 to extent()) as a writable field.
-    services::CharField line(int k);
-    // The lines as a list of fields.
-    services::CharArrayView view() const;
-};
+// An allocatable array of summary lines; line K is LINES(K).
+using SummaryLines = TextArray<kSummaryLineLength>;
 
 struct AccuracySummaryStore {
     SummaryLines VarAccSumStrings;
     SummaryLines DataAccSumStrings;
     // Lines in use.
-    int VarAccSumCount = 0;
-    int DataAccSumCount = 0;
+    std::int32_t VarAccSumCount = 0;
+    std::int32_t DataAccSumCount = 0;
     char VarAccSumType = ' ';
     char DataAccSumType = ' ';
     // The number of lines last given to zgacsall.
-    int VarAccSumSize = 0;
-    int DataAccSumSize = 0;
+    std::int32_t VarAccSumSize = 0;
+    std::int32_t DataAccSumSize = 0;
 };
 inline AccuracySummaryStore qvaccsum;
 

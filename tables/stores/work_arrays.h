@@ -9,62 +9,26 @@
 // then has max(size, 0) elements, all zero.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <span>
 
 #include "services/fixed_text.h"
+#include "tables/stores/store_array.h"
 
 namespace tables {
 
-// An allocatable array of 4-byte values. The memory is taken zeroed from
-// the system, so a large array costs nothing until it is used.
-template <class T>
-class ScratchArray {
-public:
-    bool allocated() const { return data_ != nullptr; }
-    // The elements, empty while the array is not allocated.
-    std::span<T> values() const { return {data_.get(), extent_}; }
-    std::size_t extent() const { return extent_; }
-
-    // Allocates EXTENT zero elements; false when memory is short.
-    bool allocate(std::size_t extent) {
-        // At least one element is asked for, so that an empty array is
-        // still told apart from an unallocated one.
-        T* p = static_cast<T*>(std::calloc(extent > 0 ? extent : 1, sizeof(T)));
-        if (p == nullptr) return false;
-        data_.reset(p);
-        extent_ = extent;
-        return true;
-    }
-    void release() {
-        data_.reset();
-        extent_ = 0;
-    }
-
-private:
-    struct Free {
-        void operator()(T* p) const { std::free(p); }
-    };
-    std::unique_ptr<T[], Free> data_;
-    std::size_t extent_ = 0;
-};
-
 // qviwk: the integer scratch array.
 struct IntegerWorkStore {
-    ScratchArray<std::int32_t> iwork;
+    NumberArray<std::int32_t> iwork;
     // The size last given to qvaiw.
-    int size = 0;
+    std::int32_t size = 0;
 };
 inline IntegerWorkStore qviwk;
 
 // qvrwk: the real scratch array.
 struct RealWorkStore {
-    ScratchArray<float> rwork;
+    NumberArray<float> rwork;
     // The size last given to qvarw.
-    int size = 0;
+    std::int32_t size = 0;
 };
 inline RealWorkStore qvrwk;
 

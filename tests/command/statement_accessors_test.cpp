@@ -26,19 +26,19 @@ protected:
     // cmgnck on the whole of STORE.
     int find(StatementStore& store, std::string_view phrase) {
         int n = -1;
-        cmgnck(phrase, n, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen, store.ncm, err);
+        cmgnck(phrase, n, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, store.ncm, err);
         return n;
     }
     // cmgnwc into a word field of LENGTH characters.
     std::string word(const StatementStore& store, int nstat, int k, int s, int& kafter,
                      std::size_t length = 512) {
         FixedString w(length);
-        cmgnwc(w, nstat, k, kafter, s, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen,
+        cmgnwc(w, nstat, k, kafter, s, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen,
                err);
         return std::string(w.view());
     }
     void sep(const StatementStore& store, std::string_view kind, int nstat, int position) {
-        cmsep(kind, store.mmcm(), nstat, store.cmst, store.cmen, store.mmcmch(), position, store.cmch,
+        cmsep(kind, store.MMCM, nstat, store.cmst, store.cmen, store.MMCMCH, position, store.cmch,
               err);
     }
 };
@@ -103,7 +103,7 @@ TEST_F(Accessors, PiecesOfAStatement) {
     };
     for (const Case& c : cases) {
         FixedString target(c.length, "########################");
-        cmrfpc(c.nstat, c.k, target, store.mmcmch(), store.cmch, store.mmcm(), store.cmst, store.cmen, err);
+        cmrfpc(c.nstat, c.k, target, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, err);
         EXPECT_EQ(target.view(), c.expected) << c.nstat << " from " << c.k;
     }
     EXPECT_EQ(err.trimmed(), "");
@@ -122,7 +122,7 @@ TEST_F(Accessors, PiecesOutsideTheStoreAreRefused) {
         {"start 0", 1, 1, [](StatementStore& s) { s.cmst[0] = 0; }, "E--TYPE: 1  POSITION: 140"},
         {"end before start", 2, 1, [](StatementStore& s) { s.cmen[1] = 3; }, "E--TYPE: 1  POSITION: 150"},
         {"end beyond MMCMCH", 2, 1, [](StatementStore& s) { s.cmen[1] = 99; }, "E--TYPE: 1  POSITION: 160"},
-        {"tables shorter than MMCM", 1, 1, [](StatementStore& s) { s.cmen.pop_back(); },
+        {"tables shorter than MMCM", 1, 1, [](StatementStore& s) { s.cmen.release(), s.cmen.allocate({1}); },
          "E--TYPE: 1  POSITION: 110"},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,7 @@ TEST_F(Accessors, PiecesOutsideTheStoreAreRefused) {
         err.clear();
         cap.clear();
         FixedString target(10);
-        cmrfpc(c.nstat, c.k, target, store.mmcmch(), store.cmch, 2, store.cmst, store.cmen, err);
+        cmrfpc(c.nstat, c.k, target, store.MMCMCH, store.cmch, 2, store.cmst, store.cmen, err);
         EXPECT_EQ(err.trimmed(), c.error) << c.what;
         EXPECT_TRUE(printed(traceLine("CMRFPC"))) << c.what;
         EXPECT_EQ(target.view(), std::string(10, ' ')) << c.what;

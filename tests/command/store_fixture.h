@@ -1,6 +1,7 @@
 // Test helper: a statement store filled directly in its stored form.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,14 +16,23 @@ namespace testing_support {
 // by the word ";", nothing between one statement and the next. The arrays
 // have exactly the capacities the statements need.
 inline command::StatementStore storeOf(const std::vector<std::string>& statements) {
-    command::StatementStore store;
+    std::string text;
+    std::vector<std::int32_t> starts, ends;
     for (const std::string& s : statements) {
-        const auto first = static_cast<std::int32_t>(store.cmch.size() + 1);
-        store.cmch.insert(store.cmch.end(), s.begin(), s.end());
-        store.cmst.push_back(first);
-        store.cmen.push_back(static_cast<std::int32_t>(store.cmch.size()));
+        starts.push_back(static_cast<std::int32_t>(text.size() + 1));
+        text += s;
+        ends.push_back(static_cast<std::int32_t>(text.size()));
     }
-    store.ncm = static_cast<std::int32_t>(statements.size());
+    command::StatementStore store;
+    store.MMCM = static_cast<std::int32_t>(statements.size());
+    store.MMCMCH = static_cast<std::int32_t>(text.size());
+    store.cmst.allocate({store.MMCM});
+    store.cmen.allocate({store.MMCM});
+    store.cmch.allocate({store.MMCMCH});
+    std::copy(starts.begin(), starts.end(), store.cmst.begin());
+    std::copy(ends.begin(), ends.end(), store.cmen.begin());
+    std::copy(text.begin(), text.end(), store.cmch.begin());
+    store.ncm = store.MMCM;
     return store;
 }
 

@@ -400,13 +400,13 @@ protected:
         tables::zgacsall('v', 4, err);
         tables::zgacsall('d', 2, err);
         ASSERT_EQ(err.trimmed(), "");
-        s.VarAccSumStrings.line(1).assign(" Variable accuracy");
-        s.VarAccSumStrings.line(2).assign("");
-        s.VarAccSumStrings.line(3).assign("   all 6 figures accurate   ");
+        s.VarAccSumStrings(1).assign(" Variable accuracy");
+        s.VarAccSumStrings(2).assign("");
+        s.VarAccSumStrings(3).assign("   all 6 figures accurate   ");
         s.VarAccSumCount = 3;
         s.VarAccSumType = '1';
-        s.DataAccSumStrings.line(1).assign("Data accuracy");
-        s.DataAccSumStrings.line(2).assign(std::string(132, '='));
+        s.DataAccSumStrings(1).assign("Data accuracy");
+        s.DataAccSumStrings(2).assign(std::string(132, '='));
         s.DataAccSumCount = 2;
         s.DataAccSumType = 'o';
     }

@@ -32,7 +32,7 @@ TEST(IoStatus, OwnValuesHaveDistinctTexts) {
                        kStatusReadOnlyFile,   kStatusWrongAccess,     kStatusRecordTooShort,
                        kStatusRecordTooLong,  kStatusBadFraming,      kStatusRecordBeyondEnd,
                        kStatusBadRecordNumber, kStatusBadRecordLength, kStatusAllocFailed,
-                       kStatusFreeFailed};
+                       kStatusFreeFailed,     kStatusAlreadyAllocated, kStatusNotAllocated};
     std::set<std::string> texts;
     for (int status : own) {
         std::string text = statusText(status);

@@ -1,5 +1,6 @@
-// Memory status: the system's available memory, and the trial allocations
-// measured against one reading of it or against a fixed size.
+// Memory: zeroed blocks and the override that refuses them on demand; the
+// system's available memory, and the trial allocations measured against one
+// reading of it or against a fixed size.
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,78 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/io_status.h"
 
 namespace {
+
+// Asks for one block of BYTES and gives it back: the status of the request.
+int request(std::uint64_t bytes) {
+    void* block = nullptr;
+    const int status = platform::allocateZeroed(bytes, block);
+    EXPECT_EQ(block != nullptr, status == platform::kStatusOk);
+    platform::releaseBlock(block);
+    return status;
+}
+
+TEST(Allocation, BlocksAreZeroedAndEmptyOnesAreBlocksToo) {
+    void* block = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(4096, block), platform::kStatusOk);
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    EXPECT_TRUE(std::all_of(bytes, bytes + 4096, [](unsigned char b) { return b == 0; }));
+    void* empty = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(0, empty), platform::kStatusOk);
+    EXPECT_NE(empty, nullptr);
+    EXPECT_NE(empty, block);
+    platform::releaseBlock(block);
+    platform::releaseBlock(empty);
+    platform::releaseBlock(nullptr);
+}
+
+TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {
+    void* block = nullptr;
+    EXPECT_EQ(platform::allocateZeroed(UINT64_MAX, block), platform::kStatusAllocFailed);
+    EXPECT_EQ(block, nullptr);
+}
+
+TEST(Allocation, AByteLimitRefusesEveryLargerRequest) {
+    {
+        platform::AllocationOverride hook({.byteLimit = 100, .failRequest = 0});
+        EXPECT_EQ(request(100), platform::kStatusOk);
+        EXPECT_EQ(request(101), platform::kStatusAllocFailed);
+        EXPECT_EQ(request(0), platform::kStatusOk);
+        EXPECT_EQ(request(5000), platform::kStatusAllocFailed);
+    }
+    EXPECT_EQ(request(5000), platform::kStatusOk);
+}
+
+TEST(Allocation, TheKthRequestFailsAndTheOthersPass) {
+    {
+        // A larger request passes where a smaller one after it fails.
+        platform::AllocationOverride hook({.byteLimit = std::nullopt, .failRequest = 3});
+        const std::vector<std::uint64_t> sizes = {64, 1 << 20, 8, 64, 1 << 20};
+        for (std::size_t k = 0; k < sizes.size(); ++k)
+            EXPECT_EQ(request(sizes[k]), k == 2 ? platform::kStatusAllocFailed : platform::kStatusOk)
+                << "request " << k + 1;
+    }
+    // Setting the hook again counts afresh.
+    platform::setAllocationOverride({.byteLimit = std::nullopt, .failRequest = 1});
+    EXPECT_EQ(request(8), platform::kStatusAllocFailed);
+    EXPECT_EQ(request(8), platform::kStatusOk);
+    platform::setAllocationOverride({.byteLimit = std::nullopt, .failRequest = 1});
+    EXPECT_EQ(request(8), platform::kStatusAllocFailed);
+    platform::clearAllocationOverride();
+    EXPECT_EQ(request(8), platform::kStatusOk);
+}
+
+TEST(Allocation, TheTwoWaysCombine) {
+    platform::AllocationOverride hook({.byteLimit = 100, .failRequest = 2});
+    EXPECT_EQ(request(200), platform::kStatusAllocFailed);  // over the limit, counted
+    EXPECT_EQ(request(10), platform::kStatusAllocFailed);   // the second request
+    EXPECT_EQ(request(10), platform::kStatusOk);
+    EXPECT_EQ(request(101), platform::kStatusAllocFailed);
+}
 
 // A value in kB from /proc/meminfo, in bytes; -1 when absent.
 std::int64_t meminfo(const std::string& key) {

@@ -30,7 +30,7 @@ struct Scratch {
     void (*free)(CharField);
     std::string allocateTrace, freeTrace;
     bool (*allocated)();
-    std::size_t (*extent)();
+    std::int64_t (*extent)();
     bool (*allZero)();
     int (*recorded)();
 };
@@ -57,7 +57,7 @@ TEST_F(StoresTest, ScratchArraysAreLentAndGivenBack) {
         SCOPED_TRACE(s.name);
         struct Size {
             int n;
-            std::size_t extent;
+            std::int64_t extent;
         };
         for (const Size size : {Size{5, 5}, Size{0, 0}, Size{-3, 0}}) {
             SCOPED_TRACE(size.n);
@@ -91,7 +91,7 @@ TEST_F(StoresTest, AllocatingTwiceOrFreeingNothingFails) {
         EXPECT_TRUE(traced(s.allocateTrace));
         EXPECT_EQ(s.recorded(), 9);
         EXPECT_TRUE(s.allocated());
-        EXPECT_EQ(s.extent(), 4u);
+        EXPECT_EQ(s.extent(), 4);
 
         err.clear();
         s.free(err);
@@ -108,16 +108,16 @@ TEST_F(StoresTest, SummaryLinesAreAllocatedAfresh) {
     tables::AccuracySummaryStore& store = tables::qvaccsum;
     tables::zgacsall('d', 2, err);
     ASSERT_EQ(err.trimmed(), "");
-    store.DataAccSumStrings.line(1).assign("data line");
+    store.DataAccSumStrings(1).assign("data line");
     store.DataAccSumCount = 1;
     store.DataAccSumType = 'o';
 
     tables::zgacsall('v', 3, err);
     ASSERT_EQ(err.trimmed(), "");
     ASSERT_TRUE(store.VarAccSumStrings.allocated());
-    EXPECT_EQ(store.VarAccSumStrings.extent(), 3u);
+    EXPECT_EQ(store.VarAccSumStrings.extent(), 3);
     EXPECT_EQ(store.VarAccSumSize, 3);
-    store.VarAccSumStrings.line(3).assign("old line");
+    store.VarAccSumStrings(3).assign("old line");
     store.VarAccSumCount = 3;
     store.VarAccSumType = '1';
 
@@ -125,13 +125,13 @@ TEST_F(StoresTest, SummaryLinesAreAllocatedAfresh) {
     // the type blank; the data summary is untouched.
     tables::zgacsall('v', 2, err);
     ASSERT_EQ(err.trimmed(), "");
-    EXPECT_EQ(store.VarAccSumStrings.extent(), 2u);
+    EXPECT_EQ(store.VarAccSumStrings.extent(), 2);
     EXPECT_EQ(store.VarAccSumSize, 2);
     for (int k = 1; k <= 2; ++k)
-        EXPECT_EQ(store.VarAccSumStrings.line(k).view(), std::string(tables::kSummaryLineLength, ' '));
+        EXPECT_EQ(store.VarAccSumStrings(k).view(), std::string(tables::kSummaryLineLength, ' '));
     EXPECT_EQ(store.VarAccSumCount, 0);
     EXPECT_EQ(store.VarAccSumType, ' ');
-    EXPECT_EQ(store.DataAccSumStrings.line(1).trimmed(), "data line");
+    EXPECT_EQ(store.DataAccSumStrings(1).trimmed(), "data line");
     EXPECT_EQ(store.DataAccSumCount, 1);
     EXPECT_EQ(store.DataAccSumType, 'o');
 
@@ -140,7 +140,7 @@ TEST_F(StoresTest, SummaryLinesAreAllocatedAfresh) {
         tables::zgacsall('d', n, err);
         ASSERT_EQ(err.trimmed(), "");
         EXPECT_TRUE(store.DataAccSumStrings.allocated());
-        EXPECT_EQ(store.DataAccSumStrings.extent(), 0u);
+        EXPECT_EQ(store.DataAccSumStrings.extent(), 0);
         EXPECT_EQ(store.DataAccSumSize, n);
         EXPECT_EQ(store.DataAccSumCount, 0);
         EXPECT_EQ(store.DataAccSumType, ' ');

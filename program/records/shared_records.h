@@ -1,0 +1,174 @@
+// The shared records of the main program that the Command-file, option and
+// model-table code read and set: the complementarity switches, the display
+// settings, the solve plan, the preliminary-pass and post-simulation
+// switches and the store-scheme records.
+//
+// Members are numbered as the records number them (from 1); each member's
+// comment begins with its number. Every member is zero, false or blank when
+// the program is loaded; setRecordStartValues gives them the values a run
+// starts with.
+#pragma once
+
+#include <cstdint>
+
+namespace program {
+
+// cplog1: the complementarity runs in progress.
+struct ComplementarityRuns {
+    // 1: the accurate complementarity run is in progress.
+    bool AccurateRun = false;
+    // 2: an approximate complementarity run is in progress.
+    bool ApproximateRun = false;
+};
+inline ComplementarityRuns cplog1;
+
+// cplog5: redo the steps when a complementarity state changes during the
+// approximate run.
+inline bool cplog5 = false;
+// cplog6: complementarity state and bound errors are fatal.
+inline bool cplog6 = false;
+// cplog7: no accurate complementarity run ("complementarity do_acc_run =
+// no").
+inline bool cplog7 = false;
+// cplog8: complementarity subtotals are calculated on the approximate run.
+inline bool cplog8 = false;
+
+// dolevl: the do-levels switch.
+inline bool dolevl = false;
+
+// orsng: the structurally singular system.
+struct SingularSystem {
+    // 2: solve modified equations when the system is structurally singular.
+    bool SolveModified = false;
+};
+inline SingularSystem orsng;
+
+// psimmod1: the post-simulation switches.
+struct PostSimulationSwitches {
+    // 3: post-simulation work is to be done.
+    bool PostSimulationWork = false;
+};
+inline PostSimulationSwitches psimmod1;
+
+// zgdspi: the Display file's numbers.
+struct DisplayNumbers {
+    // 1: the page width (70 to 200).
+    int PageWidth = 0;
+    // 2: the page length (at least 20).
+    int PageLength = 0;
+    // 3: the number of decimals (0 to 10).
+    int Decimals = 0;
+};
+inline DisplayNumbers zgdspi;
+
+// zgdspl: the Display file's switches.
+struct DisplaySwitches {
+    // 1: a new page for each coefficient.
+    bool NewPagePerCoefficient = false;
+    // 2: suppress the identical-row messages of displays.
+    bool SuppressIdenticalRows = false;
+    // 3: show one-dimensional arrays as rows.
+    bool OneDimensionAsRow = false;
+};
+inline DisplaySwitches zgdspl;
+
+// zgnzbg: the sparse sizes passed to the memory report.
+struct SparseSizes {
+    // 1 to 3: a triple of sparse sizes.
+    std::int32_t MMNZ = 0;
+    std::int32_t MMNZ1 = 0;
+    std::int32_t MMNZ2 = 0;
+    // 4.
+    std::int32_t LHSNZBIG = 0;
+};
+inline SparseSizes zgnzbg;
+
+// zgpf1: the solve plan.
+struct SolvePlan {
+    // 1: the subinterval number.
+    std::int32_t Subinterval = 0;
+    // 2: the number of subintervals.
+    std::int32_t Subintervals = 0;
+    // 7: the number of step counts, that is of multi-step solutions (1 to 3).
+    std::int32_t StepCounts = 0;
+    // 8, 9, 10: the record limits of Header Array records: integers, reals
+    // and characters.
+    std::int32_t IntegerRecordLimit = 0;
+    std::int32_t RealRecordLimit = 0;
+    std::int32_t CharacterRecordLimit = 0;
+    // 11: report CPU times.
+    bool ReportCpu = false;
+    // 12: select variables for the XAC file.
+    bool SelectXacVariables = false;
+    // 13: at the end of the run the Solution file is deleted and an
+    // incomplete XAC file is no error.
+    bool DeleteSolutionFile = false;
+    // 14: reuse pivots.
+    bool ReusePivots = false;
+    // 15: iterative refinement.
+    bool IterativeRefinement = false;
+    // 16: warn how well the equations are solved.
+    bool WarnSolveAccuracy = false;
+    // 17: the run started from existing Equations and BCV files.
+    bool FromEquationsAndBcv = false;
+};
+inline SolvePlan zgpf1;
+
+// zgpostsim1: the post-simulation passes.
+struct PostSimulationPasses {
+    // 3: post-simulation pass 2 is in progress.
+    bool Pass2 = false;
+};
+inline PostSimulationPasses zgpostsim1;
+
+// zgprei: the preliminary-pass switches.
+struct PreliminaryPass {
+    // 1: the preliminary-pass scheme is in force.
+    bool SchemeInForce = false;
+    // 2: this pass is the preliminary pass (pass 0).
+    bool PreliminaryPass = false;
+    // 3: start positions have been given.
+    bool StartPositionsGiven = false;
+};
+inline PreliminaryPass zgprei;
+
+// zgtpei: the set-element store.
+struct ElementStoreScheme {
+    // 1: the number of positions of stel in use.
+    std::int32_t TPSTEL = 0;
+    // 2: the set-element scheme flag.
+    bool Scheme = false;
+    // 3: the scheme is in force for all three stores (the and of the flags
+    // of zgtpri, zgtpei and zgtpsi).
+    bool AllStores = false;
+};
+inline ElementStoreScheme zgtpei;
+
+// zgtpri: the coefficient stores.
+struct CoefficientStoreScheme {
+    // 1 and 2: the positions used in the real and integer coefficient
+    // stores.
+    std::int32_t RealPositions = 0;
+    std::int32_t IntegerPositions = 0;
+    // 3: coefficients keep their values in the two stores.
+    bool Scheme = false;
+};
+inline CoefficientStoreScheme zgtpri;
+
+// zgtpsi: the subset-mapping store.
+struct SubsetMappingScheme {
+    // 1: the number of entries of ssmp in use.
+    std::int32_t NSSMP = 0;
+    // 2: the subset-mapping scheme flag.
+    bool Scheme = false;
+};
+inline SubsetMappingScheme zgtpsi;
+
+// Gives every record above the values a run of this program starts with:
+// all members cleared, then cplog5, cplog6, cplog8 and dolevl true, the
+// Display page 80 by 58 with 6 decimals, one subinterval, pivots reused and
+// iterative refinement on, the preliminary-pass scheme in force and, copied
+// from it, the scheme flags of the three stores and their and.
+void setRecordStartValues();
+
+}  // namespace program
