@@ -5,23 +5,16 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/memory.h"
 #include "tables/stores/accuracy_summaries.h"
 #include "tables/stores/work_arrays.h"
-#include "tests/headerarray/ha_files.h"
+#include "tests/tables/store_fixture.h"
 
 namespace {
 
 using services::CharField;
 
-class StoresTest : public ha_testing::HeaderArrayTest {
-protected:
-    void TearDown() override {
-        tables::qviwk.iwork.release();
-        tables::qvrwk.rwork.release();
-        tables::qvaccsum = tables::AccuracySummaryStore{};
-        HeaderArrayTest::TearDown();
-    }
-};
+using StoresTest = store_testing::StoreTest;
 
 // One scratch array with its routines and their trace names.
 struct Scratch {
@@ -145,6 +138,17 @@ TEST_F(StoresTest, SummaryLinesAreAllocatedAfresh) {
         EXPECT_EQ(store.DataAccSumCount, 0);
         EXPECT_EQ(store.DataAccSumType, ' ');
     }
+}
+
+TEST_F(StoresTest, SummaryLinesThatCannotBeHad) {
+    tables::zgacsall('v', 3, err);
+    ASSERT_EQ(err.trimmed(), "");
+    platform::AllocationOverride hook({.byteLimit = std::nullopt, .failRequest = 1});
+    tables::zgacsall('v', 5, err);
+    EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
+    EXPECT_EQ(textLines(), store_testing::memoryReport(true, platform::kStatusAllocFailed, "ZGACSALL"));
+    EXPECT_EQ(tables::qvaccsum.VarAccSumSize, 5);
+    EXPECT_FALSE(tables::qvaccsum.VarAccSumStrings.allocated());
 }
 
 TEST_F(StoresTest, UnexpectedSummaryType) {
