@@ -467,49 +467,40 @@ TEST_F(AllocateRoutines, KeepWhenLargeEnough) {
 struct FreeRoutine {
     std::string name;
     void (*free)(CharField);
-    void (*allocate)(int, CharField);
-    Shapes (*shapes)(std::int64_t n);
+    // The trace name of the routine that allocates the group.
+    std::string allocator;
 };
 
 const FreeRoutine kFreeRoutines[] = {
-    {"dallbnc", tables::dallbnc, tables::allbnc,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.endsol, {n}}, {&rvinc5.pndsol, {n}}}; }},
-    {"dalfga", tables::dalfga, tables::allfga, [](std::int64_t n) -> Shapes { return {{&rvinc5.vnfga, {n}}}; }},
-    {"dallmv", tables::dallmv, tables::allmv,
-     [](std::int64_t n) -> Shapes {
-         auto& t = rvinc5;
-         return {{&t.mvmaxp, {n}}, {&t.mvmaxc, {n}}, {&t.mvmeap, {n}},
-                 {&t.mvmeac, {n}}, {&t.mvsint, {n}}, {&t.mvxtpc, {n}}};
-     }},
-    {"dall_levres", tables::dall_levres, tables::all_levres,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.levres, {n}}}; }},
-    {"dall_sol1", tables::dall_sol1, tables::all_sol1,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.fulsol, {n}}, {&rvinc5.cpmsol, {n}}}; }},
-    {"dall_lstsol", tables::dall_lstsol, tables::all_lstsol,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.lstsol, {n, kSubtotals + 1}}}; }},
-    {"dall_mstsol", tables::dall_mstsol, tables::all_mstsol,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.mstsol, {n, kSubtotals + 1, kMultiSteps}}}; }},
-    {"dall_newterr", tables::dall_newterr, tables::all_newterr,
-     [](std::int64_t n) -> Shapes { return {{&rvinc5.NewtErr, {n}}}; }},
+    {"dallbnc", tables::dallbnc, "ALLBNC"},         {"dalfga", tables::dalfga, "ALLFGA"},
+    {"dallmv", tables::dallmv, "ALLMV"},            {"dall_levres", tables::dall_levres, "ALL_LEVRES"},
+    {"dall_sol1", tables::dall_sol1, "ALL_SOL1"},   {"dall_lstsol", tables::dall_lstsol, "ALL_LSTSOL"},
+    {"dall_mstsol", tables::dall_mstsol, "ALL_MSTSOL"}, {"dall_newterr", tables::dall_newterr, "ALL_NewtErr"},
 };
+
+const SizedRoutine& sizedRoutine(const std::string& trace) {
+    const auto& all = sizedRoutines();
+    return *std::find_if(all.begin(), all.end(), [&](const SizedRoutine& r) { return r.trace == trace; });
+}
 
 TEST_F(AllocateRoutines, FreeRoutinesFreeOnceAndThenDoNothing) {
     for (const FreeRoutine& r : kFreeRoutines) {
         SCOPED_TRACE(r.name);
+        const SizedRoutine& allocator = sizedRoutine(r.allocator);
         restart();
-        r.allocate(3, err);
+        allocator.call(3, err);
         ASSERT_EQ(err.trimmed(), "");
-        expectShapes(r.shapes(3));
+        expectShapes(allocator.shapes(3));
         for (int call = 1; call <= 2; ++call) {
             r.free(err);
             EXPECT_EQ(err.trimmed(), "");
             EXPECT_EQ(cap.out(), "");
-            EXPECT_TRUE(noneAllocated(r.shapes(3)));
+            EXPECT_TRUE(noneAllocated(allocator.shapes(3)));
         }
         // Allocated again after freeing.
-        r.allocate(2, err);
+        allocator.call(2, err);
         ASSERT_EQ(err.trimmed(), "");
-        expectShapes(r.shapes(2));
+        expectShapes(allocator.shapes(2));
     }
     // dall_mstsol also sets the recorded size to 0.
     tables::all_mstsol(4, err);
