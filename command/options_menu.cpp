@@ -62,13 +62,12 @@ enum class Next { Read, ShowMenu, Finish, Failed };
 
 // The working state of one options step.
 struct OptionsStep {
-    OptionsStep(std::string_view code, program::StartupSettings& settings, std::string_view id)
-        : caller(code), generated(services::trimRight(code) == "zg"), s(settings), ident(id) {}
+    OptionsStep(std::string_view code, program::StartupSettings& settings)
+        : caller(code), generated(services::trimRight(code) == "zg"), s(settings) {}
 
     std::string_view caller;
     bool generated;
     program::StartupSettings& s;
-    std::string_view ident;
     BasicOptionState basic;
     MenuChoices choices;
     DisplayOptions dto;
@@ -402,7 +401,7 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
         failHere(err, "E-Unexpected CALLER", kTrace, true);
         return;
     }
-    OptionsStep step(caller, settings, ident);
+    OptionsStep step(caller, settings);
     if (!start(step, err)) return;
     const services::BasicSettings& b = services::qvbas1;
 
