@@ -64,6 +64,52 @@ void refuse(CharField err, std::string_view text) {
     failHere(err, text, "QVPCML", false);
 }
 
+// One word of the command line as written on it.
+struct LineWord {
+    std::string text;
+    bool retaken = false;  // a "-key=" word taken on to the closing quote of its name
+};
+
+// WORDS := the words of LINE as the line's own rules take them: words are
+// separated by blanks or tabs, a word that begins with a double quote runs
+// to the matching one (one without its match is reported by the scanner
+// and ends the words), and a "-key=" word whose quoted name was cut at a
+// blank runs on to the name's closing quote. False after a refusal, with
+// the error text set.
+bool splitLine(std::string_view line, std::vector<LineWord>& words, CharField err) {
+    words.clear();
+    int pos = 1;
+    for (;;) {
+        bool found = false;
+        int start = 0;
+        int end = 0;
+        qvgnw3(line, pos, false, " ", true, found, start, end, err);
+        if (failedWithTrace(err, "QVPCML")) return false;
+        if (!found) return true;
+        auto wordAt = [&](int last) {
+            return std::string(line.substr(zeroBased(start), static_cast<std::size_t>(last - start + 1)));
+        };
+        LineWord w{wordAt(end)};
+        if (w.text[0] == '-') {
+            const std::size_t eqQuote = w.text.find("=\"");
+            if (eqQuote != std::string::npos && w.text.find('"', eqQuote + 2) == std::string::npos) {
+                const std::size_t close = line.find('"', static_cast<std::size_t>(end));
+                if (close == std::string_view::npos) {
+                    qvtog('t', 0, R"(\n \%\% Processing command line. Did %t )", "\"", " after %t.",
+                          "not find matching", w.text, " ", 0, 0, 0.0f, 0.0f, err);
+                    if (failedWithTrace(err, "QVPCML")) return false;
+                    refuse(err, "E-Did not find matching \" after " + w.text);
+                    return false;
+                }
+                end = static_cast<int>(oneBased(close));
+                w = LineWord{wordAt(end), true};
+            }
+        }
+        words.push_back(std::move(w));
+        pos = end + 1;
+    }
+}
+
 // State of the suite-folder lookup.
 enum class FolderState : char { Unset = '?', NotFetched = 'n', Fetched = 'y' };
 
@@ -100,6 +146,11 @@ void qvcml(CharField line, CharField err) {
 }
 
 // Takes the command line apart into keys, file names and other words.
+//
+// The words are those the program was started with, each taken as one
+// word: the rebuilt line is split as the line's own rules split it only to
+// check that it gives back the same words, and a word that it would split
+// or join differently is refused before any of its names is used.
 void qvpcml(std::string_view kind, CharField err) {
     BasicSettings& b = qvbas1;
     b.LogName.clear();
@@ -122,45 +173,27 @@ void qvpcml(std::string_view kind, CharField err) {
         return;
     }
 
-    // Words are taken with their letters as written from positions
-    // START..END (1-based) of the line.
-    auto wordAt = [&](int start, int end) {
-        return std::string(line.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1)));
-    };
-
-    int pos = 1;
-    for (;;) {
-        bool found = false;
-        int start = 0;
-        int end = 0;
-        qvgnw3(line, pos, false, " ", true, found, start, end, err);
+    std::vector<LineWord> words;
+    if (!splitLine(line, words, err)) return;
+    const std::vector<std::string>& given = commandWords();
+    for (std::size_t i = 0; i < std::max(words.size(), given.size()); ++i) {
+        if (i < words.size() && i < given.size() && words[i].text == quotedWord(given[i])) continue;
+        const std::string& word = i < given.size() ? given[i] : words[i].text;
+        qvto1(R"(\n \%\% Processing command line. The word %t cannot be taken as one word:)", word, 0,
+              err);
         if (failedWithTrace(err, "QVPCML")) return;
-        if (!found) break;
+        qvto(" its double quotes would split the line into other words.", err);
+        if (failedWithTrace(err, "QVPCML")) return;
+        refuse(err, "E-Double quotes split a word on command line");
+        return;
+    }
 
-        std::string asWritten = wordAt(start, end);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& asWritten = words[i].text;
         std::string word = asWritten;
-        zmtrcs(CharField(word), "lower", err);
-
-        // A quoted name after "=" that holds a blank was cut at that blank:
-        // the word runs on to the matching quote and is taken again as
+        // A word taken on to its closing quote keeps its letters as
         // written, so its key counts only when written in lower case.
-        if (word[0] == '-') {
-            const std::size_t eqQuote = word.find("=\"");
-            if (eqQuote != std::string::npos && word.find('"', eqQuote + 2) == std::string::npos) {
-                const std::size_t close = line.find('"', static_cast<std::size_t>(end));
-                if (close == std::string_view::npos) {
-                    qvtog('t', 0, R"(\n \%\% Processing command line. Did %t )", "\"", " after %t.",
-                          "not find matching", asWritten, " ", 0, 0, 0.0f, 0.0f, err);
-                    if (failedWithTrace(err, "QVPCML")) return;
-                    refuse(err, "E-Did not find matching \" after " + asWritten);
-                    return;
-                }
-                end = static_cast<int>(oneBased(close));
-                asWritten = wordAt(start, end);
-                word = asWritten;
-            }
-        }
-        pos = end + 1;
+        if (!words[i].retaken) zmtrcs(CharField(word), "lower", err);
 
         const bool fileKey = isFileKey(word);
         const bool inKey = word.starts_with("-in=");
@@ -190,7 +223,7 @@ void qvpcml(std::string_view kind, CharField err) {
 
         if (inKey || outKey) {
             const std::size_t nameStart = inKey ? 4 : 5;
-            const std::string name = withoutQuotes(trimRight(asWritten).substr(nameStart), err);
+            const std::string name = withoutQuotes(trimRight(given[i]).substr(nameStart), err);
             if (failedWithTrace(err, "QVPCML")) return;
             int& count = inKey ? b.NumInFiles : b.NumOutFiles;
             const int limit = inKey ? b.DimInFiles : b.DimOutFiles;
@@ -218,19 +251,22 @@ void qvpcml(std::string_view kind, CharField err) {
             losGiven = true;
             key = "-lon";
         }
-        qvgnw3(line, pos, false, " ", true, found, start, end, err);
-        if (failedWithTrace(err, "QVPCML")) return;
-        if (!found) {
+        // The name is the next word as given; an empty name (or a pair of
+        // double quotes) names no file.
+        std::string name;
+        if (i + 1 < words.size()) {
+            name = withoutQuotes(given[i + 1], err);
+            if (failedWithTrace(err, "QVPCML")) return;
+        }
+        if (trimmedLength(name) == 0 || trimRight(name) == "\"\"") {
             qvto2(R"(\n \%\% Expected a file name to follow '%t' %s.)", R"(\x)", key,
                   "on the command line", 0, 0, err);
             if (failedWithTrace(err, "QVPCML")) return;
             refuse(err, "E-File name missing on command line");
             return;
         }
-        const std::string nameAsWritten = wordAt(start, end);
-        const std::string name = withoutQuotes(nameAsWritten, err);
-        if (failedWithTrace(err, "QVPCML")) return;
-        pos = end + 1;
+        const std::string& nameAsWritten = words[i + 1].text;
+        ++i;
         // The name fields hold 512 characters; a longer name cut short would
         // name another file.
         if (name.size() > kLocationLength) {

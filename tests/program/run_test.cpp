@@ -412,6 +412,32 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
     }
 }
 
+// A word of the command line is one name as given: one whose double quotes
+// the rebuilt line would split differently, or an empty name, is refused
+// before any file is opened, and the user's files of similar names stay.
+TEST_F(ProgramRun, NoFileIsNamedByAWordCutDifferently) {
+    const std::vector<Lines> cases = {
+        {"-cmf", "a.cmf", "-log", "a\" b.log"}, {"-sti", "s\" t.sti"}, {"-log", ""}, {"-log", "\"\""}};
+    for (const Lines& words : cases) {
+        SCOPED_TRACE(words.back());
+        testing_support::ScratchDir own;
+        own.writeFile("a", "the user's a\n");
+        own.writeFile("s", "bat\n");
+        const Outcome r = runChild(PULSAR_EXE, words);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
+        EXPECT_FALSE(anyLineHolds(out, "Opening"));
+        EXPECT_TRUE(anyLineHolds(out, words.size() == 4 || words[0] == "-sti"
+                                          ? "E-Double quotes split a word on command line"
+                                          : "E-File name missing on command line"));
+        EXPECT_EQ(testing_support::ScratchDir::readFile((own.path() / "a").string()), "the user's a\n");
+        EXPECT_EQ(testing_support::ScratchDir::readFile((own.path() / "s").string()), "bat\n");
+        // The folder holds the two files and the temporary LOG, nothing else.
+        EXPECT_EQ(std::distance(fs::directory_iterator(own.path()), fs::directory_iterator()), 3);
+    }
+}
+
 // The LOG file named on the command line takes over the temporary LOG,
 // which is deleted: with -log the run goes on showing every line; with
 // -lon the LOG file alone receives the lines after it opened, until the

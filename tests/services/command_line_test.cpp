@@ -134,6 +134,14 @@ TEST_F(CommandLine, AcceptedLines) {
              EXPECT_EQ(b.LogName.trimmed(), "dir.x/Model.log");
          }},
         {{"-log", "plain.log"}, [&] { EXPECT_EQ(b.LogName.trimmed(), "plain.log"); }},
+        // Each word is one word as given: a name that looks like a quoted
+        // key word, or holds a double quote the line splits as one word.
+        {{"-cmf", "-in=a b"}, [&] { EXPECT_EQ(b.CmfName.trimmed(), "-in=a b"); }},
+        {{"-sti", "a\"b.sti", "-log", "x\ty.log"},
+         [&] {
+             EXPECT_EQ(b.StiName.trimmed(), "a\"b.sti");
+             EXPECT_EQ(b.LogName.trimmed(), "x\ty.log");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.empty() ? "" : c.words[0] + " ...");
@@ -185,6 +193,21 @@ TEST_F(CommandLine, RefusedLines) {
          "  %% \"-log #CMF.txt\" can only appear after \"-cmf\" part of the command line."},
         {{"-in=\"my"}, "E-Did not find matching \" after -in=\"my",
          "  %% Processing command line. Did not find matching \" after -in=\"my."},
+        // A word whose double quotes the line would split differently from
+        // the program's own words names no file: it is refused before any
+        // name is used.
+        {{"-cmf", "a.cmf", "-log", "a\" b.log"}, "E-Double quotes split a word on command line",
+         "  %% Processing command line. The word a\" b.log cannot be taken as one word:"},
+        {{"-sti", "s\" t.sti"}, "E-Double quotes split a word on command line",
+         "  its double quotes would split the line into other words."},
+        {{"-cmf", "\"a.cmf"}, "E-Double quotes split a word on command line",
+         "  %% No matching quote for quote in position 6."},
+        {{"-cmf", "\"a\"b"}, "E-Double quotes split a word on command line", ""},
+        // An empty name names no file.
+        {{"-log", ""}, "E-File name missing on command line",
+         "  %% Expected a file name to follow '-log' on the command line."},
+        {{"-cmf", "\"\""}, "E-File name missing on command line", ""},
+        {{"-sti", "   "}, "E-File name missing on command line", ""},
         // A file name longer than its 512-character field is refused, not cut.
         {{"-cmf", std::string(513, 'n')}, "E-File name too long on command line", ""},
     };
@@ -198,6 +221,10 @@ TEST_F(CommandLine, RefusedLines) {
             EXPECT_TRUE(shows(c.message)) << cap.out();
         }
         EXPECT_TRUE(shows("   (ERROR RETURN FROM ROUTINE: QVPCML)")) << cap.out();
+        if (c.error.starts_with("E-Double quotes")) {
+            EXPECT_FALSE(qvbas1.CmfGiven || qvbas1.StiGiven || qvbas1.LogGiven);
+            EXPECT_EQ(qvbas1.LogName.trimmed(), "");
+        }
     }
 }
 
