@@ -351,7 +351,7 @@ int BufferedFile::writeGathered(const iovec* parts, int count) {
         all.push_back(parts[k]);
         total += parts[k].iov_len;
     }
-    sticky_ = writeAllAt(fd_, all.data(), all.size(), start_);
+    sticky_ = send(all.data(), all.size(), start_);
     // The position moves past everything, as after a failed buffered write.
     start_ += static_cast<std::int64_t>(total);
     length_ = 0;
@@ -370,7 +370,20 @@ int BufferedFile::writeVector(std::int64_t offset, const char* a, std::size_t na
     iovec parts[2] = {{const_cast<char*>(a), na}, {const_cast<char*>(b), nb}};
     const std::size_t first = na > 0 ? 0 : 1;
     const std::size_t count = nb > 0 ? 2 : 1;
-    return writeAllAt(fd_, parts + first, count - first, offset);
+    return send(parts + first, count - first, offset);
+}
+
+int BufferedFile::send(iovec* parts, std::size_t count, std::int64_t offset) {
+    if (writeRoom_ >= 0) {
+        std::int64_t total = 0;
+        for (std::size_t k = 0; k < count; ++k) total += static_cast<std::int64_t>(parts[k].iov_len);
+        if (total > writeRoom_) {
+            writeRoom_ = 0;
+            return ENOSPC;
+        }
+        writeRoom_ -= total;
+    }
+    return writeAllAt(fd_, parts, count, offset);
 }
 
 int BufferedFile::flush() {

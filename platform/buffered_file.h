@@ -78,6 +78,10 @@ public:
     // Cuts the file at the position (pending bytes written first).
     int truncateHere();
 
+    // For tests: BYTES more bytes may be written; writing beyond them fails
+    // with ENOSPC, as on a full disk.
+    void limitWrites(std::int64_t bytes) { writeRoom_ = bytes; }
+
     // The status of the first failed write, kept until the file is closed.
     int sticky() const { return sticky_; }
     // Drops the pending bytes (for a file about to be deleted).
@@ -89,6 +93,8 @@ private:
     enum class Mode { Idle, Reading, Writing };
     int writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
                     std::size_t nb);
+    // Writes the COUNT pieces PARTS at OFFSET (every write goes through here).
+    int send(iovec* parts, std::size_t count, std::int64_t offset);
     int endWriting();
     int beginReading();
     int refill();
@@ -112,6 +118,7 @@ private:
     // the large one's values).
     bool shortRefill_ = false;
     int sticky_ = 0;
+    std::int64_t writeRoom_ = -1;  // bytes left before writes fail; -1: no limit
 };
 
 // The status for the errno of a failed system call (never 0, never a value

@@ -35,8 +35,22 @@ struct Unit {
     std::string fullName;
     dev_t device = 0;
     ino_t inode = 0;
+    mode_t mode = 0;
     bool atEnd = false;  // a read found the end of the file
+    bool failureReported = false;
 };
+
+// The test hook of failWritesAfter: the last name component of the files
+// whose writing is limited, and their room.
+struct WriteLimit {
+    std::string fileName;
+    std::int64_t bytes = 0;
+};
+
+WriteLimit& writeLimit() {
+    static WriteLimit limit;
+    return limit;
+}
 
 // Files still open when the process ends are flushed and closed as the
 // table goes (BufferedFile's destructor); failures can no longer be
@@ -53,6 +67,12 @@ UnitTable& table() {
 bool isFileUnit(int unit) { return unit >= kFirstFileUnit && unit <= kLastFileUnit; }
 
 std::unique_ptr<Unit>& slotOf(int unit) { return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)]; }
+
+// True while the name the unit's file was opened under refers to that file.
+bool unitNamesItsFile(const Unit& u) {
+    struct stat info;
+    return ::stat(u.fullName.c_str(), &info) == 0 && info.st_dev == u.device && info.st_ino == u.inode;
+}
 
 // U := the unit's entry when a file of one of KINDS is connected to UNIT
 // and has no sticky failure; otherwise the status that says why not.
@@ -117,10 +137,12 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     case OpenStatus::New: flags |= O_RDWR | O_CREAT | O_EXCL; break;
     case OpenStatus::Replace: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    // Opened without waiting (a FIFO would wait for its other end), then
+    // used as any other file.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) return detail::errnoStatus();
     struct stat info;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         int failed = detail::errnoStatus();
         ::close(fd);
         return failed;
@@ -140,6 +162,10 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     u->fullName = ec ? path : full.lexically_normal().string();
     u->device = info.st_dev;
     u->inode = info.st_ino;
+    u->mode = info.st_mode;
+    const WriteLimit& limit = writeLimit();
+    if (!limit.fileName.empty() && std::filesystem::path(path).filename() == limit.fileName)
+        u->file->limitWrites(limit.bytes);
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -156,10 +182,13 @@ int closeUnit(int unit, CloseMode mode) {
     } else {
         u->file->discardPending();
     }
+    // The name is deleted only while it still refers to this file, which
+    // the open descriptor keeps from being reused until the close.
+    if (mode == CloseMode::Delete && S_ISREG(u->mode) && unitNamesItsFile(*u) &&
+        ::unlink(u->fullName.c_str()) != 0 && errno != ENOENT && !status)
+        status = detail::errnoStatus();
     int closed = u->file->close();
     if (!status) status = closed;
-    if (mode == CloseMode::Delete && ::unlink(u->fullName.c_str()) != 0 && !status)
-        status = detail::errnoStatus();
     return status;
 }
 
@@ -204,6 +233,54 @@ int queryFileExists(std::string_view name, bool& exists) {
     }
     if (errno == ENOENT || errno == ENOTDIR) return 0;
     return errno != 0 ? errno : EIO;
+}
+
+int queryNameKind(std::string_view name, NameKind& kind) {
+    kind = NameKind::Missing;
+    if (name.empty()) return 0;
+    struct stat info;
+    if (::stat(std::string(name).c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        return errno != 0 ? errno : EIO;
+    }
+    if (S_ISREG(info.st_mode))
+        kind = NameKind::Regular;
+    else if (S_ISDIR(info.st_mode))
+        kind = NameKind::Directory;
+    else if (S_ISCHR(info.st_mode))
+        kind = NameKind::CharacterDevice;
+    else if (S_ISBLK(info.st_mode))
+        kind = NameKind::BlockDevice;
+    else if (S_ISFIFO(info.st_mode))
+        kind = NameKind::Fifo;
+    else if (S_ISSOCK(info.st_mode))
+        kind = NameKind::Socket;
+    else
+        kind = NameKind::Other;
+    return 0;
+}
+
+bool sameFile(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty()) return false;
+    struct stat first;
+    struct stat second;
+    return ::stat(std::string(a).c_str(), &first) == 0 && ::stat(std::string(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool unitStillNamed(int unit) {
+    if (!isFileUnit(unit) || !slotOf(unit)) return false;
+    return unitNamesItsFile(*slotOf(unit));
+}
+
+bool failureReported(int unit) { return isFileUnit(unit) && slotOf(unit) && slotOf(unit)->failureReported; }
+
+void markFailureReported(int unit) {
+    if (isFileUnit(unit) && slotOf(unit)) slotOf(unit)->failureReported = true;
+}
+
+void failWritesAfter(std::string_view fileName, std::int64_t bytes) {
+    writeLimit() = {std::string(fileName), bytes};
 }
 
 bool unitConnected(int unit) {

@@ -84,6 +84,7 @@ enum class CloseMode { Keep, Delete };
 // ---- Connecting and disconnecting ------------------------------------------
 
 // Connects the file NAME to UNIT as a file of KIND, positioned at its start.
+// The open never waits (a FIFO without a writer opens at once).
 // RECORD_LENGTH is the record length in bytes of a Direct file (at least 1)
 // and is not used for the other kinds. A file already connected to UNIT is
 // closed (kept) first; if that close fails its status is returned and UNIT
@@ -96,10 +97,26 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status,
 // Flushes and closes the file on UNIT, deleting it with CloseMode::Delete
 // (its buffered output is then dropped). The unit is free afterwards even
 // when the status is not 0. Closing an unconnected unit, or unit 0, is 0.
+// Only a regular file is deleted, and only while its name still refers to
+// the file that was open (the same device and inode): a name removed
+// meanwhile, or since taken by another file, is left alone, and neither is
+// a failure.
 int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
 
 // Writes the buffered output of UNIT to its file.
 int flushUnit(int unit);
+
+// Whether a failure of the file now on UNIT has been reported to the user:
+// set by markFailureReported, cleared when the unit is connected anew, so
+// that a failure that shows again on every later operation (a full disk)
+// is reported once.
+bool failureReported(int unit);
+void markFailureReported(int unit);
+
+// For tests: every file opened from now on whose name ends in the
+// component FILE_NAME takes BYTES bytes of writing; any write beyond them
+// fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
+void failWritesAfter(std::string_view fileName, std::int64_t bytes);
 
 // Flushes every unit; returns the first failure (sticky ones included), or
 // 0. For the end of the process.
@@ -113,6 +130,29 @@ bool fileExists(std::string_view name);
 // status: 0 with EXISTS set, or the system's status when the question
 // itself failed (no permission to search a folder, a name too long).
 int queryFileExists(std::string_view name, bool& exists);
+
+// What a name refers to, following symbolic links.
+enum class NameKind {
+    Missing,
+    Regular,
+    Directory,
+    CharacterDevice,
+    BlockDevice,
+    Fifo,
+    Socket,
+    Other,
+};
+// KIND := what NAME refers to (Missing also for a dangling link). Returns 0,
+// or the system's status when the question itself failed.
+int queryNameKind(std::string_view name, NameKind& kind);
+
+// True when the names A and B refer to the same existing file (the same
+// device and inode), so "x", "./x" and a link to x all count.
+bool sameFile(std::string_view a, std::string_view b);
+
+// True while the name under which the file on UNIT was opened still refers
+// to that file (it has been neither removed nor replaced).
+bool unitStillNamed(int unit);
 
 // True when a file is connected to UNIT; always true for unit 0.
 bool unitConnected(int unit);

@@ -14,6 +14,7 @@
 
 #include "platform/files.h"
 #include "platform/io_status.h"
+#include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/constants.h"
 #include "services/dates.h"
@@ -80,12 +81,63 @@ bool connectedHere(std::string_view name, int unit) {
 // The report of a failed OPEN, CLOSE or REWIND of the sequential open:
 // the file-handle advice, then (unless QUIET) the status and its text.
 void openFailureReport(std::string_view name, int status, bool quiet, CharField errstr) {
+    oseq.status = status;
     opnofh(name, static_cast<int>(name.size()), status, errstr);
     if (failedWithTrace(errstr, "OPSEQ2")) return;
     if (quiet) return;
     qvto1("     (IOSTAT value is %i.)", " ", status, errstr);
     if (failedWithTrace(errstr, "OPSEQ2")) return;
     qvtios(status);
+}
+
+// How a name is opened as a new file.
+enum class NewTarget {
+    Create,   // nothing there, or a regular file, which is replaced
+    Device,   // a character device, written in place
+    Refused,  // nothing is touched; the reason has been written
+};
+
+// Decides, before anything is deleted, how NAME may be opened as a new file
+// on IUNIT. Only a regular file is replaced: a folder, FIFO, socket or other
+// special file is refused, and so is a file that this run has open on
+// another unit or that the command line named as the Stored-input or
+// Command file (whatever name reaches it).
+NewTarget newTarget(int iunit, std::string_view name, CharField errstr) {
+    platform::NameKind what = platform::NameKind::Missing;
+    // A name that cannot be asked about is left to the open itself.
+    if (platform::queryNameKind(name, what) != 0 || what == platform::NameKind::Missing)
+        return NewTarget::Create;
+
+    std::string_view special;
+    switch (what) {
+        case platform::NameKind::Directory: special = "a folder"; break;
+        case platform::NameKind::BlockDevice: special = "a block device"; break;
+        case platform::NameKind::Fifo: special = "a FIFO (named pipe)"; break;
+        case platform::NameKind::Socket: special = "a socket"; break;
+        case platform::NameKind::Other: special = "a special file"; break;
+        default: break;
+    }
+    if (!special.empty()) {
+        qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is %t,)", " not a file that can be replaced.",
+              name, special, 0, 0, errstr);
+        return NewTarget::Refused;
+    }
+
+    const BasicSettings& b = qvbas1;
+    std::string other;
+    if (std::optional<int> holder = platform::connectedUnit(name); holder && *holder != iunit) {
+        other = "'" + platform::unitFileName(*holder) + "', which this run has open";
+    } else if (b.StiGiven && platform::sameFile(name, b.StiName.trimmed())) {
+        other = "the Stored-input file '" + std::string(b.StiName.trimmed()) + "' named on the command line";
+    } else if (b.CmfGiven && platform::sameFile(name, b.CmfName.trimmed())) {
+        other = "the Command file '" + std::string(b.CmfName.trimmed()) + "' named on the command line";
+    }
+    if (!other.empty()) {
+        qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is the same file as)", R"(\n %t.)", name, other,
+              0, 0, errstr);
+        return NewTarget::Refused;
+    }
+    return what == platform::NameKind::CharacterDevice ? NewTarget::Device : NewTarget::Create;
 }
 
 // Says, from the status word and the reason code, why FILNAM could not be
@@ -100,7 +152,9 @@ void explainNotOpened(StatusWord status, std::string_view filnam, CharField errs
     if (status == StatusWord::New) {
         qvto1(R"(\n **UNABLE TO OPEN NEW FILE \b'%t'.)", filnam, 0, errstr);
         if (isError(errstr)) return;
-        if (reason == kOpenReasonCannotReplace) {
+        if (reason == kOpenReasonRefusedName) {
+            // The opener has said why already.
+        } else if (reason == kOpenReasonCannotReplace) {
             qvto1(R"( It seems that the existing version of this file\n%s)",
                   "  may be in use in another application.", 0, errstr);
             if (isError(errstr)) return;
@@ -309,6 +363,7 @@ void opseq(int iunit, std::string_view filnam, std::string_view status, std::str
 void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int recl, int& reclus, bool& opened, bool quiet, CharField errstr) {
     oseq.reason = kOpenReasonUnknown;
+    oseq.status = 0;
     opened = false;
     reclus = 0;
     const StatusWord st = statusWord(status);
@@ -376,7 +431,22 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
             continue;
         }
 
-        // "new" and "nwk": an existing file of that name is deleted first.
+        // "new" and "nwk": an existing regular file of that name is deleted
+        // first; a character device (a null device, a terminal) is written
+        // in place, never deleted; anything else is refused.
+        const NewTarget target = newTarget(iunit, name, errstr);
+        if (failedWithTrace(errstr, "OPSEQ2")) return;
+        if (target == NewTarget::Refused) {
+            oseq.reason = kOpenReasonRefusedName;
+            return;
+        }
+        if (target == NewTarget::Device) {
+            if (int failed = platform::openFile(iunit, name, kind, platform::OpenStatus::OldReadWrite)) {
+                openFailureReport(name, failed, quiet, errstr);
+                return;
+            }
+            break;
+        }
         if (platform::fileExists(name)) {
             platform::openFile(iunit, name, kind, platform::OpenStatus::Old);
             if (!connectedHere(name, iunit)) {
@@ -406,10 +476,18 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
             int written = formatted ? platform::writeLine(iunit, "")
                                     : platform::writeRecord(iunit, std::span<const char>(&kNoItems, 0));
             if (written == 0) written = platform::flushUnit(iunit);
-            if (written != 0 ||
-                platform::closeUnit(iunit, platform::CloseMode::Delete) != 0 ||
-                platform::fileExists(name)) {
+            // Closed and deleted whatever failed: a failed open leaves no
+            // file behind.
+            const int deleted = platform::closeUnit(iunit, platform::CloseMode::Delete);
+            if (written != 0 || deleted != 0) {
                 oseq.reason = kOpenReasonTestWriteFailed;
+                openFailureReport(name, written != 0 ? written : deleted, quiet, errstr);
+                return;
+            }
+            if (platform::fileExists(name)) {
+                // Another file has taken the name meanwhile.
+                oseq.reason = kOpenReasonTestWriteFailed;
+                oseq.status = EEXIST;
                 return;
             }
         }
@@ -466,7 +544,13 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
     int failed = platform::kStatusBadRecordLength;
     if (length >= 1 && length <= INT_MAX) {
         const int recl = static_cast<int>(length);
-        if (isNew) {
+        const NewTarget target = isNew ? newTarget(iunit, name, errstr) : NewTarget::Create;
+        if (failedWithTrace(errstr, "OPDIR")) return;
+        if (target == NewTarget::Refused) return;
+        if (target == NewTarget::Device) {
+            failed = platform::openFile(iunit, name, platform::FileKind::Direct,
+                                        platform::OpenStatus::OldReadWrite, recl);
+        } else if (isNew) {
             if (platform::openFile(iunit, name, platform::FileKind::Direct, platform::OpenStatus::Old,
                                    recl) == 0) {
                 if (platform::closeUnit(iunit, platform::CloseMode::Delete) == 0) {

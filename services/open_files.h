@@ -30,6 +30,8 @@ inline constexpr int kOpenReasonUnknown = 0;         // missing, illegal name, r
 inline constexpr int kOpenReasonInUse = 1;           // existing file failed to connect, rewind or close
 inline constexpr int kOpenReasonCannotReplace = 2;   // existing file not opened or not deleted for "new"
 inline constexpr int kOpenReasonTestWriteFailed = 3; // new file not written or not deleted again
+inline constexpr int kOpenReasonRefusedName = 4;     // new file refused before anything was touched
+                                                     // (a special file, or a file the run uses)
 inline constexpr int kOpenReasonFujitsuLayout = 21;  // existing unformatted file in the Fujitsu layout
 inline constexpr int kOpenReasonLaheyLayout = 22;    // existing unformatted file in the Lahey layout
 
@@ -37,6 +39,10 @@ inline constexpr int kOpenReasonLaheyLayout = 22;    // existing unformatted fil
 // start of every opsfpn and opseq2 call.
 struct SequentialOpenReason {
     std::int32_t reason = kOpenReasonUnknown;
+    // The system's status of the operation that failed (0 when none did), so
+    // that a caller looking for a free name goes on only when the name was
+    // taken (EEXIST).
+    std::int32_t status = 0;
 };
 inline SequentialOpenReason oseq;
 

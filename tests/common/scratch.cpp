@@ -36,6 +36,13 @@ std::string ScratchDir::readFile(const std::string& name) {
     return all.str();
 }
 
+FullFile::FullFile(std::string name, std::int64_t bytes) : name_(std::move(name)) {
+    if (!std::filesystem::exists(name_)) std::ofstream(name_, std::ios::binary);
+    platform::failWritesAfter(std::filesystem::path(name_).filename().string(), bytes);
+}
+
+FullFile::~FullFile() { platform::failWritesAfter("", 0); }
+
 void closeAllUnits() {
     for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
         platform::closeUnit(unit);

@@ -2,6 +2,7 @@
 // and environment variables restored when the test ends.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,22 @@ public:
 private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
+};
+
+// A file in the current folder on which writing fails with ENOSPC, as on a
+// full disk, once BYTES bytes have been written to it (the file layer's
+// write-failure hook, for files opened while this object lives). The file
+// is made, empty, unless it exists.
+class FullFile {
+public:
+    explicit FullFile(std::string name, std::int64_t bytes = 0);
+    ~FullFile();
+    FullFile(const FullFile&) = delete;
+    FullFile& operator=(const FullFile&) = delete;
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
 };
 
 // Closes every file unit, whatever is connected to it.

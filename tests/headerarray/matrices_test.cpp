@@ -394,7 +394,8 @@ TEST_F(MatricesTest, WriteFailuresAreReported) {
     // On a full disk a matrix larger than the buffer fails within its data records.
     err.clear();
     cap.clear();
-    const int full = openUnit("/dev/full", platform::OpenStatus::OldReadWrite);
+    testing_support::FullFile disk("full.har");
+    const int full = openUnit(disk.name(), platform::OpenStatus::OldReadWrite);
     const std::vector<int> big = columnMajor(3, 5000);
     headerarray::putim(full, "BIG ", big, 3, 5000, 3, 5000, "big", err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
@@ -408,7 +409,7 @@ TEST_F(MatricesTest, WriteFailuresAreReported) {
     // flush, the next write on the unit reports it.
     err.clear();
     cap.clear();
-    const int later = openUnit("/dev/full", platform::OpenStatus::OldReadWrite);
+    const int later = openUnit(disk.name(), platform::OpenStatus::OldReadWrite);
     headerarray::putiv(later, "ONE ", one, 1, 1, 1, 1, "one", err);
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_NE(platform::flushUnit(later), 0);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,52 @@ TEST_F(Units, CloseKeepsOrDeletes) {
     EXPECT_FALSE(unitConnected(58));
 }
 
+// A close with delete removes the name only while it still refers to the
+// file that was open: a name removed meanwhile is no failure, and a file
+// that has since taken the name (another run's) is left alone.
+TEST_F(Units, CloseWithDeleteRemovesOnlyTheFileItOpened) {
+    ASSERT_EQ(openFile(63, "taken.log", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(64, "gone.log", FileKind::Formatted, OpenStatus::New), 0);
+    EXPECT_TRUE(unitStillNamed(63));
+    fs::remove("taken.log");
+    fs::remove("gone.log");
+    EXPECT_FALSE(unitStillNamed(63));
+    scratch.writeFile("taken.log", "another run's LOG\n");
+    EXPECT_FALSE(unitStillNamed(63));
+    EXPECT_EQ(closeUnit(63, CloseMode::Delete), 0);
+    EXPECT_EQ(ScratchDir::readFile("taken.log"), "another run's LOG\n");
+    EXPECT_EQ(closeUnit(64, CloseMode::Delete), 0);
+    EXPECT_FALSE(unitStillNamed(64));
+}
+
+// What a name refers to, and whether two names reach the same file. A
+// FIFO is opened without waiting for its other end, and never deleted.
+TEST_F(Units, NamesAndTheFilesTheyReach) {
+    scratch.writeFile("a.txt", "a\n");
+    fs::create_directory("dir");
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    fs::create_symlink("a.txt", "link.txt");
+    fs::create_symlink("nowhere", "dangling");
+    const std::pair<const char*, NameKind> kinds[] = {
+        {"a.txt", NameKind::Regular},  {"link.txt", NameKind::Regular}, {"dir", NameKind::Directory},
+        {"pipe", NameKind::Fifo},      {"none", NameKind::Missing},     {"dangling", NameKind::Missing},
+        {"a.txt/x", NameKind::Missing},
+    };
+    for (const auto& [name, kind] : kinds) {
+        NameKind got = NameKind::Other;
+        EXPECT_EQ(queryNameKind(name, got), 0) << name;
+        EXPECT_EQ(got, kind) << name;
+    }
+    EXPECT_TRUE(sameFile("a.txt", "./link.txt"));
+    EXPECT_TRUE(sameFile("a.txt", "dir/../a.txt"));
+    EXPECT_FALSE(sameFile("a.txt", "dir"));
+    EXPECT_FALSE(sameFile("none", "none"));
+
+    ASSERT_EQ(openFile(65, "pipe", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(closeUnit(65, CloseMode::Delete), 0);
+    EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
+}
+
 TEST_F(Units, TextFileHelpersWriteThroughTheLayer) {
     scratch.writeFile("log.txt", "old contents\n");
     ASSERT_EQ(createTextFile(59, "log.txt"), 0);
@@ -183,18 +230,30 @@ TEST_F(Units, TextFileHelpersWriteThroughTheLayer) {
 }
 
 // ---- A full disk ---------------------------------------------------------------
-// /dev/full accepts an open and refuses every write with ENOSPC. It is only
-// ever opened as an existing file for reading and writing, and kept on
-// closing: nothing may empty, replace or delete it.
+// A file of the scratch folder on which every write fails with ENOSPC (the
+// layer's write-failure hook), as on a full disk.
 
 class FullDisk : public Units {
 protected:
-    void SetUp() override {
-        if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    }
     static constexpr int kUnit = 60;
-    static constexpr const char* kFull = "/dev/full";
+    static constexpr const char* kFull = "full.dat";
+    testing_support::FullFile full{kFull};
 };
+
+// The hook lets the first BYTES bytes through and fails every write after.
+TEST_F(Units, TheWriteFailureHookFailsWritesBeyondItsBytes) {
+    testing_support::FullFile full("some.txt", 10);
+    ASSERT_EQ(openFile(61, "some.txt", FileKind::Formatted, OpenStatus::Replace), 0);
+    ASSERT_EQ(openFile(62, "other.txt", FileKind::Formatted, OpenStatus::Replace), 0);
+    EXPECT_EQ(writeLine(61, "123456789"), 0);
+    EXPECT_EQ(flushUnit(61), 0);
+    EXPECT_EQ(writeLine(61, "x"), 0);
+    EXPECT_EQ(flushUnit(61), ENOSPC);
+    EXPECT_EQ(writeLine(62, std::string(100, 'y')), 0);
+    EXPECT_EQ(closeUnit(62), 0);
+    EXPECT_EQ(closeUnit(61), ENOSPC);
+    EXPECT_EQ(ScratchDir::readFile("some.txt"), "123456789\n");
+}
 
 TEST_F(FullDisk, ABufferedWriteFailsAtTheLatestWhenClosed) {
     for (FileKind kind : {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}) {
@@ -209,8 +268,6 @@ TEST_F(FullDisk, ABufferedWriteFailsAtTheLatestWhenClosed) {
 }
 
 TEST_F(FullDisk, AFailedFlushIsReturnedByEveryLaterOperation) {
-    // A file of records, so that a read of the endless zeros of /dev/full
-    // ends at once even if the failure were not kept.
     ASSERT_EQ(openFile(kUnit, kFull, FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
     ASSERT_EQ(writeRecord(kUnit, std::string_view("lost")), 0);
     EXPECT_EQ(flushAllUnits(), ENOSPC);

@@ -11,11 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/io_status.h"
+#include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
@@ -226,8 +231,8 @@ TEST_F(OpenFiles, NewFileInAMissingFolder) {
                               "  file in that application before proceeding here."}}));
 }
 
-// A directory is never opened: "old" fails in the open, "new" cannot
-// delete it (reason 2) and leaves it alone.
+// A directory is never opened: "old" fails in the open; "new" refuses it
+// before touching it (reason 4) and says why.
 TEST_F(OpenFiles, DirectoriesAreRefused) {
     fs::create_directory("adir");
     opsfpn(takeUnit(), "adir", "old", "formatted", 0, reclus, opened, err);
@@ -242,20 +247,94 @@ TEST_F(OpenFiles, DirectoriesAreRefused) {
     opsfpn(takeUnit(), "adir", "new", "header", 0, reclus, opened, err);
     EXPECT_FALSE(opened);
     EXPECT_EQ(err.trimmed(), "");
-    EXPECT_EQ(oseq.reason, kOpenReasonCannotReplace);
-    EXPECT_EQ(out(), (Lines{kBlank, "  **UNABLE TO OPEN NEW FILE 'adir'.",
-                            "  It seems that the existing version of this file",
-                            "   may be in use in another application.",
-                            "  [If so, you will need to close the file in",
-                            "   that application before proceeding here.]",
-                            "  Alternatively, perhaps the file is owned by another",
-                            "   user and you are not able to delete it."}));
+    EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
+    EXPECT_EQ(out(), (Lines{kBlank, "  %% Cannot open 'adir' as a new file: it is a folder,",
+                            "  not a file that can be replaced.", kBlank, "  **UNABLE TO OPEN NEW FILE 'adir'."}));
     EXPECT_TRUE(fs::is_directory("adir"));
 }
 
-// A file connected to one unit is neither opened on another nor deleted
-// by a "new" open of the same file under another spelling of its name.
-TEST_F(OpenFiles, FileHeldByAnotherUnitIsLeftAlone) {
+// Only a regular file is replaced by a "new" open. A FIFO, a socket and a
+// folder are refused at once (the open never waits for a FIFO's other
+// end) and stay as they were.
+TEST_F(OpenFiles, NewOpensReplaceOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", "sock");
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_directory("folder");
+    struct Refused {
+        const char* name;
+        const char* what;
+        fs::file_type type;
+    } refused[] = {{"pipe", "a FIFO (named pipe)", fs::file_type::fifo},
+                   {"sock", "a socket", fs::file_type::socket},
+                   {"folder", "a folder", fs::file_type::directory}};
+    for (const Refused& r : refused) {
+        for (const char* status : {"new", "nwk"}) {
+            SCOPED_TRACE(std::string(r.name) + " " + status);
+            cap.clear();
+            const int unit = takeUnit();
+            opsfpn(unit, r.name, status, "formatted", 0, reclus, opened, err);
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
+            EXPECT_FALSE(platform::unitConnected(unit));
+            EXPECT_EQ(out().at(1),
+                      "  %% Cannot open '" + std::string(r.name) + "' as a new file: it is " + r.what + ",");
+            EXPECT_EQ(fs::status(r.name).type(), r.type);
+        }
+    }
+    ::close(sock);
+
+    bool direct = false;
+    opdir(takeUnit(), "pipe", "new", "unformatted", 4, 0, 0, direct, err);
+    EXPECT_FALSE(direct);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
+}
+
+// A character device is written in place and never deleted, even by a
+// close with "delete": writes to a null device vanish, writes to a full
+// device fail.
+TEST_F(OpenFiles, CharacterDevicesAreWrittenInPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making device files in the scratch folder needs root";
+    ASSERT_EQ(::mknod("null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod("full", S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    runLetter(15) = 'n';
+
+    int unit = takeUnit();
+    opsfpn(unit, "null", "new", "formatted", 0, reclus, opened, err);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(out(), Lines{});  // nothing deleted, nothing to say
+    EXPECT_EQ(platform::writeLine(unit, "vanishes"), 0);
+    clfile(unit, "delete", err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(fs::status("null").type(), fs::file_type::character);
+
+    unit = takeUnit();
+    opsfpn(unit, "full", "new", "formatted", 0, reclus, opened, err);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(platform::writeLine(unit, "no room"), 0);  // buffered
+    EXPECT_EQ(platform::flushUnit(unit), ENOSPC);
+    platform::closeUnit(unit, platform::CloseMode::Delete);
+    EXPECT_EQ(fs::status("full").type(), fs::file_type::character);
+
+    unit = takeUnit();
+    bool direct = false;
+    opdir(unit, "null", "new", "unformatted", 4, 0, 0, direct, err);
+    EXPECT_TRUE(direct);
+    platform::closeUnit(unit, platform::CloseMode::Delete);
+    EXPECT_EQ(fs::status("null").type(), fs::file_type::character);
+}
+
+// A "new" open never replaces a file the run uses: one open on another
+// unit, or the Stored-input or Command file named on the command line,
+// whatever name reaches it (another spelling, a link). It is refused before
+// anything is deleted, with a message that names both.
+TEST_F(OpenFiles, NewOpensNeverReplaceTheRunsOwnFiles) {
     const int holder = takeUnit();
     runLetter(15) = 'n';
     opsfpn(holder, "held.har", "new", "header", 0, reclus, opened, err);
@@ -266,14 +345,82 @@ TEST_F(OpenFiles, FileHeldByAnotherUnitIsLeftAlone) {
     EXPECT_FALSE(opened);
     EXPECT_EQ(out()[0], "      (IOSTAT value is " + std::to_string(platform::kStatusFileConnected) + ".)");
 
-    cap.clear();
-    opsfpn(takeUnit(), "./held.har", "new", "header", 0, reclus, opened, err);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(oseq.reason, kOpenReasonCannotReplace);
-    EXPECT_EQ(err.trimmed(), "");
+    scratch.writeFile("in.sti", "bat\n");
+    scratch.writeFile("run.cmf", "! the Command file\n");
+    ASSERT_EQ(::link("in.sti", "other.sti"), 0);
+    const BasicSettings saved = qvbas1;
+    qvbas1.StiGiven = true;
+    qvbas1.StiName.assign("in.sti");
+    qvbas1.CmfGiven = true;
+    qvbas1.CmfName.assign("run.cmf");
+    struct Case {
+        const char* name;
+        const char* status;
+        std::string same;  // the second line of the message
+    } cases[] = {
+        {"./held.har", "new", "  '" + full("held.har") + "', which this run has open."},
+        {"in.sti", "nwk", "  the Stored-input file 'in.sti' named on the command line."},
+        {"other.sti", "new", "  the Stored-input file 'in.sti' named on the command line."},
+        {"./run.cmf", "new", "  the Command file 'run.cmf' named on the command line."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cap.clear();
+        opsfpn(takeUnit(), c.name, c.status, "formatted", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
+        EXPECT_EQ(err.trimmed(), "");
+        // The second line may be wrapped: compared without blanks.
+        const Lines l = out();
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l[1], "  %% Cannot open '" + std::string(c.name) + "' as a new file: it is the same file as");
+        std::string rest;
+        for (std::size_t k = 2; k + 2 < l.size(); ++k) rest += l[k];
+        auto noBlanks = [](std::string t) { return std::erase(t, ' '), t; };
+        EXPECT_EQ(noBlanks(rest), noBlanks(c.same));
+        EXPECT_EQ(l.back(), "  **UNABLE TO OPEN NEW FILE '" + std::string(c.name) + "'.");
+    }
+    bool direct = false;
+    opdir(takeUnit(), "other.sti", "new", "formatted", 10, 0, 0, direct, err);
+    EXPECT_FALSE(direct);
+    qvbas1 = saved;
+
     EXPECT_EQ(platform::connectedUnit("held.har"), holder);
     clfile(holder, "keep", err);
     EXPECT_EQ(testing_support::ScratchDir::readFile("held.har"), framed("HEAD"));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("in.sti"), "bat\n");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("run.cmf"), "! the Command file\n");
+}
+
+// A test write that fails at the open (a full disk) leaves no file behind:
+// the file is closed and deleted, and the report names the file and the
+// system's reason; the reason code and the status say what failed.
+TEST_F(OpenFiles, AFailedTestWriteLeavesNoFile) {
+    platform::failWritesAfter("full.txt", 0);
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "not quiet");
+        cap.clear();
+        const int unit = takeUnit();
+        opseq2(unit, "full.txt", "new", "formatted", 0, reclus, opened, quiet, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(oseq.reason, kOpenReasonTestWriteFailed);
+        EXPECT_EQ(oseq.status, ENOSPC);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_FALSE(fs::exists("full.txt"));
+        if (quiet)
+            EXPECT_EQ(out(), Lines{});
+        else
+            EXPECT_EQ(out(), joined({{"      (IOSTAT value is 28.)"}, textBlock(ENOSPC)}));
+    }
+    cap.clear();
+    opsfpn(takeUnit(), "full.txt", "new", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(out(), joined({{"      (IOSTAT value is 28.)"}, textBlock(ENOSPC),
+                             {kBlank, "  **UNABLE TO OPEN NEW FILE 'full.txt'.", "  Unable to write to new file",
+                              " full.txt", "  Is this file open in another application or",
+                              "  is writing not permitted in this directory?"}}));
+    platform::failWritesAfter("", 0);
+    EXPECT_FALSE(fs::exists("full.txt"));
 }
 
 // RECLUS is max(80, min(RECL, 32000)) for a formatted file with a record
