@@ -95,9 +95,13 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
         remove = answer[0] == 'y';
     }
 
+    // Output still held is written before the close: a failure there is a
+    // write failure (a full disk) and is reported as one, once.
+    const int flushed = remove ? 0 : platform::flushUnit(iunit);
+    if (flushed != 0) reportLateWriteFailure(iunit, flushed, "CLFILE", errstr);
     const int closed =
         platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep);
-    const bool closeFailed = closed != 0 && !handling;
+    const bool closeFailed = closed != 0 && flushed == 0 && !handling;
     if (closeFailed) {
         toTerminal("");
         toTerminal("   ** ERROR closing file attached to unit number " + rightJustified(iunit, 6) + ".");
@@ -111,9 +115,10 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     int unit = iunit;
     FixedString desc(6);
     own.clear();
-    CharField poolErr = handling || closeFailed ? own.field() : errstr;
+    const bool failed = handling || closeFailed || flushed != 0;
+    CharField poolErr = failed ? own.field() : errstr;
     qvuni2("nottempc", unit, desc, poolErr);
-    if (isError(poolErr) && !handling && !closeFailed) peret("CLFILE");
+    if (isError(poolErr) && !failed) peret("CLFILE");
 }
 
 // Rewinds a sequential unit, then closes it.
@@ -137,9 +142,16 @@ void clseq(int iunit, std::string_view status, CharField errstr) {
     if (isError(errstr) && !handling) peret("CLSEQ");
 }
 
-// Rewinds; a failure is silent while an error is being handled.
+// Rewinds; a failure is silent while an error is being handled, except
+// that output still held which cannot be written (a full disk) is always
+// reported, once, as the write failure it is.
 void qvrew(int iunit, CharField errstr) {
     const bool handling = isError(errstr);
+    if (const int flushed = platform::flushUnit(iunit);
+        flushed != 0 && flushed != platform::kStatusNotConnected && flushed != platform::kStatusBadUnit) {
+        reportLateWriteFailure(iunit, flushed, "QVREW", errstr);
+        return;
+    }
     const int status = platform::rewindUnit(iunit);
     if (status == 0 || handling) return;
     toTerminal("");

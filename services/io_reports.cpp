@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "platform/text_units.h"
 #include "services/error_return.h"
@@ -82,12 +83,32 @@ void qveofe(int unit, CharField errtxt) {
 // Write error: records that one was reported, then the report.
 void qvwerr(int unit, int status, CharField errtxt) {
     qvswer(true);
+    platform::markFailureReported(unit);
     messageIgnoringFailure(R"(\n  ** ERROR during write to unit number %i.)",
                            R"(\n     (IOSTAT value is %i.) \n%s\n)", " Is the disk full?", unit,
                            status);
     qvtun(unit);
+    reportFileName(unit);
     qvtios(status);
     errtxt.assign("E-WRITE ERROR");
+}
+
+// A write failure found late, reported once.
+void reportLateWriteFailure(int unit, int status, std::string_view routine, CharField errtxt) {
+    const bool handling = isError(errtxt);
+    if (!platform::failureReported(unit)) {
+        FixedString own(kErrorTextLength);
+        qvwerr(unit, status, own);
+    }
+    if (handling) return;
+    errtxt.assign("E-WRITE ERROR");
+    peretm(routine, errtxt);
+}
+
+// "[File is 'NAME']" for a unit with a file.
+void reportFileName(int unit) {
+    if (unit == 0 || !platform::unitConnected(unit)) return;
+    qvtowe('t', 0, 'x', "  [File is '" + platform::unitFileName(unit) + "']");
 }
 
 // Error of a conversion into a character field.

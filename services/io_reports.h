@@ -24,8 +24,17 @@ void qveofe(int unit, CharField errtxt);
 // A failed read on UNIT with STATUS: the end-of-file report (qveofe) when
 // STATUS is the end of the file, else the read-error report (qvrerr).
 void reportReadFailure(int unit, int status, CharField errtxt);
-// Write error on UNIT with STATUS: "E-WRITE ERROR".
+// Write error on UNIT with STATUS: "E-WRITE ERROR". The report names the
+// file, and the failure counts as reported (platform::failureReported).
 void qvwerr(int unit, int status, CharField errtxt);
+// A write failure of UNIT that shows late (when its output is flushed, as
+// on a full disk): reported by qvwerr unless it was reported before; the
+// error text is set, with the trace of ROUTINE, unless an error is already
+// being handled, which it then leaves as it is.
+void reportLateWriteFailure(int unit, int status, std::string_view routine, CharField errtxt);
+// The line that names the file on UNIT in a failure report, when a file is
+// connected to it.
+void reportFileName(int unit);
 // Failure of a conversion into a character field: "E-Internal write error".
 void qviwer(int status, CharField errtxt);
 // Failure to write an end-of-file record on UNIT: "E-ENDFILE error", unless

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -371,8 +372,8 @@ void qvlahcvb(std::string_view filnam, bool report, bool& converted, CharField n
     FixedString copy(kMaxFileNameLength);
     qvlahtmn(".tmg", copy, errstr);
     if (failedWithTrace(errstr, "QVLAHCVB")) return;
-    // A copy not made whole stays in the temporary folder; the file given
-    // is then opened (and refused by the layout test).
+    // A copy not made whole is deleted by the copier; the file given is
+    // then opened (and refused by the layout test).
     qvtclf(d.readMode, filnam, d.writeLayout, copy.view(), true, finished, result, errstr);
     if (failedWithTrace(errstr, "QVLAHCVB")) return;
     if (!finished || !result) return;
@@ -413,7 +414,8 @@ void qvlahtbf(std::string_view filnam, int& reason, CharField errstr) {
 }
 
 // The tester and record copier. A failure while copying ends it at once,
-// leaving both units taken and their files open.
+// leaving both units taken and the input open; a copy that is not whole,
+// however it ended, is deleted.
 void qvtclf(std::string_view mode, std::string_view filnam, std::string_view outlay,
             std::string_view outnam, bool quiet, bool& finished, bool& result, CharField errstr) {
     finished = false;
@@ -445,10 +447,15 @@ void qvtclf(std::string_view mode, std::string_view filnam, std::string_view out
         return;
     }
 
-    switch (testOrCopy(c, filnam, outnam, errstr)) {
-        case Ending::FailedHere: peretm("QVTCLF", errstr); return;
-        case Ending::CalleeFailed: peret("QVTCLF"); return;
-        case Ending::Finished: break;
+    const Ending ending = testOrCopy(c, filnam, outnam, errstr);
+    if (ending != Ending::Finished) {
+        // A copy cut short is deleted; the units stay taken.
+        if (c.output) platform::closeUnit(c.out, platform::CloseMode::Delete);
+        if (ending == Ending::FailedHere)
+            peretm("QVTCLF", errstr);
+        else
+            peret("QVTCLF");
+        return;
     }
 
     finished = true;
@@ -460,11 +467,15 @@ void qvtclf(std::string_view mode, std::string_view filnam, std::string_view out
     const bool messageFailed = isError(errstr);
     platform::closeUnit(c.in);
     // The copy's last bytes reach the disk only now: a failure here means
-    // the copy is not whole.
-    const int closedOut = platform::closeUnit(c.out);
-    if (closedOut != 0 && !messageFailed) {
-        result = false;
-        qvwerr(c.out, closedOut, errstr);
+    // the copy is not whole. A copy that is not whole is deleted.
+    int closedOut = 0;
+    if (c.output && platform::unitConnected(c.out)) {
+        closedOut = platform::flushUnit(c.out);
+        if (closedOut != 0 && !messageFailed) {
+            result = false;
+            qvwerr(c.out, closedOut, errstr);
+        }
+        platform::closeUnit(c.out, result ? platform::CloseMode::Keep : platform::CloseMode::Delete);
     }
     FixedString own(kErrorTextLength);
     CharField poolErr = isError(errstr) ? own.field() : errstr;
@@ -530,11 +541,15 @@ void wr_lse(int unit, std::string_view which, int value, int& nextra, CharField 
 }
 
 // A new temporary name in the TEMP folder: the first free one of g DDD
-// 0001 SUFFIX, g DDD 0002 SUFFIX, ... that can be created and deleted.
+// 0001 SUFFIX, g DDD 0002 SUFFIX, ... that can be created and deleted. A
+// name taken meanwhile moves on to the next; any other failure (a folder
+// that is missing, read-only or full) would fail for every name and ends
+// the search at once, naming the folder and the system's reason.
 void qvlahtmn(std::string_view suffix, CharField name, CharField errstr) {
     const char* temp = std::getenv("TEMP");
     std::string folder = temp ? std::string(trimRight(temp)) : std::string();
-    if (folder.empty()) folder = ".";
+    const bool fromTemp = !folder.empty();
+    if (!fromTemp) folder = ".";
 
     const int day = runInt(49);
     if (day < kFirstDay || day > kLastDay) {
@@ -556,15 +571,27 @@ void qvlahtmn(std::string_view suffix, CharField name, CharField errstr) {
         int unit = 0;
         qvunit("new", unit, errstr);
         if (failedWithTrace(errstr, "QVLAHTMN")) return;
-        const bool made = platform::openFile(unit, candidate, platform::FileKind::Formatted,
-                                             platform::OpenStatus::New) == 0 &&
-                          platform::closeUnit(unit, platform::CloseMode::Delete) == 0;
+        const int created = platform::openFile(unit, candidate, platform::FileKind::Formatted,
+                                               platform::OpenStatus::New);
+        const int status =
+            created != 0 ? created : platform::closeUnit(unit, platform::CloseMode::Delete);
         qvunit("end", unit, errstr);
         if (failedWithTrace(errstr, "QVLAHTMN")) return;
-        if (made) {
+        if (status == 0) {
             name.assign(candidate);
             return;
         }
+        if (created == EEXIST) continue;
+        qvto2(R"(\n \%\% Unable to create a temporary file in the folder '%t',)", R"(\n %t.)", folder,
+              fromTemp ? "the folder named by the environment variable TEMP"
+                       : "the current folder (the environment variable TEMP is not set)",
+              0, 0, errstr);
+        if (failedWithTrace(errstr, "QVLAHTMN")) return;
+        qvto1("     (IOSTAT value is %i.)", " ", status, errstr);
+        if (failedWithTrace(errstr, "QVLAHTMN")) return;
+        qvtios(status);
+        failHere(errstr, "E-Cannot create temporary file in TEMP folder", "QVLAHTMN", false);
+        return;
     }
     failHere(errstr, "E-Cannot find new temporary file name", "QVLAHTMN", true);
 }

@@ -39,7 +39,7 @@ void qvlahtbf(std::string_view filnam, int& reason, CharField errstr);
 // copies its records into OUTNAM in the layout OUTLAY ("lah", "fuj", or a
 // blank for no output). QUIET leaves out its own messages. FINISHED: it ran
 // to its end; RESULT: the file is in the layout tested, or the whole file
-// was copied.
+// was copied (a copy that is not whole is deleted).
 void qvtclf(std::string_view mode, std::string_view filnam, std::string_view outlay,
             std::string_view outnam, bool quiet, bool& finished, bool& result, CharField errstr);
 // Reads a Lahey leading marker from the byte stream on UNIT: RECLEN the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/text_units.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
@@ -57,15 +58,37 @@ Targets targetsOf(char dest, int unit, bool allowBoth) {
 
 int logUnit() { return runInt(3); }
 
+// Where a terminal line goes by the LOG setting. A LOG file whose write
+// failure has been reported (a full disk) takes no more lines; the
+// terminal takes them in its place, so that nothing goes nowhere.
+struct TerminalTargets {
+    bool console = false;
+    bool log = false;
+};
+
+TerminalTargets terminalTargets() {
+    const char letter = runLetter(19);
+    TerminalTargets t{letter == 'n' || letter == 'b', letter == 'l' || letter == 'b'};
+    if (t.log && platform::failureReported(logUnit())) t = {true, false};
+    return t;
+}
+
 // Reports a failed write of a line to UNIT (the LOG file or a file) and
-// sets the error text.
+// sets the error text. A failure that shows again on every later write (a
+// full disk) is reported once, with the file's name; it is recorded as a
+// write error of the run.
 void reportUnitWriteFailure(int unit, int status, CharField err) {
-    qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + rightJustified(unit, 12));
-    qvtowe('t', 0, 'x', "");
-    qvtowe('t', 0, 'x', " ?? Is the disk full?");
-    qvtowe('f', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
-    qvtun(unit);
-    qvtios(status);
+    if (!platform::failureReported(unit)) {
+        qvswer(true);
+        platform::markFailureReported(unit);
+        qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + rightJustified(unit, 12));
+        qvtowe('t', 0, 'x', "");
+        qvtowe('t', 0, 'x', " ?? Is the disk full?");
+        qvtowe('f', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
+        qvtun(unit);
+        reportFileName(unit);
+        qvtios(status);
+    }
     err.assign("E-WRITE ERROR in QVTOW");
     peretm("QVTOW", err);
 }
@@ -101,9 +124,9 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     if (!to.terminal && !to.unit) return;
     const std::string text = lineAsWritten(mode, line);
     if (to.terminal) {
-        const char log = runLetter(19);
-        if (log == 'n' || log == 'b') platform::console::writeLine(text);
-        if (log == 'l' || log == 'b') platform::writeTextLine(logUnit(), text);
+        const TerminalTargets t = terminalTargets();
+        if (t.console) platform::console::writeLine(text);
+        if (t.log) platform::writeTextLine(logUnit(), text);
     }
     if (to.unit) platform::writeTextLine(unit, text);
 }
@@ -126,11 +149,9 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
         if (failedWithTrace(errtxt, "QVTOW")) return;
     }
     if (to.terminal) {
-        const char log = runLetter(19);
-        if (log == 'n' || log == 'b') platform::console::writeLine(lineAsWritten(mode, line));
-        if (log == 'l' || log == 'b') {
-            if (!writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
-        }
+        const TerminalTargets t = terminalTargets();
+        if (t.console) platform::console::writeLine(lineAsWritten(mode, line));
+        if (t.log && !writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
     }
     if (to.unit) writeCheckedToUnit(unit, mode, line, len, errtxt);
 }

@@ -300,6 +300,7 @@ void qvlog(char& letter, int& unit, CharField errtxt) {
 }
 
 void qvistp(bool& on) { on = runLetter(21) == 'y'; }
+void qvwer(bool& on) { on = runLetter(25) == 'y'; }
 
 void qvrpt(bool& on, int& unit, CharField errtxt) {
     const char c = runLetter(23);

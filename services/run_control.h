@@ -69,6 +69,8 @@ void qvefo(bool& on, CharField errtxt);
 void qveci(bool& on, CharField errtxt);
 void qvlog(char& letter, int& unit, CharField errtxt);
 void qvistp(bool& on);
+// Whether a write error has been reported during the run (position 25).
+void qvwer(bool& on);
 void qvrpt(bool& on, int& unit, CharField errtxt);
 void qvprn(CharField name);
 void qvpvi(int& n);

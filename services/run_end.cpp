@@ -144,6 +144,45 @@ void reportWarnings(CharField errtxt) {
     }
 }
 
+// Writes the output still held for every open file before the closing
+// lines: a write that fails now (a full disk) is reported with the file's
+// name, once per file. A run that had a failed write, reported now or
+// earlier, ends with an error.
+void completeOpenFiles(CharField errtxt) {
+    for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit) {
+        if (!platform::unitConnected(unit)) continue;
+        const int status = platform::flushUnit(unit);
+        if (status == 0 || platform::failureReported(unit)) continue;
+        FixedString own(kErrorTextLength);
+        qvwerr(unit, status, own);
+    }
+    bool failedWrite = false;
+    qvwer(failedWrite);
+    if (failedWrite && !isError(errtxt)) errtxt.assign("E-WRITE ERROR");
+}
+
+// Where the LOG's output went, at its end: the full name when the LOG holds
+// it all; otherwise a warning, shown even in a silent run, that it does
+// not (a write to it failed, or it was removed or replaced meanwhile).
+void reportWhereTheLogWent(int logUnit, bool silent, CharField errtxt) {
+    const std::string name = platform::unitFileName(logUnit);
+    const int flushed = platform::flushUnit(logUnit);
+    if (flushed != 0 || platform::failureReported(logUnit)) {
+        if (!platform::failureReported(logUnit)) {
+            FixedString own(kErrorTextLength);
+            qvwerr(logUnit, flushed, own);
+        }
+        if (!isError(errtxt)) errtxt.assign("E-WRITE ERROR");
+        toTerminal(" %%WARNING. The log file is not complete: a write to it failed.");
+        toTerminal("  (The log file is '" + name + "'.)");
+    } else if (!platform::unitStillNamed(logUnit)) {
+        toTerminal(" %%WARNING. The log file has been removed or replaced during the run:");
+        toTerminal("  its output is lost. (It was '" + name + "'.)");
+    } else if (!silent) {
+        qviefn(0, logUnit, "Output has also been written to log file", errtxt);
+    }
+}
+
 }  // namespace
 
 // Ends the run and the process.
@@ -152,7 +191,7 @@ void qvstop(CharField errtxt) {
     // Output still buffered for files left open is written now; a failure
     // here must not pass for success.
     const int flushed = platform::flushAllUnits();
-    if (flushed != 0) {
+    if (flushed != 0 && status == 0) {
         toTerminal("  ** ERROR completing a file at the end of the run.");
         qvtios(flushed);
         status = 1;
@@ -180,6 +219,8 @@ int finishRun(CharField errtxt) {
     qvsil(silent, errtxt);
     if (!silent && logLetter == 'l') qvslog(true, logUnit, 'b', errtxt);
 
+    completeOpenFiles(errtxt);
+
     toTerminal("");
     toTerminal(isError(errtxt) ? " (The program terminated with an error.)"
                                : " (The program has completed without error.)");
@@ -188,7 +229,7 @@ int finishRun(CharField errtxt) {
 
     if (logLetter == 'l' || logLetter == 'b') {
         qvslog(false, logUnit, 'n', errtxt);
-        if (!silent) qviefn(0, logUnit, "Output has also been written to log file", errtxt);
+        reportWhereTheLogWent(logUnit, silent, errtxt);
         FixedString tmdate(40);
         FixedString own(kErrorTextLength);
         qvtdc(tmdate, own);

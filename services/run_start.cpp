@@ -2,6 +2,8 @@
 #include "services/run_start.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <span>
 #include <string>
 
@@ -54,6 +56,22 @@ void recordStartDay(CharField errtxt) {
         runInt(49) = qvdno(month, day, year);
         runInt(50) = year;
     }
+}
+
+// The temporary LOG NAME could not be made: its full name (so the folder)
+// and the system's reason, then the error.
+void reportTemporaryLogFailure(std::string_view name, CharField errtxt) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::string(name), ec);
+    qvto1(R"(\n \%\% Unable to open the temporary log file '%t'.)",
+          ec ? std::string(name) : full.lexically_normal().string(), 0, errtxt);
+    if (failedWithTrace(errtxt, "QVTLOG")) return;
+    if (oseq.status != 0) {
+        qvto1("     (IOSTAT value is %i.)", " ", oseq.status, errtxt);
+        if (failedWithTrace(errtxt, "QVTLOG")) return;
+        qvtios(oseq.status);
+    }
+    failHere(errtxt, "E-Unable to open temporary log file", "QVTLOG", false);
 }
 
 }  // namespace
@@ -149,6 +167,12 @@ void qvtlog(std::string_view ident, CharField errtxt) {
         int reclus = 0;
         opseq2(unit, name.trimmed(), "nwk", "formatted", 0, reclus, opened, true, errtxt);
         if (failedWithTrace(errtxt, "QVTLOG")) return;
+        // Only a name taken meanwhile (by another run) sends the search on
+        // to the next name; any other failure (a read-only folder, a full
+        // disk) would meet every name, and is reported at once.
+        if (opened || oseq.status == EEXIST) continue;
+        reportTemporaryLogFailure(name.trimmed(), errtxt);
+        return;
     }
     if (!opened) {
         failHere(errtxt, "E-Unable to open temporary log file", "QVTLOG", false);

@@ -4,7 +4,13 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/files.h"
 
@@ -42,6 +48,43 @@ FullFile::FullFile(std::string name, std::int64_t bytes) : name_(std::move(name)
 }
 
 FullFile::~FullFile() { platform::failWritesAfter("", 0); }
+
+SmallTmpfs::SmallTmpfs(const std::string& name, const std::string& size, bool readOnly)
+    : path_(std::filesystem::current_path() / name) {
+    std::filesystem::create_directory(path_);
+    if (::geteuid() != 0) {
+        why_ = "mounting a small tmpfs needs root";
+        return;
+    }
+    const std::string options = "size=" + size + ",mode=0777";
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) != 0) {
+        why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void SmallTmpfs::fill(std::int64_t free) const {
+    const std::string filler = (path_ / "filler").string();
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot make the filler file");
+    static const char block[4096] = {};
+    std::int64_t size = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block, sizeof block);
+        if (n <= 0) break;
+        size += n;
+    }
+    if (::ftruncate(fd, std::max<std::int64_t>(0, size - free)) != 0) size = -1;
+    ::close(fd);
+    if (size < 0) throw std::runtime_error("cannot shorten the filler file");
+}
 
 void closeAllUnits() {
     for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)

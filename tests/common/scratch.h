@@ -44,6 +44,29 @@ private:
     std::string name_;
 };
 
+// A small tmpfs mounted on the new folder NAME in the current folder, of
+// SIZE (a mount option such as "64k"), read-only with READ_ONLY; unmounted
+// and the folder removed on destruction. Only root may mount: mounted()
+// tells whether it worked and why() why not, for the test to skip.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const std::string& name, const std::string& size, bool readOnly = false);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return path_; }
+    // Fills the file system with the file "filler" until a write fails,
+    // then gives FREE bytes of it back.
+    void fill(std::int64_t free) const;
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // Closes every file unit, whatever is connected to it.
 void closeAllUnits();
 

@@ -25,16 +25,29 @@
 //   duplicates POLICY [N]          N (default 1) new Header Array files
 //                                  "dup1.har"... with headers ABCD and abcd
 //                                  under the duplicate-header policy
+//   fill FILE BYTES LINES          writes to every file named FILE fail,
+//                                  as on a full disk, after BYTES bytes;
+//                                  a report file "run.rpt", a data file
+//                                  "data.txt" of three lines left open, and
+//                                  LINES lines of 60 characters on the
+//                                  terminal (and so in the LOG)
+//   log remove|replace [delete]    the LOG (the temporary LOG "qvxx1.log")
+//                                  is removed by hand, or replaced by
+//                                  another file; with "delete" the run then
+//                                  ends its temporary LOG, deleting it
 //   options                        the run starts with the basic-options
 //                                  dialogue: after the command line's keys
 //                                  (the only words allowed), its menu takes
 //                                  its answers from the terminal or the
 //                                  Stored-input file; nothing more is done
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "headerarray/char_arrays.h"
+#include "platform/files.h"
 #include "program/identity.h"
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
@@ -45,6 +58,8 @@
 #include "services/command_line.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
+#include "services/formatter.h"
+#include "services/line_writer.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/run_end.h"
@@ -173,6 +188,30 @@ void openOld(const Words& words, CharField errtxt) {
     services::clseq(unit, "keep", errtxt);
 }
 
+void fill(const Words& words, CharField errtxt) {
+    const int rpt = openFile("run.rpt", "new", "formatted", kReportWidth, errtxt);
+    if (rpt == 0) return;
+    services::qvsrpt(true, rpt);
+    const int data = openFile("data.txt", "new", "formatted", 0, errtxt);
+    if (data == 0) return;
+    for (const char* line : {"one", "two", "three"}) services::qvtowe('f', data, 'a', line);
+    const int count = std::atoi(wordAt(words, 2).c_str());
+    for (int n = 1; n <= count; ++n) {
+        services::qvto1(" Line %i of the run, written to fill the LOG file with some text.", " ", n, errtxt);
+        if (services::isError(errtxt)) return;
+    }
+}
+
+void log(const Words& words, CharField errtxt) {
+    const std::string name = "qvxx1.log";
+    std::filesystem::remove(name);
+    if (wordAt(words, 0) == "replace") std::ofstream(name) << "another run's LOG\n";
+    if (wordAt(words, 1) == "delete") {
+        bool tempopen = true;
+        services::qvtlg(tempopen, false, errtxt);
+    }
+}
+
 void duplicates(const Words& words, CharField errtxt) {
     char policy = wordAt(words, 0).empty() ? 'd' : words[0][0];
     char found = ' ';
@@ -203,6 +242,8 @@ int main(int argc, char** argv) {
 
     services::setCreationInfoReader(headerarray::rcrepw);
 
+    if (scenario == "fill") platform::failWritesAfter(wordAt(words, 0), std::atoll(wordAt(words, 1).c_str()));
+
     FixedString ident(services::kIdentityLength, kIdentity);
     FixedString errtxt = services::newErrorText();
     const bool options = scenario == "options";
@@ -218,6 +259,10 @@ int main(int argc, char** argv) {
             creationInfo(words, errtxt);
         } else if (scenario == "open-old") {
             openOld(words, errtxt);
+        } else if (scenario == "fill") {
+            fill(words, errtxt);
+        } else if (scenario == "log") {
+            log(words, errtxt);
         } else if (scenario == "duplicates") {
             duplicates(words, errtxt);
         } else {

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +221,13 @@ bool anyLineHolds(const Lines& actual, const std::string& text) {
 // The terminal line that names the LOG file LOG at the end of the run.
 Expect outputAlsoIn(const std::string& log) {
     return wrapped(" (Output has also been written to log file '" + log + "'.)");
+}
+
+// The words SCENARIO followed by WORDS.
+Lines joinedWords(const std::string& scenario, const Lines& words) {
+    Lines out{scenario};
+    out.insert(out.end(), words.begin(), words.end());
+    return out;
 }
 
 Expects joined(std::initializer_list<Expects> parts) {
@@ -818,6 +827,222 @@ TEST_F(ProgramRun, DuplicateHeadersUnderEachPolicy) {
                 lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()));
             EXPECT_TRUE(holdsBlock(log, endWarning));
         }
+    }
+}
+
+// ---- Files the run must not lose or replace ----------------------------------
+
+// The position of the first line of ACTUAL that holds TEXT (its size when
+// none does).
+std::size_t lineHolding(const Lines& actual, const std::string& text) {
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i].find(text) != std::string::npos) return i;
+    return actual.size();
+}
+
+// A write that fails (as on a full disk) is reported with the file's name
+// and "Is the disk full?" as soon as it shows, and at the latest before the
+// closing lines; the run then never claims to have completed without
+// error, the report file says "Status = error", and a LOG that lost lines
+// is not claimed to hold the output.
+TEST_F(ProgramRun, AFailedWriteIsNamedBeforeTheClosingLines) {
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::string lines;
+        std::string error;  // the error line of the report file
+        bool logComplete;
+    };
+    const std::vector<Case> cases = {
+        // Found when the output still held is written before the end.
+        {"qvxx1.log", "500", "20", "Error = E-WRITE ERROR", false},
+        {"data.txt", "5", "3", "Error = E-WRITE ERROR", true},
+        // Found in the middle of the run, when the LOG's buffer is written.
+        {"qvxx1.log", "500", "400", "Error = E-WRITE ERROR in QVTOW", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + c.lines);
+        testing_support::ScratchDir own;
+        const Outcome r = runChild(RUN_DRIVER_EXE, {"fill", c.file, c.bytes, c.lines});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        const std::string file = (own.path() / c.file).string();
+        const std::size_t report = lineHolding(out, "Is the disk full?");
+        ASSERT_LT(report, out.size()) << shown(out);
+        EXPECT_LT(lineHolding(out, "[File is '" + file + "']"), lineHolding(out, "(The program terminated"));
+        EXPECT_LT(report, lineHolding(out, "(The program terminated"));
+        EXPECT_EQ(countOf(out, "  Is the disk full?") + countOf(out, "  ?? Is the disk full?"), 1);
+        EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+        EXPECT_EQ(anyLineHolds(out, "Output has also been written to log file"), c.logComplete);
+        if (!c.logComplete) {
+            EXPECT_TRUE(holdsBlock(out, {exact("  %%WARNING. The log file is not complete: a write to it failed."),
+                                         exact("   (The log file is '" + (own.path() / "qvxx1.log").string() + "'.)")}));
+        }
+        const Lines rpt = lines(testing_support::ScratchDir::readFile((own.path() / "run.rpt").string()));
+        EXPECT_TRUE(endsWith(rpt, {exact("Status = error"), exact(c.error)}));
+    }
+}
+
+// A small tmpfs, full or nearly full, under the run: a temporary LOG that
+// cannot even be made names itself and the reason, and leaves no file; one
+// that fills up during the run is reported as it happens.
+TEST_F(ProgramRun, AFullDiskUnderTheRun) {
+    {
+        testing_support::SmallTmpfs disk("small", "64k");
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        disk.fill(0);
+        fs::current_path(disk.path());
+        const Outcome r = pulsar({});
+        fs::current_path(scratch.path());
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {kBlank, wrapped("  %% Unable to open the temporary log file '" +
+                                                     (disk.path() / "qvxx1.log").string() + "'."),
+                                     exact("      (IOSTAT value is 28.)")}))
+            << shown(out);
+        EXPECT_TRUE(anyLineHolds(out, "E-Unable to open temporary log file"));
+        EXPECT_FALSE(holdsBlock(out, {exact(" " + kIdent)}));
+        // Only the filler is there: no empty temporary LOGs left behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.path()), fs::directory_iterator()), 1);
+    }
+    {
+        testing_support::SmallTmpfs disk("small", "64k");
+        disk.fill(8192);
+        fs::current_path(disk.path());
+        const Outcome r = driver("fill", {"", "0", "300"});
+        fs::current_path(scratch.path());
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_LT(lineHolding(out, "Is the disk full?"), lineHolding(out, "Line 300 of the run"));
+        EXPECT_TRUE(anyLineHolds(out, "[File is '" + (disk.path() / "qvxx1.log").string() + "']"));
+        EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+        EXPECT_TRUE(holdsBlock(out, {kTerminated}));
+    }
+}
+
+// A working folder where no file can be made: the first failure that is
+// not a name already taken names the temporary LOG and the reason.
+TEST_F(ProgramRun, AReadOnlyFolderNamesTheTemporaryLog) {
+    testing_support::SmallTmpfs readOnly("ro", "64k", true);
+    if (!readOnly.mounted()) {
+        if (::geteuid() == 0) GTEST_SKIP() << readOnly.why();
+        fs::permissions(readOnly.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    fs::current_path(readOnly.path());
+    const Outcome r = pulsar({});
+    fs::current_path(scratch.path());
+    if (!readOnly.mounted()) fs::permissions(readOnly.path(), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 1);
+    const Lines out = lines(r.out);
+    const std::string status = readOnly.mounted() ? "30" : "13";
+    EXPECT_TRUE(holdsBlock(out, {kBlank, wrapped("  %% Unable to open the temporary log file '" +
+                                                 (readOnly.path() / "qvxx1.log").string() + "'."),
+                                 exact("      (IOSTAT value is " + status + ".)")}))
+        << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {exact("   (ERROR RETURN FROM ROUTINE: QVTLOG)"),
+                                 exact("   (E-Unable to open temporary log file)")}));
+}
+
+// A TEMP folder that is missing, or a file rather than a folder, is named
+// with the reason when an old file in the other record layout needs a
+// converted copy there; no internal-error banner.
+TEST_F(ProgramRun, ATemporaryFolderThatTakesNoCopyIsNamed) {
+    // A Header Array file of one header record in the Lahey layout.
+    scratch.writeFile("lahey.har", std::string("\xFD\x10" "ABCD\x01\x06", 8));
+    scratch.writeFile("plain", "a file\n");
+    for (const std::string temp : {"missing", "plain"}) {
+        SCOPED_TRACE(temp);
+        testing_support::EnvVar folder("TEMP", full(temp));
+        const Outcome r = driver("open-old", {"header", "lahey.har"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {kBlank, wrapped("  %% Unable to create a temporary file in the folder '" +
+                                                     full(temp) + "',"),
+                                     exact("  the folder named by the environment variable TEMP.")}))
+            << shown(out);
+        EXPECT_TRUE(anyLineHolds(out, "(E-Cannot create temporary file in TEMP folder)"));
+        EXPECT_FALSE(anyLineHolds(out, "internal program error"));
+    }
+}
+
+// The LOG never replaces what it should not: a FIFO is refused at once, the
+// Stored-input or Command file of the run is refused under any of its
+// names, and a private null device takes the LOG in place and stays.
+TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    scratch.writeFile("in.sti", "bat\n");
+    scratch.writeFile("run.cmf", "! the Command file\n");
+    ASSERT_EQ(::link("run.cmf", "same.cmf"), 0);
+    struct Case {
+        Lines words;
+        std::string why;  // the end of the refusal
+    };
+    const std::vector<Case> cases = {
+        {{"-cmf", "run.cmf", "-log", "pipe"}, "it is a FIFO (named pipe),"},
+        {{"-sti", "in.sti", "-log", "in.sti"}, "the Stored-input file 'in.sti' named on the command line."},
+        {{"-cmf", "run.cmf", "-log", "./run.cmf"}, "the Command file 'run.cmf' named on the command line."},
+        {{"-cmf", "run.cmf", "-lon", "same.cmf"}, "the Command file 'run.cmf' named on the command line."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words[1] + " " + c.words[3]);
+        const Outcome r = pulsar(c.words);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(anyLineHolds(out, "  %% Cannot open '" + c.words[3] + "' as a new file:")) << shown(out);
+        EXPECT_TRUE(anyLineHolds(out, c.why));
+        EXPECT_TRUE(anyLineHolds(out, "(E-Unexpected input in non-recovery mode)"));
+        EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
+        EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
+        EXPECT_EQ(testing_support::ScratchDir::readFile(full("in.sti")), "bat\n");
+        EXPECT_EQ(testing_support::ScratchDir::readFile(full("run.cmf")), "! the Command file\n");
+        fs::remove(full("qvxx1.log"));
+    }
+
+    if (::geteuid() != 0) GTEST_SKIP() << "making device files in the scratch folder needs root";
+    ASSERT_EQ(::mknod("null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod("full", S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    Outcome r = pulsar({"-log", "null"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(exists("qvxx1.log"));
+    EXPECT_EQ(fs::status("null").type(), fs::file_type::character);
+    r = pulsar({"-cmf", "run.cmf", "-log", "full"});
+    EXPECT_EQ(r.status, 1);
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(anyLineHolds(out, "Is the disk full?"));
+    EXPECT_TRUE(anyLineHolds(out, "[File is '" + full("full") + "']"));
+    EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+    EXPECT_EQ(fs::status("full").type(), fs::file_type::character);
+}
+
+// A LOG removed by hand during the run, or replaced by another file, is
+// not claimed to hold the output; a file that took its name is never
+// deleted by the run, not even when the run deletes its temporary LOG.
+TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
+    struct Case {
+        Lines words;
+        bool warned;
+        std::string left;  // what qvxx1.log holds at the end ("" when gone)
+    };
+    const std::vector<Case> cases = {
+        {{"remove"}, true, ""},
+        {{"replace"}, true, "another run's LOG\n"},
+        {{"replace", "delete"}, false, "another run's LOG\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        testing_support::ScratchDir own;
+        const Outcome r = runChild(RUN_DRIVER_EXE, joinedWords("log", c.words));
+        EXPECT_EQ(r.status, 0);
+        const Lines out = lines(r.out);
+        EXPECT_FALSE(anyLineHolds(out, "Output has also been written to log file"));
+        const std::string log = (own.path() / "qvxx1.log").string();
+        if (c.warned) {
+            EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank,
+                                       exact("  %%WARNING. The log file has been removed or replaced during the run:"),
+                                       exact("   its output is lost. (It was '" + log + "'.)")}));
+        }
+        EXPECT_EQ(fs::exists(log), !c.left.empty());
+        if (!c.left.empty()) EXPECT_EQ(testing_support::ScratchDir::readFile(log), c.left);
     }
 }
 

@@ -88,6 +88,7 @@ protected:
         return status == 0 ? std::string(data, 4) : "status " + std::to_string(status);
     }
     Lines out() const { return lines(cap.out()); }
+    std::string full_(const std::string& name) const { return (scratch.path() / name).string(); }
     bool adviceWritten() const {
         Lines l = out();
         return std::find(l.begin(), l.end(), kRule) != l.end();
@@ -179,35 +180,48 @@ TEST_F(CloseFiles, NoFileOnTheUnit) {
 }
 
 // A write that fails only when the buffer is flushed (a full disk) is
-// reported by the next rewind or by the close, never passed over; while an
-// error is being handled the close stays quiet.
+// reported by the next rewind or by the close, never passed over, and as
+// the write failure it is, with the file's name, once; while an error is
+// being handled the error text stays, but a failure not yet reported is
+// still shown.
 TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const int unit = open("/dev/full", "wro", "formatted");
+    testing_support::FullFile full("full.txt");
+    const int unit = open("full.txt", "wro", "formatted");
     ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
+    const Lines report = {kBlank, "   ** ERROR during write to unit number " + std::to_string(unit) + ".",
+                          "      (IOSTAT value is 28.)", "  Is the disk full?", kBlank,
+                          "   [File is '" + full_("full.txt") + "']"};
     clfile(unit, "keep", err);
-    EXPECT_EQ(err.trimmed(), "E-Error closing unit");
-    EXPECT_EQ(out(), joined({{kBlank, "    ** ERROR closing file attached to unit number " + sixColumns(unit) + ".",
-                              "       (IOSTAT value is " + sixColumns(ENOSPC) + ".)"},
-                             textBlock(ENOSPC),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: CLFILE)",
-                              "   (E-Error closing unit)"}}));
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_EQ(out(), joined({report, textBlock(ENOSPC),
+                             {kBlank, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}}));
     EXPECT_FALSE(platform::unitConnected(unit));
 
-    const int second = open("/dev/full", "wro", "unformatted");
+    const int second = open("full.txt", "wro", "unformatted");
     ASSERT_EQ(platform::writeRecord(second, std::string_view("HEAD")), 0);
+    cap.clear();
     err.clear();
     qvrew(second, err);
-    EXPECT_EQ(err.trimmed(), "E-ERROR REWINDING FILE");
-    EXPECT_EQ(out()[1], "    ** ERROR rewinding file attached to unit number " + sixColumns(second) + ".");
-    EXPECT_EQ(out()[2], "       (IOSTAT value is " + sixColumns(ENOSPC) + ".)");
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_TRUE(testing_support::containsRun(out(), {"   ** ERROR during write to unit number " +
+                                                          std::to_string(second) + "."}));
+    // Reported once: the close gives the error again without the report.
+    cap.clear();
+    err.clear();
+    clfile(second, "keep", err);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}));
+    EXPECT_FALSE(platform::unitConnected(second));
 
+    const int third = open("full.txt", "wro", "formatted");
+    ASSERT_EQ(platform::writeLine(third, "lost"), 0);
     cap.clear();
     err.assign("E-earlier failure");
-    clseq(second, "keep", err);
+    clseq(third, "keep", err);
     EXPECT_EQ(err.trimmed(), "E-earlier failure");
-    EXPECT_EQ(cap.out(), "");
-    EXPECT_FALSE(platform::unitConnected(second));
+    EXPECT_TRUE(testing_support::containsRun(out(), {"  Is the disk full?"}));
+    EXPECT_FALSE(testing_support::containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: CLSEQ )"}));
+    EXPECT_FALSE(platform::unitConnected(third));
 }
 
 TEST_F(CloseFiles, RewindAndBackspace) {

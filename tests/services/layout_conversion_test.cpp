@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -311,9 +313,9 @@ TEST_F(LayoutConversion, CopiesRecordsInBothDirections) {
 }
 
 // A file cut inside a record or a marker is an error when converting (the
-// units stay taken and the files open); markers that disagree make the
-// file "not in this layout"; neither ever crashes or allocates what a
-// damaged length claims.
+// units stay taken); markers that disagree make the file "not in this
+// layout"; neither ever crashes or allocates what a damaged length claims,
+// and neither leaves a copy that is not whole.
 TEST_F(LayoutConversion, DamagedAndCutFiles) {
     const std::string good = laheyRecord(payload(100, 1));
     struct Case {
@@ -358,6 +360,7 @@ TEST_F(LayoutConversion, DamagedAndCutFiles) {
             EXPECT_EQ(out(), (Lines{kBlank, "  " + std::string(c.message) + ".", kBlank}));
             EXPECT_EQ(nextFreeUnit(), firstFree);
         }
+        EXPECT_FALSE(fs::exists(std::string("copy-") + c.name));
     }
 }
 
@@ -403,12 +406,52 @@ TEST_F(LayoutConversion, TemporaryNames) {
         EXPECT_EQ(err.trimmed(), "E-Unexpected DAYNO");
     }
     runInt(49) = 100;
-    err.clear();
-    cap.clear();
-    EnvVar missing("TEMP", std::string("no-such-folder"));
-    qvlahtmn(".tmg", name, err);
-    EXPECT_EQ(err.trimmed(), "E-Cannot find new temporary file name");
-    EXPECT_TRUE(adviceWritten());
+}
+
+// A TEMP folder where no file can be made fails at the first name that is
+// not merely taken, with the folder and the system's reason, and no
+// internal-error advice.
+TEST_F(LayoutConversion, ATemporaryFolderThatTakesNoFileIsNamed) {
+    FixedString name(512);
+    scratch.writeFile("plain", "a file, not a folder\n");
+    struct Case {
+        std::optional<std::string> temp;
+        std::string folder;
+        int status;
+        std::string whose;
+    } cases[] = {
+        {"no-such-folder", "no-such-folder", ENOENT, "the folder named by the environment variable TEMP."},
+        {"plain", "plain", ENOTDIR, "the folder named by the environment variable TEMP."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EnvVar temp("TEMP", c.temp);
+        err.clear();
+        cap.clear();
+        qvlahtmn(".tmg", name, err);
+        EXPECT_EQ(err.trimmed(), "E-Cannot create temporary file in TEMP folder");
+        EXPECT_FALSE(adviceWritten());
+        EXPECT_EQ(out(), (Lines{kBlank, "  %% Unable to create a temporary file in the folder '" + c.folder + "',",
+                                "  " + c.whose, "      (IOSTAT value is " + std::to_string(c.status) + ".)", kBlank,
+                                " %% Lahey error message is:", " " + platform::statusText(c.status), kBlank, kBlank,
+                                "   (ERROR RETURN FROM ROUTINE: QVLAHTMN)",
+                                "   (E-Cannot create temporary file in TEMP folder)"}));
+    }
+    EXPECT_EQ(nextFreeUnit(), platform::kFirstFileUnit);
+}
+
+// A full TEMP folder: the copy fails as a write failure and is deleted.
+TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
+    scratch.writeFile("lah.har", bytes({0xFD}) + laheyRecord("ABCD") + laheyRecord(payload(40000, 3)));
+    testing_support::FullFile full("tmp/g1000001.tmg", 100);
+    fs::remove("tmp/g1000001.tmg");
+    FixedString nameout(512);
+    bool converted = true;
+    qvlahcvb("lah.har", true, converted, nameout, err);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_FALSE(converted);
+    EXPECT_TRUE(testing_support::containsRun(out(), {kBlank, "   ** ERROR during write to unit number 52."}));
+    EXPECT_FALSE(fs::exists("tmp/g1000001.tmg"));
 }
 
 // The test before an old unformatted file is opened gives reason 22 (this
@@ -589,8 +632,8 @@ TEST_F(LayoutConversion, OtherLayoutRefusedWhenNotConverted) {
     EXPECT_EQ(qvcvnm.converted, 'n');
 }
 
-// A conversion that meets markers that disagree leaves its partial copy in
-// TEMP and the file first given is refused; one that meets the end of the
+// A conversion that meets markers that disagree deletes its partial copy
+// and the file first given is refused; one that meets the end of the
 // file inside a record fails the open with the end-of-file error; a file
 // too short for its first marker is no Lahey file and opens as it is.
 TEST_F(LayoutConversion, FailedConversionsThroughTheOpener) {
@@ -605,7 +648,7 @@ TEST_F(LayoutConversion, FailedConversionsThroughTheOpener) {
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_FALSE(opened);
     EXPECT_EQ(oseq.reason, kOpenReasonLaheyLayout);
-    EXPECT_EQ(ScratchDir::readFile("tmp/g1000001.tmg"), framed("ABCD") + bytes({13, 0, 0, 0}) + "    some data");
+    EXPECT_FALSE(fs::exists("tmp/g1000001.tmg"));
 
     cap.clear();
     scratch.writeFile("cut.har", bytes({0xFD}) + first + second.substr(0, 5));

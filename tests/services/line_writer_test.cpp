@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/text_units.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -71,6 +73,37 @@ TEST_F(LineWriter, TerminalLinesFollowTheLogSetting) {
         EXPECT_EQ(cap.out(), c.terminal) << c.setting;
         EXPECT_EQ(fileText(kLog, "run.log"), c.log) << c.setting;
     }
+}
+
+// A LOG file that fails (a full disk) is reported once, by the checking
+// writer, with its name; it is recorded as a write error of the run. It
+// then takes no more lines: they go to the terminal, even with the LOG
+// setting "l", without a further failure.
+TEST_F(LineWriter, AFailedLogIsReportedOnceAndTheTerminalTakesItsLines) {
+    testing_support::FullFile full("full.log");
+    ASSERT_EQ(platform::createTextFile(kLog, "full.log"), 0);
+    runLetter(19) = 'l';
+    runInt(3) = kLog;
+    runLetter(25) = 'n';
+    FixedString err(70);
+    qvtow('t', 0, 'x', std::string(70, 'x'), err);  // waits in the buffer
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(platform::flushUnit(kLog), ENOSPC);
+    cap.clear();
+    qvtow('t', 0, 'x', "next", err);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR in QVTOW");
+    EXPECT_EQ(runLetter(25), 'y');
+    const auto l = lines(cap.out());
+    EXPECT_TRUE(testing_support::containsRun(l, {"  ?? Is the disk full?"}));
+    EXPECT_TRUE(testing_support::containsRun(l, {"   [File is '" + (scratch.path() / "full.log").string() + "']"}));
+    EXPECT_TRUE(testing_support::containsRun(l, {"   (E-WRITE ERROR in QVTOW)"}));
+
+    cap.clear();
+    qvtowe('t', 0, 'x', "plain");
+    err.clear();
+    qvtow('t', 0, 'x', "checked", err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(cap.out(), " plain\n checked\n");
 }
 
 TEST_F(LineWriter, PlainWriterShapes) {
