@@ -509,14 +509,10 @@ TEST_F(OpenFiles, EchoOffWritesNothing) {
 // in front when it goes to a file; an unconnected unit is an inquire
 // error, except while an error is being handled.
 TEST_F(OpenFiles, EchoOfFullNames) {
-    char shortName[] = "/tmp/qvXXXXXX";
-    const int fd = mkstemp(shortName);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    struct Cleanup {
-        const char* name;
-        ~Cleanup() { std::remove(name); }
-    } cleanup{shortName};
+    // A short full name for a file of the scratch folder: the current
+    // folder as the process's own link to it.
+    scratch.writeFile("s", "");
+    const std::string shortName = "/proc/self/cwd/s";
 
     runLetter(15) = 'n';
     const int shortUnit = takeUnit();
@@ -533,7 +529,7 @@ TEST_F(OpenFiles, EchoOfFullNames) {
 
     cap.clear();
     qviefn(0, shortUnit, "Opened existing file", err);
-    EXPECT_EQ(out(), (Lines{" (Opened existing file '" + std::string(shortName) + "'.)"}));
+    EXPECT_EQ(out(), (Lines{" (Opened existing file '" + shortName + "'.)"}));
 
     cap.clear();
     qviefn(0, longUnit, "Opened new file", err);
@@ -552,7 +548,7 @@ TEST_F(OpenFiles, EchoOfFullNames) {
     EXPECT_EQ(err.trimmed(), "");
     clfile(listing, "keep", err);
     const std::string written = testing_support::ScratchDir::readFile("listing.txt");
-    std::string expected = "! (Opened existing file '" + std::string(shortName) + "'.)\n";
+    std::string expected = "! (Opened existing file '" + shortName + "'.)\n";
     expected += "! (Opened new file\n";
     EXPECT_EQ(written.substr(0, expected.size()), expected);
     if (longName.size() + 5 <= 200) {
