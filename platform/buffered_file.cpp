@@ -185,23 +185,25 @@ template <class Piece>
 int BufferedFile::scanLine(bool& any, Piece&& piece) {
     any = false;
     if (int status = beginReading()) return status;
-    for (;;) {
+    for (std::int64_t taken = 0; taken < kLongestLine;) {
         if (next_ == length_) {
             if (int status = refill()) return status;
             if (length_ == 0) return 0;  // end of file: the line (if any) ends here
         }
         any = true;
         const char* from = buffer_.get() + next_;
-        std::size_t avail = length_ - next_;
+        std::size_t avail = std::min<std::size_t>(length_ - next_, static_cast<std::size_t>(kLongestLine - taken));
         const char* newLine = static_cast<const char*>(std::memchr(from, '\n', avail));
         std::size_t chunk = newLine ? static_cast<std::size_t>(newLine - from) : avail;
         if (chunk > 0) piece(from, chunk);
         next_ += chunk;
+        taken += static_cast<std::int64_t>(chunk);
         if (newLine) {
             ++next_;
             return 0;
         }
     }
+    return 0;
 }
 
 int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, char& last,

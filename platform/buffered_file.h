@@ -22,6 +22,10 @@ namespace platform::detail {
 class BufferedFile {
 public:
     static constexpr std::size_t kBufferSize = 16 * 1024;
+    // The most bytes one line read takes: a longer line (an endless stream
+    // without a new line, such as a device of zeros) ends there, and the
+    // rest is read as the next line.
+    static constexpr std::int64_t kLongestLine = 16 * 1024 * 1024;
 
     // Takes over the open descriptor FD of a file of SIZE bytes.
     BufferedFile(int fd, std::int64_t size);

@@ -22,6 +22,7 @@ namespace {
 using detail::BufferedFile;
 
 static_assert(BufferedFile::kBufferSize == kDirectTransferSize);
+static_assert(BufferedFile::kLongestLine == kLongestLine);
 
 constexpr std::size_t kUnitCount = kLastFileUnit - kFirstFileUnit + 1;
 // Bytes of a record's leading (and trailing) length.

@@ -69,6 +69,8 @@ inline constexpr int kLastFileUnit = 290;
 // The size of the buffer of a sequential file or byte stream; a piece of
 // at least this many bytes bypasses it.
 inline constexpr std::size_t kDirectTransferSize = 16 * 1024;
+// The longest line a line read takes (see readLine).
+inline constexpr std::int64_t kLongestLine = 16 * 1024 * 1024;
 
 enum class FileKind { Formatted, Unformatted, Direct, Stream };
 
@@ -176,11 +178,14 @@ int bytesLeft(int unit, std::int64_t& left);
 // blanks; LONGER tells whether the line had more characters than FIELD
 // (they are passed over). A trailing carriage return is dropped. A last
 // line without a new line is read like any other. kStatusEndOfFile when no
-// line is left.
+// line is left. No line read is longer than kLongestLine bytes: a longer
+// one (an endless stream without a new line, such as a device of zeros)
+// ends there, so that a read always ends; the rest is read as the next
+// line.
 int readLine(int unit, std::span<char> field, bool& longer);
 
-// Reads the next line whole into LINE, however long it is, without its
-// new line; a trailing carriage return is dropped. A last line without a
+// Reads the next line whole into LINE, without its new line, up to
+// kLongestLine bytes (as readLine); a trailing carriage return is dropped. A last line without a
 // new line is read like any other. kStatusEndOfFile when no line is left
 // (LINE is then empty).
 int readWholeLine(int unit, std::string& line);

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
@@ -103,6 +107,34 @@ TEST_F(TextFiles, WholeLinesAreNeverCut) {
     EXPECT_EQ(line, "");
     ASSERT_EQ(readWholeLine(kUnit, line), 0);
     EXPECT_EQ(line.size(), longLine.size());
+}
+
+// No line read takes more than kLongestLine bytes, so that a read of an
+// endless stream without a new line ends: the line ends there, and the
+// rest is read as the next line.
+TEST_F(TextFiles, ALineEndsAtTheLongestLine) {
+    const auto longest = static_cast<std::size_t>(kLongestLine);
+    scratch.writeFile("long.txt", std::string(longest + 10, 'a') + "\nnext\n");
+    ASSERT_EQ(openFile(kUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(nextLine(kUnit, 3).field, "aaa");
+    std::string line;
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line, std::string(10, 'a'));
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line, "next");
+    ASSERT_EQ(rewindUnit(kUnit), 0);
+    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    EXPECT_EQ(line.size(), longest);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device file in the scratch folder needs root";
+    ASSERT_EQ(::mknod("zero", S_IFCHR | 0444, ::makedev(1, 5)), 0);
+    ASSERT_EQ(openFile(kUnit + 1, "zero", FileKind::Formatted, OpenStatus::Old), 0);
+    char field[4];
+    bool longer = false;
+    EXPECT_EQ(readLine(kUnit + 1, field, longer), 0);
+    EXPECT_TRUE(longer);
+    ASSERT_EQ(readWholeLine(kUnit + 1, line), 0);
+    EXPECT_EQ(line.size(), longest);
 }
 
 TEST_F(TextFiles, WholeLinesThenAppendingOnOneUnit) {

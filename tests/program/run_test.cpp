@@ -1046,4 +1046,20 @@ TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
     }
 }
 
+// An endless Stored-input file without a new line (a private device of
+// zeros) does not hang the run: opening it reads a bounded first line, and
+// the first answer read from it is refused.
+TEST_F(ProgramRun, AnEndlessStoredInputFileEndsTheRun) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a device file in the scratch folder needs root";
+    ASSERT_EQ(::mknod("zero", S_IFCHR | 0444, ::makedev(1, 5)), 0);
+    Outcome r = pulsar({"-sti", "zero"});
+    EXPECT_EQ(r.status, 0);
+    r = driver("options", {"-sti", "zero"});
+    EXPECT_EQ(r.status, 1);
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(holdsBlock(out, {exact("   (ERROR RETURN FROM ROUTINE: QVINCS)"),
+                                 exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")}))
+        << shown(out);
+}
+
 }  // namespace
