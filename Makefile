@@ -39,8 +39,9 @@ bench:
 
 # make fuzz: builds the fuzz targets (clang++-14, libFuzzer, sanitizers) in
 # build-fuzz: the Header Array readers (seeds fuzz/corpus, past crash inputs
-# fuzz/crashes) and the text readers (seeds fuzz/corpus_text, past crash
-# inputs fuzz/crashes_text). Each target first replays its past crash
+# fuzz/crashes), the text readers (seeds fuzz/corpus_text, past crash
+# inputs fuzz/crashes_text) and the command line (seeds fuzz/corpus_cmdline,
+# past crash inputs fuzz/crashes_cmdline). Each target first replays its past crash
 # inputs, then fuzzes for FUZZ_TIME seconds with a fixed seed (new inputs go
 # to build-fuzz/corpus-<target>).
 FUZZ_TIME ?= 60
@@ -57,10 +58,11 @@ endef
 
 fuzz:
 	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz command_line_fuzz
 	rm -rf build-fuzz/artifacts
 	$(call fuzz_target,headerarray_fuzz,fuzz/corpus,fuzz/crashes)
 	$(call fuzz_target,text_input_fuzz,fuzz/corpus_text,fuzz/crashes_text)
+	$(call fuzz_target,command_line_fuzz,fuzz/corpus_cmdline,fuzz/crashes_cmdline)
 
 clean:
 	rm -rf build build-asan build-bench

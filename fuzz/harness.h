@@ -1,9 +1,12 @@
-// What the fuzz targets share: a private folder that holds the input file
-// (and is TEMP, for converted copies), the silenced terminal, and the
-// fresh start of a run for every input.
+// What the fuzz targets share: a private folder in the build folder that
+// holds the input file (and is TEMP, for converted copies), the silenced
+// terminal, and the fresh start of a run for every input.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -44,17 +47,38 @@ inline void removePrivateFolder() {
     std::filesystem::remove_all(privateFolder(), ignored);
 }
 
-// Makes the private folder /tmp/PREFIX-XXXXXX (removed at exit), sets TEMP
-// to it, names the input file FILENAME inside it, silences the terminal.
+// Makes the private folder PREFIX-PID in the fuzz program's own build
+// folder (removed at exit), sets TEMP to it, names the input file FILENAME
+// inside it, silences the terminal. A run that ends on a crash leaves its
+// folder (the clean-up at exit does not run then): the folders of earlier
+// runs of the same target whose process has ended are removed first.
 inline void initialise(const std::string& prefix, const std::string& fileName) {
-    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path home = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || home.empty()) {
+        std::fprintf(stderr, "cannot find the fuzz program's folder\n");
         std::abort();
     }
-    privateFolder() = pattern;
+    const std::string lead = prefix + "-";
+    for (const fs::directory_entry& entry : fs::directory_iterator(home, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(lead) || !entry.is_directory()) continue;
+        const std::string digits = name.substr(lead.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (::kill(pid, 0) == 0 || errno == EPERM) continue;  // still running
+        fs::remove_all(entry.path(), ec);
+    }
+    const fs::path folder = home / (lead + std::to_string(::getpid()));
+    fs::remove_all(folder, ec);
+    if (!fs::create_directory(folder, ec)) {
+        std::fprintf(stderr, "cannot make the private folder %s\n", folder.c_str());
+        std::abort();
+    }
+    privateFolder() = folder.string();
     std::atexit(removePrivateFolder);
-    setenv("TEMP", pattern.c_str(), 1);
+    setenv("TEMP", privateFolder().c_str(), 1);
     inputPath() = privateFolder() + "/" + fileName;
     services::setCreationInfoReader(headerarray::rcrepw);
     silence();

@@ -9,13 +9,17 @@
 // and the record that follows every header is read as a one-dimensional
 // record block of integers, reals and strings; last, every header's array
 // and lines are copied to scratch files (qvtrhd, qvdt4b "4btot" and
-// "hatot"). An input passes when every
-// one of these ends in success or in an "E-" or "W-" error text (or in one
-// of the sparse readers' two "E - Wrong KIND_..." texts); anything else (a
-// crash, a hang, a leak, a sanitizer report or another error text) fails.
-// Arrays of more than 10^6 values or 10^7 characters are passed over, as a
-// success, so that sizes read from the file do not decide how much memory
-// the harness takes. The terminal is silenced.
+// "hatot"), and every header's time-and-date stamp is looked for (rdtmdt).
+// An input passes when every one of these ends in success or in an "E-" or
+// "W-" error text (or in one of the sparse readers' two "E - Wrong KIND_..."
+// texts); anything else (a crash, a hang, a leak, a sanitizer report or
+// another error text) fails.
+// The caller's arrays hold at most 10^6 values or 10^7 characters, so that
+// sizes read from the file do not decide how much memory the harness takes:
+// an array that claims more is read into arrays that hold less than it
+// claims, which the readers must refuse. The copies still pass over such
+// arrays: the copier sizes its work arrays from the claim itself.
+// The terminal is silenced.
 #include <unistd.h>
 
 #include <array>
@@ -29,6 +33,7 @@
 
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_arrays.h"
+#include "headerarray/creation_info.h"
 #include "headerarray/equations_file.h"
 #include "headerarray/file_style.h"
 #include "headerarray/header_search.h"
@@ -87,23 +92,28 @@ struct LabellingTables {
     headerarray::CharArrayRef tableRef() { return {table.data(), 12, kTableEntries}; }
 };
 
+// A count of the caller's arrays, at most LIMIT.
+std::int64_t capped(std::int64_t count, std::int64_t limit) { return std::min(count, limit); }
+
 // Reads the real array of seven dimensions DIMS at HEADER twice with
-// fgr7ce: into an array of exactly its shape with the labelling read, and
-// into one whose counts leave out the dimensions of size 1 (so through the
-// work vector) with the labelling skipped.
+// fgr7ce: into an array of exactly its shape (or, when that would hold more
+// than kMostValues, one of fewer elements, which the reader must refuse)
+// with the labelling read, and into one whose counts leave out the
+// dimensions of size 1 (so through the work vector) with the labelling
+// skipped.
 void readSevenDimensions(int unit, std::string_view header, const std::array<int, 7>& dims,
                          CharField err) {
-    std::int64_t values = 1;
-    for (int v : dims) {
+    for (int v : dims)
         if (v < 0) return;  // refused by the reader before anything is sized
-        values *= std::max(v, 1);
-        if (values > kMostValues) return;
+    std::array<int, 7> d{};
+    std::int64_t values = 1;
+    for (std::size_t k = 0; k < 7; ++k) {
+        d[k] = static_cast<int>(capped(std::max(dims[k], 1), kMostValues / values));
+        values *= d[k];
     }
     std::vector<float> array(static_cast<std::size_t>(values));
     std::vector<float> work(static_cast<std::size_t>(values) + 1);
     const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
-    std::array<int, 7> d{};
-    for (std::size_t k = 0; k < 7; ++k) d[k] = std::max(dims[k], 1);
 
     FixedString longName(70);
     LabellingTables t;
@@ -148,20 +158,21 @@ void readArray(int unit, std::string_view header, CharField err) {
     const std::int64_t d1 = dims[0];
     const std::int64_t d2 = dims[1];
     if (t == "1C") {
-        const std::int64_t count = std::max<std::int64_t>(d1, 1);
-        if (count * d2 > kMostCharacters) return;
-        std::string strings(static_cast<std::size_t>(count * d2), ' ');
+        // Strings of the claimed length, as many as fit the bound.
+        const std::int64_t length = capped(std::max<std::int64_t>(d2, 0), kMostCharacters);
+        const std::int64_t count =
+            capped(std::max<std::int64_t>(d1, 1), length > 0 ? kMostCharacters / length : kMostValues);
+        std::string strings(static_cast<std::size_t>(std::max<std::int64_t>(count * length, 1)), ' ');
         int ns = 0, l = 0;
         headerarray::getcvn(unit, header,
-                            headerarray::CharArrayRef{strings.data(), static_cast<std::size_t>(d2),
+                            headerarray::CharArrayRef{strings.data(), static_cast<std::size_t>(length),
                                                       static_cast<std::size_t>(count)},
                             static_cast<int>(count), 1, ns, l, longName, err);
     } else if (t == "2I") {
-        const std::int64_t vectorSize = std::max<std::int64_t>(d1 * d2, 1);
+        const std::int64_t vectorSize = capped(std::max<std::int64_t>(d1 * d2, 1), kMostValues);
         // Also into a matrix of one more row, from row 2.
-        const std::int64_t rows = d1 + 1;
-        const std::int64_t columns = std::max<std::int64_t>(d2, 1);
-        if (vectorSize > kMostValues || rows * columns > kMostValues) return;
+        const std::int64_t columns = capped(std::max<std::int64_t>(d2, 1), kMostValues);
+        const std::int64_t rows = capped(std::max<std::int64_t>(d1, 0) + 1, kMostValues / columns);
         std::vector<int> values(static_cast<std::size_t>(vectorSize));
         int nr = 0, nc = 0;
         headerarray::getivn(unit, header, values, static_cast<int>(vectorSize), 1, nr, nc, longName, err);
@@ -172,8 +183,7 @@ void readArray(int unit, std::string_view header, CharField err) {
     } else if (t == "RE" || t == "RL") {
         readSevenDimensions(unit, header, dims, err);
     } else if (t == "2R") {
-        const std::int64_t vectorSize = std::max<std::int64_t>(d1 * d2, 1);
-        if (vectorSize > kMostValues) return;
+        const std::int64_t vectorSize = capped(std::max<std::int64_t>(d1 * d2, 1), kMostValues);
         std::vector<float> values(static_cast<std::size_t>(vectorSize));
         FixedString work(4);
         int nr = 0, nc = 0;
@@ -209,10 +219,11 @@ void readEquations(int unit, std::string_view style) {
 }
 
 // Reads the array at HEADER with grvade into a flat store from position 2,
-// the labelling read, and again with gtrvad; SIZE is its amount of data.
+// the labelling read, and again with gtrvad; SIZE is its amount of data
+// (the store holds at most kMostValues).
 void readByHeader(int unit, std::string_view header, int size) {
-    if (size < 0 || size > kMostValues) return;
-    const int room = size + 1;
+    if (size < 0) return;
+    const int room = static_cast<int>(capped(size, kMostValues)) + 1;
     std::vector<float> store(static_cast<std::size_t>(room));
     std::array<int, 7> dims{};
     FixedString longName(70);
@@ -232,8 +243,7 @@ void readByHeader(int unit, std::string_view header, int size) {
 // block readers, into vectors of one more element than the block's total
 // SIZE, from position 2.
 void readBlocks(int unit, std::string_view header, int size) {
-    const std::int64_t d = static_cast<std::int64_t>(std::max(size, 0)) + 1;
-    if (d > kMostValues || d * 12 > kMostCharacters) return;
+    const std::int64_t d = capped(static_cast<std::int64_t>(std::max(size, 0)) + 1, kMostCharacters / 12);
     const int dim = static_cast<int>(d);
     std::vector<int> ints(static_cast<std::size_t>(dim));
     std::vector<float> reals(static_cast<std::size_t>(dim));
@@ -298,6 +308,14 @@ void exerciseWhole(int unit) {
                 continue;
             }
             if (!found) continue;
+            if (style[0] == 'h') {
+                // The time-and-date stamp that a header may hold.
+                FixedString stamp(40), stampName(70);
+                FixedString read = services::newErrorText();
+                bool stamped = false;
+                headerarray::rdtmdt(unit, "unformatted", header, stamped, stamp, stampName, read);
+                expectPasses(read.view());
+            }
             if (style[0] == 'h')
                 readByHeader(unit, header, size);
             else

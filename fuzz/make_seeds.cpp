@@ -2,7 +2,10 @@
 //   make_seeds FOLDER
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
-// record blocks of every kind, and an Equations file in each style.
+// record blocks of every kind, an Equations file in each style, a file
+// with Creation Information and a time-and-date stamp, and copies of some
+// of them in the other compiler's record layout, written by the layout
+// converter (so that opening them converts them back).
 #include <array>
 #include <cstdio>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
+#include "services/layout_conversion.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/start.h"
@@ -238,5 +242,29 @@ int main(int argc, char** argv) {
         stringBlock(unit, "STRB", {"alpha", "beta", "gamma"}, 12, 30, e);
         intBlock(unit, "NONE", {}, 8000, e);
     });
+    ok &= makeFile(folder + "/creation.har", [](int unit, services::CharField e) {
+        const FixedString program(70, "<pulsar 01-APR-2008 (a ZEMLO-generated program)>");
+        headerarray::wrcref(unit, program.view(), "header", e);
+        frame(unit, "ha", e);
+        headerarray::wrtmdt(unit, "unformatted", "at 12:00:00 on 01-APR-2008", "XXTD",
+                            "Time and date of creation", e);
+        const std::array<int, 3> ints{4, 5, 6};
+        headerarray::putiv(unit, "INTS", ints, 3, 1, 3, 1, "integers", e);
+        headerarray::putcsha("some text after the stamp", unit, "TEXT", "text", 20, e);
+    });
+
+    // Copies in the Lahey layout, made by the converter.
+    for (const char* name : {"arrays", "creation", "equations_ha", "blocks_4b"}) {
+        const std::string from = folder + "/" + name + ".har";
+        const std::string to = folder + "/" + name + "_lahey.har";
+        bool finished = false, result = false;
+        FixedString e = services::newErrorText();
+        services::qvtclf("fuj", from, "lah", to, true, finished, result, e);
+        if (!check(e, to)) ok = false;
+        if (!finished || !result) {
+            std::fprintf(stderr, "%s: not converted\n", to.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }

@@ -6,8 +6,10 @@
 //  - as a text data file (a unit other than 0): lists of integers (qvini2)
 //    and of reals (qvinra), call after call until one is not OK or fails;
 //  - as a Stored-input file with the setting "u" (its end is an error, so
-//    nothing waits for the terminal): answer lines (qvincs) until the end,
-//    then, from the start again, lists of integers (qvinia).
+//    nothing waits for the terminal): answer lines (qvincs) until the end;
+//    from the start again, lists of integers (qvinia); and from the start
+//    once more, checked answers in turn: a one-letter choice (ansck), an
+//    integer within bounds (qvbet) and one with a least value (qvinim).
 // N, START and STRIDE come from the first byte of the input and always lie
 // within the array; every place of the array that is not one of the N
 // places read must keep its mark. An input passes when every call ends in
@@ -137,7 +139,7 @@ void asDataFile(const Shape& s) {
 void asStoredInput(const Shape& s) {
     char ch = ' ';
     int lineno = 0, pos = 0, count = 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         FixedString err = services::newErrorText();
         services::qvstil('b', 'n', ch, lineno, pos, count, err);
         const int unit = openInput(err);
@@ -149,6 +151,31 @@ void asStoredInput(const Shape& s) {
             if (pass == 0) {
                 services::qvincs(line, err);
                 check("qvincs", err);
+            } else if (pass == 2) {
+                int value = 0;
+                switch (call % 3) {
+                    case 0: {
+                        FixedString answer(1);
+                        services::ansck(answer, "ynb ", err);
+                        check("ansck", err);
+                        break;
+                    }
+                    case 1:
+                        services::qvbet(1, 9, value, err);
+                        check("qvbet", err);
+                        if (!isError(err) && (value < 1 || value > 9)) {
+                            std::fprintf(stderr, "qvbet gave %d, not within 1 to 9\n", value);
+                            std::abort();
+                        }
+                        break;
+                    default:
+                        services::qvinim(value, -5, err);
+                        check("qvinim", err);
+                        if (!isError(err) && value < -5) {
+                            std::fprintf(stderr, "qvinim gave %d, below -5\n", value);
+                            std::abort();
+                        }
+                }
             } else {
                 services::qvinia(kDim, ivalues, s.start, s.n, s.stride, err);
                 check("qvinia", err);
