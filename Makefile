@@ -45,7 +45,7 @@ bench:
 # inputs, then fuzzes for FUZZ_TIME seconds with a fixed seed (new inputs go
 # to build-fuzz/corpus-<target>).
 FUZZ_TIME ?= 60
-FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=build-fuzz/artifacts/
+FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/
 
 define fuzz_target
 	rm -rf build-fuzz/corpus-$(1)

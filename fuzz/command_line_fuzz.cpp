@@ -12,7 +12,11 @@
 // success or in an "E-" error text and no file was opened outside the
 // private folder; anything else (a crash, a hang, a leak, a sanitizer
 // report, another error text, a file opened elsewhere) fails. The
-// terminal is silenced and has no input.
+// terminal is silenced and has no input. The run is made in the private
+// folder as its current folder, and the folder the fuzzer was started in
+// is the current one again afterwards (so its corpus paths may be
+// relative; a crash's artifact, written from inside the run, needs an
+// absolute -artifact_prefix).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +83,6 @@ void checkAndCloseFiles() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::initialise("command-line-fuzz", "unused");
-    std::filesystem::current_path(privateFolder());
     silence().setInput("");  // the terminal is at its end
     return 0;
 }
@@ -87,6 +90,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     silence().clear();
     freshFolder();
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(privateFolder());
     services::setCommandLineWords(wordsOf(data, size));
     services::qvbas1 = services::BasicSettings{};
     services::qvbas1.DimOtherWords = program::kProgramOptionWords;
@@ -102,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     checkAndCloseFiles();
     services::setCommandLineWords({});
+    std::filesystem::current_path(started);
     return 0;
 }

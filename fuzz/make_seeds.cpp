@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
         const FixedString program(70, "<pulsar 01-APR-2008 (a ZEMLO-generated program)>");
         headerarray::wrcref(unit, program.view(), "header", e);
         frame(unit, "ha", e);
-        headerarray::wrtmdt(unit, "unformatted", "at 12:00:00 on 01-APR-2008", "XXTD",
-                            "Time and date of creation", e);
+        const FixedString stamp(40, "at 12:00:00 on 01-APR-2008");
+        headerarray::wrtmdt(unit, "unformatted", stamp.view(), "XXTD", "Time and date of creation", e);
         const std::array<int, 3> ints{4, 5, 6};
         headerarray::putiv(unit, "INTS", ints, 3, 1, 3, 1, "integers", e);
         headerarray::putcsha("some text after the stamp", unit, "TEXT", "text", 20, e);
