@@ -185,9 +185,9 @@ int bytesLeft(int unit, std::int64_t& left);
 int readLine(int unit, std::span<char> field, bool& longer);
 
 // Reads the next line whole into LINE, without its new line, up to
-// kLongestLine bytes (as readLine); a trailing carriage return is dropped. A last line without a
-// new line is read like any other. kStatusEndOfFile when no line is left
-// (LINE is then empty).
+// kLongestLine bytes (as readLine); a trailing carriage return is dropped.
+// A last line without a new line is read like any other. kStatusEndOfFile
+// when no line is left (LINE is then empty).
 int readWholeLine(int unit, std::string& line);
 
 // Writes LINE and a new line. On unit 0 the line goes to standard error.
