@@ -1042,7 +1042,9 @@ TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
                                        exact("   its output is lost. (It was '" + log + "'.)")}));
         }
         EXPECT_EQ(fs::exists(log), !c.left.empty());
-        if (!c.left.empty()) EXPECT_EQ(testing_support::ScratchDir::readFile(log), c.left);
+        if (!c.left.empty()) {
+            EXPECT_EQ(testing_support::ScratchDir::readFile(log), c.left);
+        }
     }
 }
 

@@ -46,11 +46,6 @@ std::string framed(const std::string& payload) {
     return marker + payload + marker;
 }
 
-std::string sixColumns(int n) {
-    std::string s = std::to_string(n);
-    return std::string(s.size() < 6 ? 6 - s.size() : 0, ' ') + s;
-}
-
 class CloseFiles : public ::testing::Test {
 protected:
     void SetUp() override {
