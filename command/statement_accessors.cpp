@@ -176,4 +176,203 @@ void cmsep(std::string_view kind, int mmcm, int nstat, std::span<const std::int3
     failedWithTrace(errtxt, "CMSEP");
 }
 
+namespace {
+
+// Words of a statement are taken whole in a field of this length.
+constexpr std::size_t kValueLength = 512;
+// The "Not ..." confirmation of cmpyn is cut to this many characters.
+constexpr std::size_t kConfirmationLength = 256;
+
+// The kinds of value cmpsc reads, with what it says when the value is not
+// of the kind.
+struct ValueKind {
+    std::string_view kind, expected, failure;
+};
+constexpr ValueKind kValueKinds[] = {
+    {"c", R"(Expected word after \b"%t".)", "E-Expected word in Command file statement"},
+    {"i", R"(Expected integer after \b"%t".)", "E-Expected integer in Command file statement"},
+    {"r", R"(Expected real number after \b"%t".)", "E-Expected real number in Command file statement"},
+};
+
+// The statement's first position in cmch, whether it has been used or not.
+std::int64_t firstPosition(int nstat, std::span<const std::int32_t> cmst) {
+    return std::llabs(static_cast<std::int64_t>(cmst[services::zeroBased(nstat)]));
+}
+
+}  // namespace
+
+void cmpsc(std::string_view phrase, std::string_view kind, int w, int& found, CharField word, int& ivalue,
+           float& rvalue, int mmcmch, std::span<const char> cmch, int mmcm, std::span<std::int32_t> cmst,
+           std::span<const std::int32_t> cmen, int ncm, CharField errtxt) {
+    const std::string_view name = "CMPSC";
+    word.fill(' ');
+    ivalue = -1;
+    rvalue = -1.0f;
+    found = 0;
+    const std::string_view key = services::trimRight(phrase);
+    const std::string_view what = services::trimRight(kind);
+    FixedString value(kValueLength);
+    for (;;) {
+        int nstat = 0;
+        cmgnck(phrase, nstat, mmcmch, cmch, mmcm, cmst, cmen, ncm, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+        if (nstat == 0) return;
+        const std::int64_t first = firstPosition(nstat, cmst);
+
+        if (found == 1) {
+            cmsep("sm", mmcm, nstat, cmst, cmen, mmcmch, static_cast<int>(first), cmch, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            services::qvto2(R"(\%\% Found more than one command beginning with \n '%t' )",
+                            R"(\n This should not happen.)", key, " ", 0, 0, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            services::failHere(errtxt, "E-Repeated command not allowed here", name, false);
+            return;
+        }
+        found = 1;
+
+        int kafter = 0;
+        cmgnwc(value, nstat, 1, kafter, w - 1, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+        const std::string_view v = value.trimmed();
+        const ValueKind* k = std::find_if(std::begin(kValueKinds), std::end(kValueKinds),
+                                          [&](const ValueKind& x) { return x.kind == what; });
+        if (k == std::end(kValueKinds)) {
+            services::failHere(errtxt, "E-Unexpected EXVAL", name, true);
+            return;
+        }
+        bool ok = false;
+        if (what == "c") {
+            ok = v != ";";
+            if (ok) word.assign(v);
+        } else if (what == "i") {
+            int number = 0;
+            services::qvctip(v, ok, number, errtxt);
+            if (ok) ivalue = number;
+        } else {
+            float number = 0.0f;
+            services::qvchtr(v, ok, number, errtxt);
+            if (ok) rvalue = number;
+        }
+        if (failedWithTrace(errtxt, name)) return;
+        if (!ok) {
+            // The marker goes under the first word after the phrase.
+            const std::int64_t position = first + static_cast<std::int64_t>(key.size()) + 1;
+            cmsep("sm", mmcm, nstat, cmst, cmen, mmcmch, services::clampToInt(position), cmch, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            services::qvto1(k->expected, key, 0, errtxt);
+            if (failedWithTrace(errtxt, name)) return;
+            services::failHere(errtxt, k->failure, name, false);
+            return;
+        }
+
+        int kend = 0;
+        cmexwd(";", kafter, kend, 0, mmcm, nstat, cmst, cmen, mmcmch, cmch, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+    }
+}
+
+void cmexwd(std::string_view expected, int k, int& kafter, int s, int mmcm, int nstat,
+            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, int mmcmch,
+            std::span<const char> cmch, CharField errtxt) {
+    const std::string_view name = "CMEXWD";
+    FixedString found(kValueLength);
+    cmgnwc(found, nstat, k, kafter, s, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    bool eq = false;
+    services::icceq2(found, expected, eq, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    if (eq) return;
+
+    // The marker: from the K-th character past a blank, then up to S
+    // further steps over a blank each. It stays before the word found.
+    const std::string_view text = detail::statementText(nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    const auto blankAt = [&](std::int64_t p) {
+        return p >= 1 && p <= static_cast<std::int64_t>(text.size()) && text[services::zeroBased(p)] == ' ';
+    };
+    std::int64_t p = k;
+    if (blankAt(p)) ++p;
+    for (int i = 0; i < s; ++i) {
+        ++p;
+        if (!blankAt(p)) break;
+        ++p;
+    }
+    const std::int64_t position = firstPosition(nstat, cmst) + p - 1;
+    cmsep("sm", mmcm, nstat, cmst, cmen, mmcmch, services::clampToInt(position), cmch, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    services::qvto2(R"( Expected '%t' but found '%t'.)", R"(\x)", expected, found, 0, 0, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    services::failHere(errtxt, "E-Error in Command file statement", name, false);
+}
+
+void cmpyn(std::string_view phrase, bool& value, std::string_view yes, std::string_view no, int mmcmch,
+           std::span<const char> cmch, int mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen,
+           int ncm, CharField errtxt) {
+    const std::string_view name = "CMPYN";
+    const std::string_view key = services::trimRight(phrase);
+    // The word after the phrase and its "=".
+    const int w = 1 + static_cast<int>(std::count(key.begin(), key.end(), ' ')) + 2;
+    int found = 0;
+    char choice = ' ';
+    cmpsoc(phrase, w, "yn", found, choice, mmcmch, cmch, mmcm, cmst, cmen, ncm, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    if (found == 0) return;
+
+    const std::string_view confirm = R"(\n (%t.))";
+    if (choice == 'y') {
+        value = true;
+        services::qvto1(confirm, yes, 0, errtxt);
+    } else if (choice == 'n') {
+        value = false;
+        if (services::trimmedLength(no) > 0) {
+            services::qvto1(confirm, no, 0, errtxt);
+        } else {
+            std::string text = "Not ";
+            if (!yes.empty()) {
+                char changed = ' ';
+                services::chcs1(yes[0], changed, errtxt);
+                if (failedWithTrace(errtxt, name)) return;
+                text += changed;
+                text += yes.substr(1);
+            }
+            if (text.size() > kConfirmationLength) text.resize(kConfirmationLength);
+            services::qvto1(confirm, text, 0, errtxt);
+        }
+    } else {
+        services::failHere(errtxt, "E-Unexpected CH", name, true);
+        return;
+    }
+    failedWithTrace(errtxt, name);
+}
+
+void cmpsoc(std::string_view phrase, int w, std::string_view choices, int& found, char& choice, int mmcmch,
+            std::span<const char> cmch, int mmcm, std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen,
+            int ncm, CharField errtxt) {
+    const std::string_view name = "CMPSOC";
+    FixedString word(kValueLength);
+    int ivalue = 0;
+    float rvalue = 0.0f;
+    cmpsc(phrase, "c", w, found, word, ivalue, rvalue, mmcmch, cmch, mmcm, cmst, cmen, ncm, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    if (found == 0) return;
+
+    for (const char letter : services::trimRight(choices)) {
+        char other = letter;
+        services::chcs1(letter, other, errtxt);
+        if (failedWithTrace(errtxt, name)) return;
+        if (word[0] == letter || word[0] == other) {
+            choice = letter;
+            return;
+        }
+    }
+    services::qvto2(R"(\n \%\% Unexpected word number %i "%t" in Command file )",
+                    R"(\n    statement beginning "%t".)", word, phrase, w, 0, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    services::qvto1(R"( [Please check the allowed options for this %t.])", "statement in QVD-3", 0, errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    const std::string text =
+        "E-Unexpected option " + std::string(word.trimmed()) + " in Command file statement";
+    services::failHere(errtxt, text, name, false);
+}
+
 }  // namespace command

@@ -33,6 +33,46 @@ void cmgnwc(services::CharField word, int nstat, int k, int& kafter, int s, int 
             std::span<const char> cmch, int mmcm, std::span<const std::int32_t> cmst,
             std::span<const std::int32_t> cmen, services::CharField errtxt);
 
+// Reads the value of the statement that begins with PHRASE (found with
+// cmgnck, so marked used): its W-th word as a word (KIND "c", into WORD,
+// cut to its length; taken whole up to 512 characters), an integer ("i",
+// IVALUE) or a real number ("r", RVALUE), which must be followed by ";".
+// FOUND is 1 when there is such a statement; without one FOUND is 0, WORD
+// blank and IVALUE and RVALUE -1. A value of the wrong kind fails with
+// "E-Expected word in Command file statement" (or "integer", "real
+// number"), a second statement with the same leading words with
+// "E-Repeated command not allowed here", both after showing the statement.
+void cmpsc(std::string_view phrase, std::string_view kind, int w, int& found, services::CharField word,
+           int& ivalue, float& rvalue, int mmcmch, std::span<const char> cmch, int mmcm,
+           std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, int ncm,
+           services::CharField errtxt);
+
+// Checks that the (S+1)-th word of statement N from its K-th character is
+// EXPECTED (letter case and trailing blanks ignored); KAFTER as for cmgnwc.
+// Otherwise shows the statement and fails with "E-Error in Command file
+// statement".
+void cmexwd(std::string_view expected, int k, int& kafter, int s, int mmcm, int nstat,
+            std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, int mmcmch,
+            std::span<const char> cmch, services::CharField errtxt);
+
+// Reads the statement "PHRASE = yes|no ;": VALUE becomes true for a word
+// beginning with y, false for one beginning with n (either case), and a
+// line "(text.)" confirms it with the text YES or NO; for a blank NO the
+// text is "Not " and YES with its first letter's case changed. Without the
+// statement VALUE stays as it is.
+void cmpyn(std::string_view phrase, bool& value, std::string_view yes, std::string_view no, int mmcmch,
+           std::span<const char> cmch, int mmcm, std::span<std::int32_t> cmst,
+           std::span<const std::int32_t> cmen, int ncm, services::CharField errtxt);
+
+// Reads the W-th word of the statement that begins with PHRASE and gives in
+// CHOICE the first letter of CHOICES that its first character is, in
+// either case. FOUND as for cmpsc; without the statement CHOICE stays. A
+// word that fits no choice fails with "E-Unexpected option <word> in
+// Command file statement".
+void cmpsoc(std::string_view phrase, int w, std::string_view choices, int& found, char& choice, int mmcmch,
+            std::span<const char> cmch, int mmcm, std::span<std::int32_t> cmst,
+            std::span<const std::int32_t> cmen, int ncm, services::CharField errtxt);
+
 // Shows an error in statement N: an excerpt of at most 76 characters with a
 // "?" under POSITION (a position in cmch), then the statement number and
 // the position within the statement; KIND "sy" reports a syntax error, "sm"

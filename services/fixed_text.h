@@ -7,6 +7,7 @@
 // caller's field that never changes its length. FixedString owns a field.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -51,12 +52,10 @@ public:
     // Stores TEXT, cut at the field's length or padded with blanks.
     void assign(std::string_view text) const {
         std::size_t n = text.size() < size_ ? text.size() : size_;
-        for (std::size_t i = 0; i < n; ++i) data_[i] = text[i];
-        for (std::size_t i = n; i < size_; ++i) data_[i] = ' ';
+        std::copy_n(text.data(), n, data_);
+        std::fill_n(data_ + n, size_ - n, ' ');
     }
-    void fill(char c) const {
-        for (std::size_t i = 0; i < size_; ++i) data_[i] = c;
-    }
+    void fill(char c) const { std::fill_n(data_, size_, c); }
     // Characters [pos, pos+len) as a field of their own (cut at the end).
     CharField sub(std::size_t pos, std::size_t len) const {
         if (pos > size_) pos = size_;

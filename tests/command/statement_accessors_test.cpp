@@ -10,11 +10,13 @@
 
 #include "command/statement_store.h"
 #include "services/fixed_text.h"
+#include "tests/command/command_file_fixture.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
 
 using namespace command;
 using services::FixedString;
+using testing_support::containsRun;
 using testing_support::lines;
 using testing_support::storeOf;
 using testing_support::traceLine;
@@ -416,6 +418,222 @@ TEST_F(Accessors, StatementOutsideTheStoreIsRefused) {
     sep(store, "sm", 0, 1);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 120");
     EXPECT_TRUE(printed(traceLine("CMSEP")));
+}
+
+// --- cmpsc, cmexwd, cmpyn, cmpsoc ---------------------------------------------
+
+// The value readers on the store qvcm, loaded from a Command file, or on a
+// store filled by hand.
+class ValueReaders : public testing_support::CommandFileTest {
+protected:
+    struct Value {
+        int found = -7;
+        std::string word;
+        int ivalue = -7;
+        float rvalue = -7.0f;
+    };
+    Value psc(std::string_view phrase, std::string_view kind, int w, StatementStore& store = qvcm,
+              std::size_t length = 512) {
+        Value v;
+        FixedString word(length, "#");
+        cmpsc(phrase, kind, w, v.found, word, v.ivalue, v.rvalue, store.MMCMCH, store.cmch, store.MMCM,
+              store.cmst, store.cmen, store.ncm, err);
+        v.word = std::string(word.view());
+        return v;
+    }
+    bool pyn(std::string_view phrase, bool value, std::string_view yes, std::string_view no) {
+        cmpyn(phrase, value, yes, no, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, err);
+        return value;
+    }
+    char psoc(std::string_view phrase, int w, std::string_view choices, int& found) {
+        char choice = '#';
+        cmpsoc(phrase, w, choices, found, choice, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen,
+               qvcm.ncm, err);
+        return choice;
+    }
+};
+
+TEST_F(ValueReaders, ValuesOfEachKind) {
+    ASSERT_EQ(load("subintervals = 12 ;\nBrindle parameter = 0.25 ;\nmodel = Pulsar ;\n"), "");
+    cap.clear();
+    Value v = psc("subintervals =", "i", 3);
+    EXPECT_EQ(v.found, 1);
+    EXPECT_EQ(v.ivalue, 12);
+    EXPECT_EQ(v.rvalue, -1.0f);
+    EXPECT_EQ(services::trimRight(v.word), "");
+    v = psc("brindle parameter =", "r", 4);
+    EXPECT_EQ(v.rvalue, 0.25f);
+    EXPECT_EQ(v.ivalue, -1);
+    v = psc("model =", "c", 3, qvcm, 4);
+    EXPECT_EQ(v.word, "Puls");  // cut to the field
+    EXPECT_EQ(err.trimmed(), "");
+    // All three are used now: nothing is found a second time.
+    v = psc("model =", "c", 3);
+    EXPECT_EQ(v.found, 0);
+    EXPECT_EQ(v.word, std::string(512, ' '));
+    EXPECT_EQ(v.ivalue, -1);
+    EXPECT_EQ(v.rvalue, -1.0f);
+    EXPECT_EQ(cap.out(), "");
+}
+
+TEST_F(ValueReaders, QuotedFileNamesComeWhole) {
+    const std::string name = "\"" + std::string(190, 'a') + " " + std::string(207, 'b') + "\"";
+    ASSERT_EQ(name.size(), 400u);
+    ASSERT_EQ(load("file input = " + name + " ;\nfile output = \"my data.har\" ;\n"), "");
+    Value v = psc("file input =", "c", 4);
+    EXPECT_EQ(services::trimRight(v.word), name);
+    int kafter = 0;
+    FixedString word(512);
+    cmgnwc(word, 2, 1, kafter, 3, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, err);
+    EXPECT_EQ(word.trimmed(), "\"my data.har\"");
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+TEST_F(ValueReaders, ValueOfTheWrongKindIsShown) {
+    ASSERT_EQ(load("cpu = yes ;\nsubintervals = four ;\n"), "");
+    cap.clear();
+    const Value v = psc("subintervals =", "i", 3);
+    EXPECT_EQ(err.trimmed(), "E-Expected integer in Command file statement");
+    EXPECT_EQ(v.found, 1);
+    EXPECT_EQ(v.ivalue, -1);
+    EXPECT_EQ(lines(cap.out()), (std::vector<std::string>{
+                                    "  ",
+                                    "  subintervals = four ;",
+                                    "                 ?",
+                                    "  %% Semantic error in Command file statement number 2 near",
+                                    "       character number 16.",
+                                    " Expected integer after \"subintervals =\".",
+                                    "  ",
+                                    traceLine("CMPSC"),
+                                    "   (E-Expected integer in Command file statement)",
+                                }));
+    EXPECT_LT(qvcm.cmst[1], 0);  // stays marked used
+}
+
+TEST_F(ValueReaders, OtherWrongValues) {
+    struct Case {
+        std::string text, phrase, kind;
+        int w;
+        std::string message, error;
+    } cases[] = {
+        {"model = ;", "model =", "c", 3, " Expected word after \"model =\".",
+         "E-Expected word in Command file statement"},
+        {"Brindle parameter = 1.5.2 ;", "Brindle parameter =", "r", 4,
+         " Expected real number after \"Brindle parameter =\".", "E-Expected real number in Command file statement"},
+        {"subintervals = -3 ;", "subintervals =", "i", 3, " Expected integer after \"subintervals =\".",
+         "E-Expected integer in Command file statement"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(c.text), "") << c.text;
+        cap.clear();
+        psc(c.phrase, c.kind, c.w);
+        EXPECT_EQ(err.trimmed(), c.error) << c.text;
+        EXPECT_TRUE(printed(c.message)) << cap.out();
+        err.clear();
+    }
+    ASSERT_EQ(load("model = x ;"), "");
+    psc("model =", "x", 3);
+    EXPECT_EQ(err.trimmed(), "E-Unexpected EXVAL");
+    EXPECT_TRUE(adviceWritten());
+}
+
+TEST_F(ValueReaders, SemicolonMustFollowTheValue) {
+    // The reader would refuse this statement; it is filled by hand.
+    StatementStore store = storeOf({"subintervals = 4 5 ;"});
+    psc("subintervals =", "i", 3, store);
+    EXPECT_EQ(err.trimmed(), "E-Error in Command file statement");
+    const auto l = lines(cap.out());
+    EXPECT_TRUE(containsRun(l, {"  subintervals = 4 5 ;"}));
+    EXPECT_TRUE(printed("  %% Semantic error in Command file statement number 1 near"));
+    EXPECT_TRUE(printed("  Expected ';' but found '5'."));
+    EXPECT_TRUE(printed(traceLine("CMEXWD")));
+    EXPECT_TRUE(printed(traceLine("CMPSC")));
+}
+
+TEST_F(ValueReaders, ExpectedWordsCaseAndBlanksIgnored) {
+    StatementStore store = storeOf({"range test initial values = YES ;"});
+    int kafter = 0;
+    cmexwd("yes   ", 1, kafter, 5, store.MMCM, 1, store.cmst, store.cmen, store.MMCMCH, store.cmch, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(kafter, 32);
+    cmexwd("NO", kafter, kafter, 0, store.MMCM, 1, store.cmst, store.cmen, store.MMCMCH, store.cmch, err);
+    EXPECT_EQ(err.trimmed(), "E-Error in Command file statement");
+    EXPECT_TRUE(printed("  Expected 'NO' but found ';'."));
+    EXPECT_FALSE(adviceWritten());
+}
+
+TEST_F(ValueReaders, RepeatedStatementIsRefused) {
+    ASSERT_EQ(load("CPU = yes ;\nsteps = 4 ;\nCPU = no ;\n"), "");
+    cap.clear();
+    psc("CPU =", "c", 3);
+    EXPECT_EQ(err.trimmed(), "E-Repeated command not allowed here");
+    EXPECT_EQ(lines(cap.out()), (std::vector<std::string>{
+                                    "  ",
+                                    "  CPU = NO ;",
+                                    "  ?",
+                                    "  %% Semantic error in Command file statement number 3 near",
+                                    "       character number 1.",
+                                    " %% Found more than one command beginning with",
+                                    "  'CPU ='",
+                                    "  This should not happen.",
+                                    "  ",
+                                    traceLine("CMPSC"),
+                                    "   (E-Repeated command not allowed here)",
+                                }));
+    err.clear();
+    bool value = pyn("CPU", false, "Reporting CPU times", " ");
+    (void)value;
+    EXPECT_EQ(err.trimmed(), "");  // both are used now: nothing found
+}
+
+TEST_F(ValueReaders, YesNoStatementsConfirmTheChoice) {
+    ASSERT_EQ(load("slc file = YES ;\nNDS = no ;\nCPU = n ;\n"), "");
+    cap.clear();
+    EXPECT_TRUE(pyn("slc file", false, "Will produce SLC file", " "));
+    EXPECT_FALSE(pyn("NDS", true, "Doing displays", " "));
+    EXPECT_FALSE(pyn("CPU", true, "Reporting CPU times", "Not reporting CPU times"));
+    EXPECT_TRUE(pyn("NWR", true, "Writing", " "));  // absent: unchanged
+    EXPECT_FALSE(pyn("NWR", false, "Writing", " "));
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(lines(cap.out()), (std::vector<std::string>{"  ", "  (Will produce SLC file.)", "  ",
+                                                          "  (Not doing displays.)", "  ",
+                                                          "  (Not reporting CPU times.)"}));
+}
+
+TEST_F(ValueReaders, OneLetterChoices) {
+    // Only the first character counts, in either case; the choice comes as
+    // written in the choices.
+    struct Case {
+        std::string text;
+        char choice;
+    } cases[] = {{"RQF = Yellow ;", 'y'}, {"RQF = w ;", 'w'}, {"RQF = W ;", 'w'}, {"RQF = NO ;", 'n'}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(load(c.text), "") << c.text;
+        cap.clear();
+        int found = 0;
+        EXPECT_EQ(psoc("RQF =", 3, "ywn", found), c.choice) << c.text;
+        EXPECT_EQ(found, 1);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(cap.out(), "");
+    }
+}
+
+TEST_F(ValueReaders, UnexpectedChoiceIsRefused) {
+    ASSERT_EQ(load("RQF = maybe ;\n"), "");
+    cap.clear();
+    int found = 0;
+    EXPECT_EQ(psoc("RQF =", 3, "ywn", found), '#');
+    EXPECT_EQ(err.trimmed(), "E-Unexpected option maybe in Command file statement");
+    const auto l = lines(cap.out());
+    EXPECT_TRUE(containsRun(l, {"  %% Unexpected word number 3 \"maybe\" in Command file",
+                                "     statement beginning \"RQF =\".",
+                                "  [Please check the allowed options for this statement in QVD-3.]"}))
+        << cap.out();
+    EXPECT_TRUE(printed(traceLine("CMPSOC")));
+    // Without the statement the choice stays.
+    err.clear();
+    EXPECT_EQ(psoc("RQF =", 3, "ywn", found), '#');
+    EXPECT_EQ(found, 0);
 }
 
 }  // namespace
