@@ -329,7 +329,10 @@ bool showEntry(const HelpEntry& entry, std::string_view trace, CharField err) {
     const std::size_t count = std::min(kEntryLines, 3 + entry.text.size());
     for (std::size_t i = 3; i < count; ++i) {
         const std::string_view text = entry.text[i - 3];
-        if (!text.empty()) all.sub(i * width, width).assign(std::string(kIndent) + std::string(text));
+        if (text.empty()) continue;
+        const CharField line = all.sub(i * width, width);
+        line.assign(kIndent);
+        line.sub(kIndent.size(), width).assign(text);
     }
     services::qvtoac('t', 0, static_cast<int>(kEntryLines),
                      services::CharArrayView{block.data(), width, kEntryLines}, 1,
