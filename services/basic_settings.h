@@ -73,6 +73,14 @@ struct BasicSettings {
     bool ArithmeticProblemsFatal = true;
     // Problems found so far, in either mode.
     int ArithmeticProblemCount = 0;
+
+    // ---- The BR48 sparse solver
+    // Compressions: "no ", "few" or "yes" (the growth of the sparse-matrix
+    // store may also turn them on).
+    FixedString CompressBR48{3, "no "};
+    // How fast the sparse-matrix sizes grow: "slow", "medium", "fast" or
+    // "veryfast".
+    FixedString IncreaseMMNZRateBR48{8, "fast"};
 };
 
 // The one record of the run.
