@@ -220,10 +220,7 @@ void cmpsc(std::string_view phrase, std::string_view kind, int w, int& found, Ch
         const std::int64_t first = firstPosition(nstat, cmst);
 
         if (found == 1) {
-            cmsep("sm", mmcm, nstat, cmst, cmen, mmcmch, static_cast<int>(first), cmch, errtxt);
-            if (failedWithTrace(errtxt, name)) return;
-            services::qvto2(R"(\%\% Found more than one command beginning with \n '%t' )",
-                            R"(\n This should not happen.)", key, " ", 0, 0, errtxt);
+            showRepeatedStatement(phrase, nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
             if (failedWithTrace(errtxt, name)) return;
             services::failHere(errtxt, "E-Repeated command not allowed here", name, false);
             return;
@@ -269,6 +266,18 @@ void cmpsc(std::string_view phrase, std::string_view kind, int w, int& found, Ch
         cmexwd(";", kafter, kend, 0, mmcm, nstat, cmst, cmen, mmcmch, cmch, errtxt);
         if (failedWithTrace(errtxt, name)) return;
     }
+}
+
+void showRepeatedStatement(std::string_view phrase, int nstat, int mmcmch, std::span<const char> cmch, int mmcm,
+                           std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
+                           CharField errtxt) {
+    const std::string_view name = "SHOWREPEATED";
+    cmsep("sm", mmcm, nstat, cmst, cmen, mmcmch, services::clampToInt(firstPosition(nstat, cmst)), cmch,
+          errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    services::qvto2(R"(\%\% Found more than one command beginning with \n '%t' )", R"(\n This should not happen.)",
+                    services::trimRight(phrase), " ", 0, 0, errtxt);
+    failedWithTrace(errtxt, name);
 }
 
 void cmexwd(std::string_view expected, int k, int& kafter, int s, int mmcm, int nstat,

@@ -47,6 +47,14 @@ void cmpsc(std::string_view phrase, std::string_view kind, int w, int& found, se
            std::span<std::int32_t> cmst, std::span<const std::int32_t> cmen, int ncm,
            services::CharField errtxt);
 
+// Shows statement N, a second statement that begins with PHRASE where only
+// one is allowed: its excerpt with the marker under its first character,
+// then that more than one begins so. It only writes: the caller sets its
+// own error text.
+void showRepeatedStatement(std::string_view phrase, int nstat, int mmcmch, std::span<const char> cmch, int mmcm,
+                           std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
+                           services::CharField errtxt);
+
 // Checks that the (S+1)-th word of statement N from its K-th character is
 // EXPECTED (letter case and trailing blanks ignored); KAFTER as for cmgnwc.
 // Otherwise shows the statement and fails with "E-Error in Command file
