@@ -233,6 +233,29 @@ TEST_F(LogStatements, ALogFileThatDoesNotOpen) {
     EXPECT_TRUE(fs::is_directory("afolder"));
 }
 
+// A LOG name equal to the Command file's: the Command file, read already,
+// is replaced, unless the command line named it (the file opener never
+// replaces that one).
+TEST_F(LogStatements, ALogNamedAsTheCommandFile) {
+    const std::string text = "log file = t1.CMF ;\n";
+    for (const bool onCommandLine : {true, false}) {
+        SCOPED_TRACE(onCommandLine ? "-cmf t1.CMF" : "t1.CMF chosen at the menu");
+        services::qvbas1.CmfGiven = onCommandLine;
+        services::qvbas1.CmfName.assign((fs::current_path() / "t1.CMF").string());
+        loadFile(text, "t1.CMF");
+        if (onCommandLine) {
+            EXPECT_EQ(take(), "E-Unable to open log file");
+            EXPECT_EQ(testing_support::ScratchDir::readFile("t1.CMF"), text);
+        } else {
+            ASSERT_EQ(take(), "");
+            EXPECT_EQ(platform::unitFileName(logUnit()), (fs::current_path() / "t1.CMF").string());
+            const Lines log = fileLines("t1.CMF", logUnit());
+            ASSERT_GT(log.size(), 2u);
+            EXPECT_EQ(log[1].substr(0, 35), " This QOLVENT log file was created ");
+        }
+    }
+}
+
 using NoTemporaryLog = testing_support::OptionStatementTest;
 
 // Without a temporary LOG the new LOG file begins with its header.
