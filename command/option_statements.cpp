@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command/caller_code.h"
 #include "command/check_on_read.h"
 #include "command/option_records.h"
 #include "command/statement_accessors.h"
@@ -161,11 +162,6 @@ struct OptionRun {
     }
 };
 
-bool knownCaller(std::string_view caller) {
-    const std::string_view c = services::trimRight(caller);
-    return c == "zg" || c == "rv";
-}
-
 // The Command-file stem: the Command file's name without ".cmf" (any
 // case), usable only when the name ends so.
 void findStem(OptionRun& r) {
@@ -174,6 +170,24 @@ void findStem(OptionRun& r) {
     r.stemUsable = name.size() > suffix.size() &&
                    services::equalIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
     r.stem.assign(r.stemUsable ? name.substr(0, name.size() - suffix.size()) : std::string_view());
+}
+
+// Two statements of which at most one may be given, each with its value
+// in word 4: WHICH := 0 neither, 1 the first, 2 the second, whose value is
+// in VALUE. Both are refused with the message of the two pieces.
+bool oneOfTwo(OptionRun& r, std::string_view first, std::string_view second, CharField value, int& which,
+              std::string_view refusal1, std::string_view refusal2) {
+    FixedString other(value.size());
+    int foundFirst = 0;
+    int foundSecond = 0;
+    if (!r.word(first, 4, foundFirst, value) || !r.word(second, 4, foundSecond, other)) return false;
+    if (foundFirst == 1 && foundSecond == 1) {
+        if (!r.say2(refusal1, refusal2)) return false;
+        return r.fail(services::kNonRecoveryError);
+    }
+    which = foundFirst == 1 ? 1 : foundSecond == 1 ? 2 : 0;
+    if (which == 2) value.assign(other);
+    return true;
 }
 
 // ---- The LOG statements
@@ -239,21 +253,16 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
 // "log file = <name> ;" (output to the LOG file and the terminal) or "log
 // only = <name> ;" (to the LOG file only).
 bool logStatements(OptionRun& r, std::string_view ident) {
-    FixedString fileName(kNameLength);
-    FixedString onlyName(kNameLength);
-    int file = 0;
-    int only = 0;
-    if (!r.word("log file =", 4, file, fileName)) return false;
-    if (!r.word("log only =", 4, only, onlyName)) return false;
-    if (file == 1 && only == 1) {
-        if (!r.say(R"(\n "LOG FILE =" and "LOG ONLY =" cannot both occur.)")) return false;
-        return r.fail(services::kNonRecoveryError);
-    }
+    FixedString name(kNameLength);
+    int which = 0;
+    if (!oneOfTwo(r, "log file =", "log only =", name, which,
+                  R"(\n "LOG FILE =" and "LOG ONLY =" cannot both occur.)", R"(\x)"))
+        return false;
     // Without either, the temporary start-up LOG (or the LOG file of the
     // command line) stays the run's LOG, and the LOG name stays as it is.
-    if (file == 0 && only == 0) return true;
-    const char mode = file == 1 ? 'b' : 'l';
-    services::qvbas1.LogName.assign(file == 1 ? fileName.view() : onlyName.view());
+    if (which == 0) return true;
+    const char mode = which == 1 ? 'b' : 'l';
+    services::qvbas1.LogName.assign(name.view());
 
     char letter = 'n';
     int logUnit = 0;
@@ -604,19 +613,13 @@ bool complementarities(OptionRun& r) {
 
 // "initialise coefficients = yes|no|<real> ;", or spelt "initialize".
 bool initialiseCoefficients(OptionRun& r) {
-    FixedString british(kInitialiseValueLength);
-    FixedString american(kInitialiseValueLength);
-    int foundBritish = 0;
-    int foundAmerican = 0;
-    if (!r.word("initialise coefficients =", 4, foundBritish, british)) return false;
-    if (!r.word("initialize coefficients =", 4, foundAmerican, american)) return false;
-    if (foundBritish == 1 && foundAmerican == 1) {
-        if (!r.say2(R"(\n "INITIALISE COEFFICIENTS =" and)", R"(\n "INITIALIZE COEFFICIENTS =" cannot both occur.)"))
-            return false;
-        return r.fail(services::kNonRecoveryError);
-    }
-    if (foundBritish == 0 && foundAmerican == 0) return true;
-    const std::string_view value = (foundBritish == 1 ? british : american).trimmed();
+    FixedString given(kInitialiseValueLength);
+    int which = 0;
+    if (!oneOfTwo(r, "initialise coefficients =", "initialize coefficients =", given, which,
+                  R"(\n "INITIALISE COEFFICIENTS =" and)", R"(\n "INITIALIZE COEFFICIENTS =" cannot both occur.)"))
+        return false;
+    if (which == 0) return true;
+    const std::string_view value = given.trimmed();
     if (services::equalIgnoringCase(value, "yes")) {
         zgincf = {true, 0.0f};
         return r.say(R"(\n (Will initialise all coefficients to zero.))");
@@ -759,7 +762,7 @@ OptionSettings optionSettingsAtStart() {
 }
 
 void zgopcf(std::string_view caller, OptionSettings& settings, std::string_view ident, CharField errtxt) {
-    if (!knownCaller(caller)) {
+    if (!isKnownCaller(caller)) {
         services::failHere(errtxt, "E-Unexpected CALLER", kTrace, true);
         return;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "command/caller_code.h"
 #include "command/check_on_read.h"
 #include "command/display_options.h"
 #include "command/option_help.h"
@@ -49,11 +50,6 @@ constexpr std::size_t kMenuWidth = 79;
 constexpr std::string_view kDefaultChecks = "wynn";
 // The number of decimals of a Display file at the start.
 constexpr int kDefaultDecimals = 6;
-
-bool knownCaller(std::string_view caller) {
-    const std::string_view c = services::trimRight(caller);
-    return c == "zg" || c == "rv";
-}
 
 void setChecks(std::string_view levels) { std::copy(levels.begin(), levels.end(), zgchel.begin()); }
 
@@ -397,7 +393,7 @@ std::string entry(bool marked, std::string_view code, std::string_view label) {
 
 void zgcop(std::string_view caller, program::StartupSettings& settings, std::string_view ident,
            CharField err) {
-    if (!knownCaller(caller)) {
+    if (!isKnownCaller(caller)) {
         failHere(err, "E-Unexpected CALLER", kTrace, true);
         return;
     }
@@ -482,7 +478,7 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
 void zgdop(std::string_view caller, const program::StartupSettings& s, const MenuChoices& choices,
            const BasicOptionState& basic, CharField err) {
     constexpr std::string_view trace = "ZGDOP";
-    if (!knownCaller(caller)) {
+    if (!isKnownCaller(caller)) {
         failHere(err, "E-Unexpected CALLER", trace, true);
         return;
     }

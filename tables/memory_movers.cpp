@@ -140,6 +140,21 @@ bool countMismatch(int read, int expected, std::string_view text, std::string_vi
     return true;
 }
 
+// For a group whose slot SLOT is in use: frees it (FREE), allocates it
+// (ALLOCATE) with its values in use INUSE (at least 1) and, given a
+// READER, reads it back; NAME's trace on a failure.
+void reallocate(int slot, void (*free)(CharField), void (*allocate)(int, CharField), int inUse,
+                void (*reader)(CharField), std::string_view name, CharField errtxt) {
+    if (!workFile(slot).Use) return;
+    free(errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    allocate(std::max(inUse, 1), errtxt);
+    if (failedWithTrace(errtxt, name)) return;
+    if (reader == nullptr) return;
+    reader(errtxt);
+    failedWithTrace(errtxt, name);
+}
+
 }  // namespace
 
 void zgwfga(CharField errtxt) {
@@ -163,15 +178,7 @@ void zgrfga(CharField errtxt) {
 }
 
 void zgarfga(bool read, CharField errtxt) {
-    constexpr std::string_view name = "ZGARFGA";
-    if (!workFile(slot::kFga).Use) return;
-    dalfga(errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    allfga(std::max(rvinc5.FgaValuesInUse, 1), errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!read) return;
-    zgrfga(errtxt);
-    failedWithTrace(errtxt, name);
+    reallocate(slot::kFga, dalfga, allfga, rvinc5.FgaValuesInUse, read ? zgrfga : nullptr, "ZGARFGA", errtxt);
 }
 
 void zgwmvk(CharField errtxt) {
@@ -202,15 +209,7 @@ void zgrmvk(CharField errtxt) {
 }
 
 void zgarmv(bool read, CharField errtxt) {
-    constexpr std::string_view name = "ZGARMV";
-    if (!workFile(slot::kMv).Use) return;
-    dallmv(errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    allmv(std::max(rvinc5.MvValuesInUse, 1), errtxt);
-    if (failedWithTrace(errtxt, name)) return;
-    if (!read) return;
-    zgrmvk(errtxt);
-    failedWithTrace(errtxt, name);
+    reallocate(slot::kMv, dallmv, allmv, rvinc5.MvValuesInUse, read ? zgrmvk : nullptr, "ZGARMV", errtxt);
 }
 
 void zgwdmv(CharField errtxt) {

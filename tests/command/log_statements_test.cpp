@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@
 #include "tests/command/option_fixture.h"
 
 using testing_support::fileLines;
-using testing_support::kIdent;
 using testing_support::traceLine;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -267,14 +265,7 @@ TEST_F(NoTemporaryLog, TheNewLogFileBeginsWithItsHeader) {
     EXPECT_EQ(letter, 'b');
     const Lines log = fileLines("run.log", unit);
     ASSERT_EQ(log.size(), 8u);
-    EXPECT_EQ(log[0], " ");
-    EXPECT_TRUE(std::regex_match(
-        log[1], std::regex(R"( This QOLVENT log file was created at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4} by the program)")))
-        << log[1];
-    EXPECT_EQ(log[2], "  " + kIdent);
-    EXPECT_EQ(log[3], " which accesses some of the routines in the QOLVENT software release");
-    EXPECT_EQ(log[4], "  <QOLVENT  Release 9.0-003  August 2006>");
-    EXPECT_EQ(log[5], " ");
+    testing_support::expectLogHeader(log);
     EXPECT_EQ(log[6], "  ");
     EXPECT_EQ(log[7], "  (Reporting CPU times.)");
     EXPECT_FALSE(settings.TempLogInUse);

@@ -477,14 +477,7 @@ TEST_F(BasicOptions, ANewLogFileGetsItsHeader) {
     EXPECT_EQ(o.err, "");
     const Lines log = fileLines("own.log", runInt(3));
     ASSERT_EQ(log.size(), 6u);
-    EXPECT_EQ(log[0], " ");
-    EXPECT_TRUE(std::regex_match(
-        log[1], std::regex(R"( This QOLVENT log file was created at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4} by the program)")))
-        << log[1];
-    EXPECT_EQ(log[2], "  " + kIdent);
-    EXPECT_EQ(log[3], " which accesses some of the routines in the QOLVENT software release");
-    EXPECT_EQ(log[4], "  <QOLVENT  Release 9.0-003  August 2006>");
-    EXPECT_EQ(log[5], " ");
+    testing_support::expectLogHeader(log);
 }
 
 // In batch mode without -log or -lon the LOG question is asked in

@@ -3,6 +3,7 @@
 // the start, the start itself, and the lines of the files the run writes.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ inline std::string startAsTheProgram(bool options = false) {
     services::FixedString err = services::newErrorText();
     services::qvstrt(ident, "2006-2008", true, options, "ZGPROG", 34000, err);
     return std::string(err.trimmed());
+}
+
+// Expects the first six lines of LOG to be the header of a new LOG file
+// written by a run of this program.
+inline void expectLogHeader(const std::vector<std::string>& log) {
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(log[0], " ");
+    EXPECT_TRUE(std::regex_match(
+        log[1], std::regex(R"( This QOLVENT log file was created at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4} by the program)")))
+        << log[1];
+    EXPECT_EQ(log[2], "  " + kIdent);
+    EXPECT_EQ(log[3], " which accesses some of the routines in the QOLVENT software release");
+    EXPECT_EQ(log[4], "  <QOLVENT  Release 9.0-003  August 2006>");
+    EXPECT_EQ(log[5], " ");
 }
 
 // The lines of the file NAME, with what is still buffered on UNIT.

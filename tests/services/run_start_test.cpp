@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kAt = R"(at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})";
-
 class RunStart : public ::testing::Test {
 protected:
     void SetUp() override { testing_support::resetBasicSettings(); }
@@ -100,15 +98,7 @@ TEST_F(RunStart, TheRunControlRecordAfterTheStart) {
 TEST_F(RunStart, TheTemporaryLogHoldsItsHeaderThenEveryTerminalLine) {
     ASSERT_EQ(startAsTheProgram(), "");
     const Lines log = fileLines("qvxx1.log", runInt(3));
-    ASSERT_GE(log.size(), 6u);
-    EXPECT_EQ(log[0], " ");
-    EXPECT_TRUE(
-        std::regex_match(log[1], std::regex(" This QOLVENT log file was created " + kAt + " by the program")))
-        << log[1];
-    EXPECT_EQ(log[2], "  " + kIdent);
-    EXPECT_EQ(log[3], " which accesses some of the routines in the QOLVENT software release");
-    EXPECT_EQ(log[4], "  <QOLVENT  Release 9.0-003  August 2006>");
-    EXPECT_EQ(log[5], " ");
+    testing_support::expectLogHeader(log);
 
     const Lines shown = lines(cap.out());
     EXPECT_EQ(Lines(log.begin() + 6, log.end()), shown);
