@@ -35,10 +35,11 @@ using services::CharField;
 using services::FixedString;
 
 constexpr std::string_view kTrace = "ZGOPCF";
-// The LOG file's name, as the command line's LOG name.
+// The length of a name (the LOG file's, the Command-file stem) and of a
+// word read whole.
 constexpr std::size_t kNameLength = 512;
 // The value of an "initialise coefficients" statement is read into this
-// many characters, and a memory-sharing word into this many.
+// many characters, and a memory-sharing word is kept in this many.
 constexpr std::size_t kInitialiseValueLength = 80;
 constexpr std::size_t kShareWordLength = 20;
 // The value of a "complementarity subtotals" statement is read into this
