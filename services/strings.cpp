@@ -484,6 +484,15 @@ void qvpitc(int ival, CharField text, int& len, CharField err) {
     }
 }
 
+std::string digitsOf(int ival, CharField err) {
+    // Room for the digits of the largest 4-byte integer.
+    FixedString text(20);
+    int len = 0;
+    qvpitc(ival, text, len, err);
+    if (isError(err)) return {};
+    return std::string(text.view().substr(0, static_cast<std::size_t>(len)));
+}
+
 // IVAL as text with a leading "-" when negative, and its length.
 void qvaitc(int ival, CharField text, int& len, CharField err) {
     // The magnitude in 64 bits, so that -2147483648 has one.

@@ -77,6 +77,9 @@ void qvchti(std::string_view text, int& value, CharField err);
 // Writes the digits of the non-negative IVAL to the start of TEXT
 // (blank-padded) and their count to LEN.
 void qvpitc(int ival, CharField text, int& len, CharField err);
+// The digits of the non-negative IVAL as qvpitc writes them; an empty text
+// after qvpitc's failure, which is in ERR.
+std::string digitsOf(int ival, CharField err);
 // As qvpitc, also for a negative IVAL: "-" and the digits of its magnitude.
 void qvaitc(int ival, CharField text, int& len, CharField err);
 
