@@ -1,8 +1,12 @@
 // Console streams, with an in-memory capture for tests.
 #include "platform/console.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/files.h"
 
 namespace platform::console {
 
@@ -13,14 +17,17 @@ Capture* activeCapture = nullptr;
 Capture::Capture() : previous_(activeCapture) { activeCapture = this; }
 Capture::~Capture() { activeCapture = previous_; }
 
-void writeLine(std::string_view line) {
+int writeLine(std::string_view line) {
     if (activeCapture) {
         activeCapture->out_.append(line);
         activeCapture->out_.push_back('\n');
-        return;
+        return 0;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
+                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+    if (written) return 0;
+    return errno != 0 ? errno : EIO;
 }
 
 void writeErrorLine(std::string_view line) {
@@ -34,36 +41,42 @@ void writeErrorLine(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-bool readLine(std::string& line) {
+bool readLine(std::string& line, std::size_t most) {
     line.clear();
+    std::size_t length = 0;  // the line's characters, kept or passed over
+    auto take = [&](char ch) {
+        if (line.size() < most) line.push_back(ch);
+        ++length;
+    };
     if (activeCapture) {
         Capture& c = *activeCapture;
         if (c.inputPos_ >= c.input_.size()) return false;
         std::size_t end = c.input_.find('\n', c.inputPos_);
         if (end == std::string::npos) end = c.input_.size();
-        line.assign(c.input_, c.inputPos_, end - c.inputPos_);
+        for (std::size_t i = c.inputPos_; i < end; ++i) take(c.input_[i]);
         c.inputPos_ = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return true;
+    } else {
+        std::fflush(stdout);
+        int ch = EOF;
+        bool any = false;
+        while (static_cast<std::int64_t>(length) < kLongestLine && (ch = std::fgetc(stdin)) != EOF) {
+            any = true;
+            if (ch == '\n') break;
+            take(static_cast<char>(ch));
+        }
+        if (!any) return false;
     }
-    std::fflush(stdout);
-    int ch;
-    bool any = false;
-    while ((ch = std::fgetc(stdin)) != EOF) {
-        any = true;
-        if (ch == '\n') break;
-        line.push_back(static_cast<char>(ch));
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    // A trailing carriage return is dropped when it was kept.
+    if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
+    return true;
 }
 
 void flush() { std::fflush(stdout); }
 
 void exitProcess(int status) {
-    std::fflush(stdout);
+    const bool complete = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     std::fflush(stderr);
-    std::exit(status);
+    std::exit(status == 0 && !complete ? 1 : status);
 }
 
 }  // namespace platform::console

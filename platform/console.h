@@ -6,21 +6,28 @@
 // streams and feed the input with a Capture object.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform::console {
 
-// Writes LINE and a new line to the terminal.
-void writeLine(std::string_view line);
+// Writes LINE and a new line to the terminal, at once (the terminal is
+// flushed after each line, so that a write that fails, as on a full
+// device, fails here). Returns 0 or the system's status of the failure.
+int writeLine(std::string_view line);
 // Writes LINE and a new line to the second console stream (unit 0).
 void writeErrorLine(std::string_view line);
 // Reads one line from the terminal without its new line and without a
-// trailing carriage return; false at end of input.
-bool readLine(std::string& line);
+// trailing carriage return, keeping at most MOST of its characters: the
+// rest is passed over, so that a line of any length takes no more memory.
+// As a file's line read, no line is longer than kLongestLine characters
+// (see files.h); false at end of input.
+bool readLine(std::string& line, std::size_t most);
 // Flushes the terminal.
 void flush();
-// Flushes both streams and ends the process with STATUS.
+// Flushes both streams and ends the process with STATUS, or with 1 when
+// STATUS is 0 and the terminal's output could not all be written.
 [[noreturn]] void exitProcess(int status);
 
 // While one exists, terminal and unit-0 lines are kept in memory instead of
@@ -39,9 +46,9 @@ public:
     void setInput(std::string text) { input_ = std::move(text); inputPos_ = 0; }
 
 private:
-    friend void writeLine(std::string_view);
+    friend int writeLine(std::string_view);
     friend void writeErrorLine(std::string_view);
-    friend bool readLine(std::string&);
+    friend bool readLine(std::string&, std::size_t);
     std::string out_, err_, input_;
     std::size_t inputPos_ = 0;
     Capture* previous_;

@@ -219,9 +219,15 @@ int flushAllUnits() {
 // ---- Inquiries -------------------------------------------------------------
 
 bool fileExists(std::string_view name) {
-    if (name.empty()) return false;
-    struct stat info;
-    return ::stat(std::string(name).c_str(), &info) == 0;
+    bool exists = false;
+    return queryExists(name, exists) == 0 && exists;
+}
+
+int queryExists(std::string_view name, bool& exists) {
+    NameKind kind = NameKind::Missing;
+    const int status = queryNameKind(name, kind);
+    exists = kind != NameKind::Missing;
+    return status;
 }
 
 int queryFileExists(std::string_view name, bool& exists) {

@@ -126,8 +126,14 @@ int flushAllUnits();
 
 // ---- Inquiries -------------------------------------------------------------
 
-// True when a file (or folder) of this name exists.
+// True when a file (or folder) of this name exists (see queryExists); false
+// also when the question cannot be answered.
 bool fileExists(std::string_view name);
+// Asks whether a file (or folder) of this name exists, following symbolic
+// links (a link to nothing does not exist). Returns a status: 0 with EXISTS
+// set, or the system's status when the question itself failed (a loop of
+// symbolic links, no permission to search a folder, a name too long).
+int queryExists(std::string_view name, bool& exists);
 // Asks whether NAME exists (a dangling link counts as existing). Returns a
 // status: 0 with EXISTS set, or the system's status when the question
 // itself failed (no permission to search a folder, a name too long).

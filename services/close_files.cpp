@@ -48,16 +48,22 @@ bool runIsStopping() {
 // Closes the unit with keep or delete.
 void clfile(int iunit, std::string_view status, CharField errstr) {
     const bool stopping = runIsStopping();
-    const bool handling = isError(errstr);
+    bool handling = isError(errstr);
 
     bool connected = false;
     qvflatun(iunit, true, "internal", connected, errstr);
     if (!connected) {
-        // Nothing to close. While an error is being handled or the run is
-        // stopping the note is all; the pool is not asked about a unit
-        // that may not even be taken.
-        if (!stopping && !handling) peret("CLFILE");
-        return;
+        // Nothing to close: an error in a normal run. While an error is
+        // being handled or the run is stopping the routine goes on quietly,
+        // so that the unit's temporary-copy letter is still cleared and a
+        // file opened on the unit later is not taken for a converted copy
+        // (whether the unit held one is not asked: there is no file to
+        // keep or delete).
+        if (!stopping && !handling) {
+            peret("CLFILE");
+            return;
+        }
+        handling = true;
     }
 
     bool remove = false;
@@ -79,7 +85,7 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     }
 
     FixedString own(kErrorTextLength);
-    if (!remove) {
+    if (!remove && connected) {
         // A converted temporary copy is never kept.
         int unit = iunit;
         FixedString answer(6);
@@ -97,10 +103,11 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
 
     // Output still held is written before the close: a failure there is a
     // write failure (a full disk) and is reported as one, once.
-    const int flushed = remove ? 0 : platform::flushUnit(iunit);
+    const int flushed = remove || !connected ? 0 : platform::flushUnit(iunit);
     if (flushed != 0) reportLateWriteFailure(iunit, flushed, "CLFILE", errstr);
     const int closed =
-        platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep);
+        connected ? platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep)
+                  : 0;
     const bool closeFailed = closed != 0 && flushed == 0 && !handling;
     if (closeFailed) {
         toTerminal("");

@@ -35,7 +35,9 @@ constexpr std::array<SuffixEntry, 46> kSuffixes = {{
     {"inx", ".inx"},
 }};
 
-constexpr int kTemporaryTries = 99;
+// The digits of the number overwrite the end of the five-character stem,
+// so the numbers run up to five digits.
+constexpr int kTemporaryTries = 99999;
 constexpr std::string_view kTemporaryStem = "qvxxx";
 
 }  // namespace
@@ -60,9 +62,10 @@ void qvtmpn(std::string_view suffix, CharField name, CharField errstr) {
     failedWithTrace(errstr, "QVTMPN");
 }
 
-// Tries the stems qvxx1 to qvx99. When every one is taken, or the question
-// whether a name is taken cannot be answered, the call fails: handing back
-// a taken name would let the caller's "new" open delete that file.
+// Tries the stems qvxx1, ..., qvx99, qv100, ..., q1000, ..., 99999. When
+// every one is taken, or the question whether a name is taken cannot be
+// answered, the call fails: handing back a taken name would let the
+// caller's "new" open delete that file.
 void qvtmn2(std::string_view suffix, std::string_view avoid, CharField name, CharField errstr) {
     const std::string_view ending = trimRight(suffix);
     for (int k = 1; k <= kTemporaryTries; ++k) {
@@ -174,7 +177,10 @@ void qvomq(CharField name, CharField errstr) {
 }
 
 // Replaces the extension of the last part of NAME (after the last "/");
-// a point in a folder name is never taken for the extension.
+// a point in a folder name is never taken for the extension. Taking the
+// last point anywhere in the name would cut a name without an extension
+// inside its folder part: "../run" would become "..log" with ".log",
+// naming a file in another folder; "../run.log" is meant.
 void qvcfe(std::string_view name, std::string_view ext, CharField newname, CharField errstr) {
     bool dotFound = false, slashFound = false;
     int dot = 0, slash = 0;

@@ -230,28 +230,35 @@ private:
     }
 
     // Cuts an item longer than a line into lines, preferring a blank in the
-    // right half of each line as the place to cut.
+    // right half of each line as the place to cut. One pass over the item:
+    // each piece is taken from the first unwritten position R, with the
+    // comment mark "!" in front of it when the lines are comment lines.
     void cutItem(std::string_view item) {
-        std::string rest(item);
         const bool markContinuations = w_ >= 2;
-        for (;;) {
-            if (comment_ && markContinuations) rest.insert(0, "!");
-            if (rest.size() <= w_) {
-                line_ = rest;
+        std::string piece;
+        for (std::size_t r = 0;;) {
+            const std::size_t mark = comment_ && markContinuations ? 1 : 0;
+            const std::string_view rest = item.substr(r);
+            if (mark + rest.size() <= w_) {
+                line_.assign(mark, '!');
+                line_.append(rest);
                 return;
             }
+            // Character K of the piece, the mark counted.
+            auto at = [&](std::size_t k) { return k < mark ? '!' : rest[k - mark]; };
             std::size_t end = w_ - 1;  // last character of the piece
             const std::size_t lowest = w_ / 2 >= 1 ? w_ / 2 - 1 : 0;
             for (std::size_t k = end + 1; k-- > lowest;) {
-                if (rest[k] == ' ') {
+                if (at(k) == ' ') {
                     end = k;
                     break;
                 }
             }
-            std::string piece = rest.substr(0, end + 1);
+            piece.assign(mark, '!');
+            piece.append(rest.substr(0, end + 1 - mark));
             emit(piece);
             comment_ = beginsWithComment(piece);
-            rest.erase(0, end + 1);
+            r += end + 1 - mark;
         }
     }
 

@@ -58,9 +58,14 @@ Targets targetsOf(char dest, int unit, bool allowBoth) {
 
 int logUnit() { return runInt(3); }
 
+// Whether a failed write to the terminal has been reported.
+bool terminalFailureReported = false;
+
 // Where a terminal line goes by the LOG setting. A LOG file whose write
 // failure has been reported (a full disk) takes no more lines; the
-// terminal takes them in its place, so that nothing goes nowhere.
+// terminal takes them in its place, so that nothing goes nowhere. A
+// terminal whose write failure has been reported (output on a full
+// device) takes no more lines either; the LOG file still does.
 struct TerminalTargets {
     bool console = false;
     bool log = false;
@@ -70,7 +75,22 @@ TerminalTargets terminalTargets() {
     const char letter = runLetter(19);
     TerminalTargets t{letter == 'n' || letter == 'b', letter == 'l' || letter == 'b'};
     if (t.log && platform::failureReported(logUnit())) t = {true, false};
+    if (terminalFailureReported) t.console = false;
     return t;
+}
+
+// Reports a failed write of a line to the terminal (the LOG file, when
+// there is one, gets the report) and sets the error text; the failure is
+// recorded as a write error of the run, so that the run cannot end as a
+// success.
+void reportTerminalWriteFailure(int status, CharField err) {
+    qvswer(true);
+    qvtowe('t', 0, 'x', "  **ERROR during write to unit *");
+    qvtowe('t', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
+    qvtios(status);
+    terminalFailureReported = true;
+    err.assign("E-WRITE ERROR in QVTOW");
+    peretm("QVTOW", err);
 }
 
 // Reports a failed write of a line to UNIT (the LOG file or a file) and
@@ -150,8 +170,13 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
     }
     if (to.terminal) {
         const TerminalTargets t = terminalTargets();
-        if (t.console) platform::console::writeLine(lineAsWritten(mode, line));
+        const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line)) : 0;
+        // The LOG file keeps its copy of a line that the terminal lost.
         if (t.log && !writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
+        if (status != 0) {
+            reportTerminalWriteFailure(status, errtxt);
+            return;
+        }
     }
     if (to.unit) writeCheckedToUnit(unit, mode, line, len, errtxt);
 }
@@ -185,6 +210,13 @@ void qvtoac(char dest, int unit, int dim, CharArrayView array, int start, int co
             CharField errtxt) {
     const std::int64_t last = static_cast<std::int64_t>(start) + count - 1;
     if (!sectionInBounds(dim, start, last, count, "QVTOAC", errtxt)) return;
+    // DIM is the caller's word for the size of ARRAY: a larger DIM would
+    // let the section run past the elements the array holds.
+    tstleiWide(dim, static_cast<std::int64_t>(array.count), "E 1 140", errtxt);
+    if (isError(errtxt)) {
+        peretm("QVTOAC", errtxt);
+        return;
+    }
     for (std::int64_t i = start; i <= last; ++i) {
         qvtog(dest, unit, "%t", R"(\x)", R"(\x)", array.element(zeroBased(i)), " ", " ", 0, 0,
               0.0f, 0.0f, errtxt);

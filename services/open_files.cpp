@@ -78,16 +78,31 @@ bool connectedHere(std::string_view name, int unit) {
     return holder && *holder == unit;
 }
 
-// The report of a failed OPEN, CLOSE or REWIND of the sequential open:
-// the file-handle advice, then (unless QUIET) the status and its text.
-void openFailureReport(std::string_view name, int status, bool quiet, CharField errstr) {
+// The report of a failed OPEN, CLOSE, REWIND or (INQUIRE) existence query
+// of the sequential open: the file-handle advice, then (unless QUIET) the
+// status, marked as an inquire error for a failed query, and its text.
+void openFailureReport(std::string_view name, int status, bool quiet, CharField errstr,
+                       bool inquire = false) {
     oseq.status = status;
     opnofh(name, static_cast<int>(name.size()), status, errstr);
     if (failedWithTrace(errstr, "OPSEQ2")) return;
     if (quiet) return;
-    qvto1("     (IOSTAT value is %i.)", " ", status, errstr);
+    qvto1(inquire ? "     (IOSTAT value is %i, an Inquire error.)" : "     (IOSTAT value is %i.)", " ",
+          status, errstr);
     if (failedWithTrace(errstr, "OPSEQ2")) return;
     qvtios(status);
+}
+
+// Asks whether NAME exists. A question that cannot be answered (a loop of
+// symbolic links, a folder that may not be searched) is not taken for "no
+// such file": it is reported as an inquire error, and false is returned
+// with ASKED false.
+bool existsForOpen(std::string_view name, bool quiet, bool& asked, CharField errstr) {
+    bool exists = false;
+    const int status = platform::queryExists(name, exists);
+    asked = status == 0;
+    if (!asked) openFailureReport(name, status, quiet, errstr, true);
+    return exists;
 }
 
 // How a name is opened as a new file.
@@ -395,7 +410,8 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
     for (int attempt = 1; attempt <= tries; ++attempt) {
         const bool lastTry = attempt == tries;
         if (st == StatusWord::Old || st == StatusWord::ReadWrite) {
-            if (!platform::fileExists(name)) return;
+            bool asked = true;
+            if (!existsForOpen(name, quiet, asked, errstr)) return;
             if (st == StatusWord::Old && !formatted) {
                 int reason = oseq.reason;
                 qvlahtbf(name, reason, errstr);
@@ -447,7 +463,10 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
             }
             break;
         }
-        if (platform::fileExists(name)) {
+        bool asked = true;
+        const bool existing = existsForOpen(name, quiet, asked, errstr);
+        if (!asked) return;
+        if (existing) {
             platform::openFile(iunit, name, kind, platform::OpenStatus::Old);
             if (!connectedHere(name, iunit)) {
                 platform::openFile(iunit, name, otherKind, platform::OpenStatus::Old);
@@ -456,8 +475,13 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
                     return;
                 }
             }
-            if (platform::closeUnit(iunit, platform::CloseMode::Delete) != 0 ||
-                platform::fileExists(name)) {
+            if (platform::closeUnit(iunit, platform::CloseMode::Delete) != 0) {
+                oseq.reason = kOpenReasonCannotReplace;
+                return;
+            }
+            const bool stillThere = existsForOpen(name, quiet, asked, errstr);
+            if (!asked) return;
+            if (stillThere) {
                 oseq.reason = kOpenReasonCannotReplace;
                 return;
             }
@@ -468,7 +492,7 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
             openFailureReport(name, failed, quiet, errstr);
             return;
         }
-        if (!platform::fileExists(name) || !connectedHere(name, iunit)) return;
+        if (!existsForOpen(name, quiet, asked, errstr) || !connectedHere(name, iunit)) return;
         if (attempt == 1) {
             // The test record is flushed at once, so that a file that takes
             // no data fails here and not on some later write.
@@ -484,7 +508,9 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
                 openFailureReport(name, written != 0 ? written : deleted, quiet, errstr);
                 return;
             }
-            if (platform::fileExists(name)) {
+            const bool taken = existsForOpen(name, quiet, asked, errstr);
+            if (!asked) return;
+            if (taken) {
                 // Another file has taken the name meanwhile.
                 oseq.reason = kOpenReasonTestWriteFailed;
                 oseq.status = EEXIST;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include "platform/console.h"
@@ -39,6 +40,22 @@ constexpr std::string_view kTrace = "QVINC2";
 constexpr std::string_view kEndOfFile = "E--END OF FILE DURING READ";
 constexpr std::string_view kControlCharacter =
     "E-Control character in Stored-input file/terminal input";
+
+// The most characters of a line that are read: one more than the 512 that
+// a line may hold, so that a longer line is still known to be too long.
+// The rest of a line is passed over unread, so that a line of any length
+// (a binary file given by mistake) takes no more memory than this.
+constexpr std::size_t kReadLength = kSifLineLength + 1;
+
+// Reads the next line of the text file on UNIT into RAW, as much of it as
+// is read (kReadLength characters at most, blank-padded); a status.
+int readFileLine(int unit, std::string& raw) {
+    raw.assign(kReadLength, ' ');
+    bool longer = false;
+    const int status = platform::readLine(unit, std::span<char>(raw.data(), raw.size()), longer);
+    if (status != platform::kStatusOk) raw.clear();
+    return status;
+}
 
 // What one attempt to read an answer line gave.
 enum class Attempt { Line, Again, Failed };
@@ -95,10 +112,10 @@ Attempt readAnswer(bool recovery, int& readErrors, std::string& raw, char& stimo
 
         int status = 0;
         if (stimode == 'n') {
-            status = platform::console::readLine(raw) ? platform::kStatusOk
-                                                      : platform::kStatusEndOfFile;
+            status = platform::console::readLine(raw, kReadLength) ? platform::kStatusOk
+                                                                   : platform::kStatusEndOfFile;
         } else {
-            status = platform::readWholeLine(stiUnit, raw);
+            status = readFileLine(stiUnit, raw);
         }
         if (status == platform::kStatusOk) return Attempt::Line;
 
@@ -301,7 +318,7 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
             if (got == Attempt::Again) continue;
             readErrors = 0;
         } else {
-            const int status = platform::readWholeLine(unit, raw);
+            const int status = readFileLine(unit, raw);
             if (status != platform::kStatusOk) {
                 qvto(R"(\n Error reading from file.)", err);
                 if (failedWithTrace(err, kTrace)) return;

@@ -13,8 +13,10 @@
 // unit it reads the next line of an open text file, without echo, copy or
 // control-character check.
 //
-// Lines are read whole. At the terminal (or from the Stored-input file) an
-// answer of more than 500 characters before its comment is refused.
+// Of each line the first 513 characters are read, one more than a line may
+// hold, and the rest is passed over, so that a line of any length takes no
+// more memory. At the terminal (or from the Stored-input file) an answer
+// of more than 500 characters before its comment is refused.
 #pragma once
 
 #include <string>
@@ -50,8 +52,8 @@ void qvstil(char action, char stimode, char& ch, int& lineno, int& pos, int& cou
 // in recovery mode.
 void qvinc2(int unit, CharField line, bool& ok, CharField err);
 
-// qvinc2 giving the whole non-comment part of the line (K characters,
-// trailing blanks before the comment included), however long. Trace
+// qvinc2 giving the whole non-comment part of the line as read (K
+// characters, trailing blanks before the comment included). Trace
 // "QVINC2".
 void readInputLine(int unit, std::string& line, bool& ok, CharField err);
 

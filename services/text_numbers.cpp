@@ -6,7 +6,10 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/files.h"
+#include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/constants.h"
 #include "services/error_return.h"
@@ -198,6 +201,38 @@ bool tooManyMessage(const Twin& twin, int n, std::int64_t count, std::string& me
     return true;
 }
 
+// Style "ft": the N values are the next unformatted record of UNIT (N
+// 4-byte values, a longer record's rest passed over), stored from
+// VALUES(START) in steps of STRIDE. The end of the file or a read error
+// (a record too short, a damaged record, a unit that is not an unformatted
+// file) is told on the terminal and gives OK false, not an error.
+template <class T>
+void readOneRecord(const Twin& twin, int unit, std::span<T> values, int start, int n, int stride,
+                   bool& ok, CharField err) {
+    static_assert(sizeof(T) == 4);
+    const std::size_t first = zeroBased(start);
+    const auto count = static_cast<std::size_t>(n);
+    int status = 0;
+    if (count == 0) {
+        status = platform::readRecord(unit, {});  // the record is passed over
+    } else if (stride == 1) {
+        status = platform::readRecord(unit, platform::asWritableBytes(values.subspan(first, count)));
+    } else {
+        std::vector<T> record(count);
+        status = platform::readRecord(unit, platform::asWritableBytes(std::span<T>(record)));
+        if (status == 0)
+            for (std::size_t j = 0; j < count; ++j) values[first + j * static_cast<std::size_t>(stride)] = record[j];
+    }
+    if (status == 0) {
+        ok = true;
+        return;
+    }
+    qvto1(platform::isEndOfFile(status) ? R"(\n  End of file reached unexpectedly while reading %s)"
+                                        : R"(\n  There was an error reading %s)",
+          "data from a text file.", 0, err);
+    failedWithTrace(err, twin.trace);
+}
+
 // The list reader of both twins.
 template <class T>
 void readList(const Twin& twin, int unit, std::string_view style, int dim, std::span<T> values,
@@ -210,11 +245,6 @@ void readList(const Twin& twin, int unit, std::string_view style, int dim, std::
     }
     if (unit == 0 && !qv) {
         failHere(err, "E-Bad terminal STYLE", twin.trace, true);
-        return;
-    }
-    // A formatted file read as one unformatted record: nothing uses it.
-    if (!qv) {
-        failHere(err, "E-Unexpected STYLE", twin.trace, true);
         return;
     }
 
@@ -234,6 +264,10 @@ void readList(const Twin& twin, int unit, std::string_view style, int dim, std::
     bool recovery = false;
     qvrec(recovery, err);
     if (failedWithTrace(err, twin.trace)) return;
+    if (!qv) {
+        readOneRecord(twin, unit, values, start, n, stride, ok, err);
+        return;
+    }
 
     std::string line;
     for (;;) {  // once per asking for the N values

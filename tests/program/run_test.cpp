@@ -43,8 +43,9 @@ struct Outcome {
 };
 
 // Runs EXE with ARGS in the current folder, standard input empty, and
-// collects both output streams and the exit status.
-Outcome runChild(const std::string& exe, const Lines& args) {
+// collects both output streams and the exit status; with STDOUT_PATH,
+// standard output goes to that file instead (and out stays empty).
+Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr) {
     Outcome result;
     int outPipe[2];
     int errPipe[2];
@@ -57,7 +58,10 @@ Outcome runChild(const std::string& exe, const Lines& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    if (stdoutPath)
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
@@ -243,9 +247,9 @@ protected:
     // Runs the pulsar program with WORDS.
     Outcome pulsar(const Lines& words) { return runChild(PULSAR_EXE, words); }
     // Runs the driver's SCENARIO with WORDS.
-    Outcome driver(const std::string& scenario, Lines words = {}) {
+    Outcome driver(const std::string& scenario, Lines words = {}, const char* stdoutPath = nullptr) {
         words.insert(words.begin(), scenario);
-        return runChild(RUN_DRIVER_EXE, words);
+        return runChild(RUN_DRIVER_EXE, words, stdoutPath);
     }
     // The full name of NAME in the scratch folder.
     std::string full(const std::string& name) const { return (scratch.path() / name).string(); }
@@ -328,6 +332,23 @@ TEST_F(ProgramRun, TheTemporaryLogTakesTheFirstFreeName) {
     ASSERT_TRUE(exists("qvxx2.log"));
     EXPECT_TRUE(matchesFrom(fileLines("qvxx2.log"), 0, logHeader(), false));
     EXPECT_TRUE(endsWith(lines(r.out), {outputAlsoInLog("qvxx2.log")}));
+}
+
+// A folder that holds the temporary LOGs of 99 earlier runs: the next run
+// still starts, with the LOG qv100.log.
+TEST_F(ProgramRun, TheHundredthRunInAFolderStillStarts) {
+    for (int k = 1; k <= 99; ++k) {
+        const std::string digits = std::to_string(k);
+        std::string stem = "qvxxx";
+        stem.replace(5 - digits.size(), digits.size(), digits);
+        scratch.writeFile(stem + ".log", "");
+    }
+    const Outcome r = pulsar({});
+    EXPECT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(exists("qv100.log"));
+    EXPECT_TRUE(matchesFrom(fileLines("qv100.log"), 0, logHeader(), false));
+    EXPECT_TRUE(endsWith(lines(r.out), {outputAlsoInLog("qv100.log")}));
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvx99.log")), "");
 }
 
 // Command lines the program accepts run to a clean end.
@@ -918,6 +939,31 @@ TEST_F(ProgramRun, AFullDiskUnderTheRun) {
         EXPECT_FALSE(holdsBlock(out, {kCompleted}));
         EXPECT_TRUE(holdsBlock(out, {kTerminated}));
     }
+}
+
+// Standard output on a full device: the first terminal line that cannot be
+// written is reported (in the LOG file, which keeps the lines) and ends
+// the run with an error, exit status 1.
+TEST_F(ProgramRun, AFailedTerminalWriteEndsTheRunWithAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Outcome r = driver("warnings", {"0"}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    const Lines log = fileLines("qvxx1.log");
+    const Expects report = {exact("   **ERROR during write to unit *"),
+                            exact("      (IOSTAT value is           28.)"),
+                            kBlank,
+                            exact(" %% Lahey error message is:"),
+                            re(" .+"),
+                            kBlank};
+    const std::optional<std::size_t> at = findBlock(log, report);
+    ASSERT_TRUE(at) << shown(log);
+    // The line that failed is the first line of the banner; the LOG has it.
+    EXPECT_TRUE(matchesFrom(log, 0, joined({logHeader(), {kBlank}, report}), false)) << shown(log);
+    EXPECT_EQ(countOf(log, "   **ERROR during write to unit *"), 1);
+    EXPECT_TRUE(holdsBlock(log, {kBlank, exact("   (ERROR RETURN FROM ROUTINE: QVTOW )"),
+                                 exact("   (E-WRITE ERROR in QVTOW)")}));
+    EXPECT_TRUE(holdsBlock(log, {kTerminated}));
+    EXPECT_FALSE(holdsBlock(log, {kCompleted}));
 }
 
 // A working folder where no file can be made: the first failure that is

@@ -174,6 +174,33 @@ TEST_F(CloseFiles, NoFileOnTheUnit) {
     EXPECT_EQ(out(), (Lines{note, note}));
 }
 
+// While an error is being handled or the run is stopping, a unit with no
+// file still has its temporary-copy letter cleared, quietly.
+TEST_F(CloseFiles, NoFileOnTheUnitStillClearsTheTemporaryCopyLetter) {
+    int unit = 0;
+    qvunit("new", unit, err);
+    const std::string note = "  [QVFLATUN. %% There is no file connected to unit " +
+                             std::string(6 - std::to_string(unit).size(), ' ') + std::to_string(unit) + "]";
+    for (const bool stopping : {false, true}) {
+        SCOPED_TRACE(stopping ? "stopping" : "handling an error");
+        FixedString d(6);
+        qvuni2("tempcopy", unit, d, err);
+        ASSERT_EQ(tempLetter(unit), 'y');
+        cap.clear();
+        if (stopping) {
+            err.clear();
+            qvsstp(true);
+        } else {
+            err.assign("E-earlier failure");
+        }
+        clfile(unit, "keep", err);
+        EXPECT_EQ(err.trimmed(), stopping ? "" : "E-earlier failure");
+        EXPECT_EQ(out(), (Lines{note}));
+        EXPECT_EQ(tempLetter(unit), 'n');
+        err.clear();
+    }
+}
+
 // A write that fails only when the buffer is flushed (a full disk) is
 // reported by the next rewind or by the close, never passed over, and as
 // the write failure it is, with the file's name, once; while an error is

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,15 +107,47 @@ TEST_F(TemporaryNames, AvoidedNameIsSkipped) {
     EXPECT_EQ(err.trimmed(), "");
 }
 
+// The temporary name with number K: its digits overwrite the end of the
+// five-character stem "qvxxx".
+std::string temporaryName(int k, const std::string& suffix) {
+    std::string stem = "qvxxx";
+    const std::string digits = std::to_string(k);
+    stem.replace(5 - digits.size(), digits.size(), digits);
+    return stem + suffix;
+}
+
+// Makes the empty files with the numbers FIRST to LAST.
+void makeTemporaryFiles(int first, int last, const std::string& suffix) {
+    for (int k = first; k <= last; ++k) {
+        std::FILE* f = std::fopen(temporaryName(k, suffix).c_str(), "w");
+        ASSERT_NE(f, nullptr) << k;
+        std::fclose(f);
+    }
+}
+
+// Past 99 the numbers go on in the same way, up to five digits.
+TEST_F(TemporaryNames, NumbersGoOnPastNinetyNine) {
+    struct Case {
+        int taken;  // the names 1 to TAKEN exist
+        const char* name;
+    } cases[] = {{99, "qv100.bcv"}, {999, "q1000.bcv"}, {9999, "10000.bcv"}};
+    int made = 0;
+    for (const Case& c : cases) {
+        makeTemporaryFiles(made + 1, c.taken, ".bcv");
+        made = c.taken;
+        FixedString name(20);
+        qvtmpn(".bcv", name, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(name.trimmed(), c.name);
+    }
+}
+
 // With every name taken the call fails instead of handing back a name that
 // a "new" open would delete.
 TEST_F(TemporaryNames, NoFreeNameFails) {
-    for (int k = 1; k <= 99; ++k) {
-        std::string stem = "qvxxx";
-        const std::string digits = std::to_string(k);
-        stem.replace(5 - digits.size(), digits.size(), digits);
-        scratch.writeFile(stem + ".bcv", "kept " + std::to_string(k));
-    }
+    makeTemporaryFiles(1, 99999, ".bcv");
+    scratch.writeFile("qvxx1.bcv", "kept 1");
+    scratch.writeFile("99999.bcv", "kept 99999");
     FixedString name(20);
     qvtmpn(".bcv", name, err);
     EXPECT_EQ(err.trimmed(), "E-No free temporary file name");
@@ -123,7 +156,7 @@ TEST_F(TemporaryNames, NoFreeNameFails) {
               (Lines{"  ", "   (ERROR RETURN FROM ROUTINE: QVTMN2)", "   (E-No free temporary file name)",
                      "   (ERROR RETURN FROM ROUTINE: QVTMPN)"}));
     EXPECT_EQ(testing_support::ScratchDir::readFile("qvxx1.bcv"), "kept 1");
-    EXPECT_EQ(testing_support::ScratchDir::readFile("qvx99.bcv"), "kept 99");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("99999.bcv"), "kept 99999");
 
     // The avoided name cannot be the way out either.
     std::filesystem::remove("qvx42.bcv");

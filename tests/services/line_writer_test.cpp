@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/text_units.h"
 #include "services/run_control.h"
@@ -181,21 +184,28 @@ TEST_F(LineWriter, StringArray) {
     EXPECT_EQ(cap.out(), "");
     EXPECT_EQ(err.trimmed(), "");
 
+    // A DIM beyond the four elements the array holds is refused before
+    // anything is written, whatever the section.
     struct Case {
-        int start, count;
+        int dim, start, count;
         const char* error;
     } cases[] = {
-        {1, -1, "E--TYPE: 1  POSITION: 110"},
-        {0, 1, "E--TYPE: 1  POSITION: 120"},
-        {4, 2, "E--TYPE: 1  POSITION: 130"},
-        {2147483647, 2147483647, "E--TYPE: 1  POSITION: 130"},
+        {4, 1, -1, "E--TYPE: 1  POSITION: 110"},
+        {4, 0, 1, "E--TYPE: 1  POSITION: 120"},
+        {4, 4, 2, "E--TYPE: 1  POSITION: 130"},
+        {4, 2147483647, 2147483647, "E--TYPE: 1  POSITION: 130"},
+        {5, 4, 2, "E--TYPE: 1  POSITION: 140"},
+        {5, 1, 1, "E--TYPE: 1  POSITION: 140"},
+        {5, 1, 0, "E--TYPE: 1  POSITION: 140"},
     };
     for (const Case& c : cases) {
         cap.clear();
         err.clear();
-        qvtoac('t', 0, 4, array, c.start, c.count, err);
+        qvtoac('t', 0, c.dim, array, c.start, c.count, err);
         EXPECT_EQ(err.trimmed(), c.error);
-        EXPECT_EQ(lines(cap.out()).back(), "   (" + std::string(c.error) + ")");
+        const std::vector<std::string> l = lines(cap.out());
+        EXPECT_EQ(l.back(), "   (" + std::string(c.error) + ")");
+        for (const char* element : {" one", " four"}) EXPECT_EQ(std::count(l.begin(), l.end(), element), 0);
     }
 }
 

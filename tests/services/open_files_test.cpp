@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -213,6 +214,46 @@ TEST_F(OpenFiles, MissingOldFileIsExplainedNotAnError) {
                                 "   proceeding here."}))
             << status;
     }
+}
+
+// A name whose existence cannot be asked (here a loop of symbolic links,
+// which root meets too) is not taken for a missing file: the failed query
+// is reported as an inquire error, then the explanation; quiet, nothing.
+TEST_F(OpenFiles, AFailedExistenceQueryIsAnInquireError) {
+    fs::create_symlink("loop", "loop");
+    const Lines failure = joined({{"      (IOSTAT value is " + std::to_string(ELOOP) + ", an Inquire error.)"},
+                                  textBlock(ELOOP)});
+    const Lines oldLines = {kBlank, "  **UNABLE TO OPEN FILE 'loop'.", kBlank,
+                            "  This may be because this file does not exist, or",
+                            "   because this is not a legal file name,",
+                            "   or an existing version of this file may be in use",
+                            "   in another application. If so, you will need to",
+                            "   close the file in that application before",
+                            "   proceeding here."};
+    const Lines newLines = {kBlank, "  **UNABLE TO OPEN NEW FILE 'loop'.", kBlank,
+                            "  This may be because this is not a legal file name, or",
+                            "  an existing version of this file may be in use",
+                            "  in another application. If so, you will need to close the",
+                            "  file in that application before proceeding here."};
+    for (const char* status : {"old", "wro", "new"}) {
+        SCOPED_TRACE(status);
+        cap.clear();
+        const int unit = takeUnit();
+        opsfpn(unit, "loop", status, "formatted", 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_EQ(oseq.reason, 0);
+        EXPECT_EQ(oseq.status, ELOOP);
+        EXPECT_EQ(out(), joined({failure, status == std::string("new") ? newLines : oldLines}));
+
+        cap.clear();
+        opseq2(unit, "loop", status, "unformatted", 0, reclus, opened, true, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(oseq.status, ELOOP);
+        EXPECT_EQ(out(), Lines{});
+    }
+    EXPECT_TRUE(fs::is_symlink("loop"));
 }
 
 // A new file in a folder that does not exist: the failed open's status and

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -120,9 +121,17 @@ TEST_F(RunStart, TheTemporaryLogTakesAFreeName) {
 }
 
 TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
-    // qvxx1 .. qvxx9, qvx10 .. qvx99
-    for (int k = 1; k <= 99; ++k)
-        scratch.writeFile((k < 10 ? "qvxx" : "qvx") + std::to_string(k) + ".log", "kept\n");
+    // qvxx1 .. qvxx9, qvx10 .. qvx99, qv100 .. qv999, q1000 .. q9999,
+    // 10000 .. 99999
+    for (int k = 1; k <= 99999; ++k) {
+        std::string name = "qvxxx";
+        const std::string digits = std::to_string(k);
+        name.replace(5 - digits.size(), digits.size(), digits);
+        std::FILE* f = std::fopen((name + ".log").c_str(), "w");
+        ASSERT_NE(f, nullptr) << name;
+        std::fputs("kept\n", f);
+        std::fclose(f);
+    }
 
     EXPECT_EQ(startAsTheProgram(), "E-No free temporary file name");
     const Lines shown = lines(cap.out());
@@ -131,8 +140,8 @@ TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
           "   (ERROR RETURN FROM ROUTINE: QVSTRT)"})
         EXPECT_NE(std::find(shown.begin(), shown.end(), trace), shown.end()) << trace;
     EXPECT_EQ(testing_support::ScratchDir::readFile("qvxx1.log"), "kept\n");
-    EXPECT_EQ(testing_support::ScratchDir::readFile("qvx99.log"), "kept\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 99);
+    EXPECT_EQ(testing_support::ScratchDir::readFile("99999.log"), "kept\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 99999);
 }
 
 // qvplog copies the temporary LOG into the chosen file, each line up to its

@@ -147,7 +147,7 @@ TEST_F(StoredInput, LineIsCutOrPaddedToTheField) {
 }
 
 // At most 500 characters before the comment, in recovery mode too; the
-// comment may be of any length, and a data file has no limit.
+// comment may be of any length, and a data file has no limit of its own.
 TEST_F(StoredInput, FiveHundredCharacterLimit) {
     const std::string five(500, 'f');
     cap.setInput(five + "\n" + "ok ! " + std::string(3000, 'c') + "\n" + five + "g\n");
@@ -172,13 +172,15 @@ TEST_F(StoredInput, FiveHundredCharacterLimit) {
     EXPECT_EQ(readFrom(0).line, "x");
     EXPECT_EQ(readFrom(0).err, "E-Terminal input too long");  // 500 and the "!" of "!!"
 
-    // A data file: the whole line, however long.
+    // A data file: the first 513 characters of a longer line (more than a
+    // line may hold), the rest passed over.
     const std::string longLine = std::string(700, 'd') + " e";
-    const int unit = openText("data.txt", longLine + "\n");
+    const int unit = openText("data.txt", longLine + "\nnext\n");
     cap.clear();
     r = readFrom(unit);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.line, longLine);
+    EXPECT_EQ(r.line, std::string(513, 'd'));
+    EXPECT_EQ(readFrom(unit).line, "next");
     EXPECT_EQ(cap.out(), "");  // no prompt, no echo
 }
 

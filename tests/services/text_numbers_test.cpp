@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -311,8 +313,8 @@ TEST_F(TextNumbers, EntryChecksAndStyles) {
         const char* style;
         const char* err;
     } styles[] = {
-        {unit, "ft", "E-Unexpected STYLE"},  // a formatted file read as one record: refused
         {unit, "xx", "E-Unexpected STYLE"},
+        {unit, "QV", "E-Unexpected STYLE"},
         {0, "ft", "E-Bad terminal STYLE"},
         {unit, "qv", ""},
     };
@@ -327,6 +329,62 @@ TEST_F(TextNumbers, EntryChecksAndStyles) {
             EXPECT_TRUE(containsRun(out(), traceLines("QVINI2", s.err)));
         }
     }
+}
+
+// Style "ft": each call takes the N values from the next unformatted
+// record, stored by the stride; a longer record's rest is passed over. The
+// end of the file and a read error (a record too short, a file that is not
+// unformatted) are told on the terminal and give OK false, not an error,
+// in batch too.
+TEST_F(TextNumbers, OneRecordStyle) {
+    qvsrec(false);
+    auto record = [](std::initializer_list<std::int32_t> words) {
+        const auto length = static_cast<std::int32_t>(4 * words.size());
+        std::string out(reinterpret_cast<const char*>(&length), 4);
+        for (std::int32_t w : words) out.append(reinterpret_cast<const char*>(&w), 4);
+        return out + std::string(reinterpret_cast<const char*>(&length), 4);
+    };
+    float half = 0.5f;
+    std::int32_t halfBits = 0;
+    std::memcpy(&halfBits, &half, 4);
+    scratch.writeFile("data.bin", record({7, -8, 9}) + record({1, 2, 3, 4}) + record({halfBits}) + record({5}));
+    const int unit = takeUnit();
+    ASSERT_EQ(platform::openFile(unit, "data.bin", platform::FileKind::Unformatted, platform::OpenStatus::Old), 0);
+
+    std::vector<int> values(6, kUnset);
+    Result r = ints(unit, values, 2, 3, 2, "ft");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(values, (std::vector<int>{kUnset, 7, kUnset, -8, kUnset, 9}));
+    r = ints(unit, values, 1, 2, 1, "ft");  // 3 and 4 passed over
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(values, (std::vector<int>{1, 2, kUnset, -8, kUnset, 9}));
+    std::vector<float> rv(1, 0.0f);
+    FixedString e(70);
+    bool ok = false;
+    qvinra(unit, "ft", 1, rv, 1, 1, 1, ok, e);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(rv[0], 0.5f);
+    EXPECT_EQ(cap.out(), "");
+
+    const Lines readError = {kBlank, "   There was an error reading data from a text file."};
+    r = ints(unit, values, 1, 2, 1, "ft");  // the record holds one value
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(out(), readError);
+
+    cap.clear();
+    r = ints(unit, values, 1, 1, 1, "ft");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(out(), (Lines{kBlank, "   End of file reached unexpectedly while reading data from a text file."}));
+
+    cap.clear();
+    const int text = openText("data.txt", "1 2\n");
+    r = ints(text, values, 1, 1, 1, "ft");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(out(), readError);
 }
 
 // Repeat counts whose total passes 2147483647 fill only the places left
