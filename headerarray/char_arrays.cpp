@@ -322,7 +322,7 @@ void xmrcbd(int unit, int d, std::string_view dimName, CharArrayRef array, int s
         previous = counter;
         if (counter <= 1) break;
     }
-    detail::tsteqiWide(sum, nRead, "E 4 260", errtxt);
+    services::tsteqiWide(sum, nRead, "E 4 260", errtxt);
     failedWithTrace(errtxt, name);
 }
 

@@ -362,7 +362,7 @@ void readDataRecords(int unit, std::span<T> data, const Target& to, int& nrOut, 
         previous = counter;
         if (counter <= 1) break;
     }
-    detail::tsteqiWide(counted, static_cast<std::int64_t>(nr) * nc, "E 4 360", errtxt);
+    services::tsteqiWide(counted, static_cast<std::int64_t>(nr) * nc, "E 4 360", errtxt);
     if (failed()) return;
     nrOut = nr;
     ncOut = nc;

@@ -122,17 +122,4 @@ void Messages::fail(std::string_view text, bool advice) {
     if (!failed_) services::failHere(err_, text, name_, advice);
 }
 
-void tsteqiWide(std::int64_t a, std::int64_t b, std::string_view label, CharField errtxt) {
-    if (a == b) return;
-    const int ia = services::clampToInt(a);
-    const int ib = services::clampToInt(b);
-    if (ia != ib) {
-        services::tsteqi(ia, ib, label, errtxt);
-    } else {
-        // Both held at the same bound: the explanation cannot show the values.
-        services::peret("TSTEQI");
-        services::dcdev(label, errtxt);
-    }
-}
-
 }  // namespace headerarray::detail

@@ -118,7 +118,4 @@ private:
     bool failed_ = false;
 };
 
-// Asserts A = B for 64-bit counts, as tsteqi does for 4-byte integers.
-void tsteqiWide(std::int64_t a, std::int64_t b, std::string_view label, services::CharField errtxt);
-
 }  // namespace headerarray::detail

@@ -316,7 +316,7 @@ void rd1irb(int unit, int size, std::span<int> positions, std::span<float> value
         previous = recordsLeft;
         if (recordsLeft <= 1) break;
     }
-    detail::tsteqiWide(sum, count, "E 4 260", errtxt);
+    services::tsteqiWide(sum, count, "E 4 260", errtxt);
     failed();
 }
 

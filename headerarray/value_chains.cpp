@@ -172,7 +172,7 @@ void readValueChain(int unit, int d, std::optional<std::string_view> dimName, Va
         previous = counter;
         if (counter <= 1) break;
     }
-    tsteqiWide(sum, nRead, "E 4 260", errtxt);
+    services::tsteqiWide(sum, nRead, "E 4 260", errtxt);
     failed();
 }
 

@@ -64,6 +64,19 @@ void tsteqi(int a, int b, std::string_view label, CharField errtxt) {
     dcdev(label, errtxt);
 }
 
+void tsteqiWide(std::int64_t a, std::int64_t b, std::string_view label, CharField errtxt) {
+    if (a == b) return;
+    const int ia = clampToInt(a);
+    const int ib = clampToInt(b);
+    if (ia != ib) {
+        tsteqi(ia, ib, label, errtxt);
+    } else {
+        // Both held at the same bound: the explanation cannot show the values.
+        peret("TSTEQI");
+        dcdev(label, errtxt);
+    }
+}
+
 void tstlei(int a, int b, std::string_view label, CharField errtxt) {
     if (!labelIsValid(label)) {
         warnBadLabel("TSTLEI", label, errtxt);

@@ -11,6 +11,9 @@ namespace services {
 
 // Asserts A = B.
 void tsteqi(int a, int b, std::string_view label, CharField errtxt);
+// Asserts A = B for 64-bit counts and sums (a value beyond the 4-byte
+// bounds is shown held at them).
+void tsteqiWide(std::int64_t a, std::int64_t b, std::string_view label, CharField errtxt);
 // Asserts A <= B.
 void tstlei(int a, int b, std::string_view label, CharField errtxt);
 // Asserts A <= B for 64-bit counts and positions (shown held at the

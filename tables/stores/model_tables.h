@@ -57,6 +57,9 @@ struct ModelTables {
     std::int32_t MMCSTN = 0;
     std::int32_t NCSSTN = 0;
     NumberArray<std::int32_t> csstn;
+    // The number of value-range entries (header "TPCR" of the Auxiliary
+    // Table file).
+    std::int32_t NumValueRanges = 0;
     // Declared value-range codes.
     std::int32_t CsvrstSize = 0;
     TextArray<1> csvrst;

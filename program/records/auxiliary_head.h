@@ -1,0 +1,67 @@
+// The main program's record of the head of the Auxiliary Statement file:
+// the counts, flags and texts of the head that the main program keeps
+// itself (the others go to the stores), and the copies of the counts that
+// the extra statements and the options may change later, so that later
+// steps can tell what the model itself had.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "services/fixed_text.h"
+#include "services/numbering.h"
+
+namespace program {
+
+// The format version of the Auxiliary Statement file this program reads.
+inline constexpr std::int32_t kAuxiliaryVersion = 55;
+// The number of program flags, object counts and capability counts.
+inline constexpr int kProgramFlags = 17;
+inline constexpr int kObjectCounts = 15;
+inline constexpr int kCapabilityCounts = 5;
+// The lengths of the Information-file name and of the creation stamp.
+inline constexpr std::size_t kInformationNameLength = 512;
+inline constexpr std::size_t kCreationStampLength = 40;
+
+struct AuxiliaryHead {
+    // ---- "BENF": the argument entries of the condensed and backsolved
+    // variables (positions 2 and 4 of the first record), the entries of
+    // csrig (NUMRIG) and the coefficient-to-variable links (NUMCMV).
+    std::int32_t CondensedArguments = 0;
+    std::int32_t BacksolvedArguments = 0;
+    std::int32_t NUMRIG = 0;
+    std::int32_t NUMCMV = 0;
+    // ---- "BPNF": the 17 program flags, the logical files (count 4), the
+    // count handed to the extra-statement set-up and the options combiner
+    // (count 9), the assertions (count 13), the capability counts and the
+    // two texts.
+    std::array<bool, kProgramFlags> Flags{};
+    std::int32_t NUMFL = 0;
+    std::int32_t Count9 = 0;
+    std::int32_t Assertions = 0;
+    std::array<std::int32_t, kCapabilityCounts> Capabilities{};
+    services::FixedString InformationFile{kInformationNameLength};
+    services::FixedString CreationStamp{kCreationStampLength};
+    // ---- The copies, each the value just read.
+    std::int32_t Count9Copy = 0;
+    std::int32_t NUMWRCopy = 0;
+    std::int32_t NUMTRCopy = 0;
+    std::int32_t AssertionsCopy = 0;
+    std::int32_t AssertionsCopy2 = 0;
+    std::int32_t NUMIGCopy = 0;
+    std::int32_t NUMFLCopy = 0;
+    bool Flag1Copy = false;
+    bool Flag8Copy = false;
+    bool Flag16Copy = false;
+
+    // Program flag N (1-based) and capability count N.
+    bool& flag(int n) { return Flags[services::zeroBased(n)]; }
+    bool flag(int n) const { return Flags[services::zeroBased(n)]; }
+    std::int32_t& capability(int n) { return Capabilities[services::zeroBased(n)]; }
+};
+
+// The head as the main program keeps it.
+inline AuxiliaryHead auxiliaryHead;
+
+}  // namespace program
