@@ -1,0 +1,34 @@
+// The test models as the lists of their Auxiliary files' records and
+// arrays:
+//  - a small data-only model with every header and record kind that the
+//    readers of the tables, sets and subsets read: fixed sets (one a subset
+//    of another by elements), sets formed at run time, an intertemporal
+//    pair, a subset record of each kind, an integer set mapping and a real
+//    coefficient of two arguments, an old Header Array file and a new text
+//    file, two READs, a WRITE and a TRANSFER;
+//  - the same model with a simulation part: variables (one condensed, one
+//    backsolved), equations and a complementarity.
+#pragma once
+
+#include <string>
+
+#include "services/fixed_text.h"
+#include "tools/auxwrite/records.h"
+
+namespace test_models {
+
+// The creation stamp of both models' files.
+inline const std::string kStamp = "10:00:00 01-APR-2008";
+
+struct AuxiliaryModel {
+    auxwrite::RecordList statements;
+    auxwrite::ArrayList tables;
+};
+
+AuxiliaryModel smallDataModel();
+AuxiliaryModel simulationModel();
+
+// Writes MODEL as the files STEM.axs and STEM.axt.
+void writeModel(const AuxiliaryModel& model, const std::string& stem, services::CharField errtxt);
+
+}  // namespace test_models
