@@ -41,7 +41,7 @@ void allocateModelTables(const program::AuxiliaryHead& head, services::CharField
     if (!services::isError(errtxt)) tables::allbvc(simulated(backsolved), errtxt);
     if (!services::isError(errtxt)) tables::allcvs(simulated(head.CondensedArguments), errtxt);
     if (!services::isError(errtxt)) tables::allbvs(simulated(head.BacksolvedArguments), errtxt);
-    if (!services::isError(errtxt)) tables::zgalcp("p", numcp, errtxt);
+    if (!services::isError(errtxt)) tables::zgalcp("p", atLeast1(numcp), errtxt);
 }
 
 void allocateValueRanges(int unit, services::CharField errtxt) {

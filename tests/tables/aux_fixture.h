@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,13 +70,15 @@ protected:
     }
 
     // Opens the files STEM.axs and STEM.axt as the program does (caller
-    // "zg", the names passed in), reads the head and allocates the tables;
-    // false after a failure (the error text tells).
-    bool openAndReadHead(const std::string& stem = "pulsar") {
+    // "zg", the names passed in), reads the head, lets ADJUST change the
+    // counts read, and allocates the tables; false after a failure (the
+    // error text tells).
+    bool openAndReadHead(const std::string& stem = "pulsar", const std::function<void()>& adjust = {}) {
         if (!open("zg", stem).empty()) return false;
         runSwitch = true;
         tables::zgraxs(axsUnit(), program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
         if (services::isError(err)) return false;
+        if (adjust) adjust();
         test_models::allocateModelTables(program::auxiliaryHead, err);
         if (services::isError(err)) return false;
         test_models::allocateValueRanges(axtUnit(), err);
