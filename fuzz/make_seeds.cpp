@@ -1,5 +1,9 @@
-// Writes the seed files of the fuzz target with our own writers:
-//   make_seeds FOLDER
+// Writes the seed files of the fuzz targets with our own writers:
+//   make_seeds FOLDER [AUXFOLDER]
+// With AUXFOLDER it also writes there the seeds of the Auxiliary-file
+// target: the two test models' Statement files (after the byte "a"), their
+// Table files (after "b"), and their Table files after "c" and the counts
+// of the model (18 two-byte counts and a byte of flags).
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -7,7 +11,10 @@
 // of them in the other compiler's record layout, written by the layout
 // converter (so that opening them converts them back).
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +33,7 @@
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
+#include "tests/models/test_models.h"
 
 namespace {
 
@@ -155,11 +163,52 @@ void equations(int unit, const char* style, services::CharField e) {
     strings("EQLB", {"label"}, 30);
 }
 
+
+// The whole file NAME.
+std::string bytesOf(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+void writeBytes(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Two bytes of a count, little-endian.
+std::string count2(int n) {
+    const auto v = static_cast<std::int16_t>(n);
+    return std::string(reinterpret_cast<const char*>(&v), 2);
+}
+
+// The seeds of the Auxiliary-file target for MODEL, named after STEM in
+// FOLDER; COUNTS are the model's counts in the order of a "c" input.
+bool auxiliarySeeds(const test_models::AuxiliaryModel& model, const std::string& folder, const std::string& stem,
+                    const std::vector<int>& counts, int flags) {
+    const std::string files = folder + "/" + stem + ".tmp";
+    FixedString err = services::newErrorText();
+    test_models::writeModel(model, files, err);
+    if (!check(err, stem)) return false;
+    const std::string statement = bytesOf(files + ".axs");
+    const std::string table = bytesOf(files + ".axt");
+    std::remove((files + ".axs").c_str());
+    std::remove((files + ".axt").c_str());
+    writeBytes(folder + "/" + stem + "_statement", "a" + statement);
+    writeBytes(folder + "/" + stem + "_table", "b" + table);
+    std::string lead = "c";
+    for (int n : counts) lead += count2(n);
+    lead.push_back(static_cast<char>(flags));
+    writeBytes(folder + "/" + stem + "_counted_table", lead + table);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER [AUXFOLDER]\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -265,6 +314,13 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not converted\n", to.c_str());
             ok = false;
         }
+    }
+    if (argc == 3) {
+        const std::string aux = argv[2];
+        ok &= auxiliarySeeds(test_models::smallDataModel(), aux, "small",
+                             {15, 3, 2, 3, 7, 4, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+        ok &= auxiliarySeeds(test_models::simulationModel(), aux, "simulation",
+                             {15, 3, 2, 3, 7, 4, 2, 2, 1, 1, 3, 3, 1, 2, 1, 1, 1, 1}, 3);
     }
     return ok ? 0 : 1;
 }

@@ -275,7 +275,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
             !read.texts("FLSP", r.flspsp, numfl))
             return;
     }
-    if (!read.texts("FLUS", r.fludst, numfl + 1)) return;
+    if (!read.texts("FLUS", r.fludst, clampToInt(std::int64_t{numfl} + 1))) return;
 
     // The READs, and the coefficient each "rd" action reads into.
     const int numrd = m.NUMRD;
@@ -303,7 +303,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     if (numtr > 0) {
         if (!read.integers("TRF1", r.trfln1, numtr) || !read.within(r.trfln1, numtr, 1, numfl, "E 2 350", "E 2 360") ||
             !read.integers("TRF2", r.trfln2, numtr) ||
-            !read.within(r.trfln2, numtr, -numfl, numfl, "E 2 370", "E 2 380") || !read.texts("TRHD", r.trhd, numtr))
+            !read.within(r.trfln2, numtr, clampToInt(-std::int64_t{numfl}), numfl, "E 2 370", "E 2 380") || !read.texts("TRHD", r.trhd, numtr))
             return;
     }
     const int numwr = r.NUMWR;
