@@ -48,18 +48,13 @@
 
 namespace {
 
+using fuzz_harness::fail;
 using fuzz_harness::inputPath;
 using services::FixedString;
 
 // The largest count an input may give.
 constexpr std::int32_t kMostCount = 1000;
 constexpr std::size_t kCounts = 18;
-
-[[noreturn]] void fail(std::string_view what, std::string_view detail) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(), static_cast<int>(detail.size()),
-                 detail.data());
-    std::abort();
-}
 
 // Ends the run unless ERR holds success or an "E-" text.
 void check(std::string_view what, const FixedString& err) {

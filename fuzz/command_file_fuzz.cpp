@@ -44,6 +44,7 @@
 namespace {
 
 using command::qvcm;
+using fuzz_harness::fail;
 using fuzz_harness::inputPath;
 using fuzz_harness::silence;
 using services::FixedString;
@@ -62,12 +63,6 @@ constexpr std::array<std::string_view, 9> kInternal = {
     "E-Unexpected LNPOS",
     "E-Unexpected TYPE",
 };
-
-[[noreturn]] void fail(std::string_view what, std::string_view detail) {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(), static_cast<int>(detail.size()),
-                 detail.data());
-    std::abort();
-}
 
 // Ends the run unless ERR holds success, an "E-" text that is not an
 // internal error, or a "W-" text.

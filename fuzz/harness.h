@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "headerarray/creation_info.h"
 #include "platform/console.h"
@@ -24,6 +25,13 @@
 #include "services/start.h"
 
 namespace fuzz_harness {
+
+// Ends the run on a failed input: WHAT went wrong, with DETAIL.
+[[noreturn]] inline void fail(std::string_view what, std::string_view detail) {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(what.size()), what.data(), static_cast<int>(detail.size()),
+                 detail.data());
+    std::abort();
+}
 
 inline std::string& privateFolder() {
     static std::string folder;

@@ -46,6 +46,12 @@ public:
                             static_cast<int>(Length), longName_, err_);
         return !failedWithTrace(err_, trace_);
     }
+    // The one string at HEADER, of VALUE's length, into VALUE.
+    bool single(std::string_view header, FixedString& value) {
+        const headerarray::CharArrayRef ref{value.field().data(), value.size(), 1};
+        headerarray::getcvc(unit_, header, ref, 1, 1, 1, static_cast<int>(value.size()), longName_, err_);
+        return !failedWithTrace(err_, trace_);
+    }
     // An R x C matrix at HEADER into the leading part of the D1 x D2
     // matrix VALUES.
     bool matrix(std::string_view header, std::span<std::int32_t> values, std::int64_t d1, std::int64_t d2, int r,
@@ -134,10 +140,7 @@ void zgcaxd(std::string_view caller, std::string_view axsStamp, CharField axtSta
     TableReader read(unit, kTrace, errtxt);
 
     FixedString stamp(kStampLength);
-    const headerarray::CharArrayRef ref{stamp.field().data(), kStampLength, 1};
-    FixedString longName(kLongNameLength);
-    headerarray::getcvc(unit, "DTXT", ref, 1, 1, 1, static_cast<int>(kStampLength), longName, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (!read.single("DTXT", stamp)) return;
     axtStamp.assign(stamp.view());
 
     if (!services::equalPadded(axsStamp, stamp.view())) {
@@ -165,9 +168,7 @@ void zgcaxd(std::string_view caller, std::string_view axsStamp, CharField axtSta
     // The generation of the library the program was made for.
     if (!read.echoOff()) return;
     FixedString letter(1);
-    const headerarray::CharArrayRef one{letter.field().data(), 1, 1};
-    headerarray::getcvc(unit, "90CD", one, 1, 1, 1, 1, longName, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (!read.single("90CD", letter)) return;
     switch (letter[0]) {
         case 'y':
             read.restoreEcho();
@@ -194,10 +195,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
 
     // The stamp and the action list.
     FixedString fileStamp(kStampLength);
-    const headerarray::CharArrayRef stampRef{fileStamp.field().data(), kStampLength, 1};
-    FixedString longName(kLongNameLength);
-    headerarray::getcvc(unit, "DTXT", stampRef, 1, 1, 1, static_cast<int>(kStampLength), longName, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (!read.single("DTXT", fileStamp)) return;
     stamp.assign(fileStamp.view());
     const int numig = r.NUMIG;
     if (!read.texts("IGTP", r.igtp, numig) || !read.integers("NCSR", r.ncsrig, numig) ||
