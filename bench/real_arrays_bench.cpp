@@ -237,11 +237,11 @@ int main() {
     std::printf("Array of 500 x 100 x 1000 reals (%.0f MB), medians of %d rounds after a warm-up:\n",
                 megabytes, kMeasuredRounds);
     std::printf("  FULL write  %.3f s (%.0f MB/s)   plain fwrite %.3f s (%.0f MB/s)   ratio %.2f"
-                " (target at least 0.80: %s)\n",
-                ow, megabytes / ow, pw, megabytes / pw, pw / ow, pw / ow >= 0.8 ? "met" : "NOT met");
+                " (target at least 0.90: %s)\n",
+                ow, megabytes / ow, pw, megabytes / pw, pw / ow, pw / ow >= 0.9 ? "met" : "NOT met");
     std::printf("  FULL read   %.3f s (%.0f MB/s)   plain fread  %.3f s (%.0f MB/s)   ratio %.2f"
-                " (target at least 0.60: %s)\n",
-                orr, megabytes / orr, pr, megabytes / pr, pr / orr, pr / orr >= 0.6 ? "met" : "NOT met");
+                " (target at least 0.80: %s)\n",
+                orr, megabytes / orr, pr, megabytes / pr, pr / orr, pr / orr >= 0.8 ? "met" : "NOT met");
     const double sw = median(sparseWrite), sr = median(sparseRead);
     std::printf("  sparse (1%% non-zero) write %.3f s (%.1f million elements/s), read %.3f s"
                 " (%.1f million elements/s)\n",

@@ -34,60 +34,60 @@ bool isDeleteWord(std::string_view status) {
 
 void toTerminal(std::string_view line) { services::qvtowe('t', 0, 'x', line); }
 
-}  // namespace
-
-// Checks a new Header Array file for duplicate headers and closes it.
-void clnwhf(int unit, std::string_view status, CharField errtxt) {
-    if (isDeleteWord(status)) {
-        services::clfile(unit, "delete", errtxt);
-        services::failedWithTrace(errtxt, "CLNWHF");
-        return;
-    }
-
+// Lists the headers of the new file on UNIT, reports duplicates and
+// applies the run's policy to them. CLOSEAS becomes "delete" when the
+// policy deletes the file. A failure sets the error text (no trace line:
+// the caller still closes the file and traces once).
+void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
     char probe[4];
     int count = 0;
     lsthd2(unit, true, 0, "MMHEAD", CharArrayRef{probe, 4, 1}, count, errtxt);
-    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+    if (services::isError(errtxt)) return;
     const int capacity = std::max(count, 1);
     std::vector<char> list(static_cast<std::size_t>(capacity) * 4, ' ');
     lsthd2(unit, false, capacity, "MMHEAD",
            CharArrayRef{list.data(), 4, static_cast<std::size_t>(capacity)}, count, errtxt);
-    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+    if (services::isError(errtxt)) return;
 
     bool noDuplicates = true;
     duphd(count, services::CharArrayView{list.data(), 4, static_cast<std::size_t>(capacity)},
           noDuplicates, errtxt);
-    if (services::failedWithTrace(errtxt, "CLNWHF")) return;
+    if (services::isError(errtxt) || noDuplicates) return;
 
-    if (!noDuplicates) {
-        services::qviefn(0, unit, "Headers above are on file", errtxt);
-        if (services::failedWithTrace(errtxt, "CLNWHF")) return;
-        FixedString own(services::kErrorTextLength);
-        char policy = ' ';
-        char found = 'y';
-        services::qvdphs('o', policy, found, unit, own);
-        if (own.trimmed() == "E-Duplicate headers") {
-            errtxt.assign(own.view());
-            // The error text is set, so the closing lines go straight to the
-            // line writer, and the close runs in its error-handling mode.
-            if (policy == 'k') {
-                toTerminal("This new Header Array file kept despite the above errors.");
-                services::clfile(unit, "keep", errtxt);
-            } else {
-                toTerminal("This new Header Array file deleted because of the above errors.");
-                services::clfile(unit, "delete", errtxt);
-            }
-            services::peret("CLNWHF");
-            return;
+    services::qviefn(0, unit, "Headers above are on file", errtxt);
+    if (services::isError(errtxt)) return;
+    FixedString own(services::kErrorTextLength);
+    char policy = ' ';
+    char found = 'y';
+    services::qvdphs('o', policy, found, unit, own);
+    if (own.trimmed() == "E-Duplicate headers") {
+        errtxt.assign(own.view());
+        // The error text is set, so the closing lines go straight to the
+        // line writer, and the close runs in its error-handling mode.
+        if (policy == 'k') {
+            toTerminal("This new Header Array file kept despite the above errors.");
+        } else {
+            toTerminal("This new Header Array file deleted because of the above errors.");
+            closeAs = "delete";
         }
-        if (services::isError(own) && !services::isError(errtxt)) {
-            errtxt.assign(own.view());
-            services::peret("CLNWHF");
-            return;
-        }
+        return;
     }
+    if (services::isError(own) && !services::isError(errtxt)) errtxt.assign(own.view());
+}
 
-    services::clfile(unit, "keep", errtxt);
+}  // namespace
+
+// Checks a new Header Array file for duplicate headers and closes it. The
+// file is closed whatever the check found: after a failed check (or when
+// an error is already being returned, which skips the check) the close
+// runs in its error-handling mode.
+void clnwhf(int unit, std::string_view status, CharField errtxt) {
+    std::string_view closeAs = "keep";
+    if (isDeleteWord(status))
+        closeAs = "delete";
+    else if (!services::isError(errtxt))
+        checkDuplicates(unit, closeAs, errtxt);
+    services::clfile(unit, closeAs, errtxt);
     services::failedWithTrace(errtxt, "CLNWHF");
 }
 

@@ -57,6 +57,7 @@ bool readDirectBlocks(int unit, int record, int nrec, std::span<const int, 7> di
                       std::span<const int, 7> d, std::span<const int, 7> s, std::span<float> array,
                       std::string_view name, CharField errtxt) {
     std::vector<char> bytes;
+    std::int64_t stored = 0;
     int k = nrec;
     while (k > 1) {
         std::array<int, kDirectBlockItems> head{};
@@ -88,10 +89,13 @@ bool readDirectBlocks(int unit, int record, int nrec, std::span<const int, 7> di
                 std::memcpy(array.data() + at, from, n);
                 from += n;
             });
+            stored += place.values;
         }
         ++record;
     }
-    return true;
+    // Every element of the array once (see detail::readFullBlocks).
+    services::tsteqiWide(stored, detail::elementCount(dims), "E 4 460", errtxt);
+    return !failedWithTrace(errtxt, name);
 }
 
 }  // namespace

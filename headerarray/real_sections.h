@@ -132,7 +132,20 @@ bool readFullFirstRecord(int unit, std::string_view blanks, int& nrec, int& ndim
 // of it goes to element (s1 + i1 - 1, ..., s7 + i7 - 1) of TARGET, whose
 // declared sizes are D (the caller has made sure that DIMS fit there).
 // Each block's ranges are checked against DIMS before any of its values is
-// stored. Failures set the error text with the trace of NAME; false then.
+// stored. The values stored must in the end be as many as the array on the
+// file has elements (check label E 4 460): a first record that announces
+// too few records, or blocks with empty ranges, would otherwise leave
+// elements as they were. Failures set the error text with the trace of
+// NAME; false then.
+//
+// After a block read record by record, the blocks that the writers would
+// put next are guessed and their records read together in one system call,
+// the values straight into TARGET, and taken as far as their blanks,
+// counters, ranges and lengths are exactly as guessed; at the first record
+// that is not, the reading goes on record by record (and guesses no more
+// after a batch of which nothing was taken). Values of a guessed block not
+// taken may thus have been placed in the section: they lie within it and
+// are replaced when the block really there is read.
 bool readFullBlocks(int unit, std::string_view blanks, int nrec, std::span<const int, 7> dims,
                     std::span<const int, 7> d, std::span<const int, 7> s, std::span<float> target,
                     std::string_view name, services::CharField errtxt);

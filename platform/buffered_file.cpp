@@ -263,6 +263,40 @@ int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::siz
     return 0;
 }
 
+int BufferedFile::readGatheredAt(std::int64_t offset, const iovec* parts, std::size_t count,
+                                 std::size_t& got) {
+    got = 0;
+    if (int status = endWriting()) return status;
+    // The pieces not yet filled; the first one may be filled in part.
+    std::size_t first = 0;
+    iovec head = count > 0 ? parts[0] : iovec{};
+    std::vector<iovec> batch;
+    while (first < count) {
+        const std::size_t n = std::min<std::size_t>(count - first, IOV_MAX);
+        batch.assign(parts + first, parts + first + n);
+        batch[0] = head;
+        ssize_t r = ::preadv(fd_, batch.data(), static_cast<int>(n),
+                             offset + static_cast<std::int64_t>(got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return errnoStatus();
+        }
+        if (r == 0) break;  // end of file
+        got += static_cast<std::size_t>(r);
+        auto done = static_cast<std::size_t>(r);
+        while (first < count && done >= head.iov_len) {
+            done -= head.iov_len;
+            if (++first < count) head = parts[first];
+        }
+        if (first < count) {
+            head.iov_base = static_cast<char*>(head.iov_base) + done;
+            head.iov_len -= done;
+        }
+    }
+    size_ = std::max(size_, offset + static_cast<std::int64_t>(got));
+    return 0;
+}
+
 int BufferedFile::findNewLineBefore(std::int64_t offset, std::int64_t& found) {
     found = -1;
     std::int64_t keep = position();

@@ -54,6 +54,12 @@ public:
     // Reads N bytes at OFFSET without moving the position or using the
     // buffer. GOT as for read.
     int readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got);
+    // Reads into the COUNT pieces PARTS, one after another, the bytes from
+    // OFFSET on, in as few system calls as it takes, without moving the
+    // position or using the buffer. GOT is how many bytes came (fewer only
+    // at the end of the file).
+    int readGatheredAt(std::int64_t offset, const iovec* parts, std::size_t count,
+                       std::size_t& got);
     // Finds the last new line before OFFSET; FOUND is its offset, or -1.
     int findNewLineBefore(std::int64_t offset, std::int64_t& found);
     // Reads one line: copies its first ROOM bytes (without the new line) to

@@ -494,6 +494,61 @@ int readRecordParts(int unit, std::initializer_list<std::span<char>> parts) {
 
 int skipRecord(int unit) { return readRecordParts(unit, {}); }
 
+std::size_t readExpectedRecords(int unit, std::span<const ExpectedRecord> records) {
+    Unit* u = nullptr;
+    if (connectedAs(unit, {FileKind::Unformatted}, u) != 0 || u->atEnd) return 0;
+    BufferedFile& f = *u->file;
+
+    // The length words and heads go, in file order, into one scratch area,
+    // each stretch of them between two bodies as one piece of the read.
+    std::size_t framing = 0;
+    for (const ExpectedRecord& r : records) framing += 2 * kMarkerSize + r.head.size();
+    std::vector<char> scratch(framing);
+    std::vector<iovec> parts;
+    parts.reserve(2 * records.size() + 1);
+    char* next = scratch.data();
+    bool framingLast = false;  // the last piece is a stretch of the scratch area
+    auto framingPiece = [&](std::size_t n) {
+        if (framingLast)
+            parts.back().iov_len += n;
+        else
+            parts.push_back({next, n});
+        framingLast = true;
+        next += n;
+    };
+    for (const ExpectedRecord& r : records) {
+        framingPiece(kMarkerSize + r.head.size());
+        if (!r.body.empty()) {
+            parts.push_back({r.body.data(), r.body.size()});
+            framingLast = false;
+        }
+        framingPiece(kMarkerSize);
+    }
+
+    const std::int64_t start = f.position();
+    std::size_t got = 0;
+    if (f.readGatheredAt(start, parts.data(), parts.size(), got) != 0) return 0;
+
+    // Each record in turn: there whole, its length words and its head as
+    // expected.
+    std::size_t done = 0;
+    std::size_t consumed = 0;
+    const char* at = scratch.data();
+    for (const ExpectedRecord& r : records) {
+        const std::size_t length = r.head.size() + r.body.size();
+        if (length > INT32_MAX || consumed + 2 * kMarkerSize + length > got) break;
+        const auto stated = static_cast<std::int32_t>(length);
+        if (int32From(at) != stated || !std::equal(r.head.begin(), r.head.end(), at + kMarkerSize) ||
+            int32From(at + kMarkerSize + r.head.size()) != stated)
+            break;
+        at += 2 * kMarkerSize + r.head.size();
+        consumed += 2 * kMarkerSize + length;
+        ++done;
+    }
+    f.seek(start + static_cast<std::int64_t>(consumed));
+    return done;
+}
+
 // ---- Positioning --------------------------------------------------------------
 
 int rewindUnit(int unit) {

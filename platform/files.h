@@ -249,6 +249,23 @@ int readRecordParts(int unit, std::initializer_list<std::span<char>> parts);
 // Passes over the next record.
 int skipRecord(int unit);
 
+// A record expected next on an unformatted file: it begins with the bytes
+// HEAD, and BODY.size() bytes follow, which go to BODY; its length is
+// exactly their sum.
+struct ExpectedRecord {
+    std::span<const char> head;
+    std::span<char> body;
+};
+// Reads the records that follow on UNIT for as long as each is exactly as
+// RECORDS expects, in few system calls, each body going straight to its
+// place; returns how many records (from the first) were as expected, and
+// the file stands after them. The first record that is not as expected
+// (other bytes, another length, not there, a failed read) is left to be
+// read: the ordinary reads then meet what is wrong with it. The bodies of
+// that record and of those after it may have taken bytes of the file all
+// the same.
+std::size_t readExpectedRecords(int unit, std::span<const ExpectedRecord> records);
+
 // ---- Positioning of sequential files (and, for rewind and end-file, streams)
 
 // Goes back to the start of the file and clears the end-of-file condition.
