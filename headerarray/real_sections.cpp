@@ -94,6 +94,17 @@ bool startsWithinArray(std::span<const int, 7> d, std::span<const int, 7> s,
 bool sectionWithinArray(std::span<const int, 7> d, std::span<const int, 7> s,
                         std::span<const int, 7> c, std::size_t arraySize, std::string_view name,
                         services::CharField errtxt) {
+    // An empty section lies within any array: only its counts and start
+    // indices are checked, not the declared sizes against the base array.
+    if (elementCount(c) == 0) {
+        for (std::size_t k = 0; k < 7; ++k) {
+            services::tstlei(1, s[k], "E 1 101", errtxt);
+            if (checkFailed(errtxt, name)) return false;
+            services::tstlei(0, c[k], "E 1 102", errtxt);
+            if (checkFailed(errtxt, name)) return false;
+        }
+        return true;
+    }
     if (!startsWithinArray(d, s, arraySize, name, errtxt)) return false;
     for (std::size_t k = 0; k < 7; ++k) {
         services::tstlei(0, c[k], "E 1 102", errtxt);

@@ -193,6 +193,55 @@ TEST_F(HeaderTransferTest, TheWriterChoosesTheStorageOfTheCopy) {
     EXPECT_EQ(values, fewNonZero(12));
 }
 
+// Arrays with a count of 0 beside a count above 1: the copier reads them
+// into a work array of one element and writes them from it with declared
+// sizes of at least 1, which the empty section lies within.
+TEST_F(HeaderTransferTest, EmptyArraysWithOtherCountsAboveOneAreCopied) {
+    struct Case {
+        const char* what;
+        Seven c;
+        bool sparse;
+        const char* storage;
+    };
+    const Case cases[] = {
+        {"9000 x 0 FULL", dims7({9000, 0}), false, "FULL"},
+        {"5 x 0 SPSE", dims7({5, 0}), true, "SPSE"},
+        {"0 x 3 FULL", dims7({0, 3}), false, "FULL"},
+        {"0 x 3 SPSE", dims7({0, 3}), true, "SPSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int src = openUnit("src.har");
+        Seven d = c.c;
+        for (int& v : d) v = std::max(v, 1);
+        services::qvbas1.WriteSparse = c.sparse;
+        ha_testing::writeReal(src, "EMPT", std::vector<float>(ha_testing::product(d)), d, kOnes, c.c, err);
+        ASSERT_EQ(err.trimmed(), "");
+        const int dst = openUnit("dst.har");
+        headerarray::qvtrhd("EMPT", src, dst, err);
+        services::qvbas1.WriteSparse = false;
+        ASSERT_EQ(err.trimmed(), "");
+        expectWorkGivenBack();
+        closeFile(src);
+        closeFile(dst);
+        EXPECT_EQ(recordsOf("dst.har"), recordsOf("src.har"));
+        EXPECT_EQ(recordsOf("dst.har").at(1),
+                  amountRecord("RL", c.storage, "long name", std::vector<int>(c.c.begin(), c.c.end())));
+
+        // Read back: the same shape, nothing stored.
+        const int back = openUnit("dst.har", platform::OpenStatus::Old);
+        std::vector<float> values(ha_testing::product(d), -1.0f), work(1);
+        Seven got = c.c;
+        LabellingTables tables;
+        FixedString longName(70);
+        ha_testing::readReal(back, "EMPT", values, d, kOnes, got, work, false, tables, longName, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(got, c.c);
+        EXPECT_EQ(values, std::vector<float>(ha_testing::product(d), -1.0f));
+        closeFile(back);
+    }
+}
+
 TEST_F(HeaderTransferTest, TheCopyTakesTheHeaderAsStoredExceptForRL) {
     struct Case {
         const char* kind;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "headerarray/char_arrays.h"
+#include "headerarray/header_transfer.h"
 #include "headerarray/matrices.h"
+#include "headerarray/real_by_header.h"
 #include "headerarray/real_write.h"
 #include "services/basic_settings.h"
 #include "tests/headerarray/real_arrays.h"
@@ -433,6 +435,232 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
         EXPECT_EQ(err.trimmed(), "E-Blanks too long");
         EXPECT_TRUE(advised());
     }
+}
+
+// FULL arrays of many blocks, cut by the writers in each of their ways, read
+// back whole: straight into the array (where the blocks after the first
+// are read in batches), into a section that starts elsewhere (the blocks
+// are then not one piece of the array) and through the work vector.
+TEST_F(RealReadTest, ArraysOfManyBlocksReadBackWhole) {
+    struct Case {
+        const char* what;
+        Seven c;
+    };
+    // With MMRECL 20 a record holds 16 values.
+    const Case cases[] = {
+        {"runs of dimension 1", dims7({40, 7, 2})},
+        {"runs of dimension 2", dims7({5, 40, 3})},
+        {"single indices above a run", dims7({2, 2, 9, 5, 3})},
+        {"one block", dims7({2, 8})},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        const std::vector<float> values = ha_testing::counting(ha_testing::product(t.c));
+        const int unit = openUnit("many.har");
+        FixedString own = services::newErrorText();
+        ha_testing::writeReal(unit, "MANY", values, t.c, kOnes, t.c, own, false, 20);
+        ASSERT_EQ(own.trimmed(), "");
+
+        Seven c = t.c;
+        EXPECT_EQ(read(unit, "MANY", t.c, kOnes, c), values);
+        EXPECT_EQ(err.trimmed(), "");
+
+        Seven d = t.c;
+        d[0] += 2;
+        d[2] += 1;
+        const Seven s = dims7({3, 1, 2});
+        c = t.c;
+        expectSection(read(unit, "MANY", d, s, c), d, s, t.c, values);
+        EXPECT_EQ(err.trimmed(), "");
+
+        Seven compact = kOnes;
+        std::size_t used = 0;
+        for (int v : t.c)
+            if (v != 1) compact[used++] = v;
+        if (compact != t.c) {
+            c = compact;
+            expectSection(read(unit, "MANY", compact, kOnes, c, static_cast<int>(values.size())), compact,
+                          kOnes, compact, values);
+            EXPECT_EQ(err.trimmed(), "");
+        }
+        closeFile(unit);
+    }
+}
+
+// FULL data cut into blocks otherwise than the writers cut them, and
+// damaged records among many blocks: read, or refused with the error of
+// the record that is wrong, wherever it lies.
+TEST_F(RealReadTest, BlocksCutOtherwiseOrDamagedAmongManyBlocks) {
+    const Seven c = dims7({5, 40, 3});
+    const std::vector<float> values = ha_testing::counting(600);
+    {
+        const int unit = openUnit("written.har");
+        ha_testing::writeReal(unit, "MANY", values, c, kOnes, c, err, false, 20);
+        ASSERT_EQ(err.trimmed(), "");
+        closeFile(unit);
+    }
+    const std::vector<std::string> written = ha_testing::recordsOf("written.har");
+    ASSERT_EQ(written.size(), 3u + 2 * 42);
+
+    // Blocks of dimension 2 in runs of 1, 2, 3, 4, ... indices, each index
+    // of dimension 3 in turn, the last block first.
+    std::vector<std::string> irregular = {written[0], written[1]};
+    std::vector<std::pair<std::vector<int>, std::vector<float>>> blocks;
+    for (int i3 = 1; i3 <= 3; ++i3)
+        for (int from = 1, run = 1; from <= 40; from += run, ++run) {
+            const int to = std::min(from + run - 1, 40);
+            std::vector<float> block;
+            for (int j = from; j <= to; ++j)
+                for (int i = 1; i <= 5; ++i) block.push_back(values[static_cast<std::size_t>((i3 - 1) * 200 + (j - 1) * 5 + i - 1)]);
+            blocks.push_back({{1, 5, from, to, i3, i3, 1, 1, 1, 1, 1, 1, 1, 1}, block});
+        }
+    std::rotate(blocks.begin(), blocks.end() - 1, blocks.end());
+    int left = 2 * static_cast<int>(blocks.size()) + 1;
+    irregular.push_back(fullFirst(left--, c));
+    for (const auto& [ranges, block] : blocks) {
+        irregular.push_back(rangeRecord(left--, ranges));
+        irregular.push_back(valuesRecord(left--, block));
+    }
+    ha_testing::writeRecordsFile("irregular.har", irregular);
+    {
+        const int unit = openUnit("irregular.har", platform::OpenStatus::Old);
+        Seven got = c;
+        EXPECT_EQ(read(unit, "MANY", c, kOnes, got), values);
+        EXPECT_EQ(err.trimmed(), "");
+        closeFile(unit);
+    }
+
+    // Damage to record R of the written file (3 + 2b is the range record of
+    // block b, from 0; 4 + 2b its values record).
+    struct Case {
+        const char* what;
+        std::size_t record;
+        std::string replacement;  // empty: the file ends before the record
+        const char* error;
+    };
+    const auto range = [&](std::size_t b) { return written[3 + 2 * b]; };
+    const std::vector<Case> cases = {
+        {"counter of a values record", 4 + 2 * 30, valuesRecord(5, std::vector<float>(15)), "E-NREC not as expected"},
+        {"blanks of a range record", 3 + 2 * 20, "x" + range(20).substr(1), "E-Expected blanks not found"},
+        {"range outside the array", 3 + 2 * 33,
+         rangeRecord(ha_testing::intAt(range(33), 4), {1, 5, 39, 41, 3, 3, 1, 1, 1, 1, 1, 1, 1, 1}),
+         "E-Data outside array on file"},
+        {"values record one value short", 4 + 2 * 12, written[4 + 2 * 12].substr(0, written[4 + 2 * 12].size() - 4),
+         "E--READ ERROR"},
+        {"file cut", 3 + 2 * 25, "", "E--END OF FILE DURING READ"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<std::string> damaged = written;
+        if (t.replacement.empty())
+            damaged.resize(t.record);
+        else
+            damaged[t.record] = t.replacement;
+        ha_testing::writeRecordsFile("damaged.har", damaged);
+        const int unit = openUnit("damaged.har", platform::OpenStatus::Old);
+        for (const bool exact : {true, false}) {
+            SCOPED_TRACE(exact ? "exact" : "through the work vector");
+            err.clear();
+            cap.clear();
+            Seven got = exact ? c : dims7({5, 1, 40, 3});
+            read(unit, "MANY", got, kOnes, got, exact ? 0 : 600);
+            EXPECT_EQ(err.trimmed(), t.error);
+            EXPECT_TRUE(traced(exact ? "RD7RM" : "RD7RB1"));
+        }
+        closeFile(unit);
+    }
+}
+
+// FULL data whose records store fewer values than the array has elements
+// (a first record announcing too few records, a block with an empty range)
+// are refused by every reader of FULL data, not taken for success with the
+// caller's array left as it was.
+TEST_F(RealReadTest, FullValuesMustAddUpToTheShape) {
+    struct Shape {
+        const char* what;
+        Seven c;
+    };
+    const Shape shapes[] = {{"scalar", kOnes}, {"2 x 3 x 2", dims7({2, 3, 2})}};
+    struct Damage {
+        const char* what;
+        int nrec;
+        // Range of dimension 1 (first, last); 0, 0 for the whole dimension.
+        int first, last;
+    };
+    const Damage damages[] = {
+        {"valid", 3, 0, 0},         {"NREC 1", 1, 0, 0},     {"NREC 0", 0, 0, 0},
+        {"NREC -1", -1, 0, 0},      {"last 0", 3, 1, 0},     {"first = last + 1", 3, 2, 1},
+    };
+    for (const Shape& shape : shapes) {
+        const std::vector<float> values = ha_testing::counting(ha_testing::product(shape.c));
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + damage.what);
+            const bool valid = std::string_view(damage.what) == "valid";
+            std::vector<int> ranges;
+            for (int v : shape.c) ranges.insert(ranges.end(), {1, v});
+            if (damage.first != 0) {
+                ranges[0] = damage.first;
+                ranges[1] = damage.last;
+            }
+            std::vector<std::string> records = {
+                "ARRY", ha_testing::amountRecord("RL", "FULL", "array", std::vector<int>(shape.c.begin(), shape.c.end())),
+                fullFirst(damage.nrec, shape.c)};
+            if (damage.nrec == 3) {
+                records.push_back(rangeRecord(2, ranges));
+                records.push_back(valuesRecord(1, damage.first == 0 ? values : std::vector<float>{}));
+            }
+            ha_testing::writeRecordsFile("short.har", records);
+            const int unit = openUnit("short.har", platform::OpenStatus::Old);
+            // The outcome of a read by READER, whose trace line is TRACE.
+            auto expectOutcome = [&](const std::vector<float>& array, const std::string& reader,
+                                     const std::string& trace) {
+                SCOPED_TRACE(reader);
+                if (valid) {
+                    EXPECT_EQ(err.trimmed(), "");
+                    EXPECT_EQ(std::vector<float>(array.begin(), array.begin() + static_cast<std::ptrdiff_t>(values.size())),
+                              values);
+                } else {
+                    EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 460");
+                    EXPECT_TRUE(outContains("Their values are 0 and " + std::to_string(values.size()) + "."));
+                    EXPECT_TRUE(traced(trace));
+                }
+                err.clear();
+                cap.clear();
+            };
+
+            // Straight into the section (rd7rm) and through the work vector (rd7rb1).
+            Seven c = shape.c;
+            expectOutcome(read(unit, "ARRY", shape.c, kOnes, c), "exact", "RD7RM");
+            c = dims7({2, 1, 3, 2});
+            if (shape.c != kOnes) {
+                read(unit, "ARRY", c, kOnes, c, 12);
+                expectOutcome(work, "work vector", "RD7RB1");
+            }
+            // Into flat stores.
+            std::vector<float> flat(values.size(), kUntouched);
+            Seven dims{};
+            headerarray::gtrvad(unit, "ARRY", flat, static_cast<int>(flat.size()), "caller", 1, dims, 7,
+                                longName, false, err);
+            expectOutcome(flat, "gtrvad", "GTRVAD");
+            // Copied.
+            const int dst = openUnit("copy.har");
+            headerarray::qvtrhd("ARRY", unit, dst, err);
+            expectOutcome(values, "qvtrhd", "QVTRHD");
+            closeFile(dst);
+            closeFile(unit);
+        }
+    }
+
+    // The same on a direct-access file: a first record of NREC 1.
+    const int unit = openDirect("d.bin", 100);
+    const std::string first = ha_testing::i4(1) + ha_testing::ints({7, 2, 3, 1, 1, 1, 1, 1});
+    ASSERT_EQ(platform::writeDirect(unit, 1, first), 0);
+    std::vector<float> array(6, kUntouched);
+    Seven got{};
+    headerarray::rd7rm(unit, "dir", "", 1, dims7({2, 3}), array, kOnes, got, err);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 460");
+    EXPECT_TRUE(traced("RD7RM"));
+    closeFile(unit);
 }
 
 TEST_F(RealReadTest, WithoutLabellingFrontEndTracesItsName) {

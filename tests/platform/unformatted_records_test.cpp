@@ -211,6 +211,75 @@ TEST_F(Records, BatchedRecordsAreTheRecordsWrittenOneByOne) {
     EXPECT_TRUE(sameBytes(ScratchDir::readFile("batch.bin"), expected));
 }
 
+// Records read together as far as they are as expected: the bodies go to
+// their places, and the first record that differs is left for the
+// ordinary reads, which find it whole.
+TEST_F(Records, ExpectedRecordsAreReadTogetherUpToTheFirstThatDiffers) {
+    // Heads of 3 bytes with bodies of several sizes, an empty body and an
+    // empty record; more records than one system call takes.
+    std::vector<std::string> heads, bodies;
+    std::string file = framed("lead");
+    for (int k = 0; k < 1200; ++k) {
+        heads.push_back(k % 7 == 3 ? "" : "h" + std::to_string(k % 10) + "!");
+        bodies.push_back(pattern(k % 5 == 0 ? 0 : static_cast<std::size_t>(k % 3 == 0 ? 40000 : 9 + k), k));
+        file += framed(heads.back() + bodies.back());
+    }
+    file += framed("tail");
+    scratch.writeFile("x.bin", file);
+
+    struct Case {
+        const char* what;
+        std::size_t differs;  // the record expected otherwise; 1200 for none
+        char how;             // 'h' another head, 'l' a body one byte longer
+    };
+    const Case cases[] = {{"all as expected", 1200, ' '},
+                          {"another head", 700, 'h'},
+                          {"another length", 5, 'l'},
+                          {"the first", 0, 'h'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(openFile(kUnit, "x.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+        int status = -99;
+        EXPECT_EQ(readRecordText(kUnit, 4, status), "lead");
+        std::vector<std::string> expectedHeads = heads;
+        std::vector<std::string> places(bodies.size());
+        for (std::size_t k = 0; k < bodies.size(); ++k) places[k].assign(bodies[k].size(), '?');
+        if (c.how == 'h') expectedHeads[c.differs] = "zz";
+        if (c.how == 'l') places[c.differs] += "?";
+        std::vector<ExpectedRecord> records;
+        for (std::size_t k = 0; k < heads.size(); ++k)
+            records.push_back({expectedHeads[k], places[k]});
+        EXPECT_EQ(readExpectedRecords(kUnit, records), c.differs);
+        for (std::size_t k = 0; k < c.differs; ++k) ASSERT_TRUE(sameBytes(places[k], bodies[k])) << k;
+        // The ordinary reads go on from the record that differs.
+        if (c.differs < heads.size()) {
+            EXPECT_TRUE(sameBytes(readRecordText(kUnit, heads[c.differs].size() + bodies[c.differs].size(), status),
+                                  heads[c.differs] + bodies[c.differs]));
+            EXPECT_EQ(status, 0);
+        } else {
+            EXPECT_EQ(readRecordText(kUnit, 4, status), "tail");
+            EXPECT_EQ(readExpectedRecords(kUnit, records), 0u);  // at the end of the file
+        }
+        ASSERT_EQ(closeUnit(kUnit), 0);
+    }
+
+    // A file that ends within the records: those before the cut are taken.
+    scratch.writeFile("cut.bin", file.substr(0, file.size() / 2));
+    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    ASSERT_EQ(skipRecord(kUnit), 0);
+    std::vector<std::string> places(bodies.size());
+    std::vector<ExpectedRecord> records;
+    for (std::size_t k = 0; k < heads.size(); ++k) {
+        places[k].assign(bodies[k].size(), '?');
+        records.push_back({heads[k], places[k]});
+    }
+    const std::size_t done = readExpectedRecords(kUnit, records);
+    EXPECT_GT(done, 0u);
+    EXPECT_LT(done, heads.size());
+    EXPECT_EQ(readRecord(kUnit, places[done]), kStatusRecordBeyondEnd);
+    ASSERT_EQ(closeUnit(kUnit), 0);
+}
+
 TEST_F(Records, ABatchAfterReadingCutsTheFileThere) {
     const std::string a = framed("AAAA"), b = framed("BB");
     scratch.writeFile("cut.bin", a + b);
