@@ -83,6 +83,13 @@ bool workSize(std::int64_t values, int& size, CharField errtxt) {
     return true;
 }
 
+// Work arrays are sized from counts read from the source file: the file
+// must hold what they claim, VALUES items of at least BYTESEACH bytes
+// after the position (check label E 3 630).
+bool sourceHolds(int source, std::int64_t values, std::int64_t bytesEach, CharField errtxt) {
+    return detail::fileHolds(source, values, bytesEach, "E 3 630", kName, errtxt);
+}
+
 // A failed check of the values read: its text with the trace.
 bool checkFailed(CharField errtxt) {
     if (!isError(errtxt)) return false;
@@ -104,6 +111,7 @@ void copyIntegerMatrix(std::string_view stored, int source, int dest, const Desc
     const int d2 = a.dims[1];
     int size = 0;
     if (!workSize(static_cast<std::int64_t>(d1) * d2, size, errtxt)) return;
+    if (!sourceHolds(source, static_cast<std::int64_t>(d1) * d2, sizeof(std::int32_t), errtxt)) return;
     tables::qvaiw(size, errtxt);
     if (failedWithTrace(errtxt, kName)) return;
     Lent lent(tables::qvdiw);
@@ -129,6 +137,7 @@ void copyRealMatrix(std::string_view stored, int source, int dest, const Descrip
     const int d2 = a.dims[1];
     int size = 0;
     if (!workSize(static_cast<std::int64_t>(d1) * d2, size, errtxt)) return;
+    if (!sourceHolds(source, static_cast<std::int64_t>(d1) * d2, sizeof(float), errtxt)) return;
     tables::qvarw(size, errtxt);
     if (failedWithTrace(errtxt, kName)) return;
     Lent lent(tables::qvdrw);
@@ -161,6 +170,7 @@ void copyStrings(std::string_view stored, int source, int dest, const Descriptor
     }
     int size = 0;
     if (!workSize(count, size, errtxt)) return;
+    if (!sourceHolds(source, count, length, errtxt)) return;
     services::qvacw(size, errtxt);
     if (failedWithTrace(errtxt, kName)) return;
     Lent lent(services::qvdcw);
@@ -215,6 +225,11 @@ bool readLabelling(int source, const Descriptor& a, Labelling& l, CharField errt
            l.codesRef(), l.setSizes, l.tpstel, errtxt);
     if (failedWithTrace(errtxt, kName)) return false;
     if (!workSize(l.tpstel, l.tableEntries, errtxt)) return false;
+    // The names of the element-name blocks follow; those of single
+    // elements were in the labelling record.
+    if (!detail::fileHolds(source, static_cast<std::int64_t>(l.tpstel) - l.nelt, kNameLength, "E 3 640",
+                           kName, errtxt))
+        return false;
     if (!detail::allocated(
             [&] { l.table.assign(static_cast<std::size_t>(l.tableEntries) * kNameLength, ' '); },
             kName, errtxt))
@@ -233,6 +248,9 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
                                         kLargestAmount + 1);
     int size = 0;
     if (!workSize(values, size, errtxt)) return;
+    // Values stored FULL are all on the file. A sparse array holds only
+    // those that are not zero, so its size is not bounded by the file.
+    if (a.storage.view() == "FULL" && !sourceHolds(source, values, sizeof(float), errtxt)) return;
     tables::qvarw(size, errtxt);
     if (failedWithTrace(errtxt, kName)) return;
     Lent lent(tables::qvdrw);

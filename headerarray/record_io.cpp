@@ -1,6 +1,8 @@
 // Record helpers shared by the readers and writers of Header Array files.
 #include "headerarray/record_io.h"
 
+#include <algorithm>
+
 #include "headerarray/header_search.h"
 
 #include "platform/io_status.h"
@@ -120,6 +122,20 @@ Messages& Messages::line2(std::string_view fmt1, std::string_view fmt2, std::str
 
 void Messages::fail(std::string_view text, bool advice) {
     if (!failed_) services::failHere(err_, text, name_, advice);
+}
+
+bool fileHolds(int unit, std::int64_t count, std::int64_t bytesEach, std::string_view label,
+               std::string_view name, CharField errtxt) {
+    std::int64_t left = 0;
+    if (const int status = platform::bytesLeft(unit, left)) {
+        services::qvrerr(unit, status, errtxt);
+        services::peretm(name, errtxt);
+        return false;
+    }
+    services::tstleiWide(std::max<std::int64_t>(count, 0) * bytesEach, left, label, errtxt);
+    if (!services::isError(errtxt)) return true;
+    services::peretm(name, errtxt);
+    return false;
 }
 
 }  // namespace headerarray::detail

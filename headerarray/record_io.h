@@ -118,4 +118,13 @@ private:
     bool failed_ = false;
 };
 
+// Checks a count read from the file on UNIT before memory is sized from
+// it, so that a damaged file cannot decide how much is taken: COUNT items
+// of at least BYTESEACH bytes each must fit in what is left of the file
+// from its position on, as the assertion of check label LABEL. A failure
+// (or a failure to ask the file, reported as a read failure) sets the
+// error text with the trace of NAME; false then.
+bool fileHolds(int unit, std::int64_t count, std::int64_t bytesEach, std::string_view label,
+               std::string_view name, services::CharField errtxt);
+
 }  // namespace headerarray::detail

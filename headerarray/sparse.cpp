@@ -66,6 +66,12 @@ bool allocatePairs(Pairs& pairs, std::int64_t size, std::string_view name, CharF
     return made;
 }
 
+// The pair arrays are sized from the count of the head record: the file
+// must hold that many positions and values after it (check label E 3 660).
+bool pairsOnFile(int unit, int count, std::string_view name, CharField errtxt) {
+    return detail::fileHolds(unit, count, kKindInt + kKindReal, "E 3 660", name, errtxt);
+}
+
 // Reads the sparse head record and checks its two byte sizes.
 bool readSparseHead(int unit, SparseHead& head, std::string_view name, CharField errtxt) {
     char blanks[4];
@@ -330,6 +336,7 @@ void rd7rsp(int unit, std::span<const int, 7> d, std::span<float> array, std::sp
     if (!readSparseHead(unit, head, name, errtxt)) return;
     const std::int64_t elements = std::max<std::int64_t>(detail::elementCount(c), 0);
     if (!countFits(head.count, elements, name, errtxt)) return;
+    if (!pairsOnFile(unit, head.count, name, errtxt)) return;
 
     Pairs pairs;
     const std::int64_t size = std::max(head.count, 1);
@@ -371,6 +378,7 @@ void rd7rs1(int unit, int room, std::span<float> array, std::span<const int, 7> 
     if (!readSparseHead(unit, head, name, errtxt)) return;
     const std::int64_t roomLeft = static_cast<std::int64_t>(room) - start + 1;
     if (!countFits(head.count, std::max<std::int64_t>(roomLeft, 0), name, errtxt)) return;
+    if (!pairsOnFile(unit, head.count, name, errtxt)) return;
 
     Pairs pairs;
     const std::int64_t size = std::max(head.count, 1);

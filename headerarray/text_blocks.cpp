@@ -15,6 +15,7 @@
 #include "headerarray/record_io.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
+#include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
@@ -261,6 +262,40 @@ void copyOutOf4b(Side to, int unit, int haUnit, int recordLength, std::string_vi
     }
 }
 
+// STRINGCOUNT := the number of work strings for the array at HEADER, whose
+// amount of data says COUNT: checked, before the work array is sized from
+// it, against what the file holds after the amount-of-data record (COUNT
+// strings of the length stated there, check label E 3 610) and against
+// the total that the first data record states (E 3 620). An array that is
+// not a character array is read into one string: the reader refuses it.
+bool checkedStringCount(int haUnit, std::string_view header, int count, int& stringCount,
+                        CharField errtxt) {
+    if (!detail::findHeaderToRead(haUnit, header, true, kName, errtxt)) return false;
+    FixedString type(2), storage(4), longName(70);
+    int ndim = 0;
+    std::array<int, 7> dims{};
+    rdr2ha(haUnit, type, storage, 7, ndim, dims, longName, errtxt);
+    if (failedWithTrace(errtxt, kName)) return false;
+    stringCount = 1;
+    if (type.view() != "1C") return true;
+    if (!detail::fileHolds(haUnit, count, dims[1], "E 3 610", kName, errtxt)) return false;
+    char blanks[4];
+    int recordsLeft = 0, total = 0;
+    const int status =
+        detail::peekRecord(haUnit, {blanks, itemBytes(recordsLeft), itemBytes(total)});
+    if (status != 0) {
+        readFailed(haUnit, status, errtxt);
+        return false;
+    }
+    services::tsteqi(total, count, "E 3 620", errtxt);
+    if (isError(errtxt)) {
+        services::peretm(kName, errtxt);
+        return false;
+    }
+    stringCount = std::max(count, 1);
+    return true;
+}
+
 // An "ha" block of a Header Array file to a text or direct-access file.
 void copyOutOfHa(Side to, int unit, int haUnit, int recordLength, std::string_view header,
                  bool& found, int& n, CharField errtxt) {
@@ -269,7 +304,8 @@ void copyOutOfHa(Side to, int unit, int haUnit, int recordLength, std::string_vi
     if (failedWithTrace(errtxt, kName)) return;
     found = true;
     std::vector<char> strings;
-    const int stringCount = std::max(count, 1);
+    int stringCount = 1;
+    if (!checkedStringCount(haUnit, header, count, stringCount, errtxt)) return;
     if (!allocateStrings(strings, stringCount, errtxt)) return;
     int nRead = 0, l = 0;
     FixedString longName(70);

@@ -332,6 +332,25 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         {"2R whose data say 2 columns",
          {"ARRY", amountRecord("2R", "FULL", "", {2, 3}), ha_testing::matrixRecord(1, 2, 2, 1, 2, 1, 2, {0, 0, 0, 0})},
          "E--TYPE: 3  POSITION: 320", false},
+        // Claims that fit a work array but not the file: refused before the
+        // work array is made.
+        {"2I of a million values in one record",
+         {"ARRY", amountRecord("2I", "FULL", "", {1000, 1000}), ha_testing::matrixRecord(1, 1000, 1000, 1, 1, 1, 1, {7})},
+         "E--TYPE: 3  POSITION: 630", false},
+        {"2R of a million values in one record",
+         {"ARRY", amountRecord("2R", "FULL", "", {1000, 1000}), ha_testing::matrixRecord(1, 1000, 1000, 1, 1, 1, 1, {7})},
+         "E--TYPE: 3  POSITION: 630", false},
+        {"1C of a million strings in one record",
+         {"ARRY", amountRecord("1C", "FULL", "", {1000000, 8}), blanks + i4(1) + i4(1000000) + i4(1) + "abcdefgh"},
+         "E--TYPE: 3  POSITION: 630", false},
+        {"RL of 10^8 values stored FULL",
+         {"ARRY", amountRecord("RL", "FULL", "", {10000, 10000, 1, 1, 1, 1, 1}), ha_testing::fullFirst(1, {10000, 10000, 1, 1, 1, 1, 1})},
+         "E--TYPE: 3  POSITION: 630", false},
+        {"RE of a million element names that are not there",
+         {"ARRY", amountRecord("RE", "SPSE", "", {1000000, 1, 1, 1, 1, 1, 1}),
+          blanks + i4(1) + i4(1) + i4(1) + namesOf({"COEF"}) + i4(1) + namesOf({"A"}) + "k" + i4(1000000) + i4(0),
+          ha_testing::sparseHead(0)},
+         "E--TYPE: 3  POSITION: 640", false},
         {"1C whose data hold 2 strings of 3",
          {"ARRY", amountRecord("1C", "FULL", "", {3, 2}), blanks + i4(1) + i4(2) + i4(2) + "abcd"},
          "E--TYPE: 3  POSITION: 520", false},
@@ -353,8 +372,16 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         EXPECT_TRUE(recordsOf("dst.har").empty());
     }
 
-    // Arrays whose last record is missing: the reader's error comes back.
-    for (const std::string kind : {"2I", "2R", "1C", "RL", "RL sparse", "RE", "RE sparse"}) {
+    // Arrays whose last record is missing: the reader's error comes back,
+    // or, where the work array would be sized from values that are not on
+    // the file, the check made before it is.
+    const std::pair<std::string, std::string> truncated[] = {
+        {"2I", "E--TYPE: 3  POSITION: 630"},        {"2R", "E--TYPE: 3  POSITION: 630"},
+        {"1C", "E--TYPE: 3  POSITION: 630"},        {"RL", "E--END OF FILE DURING READ"},
+        {"RL sparse", "E--TYPE: 3  POSITION: 660"}, {"RE", "E--END OF FILE DURING READ"},
+        {"RE sparse", "E--TYPE: 3  POSITION: 660"},
+    };
+    for (const auto& [kind, error] : truncated) {
         SCOPED_TRACE(kind);
         {
             const int unit = openUnit("whole.har");
@@ -368,7 +395,7 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         const int dst = openUnit("dst.har");
         err.clear();
         headerarray::qvtrhd("ARRY", src, dst, err);
-        EXPECT_EQ(err.trimmed(), "E--END OF FILE DURING READ");
+        EXPECT_EQ(err.trimmed(), error);
         EXPECT_TRUE(traced("QVTRHD"));
         expectWorkGivenBack();
         closeFile(src);

@@ -199,8 +199,12 @@ TEST_F(SparseTest, DamagedSparseDataIsRefusedBeforeAnyValueIsStored) {
         {"positions not ascending",
          {sparseHead(2), pairRecord(1, 2, {3, 1}, {3.0f, 1.0f})},
          "E-Have not used all NumNZThisHA values", nullptr, true, {}},
-        {"end of file",
+        // Refused before the pair arrays are sized from the count.
+        {"more pairs than the file holds",
          {sparseHead(2)},
+         "E--TYPE: 3  POSITION: 660", "E--TYPE: 3  POSITION: 660", false, {}},
+        {"end of file",
+         {sparseHead(2), pairRecord(2, 2, {1}, {1.0f})},
          "E--END OF FILE DURING READ", "E--END OF FILE DURING READ", false, {}},
     };
     for (const DamagedCase& t : cases) {

@@ -5,7 +5,9 @@
 #include "headerarray/text_blocks.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -377,6 +379,63 @@ TEST_F(TextBlocksTest, DamagedBlocksAndFailedWrites) {
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
     EXPECT_TRUE(hasLine("   ** ERROR during write to unit number " + std::to_string(ro) + "."));
     EXPECT_TRUE(traced("QVDT4B"));
+}
+
+// The peak resident memory of the process so far, in MB.
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// An "ha" block whose amount of data claims more strings than the file
+// holds (or than its data record states) is refused before the work
+// strings are sized from the claim: a file of a few hundred bytes claiming
+// 25 million strings of 512 characters takes neither the memory nor the
+// time that the claim would.
+TEST_F(TextBlocksTest, ClaimedStringCountsAreCheckedBeforeAllocating) {
+    scratch.writeFile("small.cmf", joinedLines({"line one", "line two", "three"}));
+    {
+        const int text = openText("small.cmf", platform::OpenStatus::Old);
+        const int ha = openUnit("small.har");
+        copy("ttoha", text, ha, 0, "CMDF");
+        ASSERT_EQ(err.trimmed(), "");
+        closeFile(ha);
+        closeFile(text);
+    }
+    const Records written = recordsOf("small.har");
+    ASSERT_EQ(written.size(), 3u);
+    ASSERT_EQ(written[1], amountRecord("1C", "FULL", "Lines of the Command file", {3, 8}));
+    struct Case {
+        const char* what;
+        int claimed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"25 million strings", 25000000, "E--TYPE: 3  POSITION: 610"},
+        {"more strings than the data record states", 4, "E--TYPE: 3  POSITION: 620"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Records patched = written;
+        patched[1] = amountRecord("1C", "FULL", "Lines of the Command file", {c.claimed, 8});
+        ha_testing::writeRecordsFile("claims.har", patched);
+        ASSERT_LT(scratch.readFile("claims.har").size(), 400u);
+        const int ha = openUnit("claims.har", platform::OpenStatus::Old);
+        const int out = openText("out.txt");
+        err.clear();
+        cap.clear();
+        const double peakBefore = peakResidentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        copy("hatot", out, ha, 0, "CMDF");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_TRUE(traced("QVDT4B"));
+        EXPECT_LT(seconds, 0.5);
+        EXPECT_LT(peakResidentMegabytes() - peakBefore, 50.0);
+        closeFile(ha);
+        closeFile(out);
+    }
 }
 
 // ---- Accuracy summaries ------------------------------------------------------
