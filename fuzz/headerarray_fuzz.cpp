@@ -13,22 +13,33 @@
 // An input passes when every one of these ends in success or in an "E-" or
 // "W-" error text (or in one of the sparse readers' two "E - Wrong KIND_..."
 // texts); anything else (a crash, a hang, a leak, a sanitizer report or
-// another error text) fails.
+// another error text) fails. A read of real values that succeeds must also
+// have stored a value in every element of the shape it read: the caller's
+// arrays are filled beforehand with a mark whose bytes do not occur in the
+// input, so no value of the file can be taken for it.
 // The caller's arrays hold at most 10^6 values or 10^7 characters, so that
 // sizes read from the file do not decide how much memory the harness takes:
 // an array that claims more is read into arrays that hold less than it
-// claims, which the readers must refuse. The copies still pass over such
-// arrays: the copier sizes its work arrays from the claim itself.
+// claims, which the readers must refuse. The copiers size their work
+// arrays from the claims themselves and must refuse claims that the file
+// cannot hold; only a sparse array's size is not bounded by its file (its
+// zero values are not stored), so a sparse array larger than the bound
+// above is not copied.
 // The terminal is silenced.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headerarray/amount_of_data.h"
@@ -95,6 +106,64 @@ struct LabellingTables {
 // A count of the caller's arrays, at most LIMIT.
 std::int64_t capped(std::int64_t count, std::int64_t limit) { return std::min(count, limit); }
 
+// The mark of the elements that no read has stored into: a NaN whose four
+// bytes do not occur in the input (chosen for each input); none when each
+// candidate occurs.
+std::optional<std::uint32_t>& unstoredMark() {
+    static std::optional<std::uint32_t> mark;
+    return mark;
+}
+
+void chooseMark(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    unstoredMark().reset();
+    for (std::uint32_t candidate : {0x7fa5c3e1u, 0xffc31a5bu, 0x7f9e2d47u, 0xff8b6c35u}) {
+        const std::string_view bytes(reinterpret_cast<const char*>(&candidate), 4);
+        if (input.find(bytes) == std::string_view::npos) {
+            unstoredMark() = candidate;
+            return;
+        }
+    }
+}
+
+// VALUES filled with the mark.
+void mark(std::span<float> values) {
+    if (!unstoredMark()) return;
+    const float marked = std::bit_cast<float>(*unstoredMark());
+    std::fill(values.begin(), values.end(), marked);
+}
+
+// Aborts when the element of VALUES at INDEX still holds the mark after
+// READER succeeded.
+void expectStored(std::span<const float> values, std::int64_t index, const char* reader) {
+    if (!unstoredMark()) return;
+    const auto at = static_cast<std::size_t>(index);
+    if (at < values.size() && std::bit_cast<std::uint32_t>(values[at]) != *unstoredMark()) return;
+    std::fprintf(stderr, "%s succeeded without storing a value at storage index %lld (from 0)\n", reader,
+                 static_cast<long long>(index));
+    std::abort();
+}
+
+// Aborts when an element of the section of VALUES (declared sizes D,
+// start 1, counts C) still holds the mark after READER succeeded.
+void expectSectionStored(std::span<const float> values, const std::array<int, 7>& d,
+                         const std::array<int, 7>& c, const char* reader) {
+    for (int v : c)
+        if (v <= 0) return;
+    std::array<int, 7> i{};
+    for (;;) {
+        std::int64_t index = 0, stride = 1;
+        for (std::size_t k = 0; k < 7; ++k) {
+            index += i[k] * stride;
+            stride *= d[k];
+        }
+        expectStored(values, index, reader);
+        std::size_t k = 0;
+        while (k < 7 && ++i[k] == c[k]) i[k++] = 0;
+        if (k == 7) return;
+    }
+}
+
 // Reads the real array of seven dimensions DIMS at HEADER twice with
 // fgr7ce: into an array of exactly its shape (or, when that would hold more
 // than kMostValues, one of fewer elements, which the reader must refuse)
@@ -123,14 +192,21 @@ void readSevenDimensions(int unit, std::string_view header, const std::array<int
                             t.codeRef(), t.setSizes, t.elad, kTableEntries, "MMEL", t.tableRef(),
                             static_cast<int>(work.size()), work, 2, e);
     };
-    read(dims, true, err);
+    // Every element of the shape read is stored.
+    auto readAndCheck = [&](std::array<int, 7> c, bool labelling, const char* reader) {
+        mark(array);
+        mark(work);
+        read(c, labelling, err);
+        if (!isError(err)) expectSectionStored(array, d, c, reader);
+    };
+    readAndCheck(dims, true, "fgr7ce");
     if (isError(err)) return;
 
     std::array<int, 7> compact = ones;
     std::size_t used = 0;
     for (int v : dims)
         if (v != 1) compact[used++] = v;
-    read(compact, false, err);
+    readAndCheck(compact, false, "fgr7ce through the work vector");
 }
 
 // Reads the array at HEADER of a file of style "ha" with the reader of its kind.
@@ -185,9 +261,12 @@ void readArray(int unit, std::string_view header, CharField err) {
     } else if (t == "2R") {
         const std::int64_t vectorSize = capped(std::max<std::int64_t>(d1 * d2, 1), kMostValues);
         std::vector<float> values(static_cast<std::size_t>(vectorSize));
+        mark(values);
         FixedString work(4);
         int nr = 0, nc = 0;
         headerarray::xr2r1b(unit, static_cast<int>(vectorSize), values, 1, nr, nc, "    ", work, err);
+        if (!isError(err))
+            for (std::int64_t k = 0; k < std::int64_t{nr} * nc; ++k) expectStored(values, k, "xr2r1b");
     }
 }
 
@@ -228,15 +307,26 @@ void readByHeader(int unit, std::string_view header, int size) {
     std::array<int, 7> dims{};
     FixedString longName(70);
     LabellingTables t;
+    // Every element of the shape read (over the COUNTED dimensions that the
+    // reader checks) is stored, from position 2 on.
+    auto expectAllStored = [&](const char* reader, std::size_t counted) {
+        std::int64_t values = 1;
+        for (std::size_t k = 0; k < counted; ++k) values *= std::max(dims[k], 0);
+        for (std::int64_t k = 0; k < values; ++k) expectStored(store, k + 1, reader);
+    };
     FixedString err = services::newErrorText();
+    mark(store);
     headerarray::grvade(unit, header, store, room, " ", 2, dims, 7, longName, true, t.argCountCheck, t.acdim,
                         t.coefName, t.labelsPresent, kSetEntries, t.setNameRef(), t.firstSameSet, t.codeRef(),
                         t.setSizes, t.elad, kTableEntries, "MMEL", t.tableRef(), false, err);
     expectPasses(err.view());
+    if (!isError(err)) expectAllStored("grvade", 7);
     // Counted over the first two dimensions only.
     FixedString again = services::newErrorText();
+    mark(store);
     headerarray::gtrvad(unit, header, store, room, " ", 2, dims, 2, longName, false, again);
     expectPasses(again.view());
+    if (!isError(again)) expectAllStored("gtrvad", 2);
 }
 
 // Reads the record that follows HEADER as a record block with each of the
@@ -327,8 +417,8 @@ void exerciseWhole(int unit) {
 // Copies out of the file: every header's array into a scratch Header Array
 // file with qvtrhd (with sparse writing off and on in turn), and the lines
 // at every header into a scratch text file with qvdt4b "4btot" and
-// "hatot". Arrays whose work arrays would pass the bounds above, counted
-// from the amount-of-data record first, are not copied.
+// "hatot". Only sparse arrays of more elements than the bound above, which
+// the amount-of-data record tells first, are not copied.
 void exerciseCopies(int unit) {
     FixedString err = services::newErrorText();
     std::string list;
@@ -369,21 +459,14 @@ void exerciseCopies(int unit) {
             expectPasses(sized.view());
             continue;
         }
-        std::int64_t values = 1, sum = 0;
-        for (int i = 0; i < std::min(ndim, 7); ++i) {
-            const std::int64_t d = std::max(dims[static_cast<std::size_t>(i)], 0);
-            values = std::min(values * d, kMostValues + 1);
-            sum += d;
-        }
-        const std::int64_t strings = type.view() == "1C" ? std::max(dims[0], 0) : values;
-        if (strings * 512 <= kMostCharacters) {
-            out.clear();
-            headerarray::qvdt4b("hatot", linesUnit, unit, 0, header, found, lines, out);
-            expectPasses(out.view());
-        }
-        const bool small = type.view() == "1C" ? (strings + 1) * 1024 <= kMostCharacters
-                                               : values <= kMostValues && (sum + 8) * 12 <= kMostCharacters;
-        if (!small) continue;
+        out.clear();
+        headerarray::qvdt4b("hatot", linesUnit, unit, 0, header, found, lines, out);
+        expectPasses(out.view());
+
+        std::int64_t values = 1;
+        for (int i = 0; i < std::min(ndim, 7); ++i)
+            values = std::min(values * std::max(dims[static_cast<std::size_t>(i)], 0), kMostValues + 1);
+        if (storage.view() == "SPSE" && values > kMostValues) continue;
         services::qvbas1.WriteSparse = k % 2 == 1;
         out.clear();
         headerarray::qvtrhd(header, unit, copyUnit, out);
@@ -436,6 +519,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_harness::startInput(data, size);
+    chooseMark(data, size);
     FixedString err = services::newErrorText();
 
     int unit = 0;

@@ -263,7 +263,7 @@ int main(int argc, char** argv) {
         const std::array<int, 3> sizes{3, 2, 3};
         const std::array<int, 3> elad{1, 5, 1};
         std::string table = "r1          r2          r3          c1          c2          ";
-        headerarray::put7re(unit, "LABL", values, c, ones, c, true, true, 3, "COEF", true,
+        headerarray::put7re(unit, "LABL", values, c, ones, c, true, true, 3, "COEF        ", true,
                             CharArrayView{setNames.data(), 12, 3}, CharArrayView{"kek", 1, 3}, sizes, elad, 5,
                             CharArrayView{table.data(), 12, 5}, "labelled", 8000, false, e);
         // Unlabelled, full and sparse.
