@@ -254,6 +254,33 @@ TEST_F(DuplicateHeadersTest, ClosingWithoutDuplicatesOrWithDelete) {
     }
 }
 
+// A check that fails does not leave the file open: it is closed (kept) and
+// the check's error comes back; so is a file closed while an error is
+// already being returned, unchecked.
+TEST_F(DuplicateHeadersTest, AFailedCheckStillClosesTheFile) {
+    setPolicy('d', 'n');
+    int unit = newFile("damaged.har", {"ABCD", "abcd"});
+    // A record too short to hold a header: the listing cannot read it.
+    ASSERT_EQ(platform::writeRecord(unit, std::string_view("ab")), 0);
+    err.clear();
+    headerarray::clnwhf(unit, "keep", err);
+    EXPECT_TRUE(services::isError(err));
+    EXPECT_NE(err.trimmed(), "E-Duplicate headers");
+    EXPECT_TRUE(traced("LSTHD2"));
+    EXPECT_TRUE(traced("CLNWHF"));
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(platform::fileExists("damaged.har"));
+    EXPECT_EQ(settings().second, 'n');
+
+    unit = newFile("handling.har", {"ABCD", "abcd"});
+    err.assign("E-Earlier error");
+    headerarray::clnwhf(unit, "keep", err);
+    EXPECT_EQ(err.trimmed(), "E-Earlier error");
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(platform::fileExists("handling.har"));
+    EXPECT_EQ(settings().second, 'n');
+}
+
 // Many headers: the list is as long as the file needs.
 TEST_F(DuplicateHeadersTest, LongListOfHeaders) {
     setPolicy('w');
