@@ -1,18 +1,20 @@
-// The test models as the lists of their Auxiliary files' records and
-// arrays:
-//  - a small data-only model with every header and record kind that the
-//    readers of the tables, sets and subsets read: fixed sets (one a subset
-//    of another by elements), sets formed at run time, an intertemporal
-//    pair, a subset record of each kind, an integer set mapping and a real
-//    coefficient of two arguments, an old Header Array file and a new text
-//    file, two READs, a WRITE and a TRANSFER;
-//  - the same model with a simulation part: variables (one condensed, one
-//    backsolved), equations and a complementarity.
+// The test models, described in tests/tables/models/ and read from there:
+//  - small_data.model, a small data-only model with every header and
+//    record kind that the readers of the tables, sets and subsets read:
+//    fixed sets (one a subset of another by elements), sets formed at run
+//    time, an intertemporal pair, a subset record of each kind, an integer
+//    set mapping and a real coefficient of two arguments, an old Header
+//    Array file and a new text file, two READs, a WRITE and a TRANSFER;
+//  - simulation.model, the same model with a simulation part: variables
+//    (one condensed, one backsolved), equations and a complementarity.
+// Each is given as its description (derived and checked) or as the lists
+// of its Auxiliary files' records and arrays.
 #pragma once
 
 #include <string>
 
 #include "services/fixed_text.h"
+#include "tools/auxwrite/description.h"
 #include "tools/auxwrite/records.h"
 
 namespace test_models {
@@ -24,6 +26,10 @@ struct AuxiliaryModel {
     auxwrite::RecordList statements;
     auxwrite::ArrayList tables;
 };
+
+// The description NAME ("small_data.model", "simulation.model"), derived;
+// a syntax error or a breach of the check throws std::runtime_error.
+auxwrite::Description modelDescription(const std::string& name);
 
 AuxiliaryModel smallDataModel();
 AuxiliaryModel simulationModel();
