@@ -334,6 +334,43 @@ TEST_F(ReadTableFile, AMissingHeaderLeavesTheEchoOff) {
     EXPECT_EQ(echo(), "off");
 }
 
+// ---- The model's own files -------------------------------------------------
+
+// The files the build writes beside the program from pulsar.model.
+TEST_F(ReadTableFile, PulsarsFilesBesideTheProgramAreRead) {
+    ASSERT_TRUE(openAndReadHead(PULSAR_AUXILIARY_STEM)) << err.trimmed();
+    const tables::ModelTables& m = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    EXPECT_EQ(m.NUMCS, 26);
+    EXPECT_EQ(r.NUMST, 14);
+    EXPECT_EQ(r.NUMSS, 14);
+    const std::string stamp(program::auxiliaryHead.CreationStamp.view());
+    services::FixedString axtStamp(40);
+    tables::zgcaxd("zg", stamp, axtStamp, axtUnit(), stamp, err);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_EQ(readFirst(), "");
+    EXPECT_EQ(textsOf(m.cssmch, 26), std::vector<std::string>(26, "n"));
+    EXPECT_EQ(valuesOf(m.csnind, 26), (std::vector<std::int32_t>{1, 1, 2, 3, 3, 3, 2, 2, 2, 2, 3, 2, 3,
+                                                                 3, 3, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3}));
+    // The argument sets of coefficients 4 and 26.
+    const std::int32_t p = m.csstnp(4);
+    EXPECT_EQ((std::vector<std::int32_t>{m.csstn(p), m.csstn(p + 1), m.csstn(p + 2)}),
+              (std::vector<std::int32_t>{3, 6, 1}));
+    EXPECT_EQ(m.csstn(m.csstnp(26)), 12);
+    // The set mappings DISA_COMM and MPSP_COMM, integer coefficients.
+    EXPECT_EQ(textsOf(m.csnam, 2), (std::vector<std::string>{"DISA_COMM", "MPSP_COMM"}));
+    EXPECT_EQ(valuesOf(m.csmpdm, 3), (std::vector<std::int32_t>{11, 12, 0}));
+    EXPECT_EQ(valuesOf(m.csmpcd, 3), (std::vector<std::int32_t>{2, 14, 0}));
+    EXPECT_EQ(textsOf(m.cstp, 3), (std::vector<std::string>{"i", "i", "r"}));
+    EXPECT_EQ(textsOf(m.csnam, 26).back(), "TMSK_HAT");
+    const std::vector<std::string> names = textsOf(r.stnm, 14);
+    EXPECT_EQ(names[1], "TRAD_COMM");
+    EXPECT_EQ(names[10], "DAGG_COMM");
+    EXPECT_EQ(names[11], "SSECT_COMM");
+    EXPECT_EQ(names[13], "SPLT_COMM");
+    EXPECT_EQ(valuesOf(r.ssltsn, 14), (std::vector<std::int32_t>{2, 4, 3, 2, 7, 4, 6, 5, 9, 10, 12, 13, 13, 14}));
+}
+
 // ---- Stamps and the generation marker -------------------------------------
 
 TEST_F(ReadTableFile, StampsAndTheGenerationMarkerAreCompared) {

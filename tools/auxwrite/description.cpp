@@ -697,7 +697,7 @@ Description readDescription(std::istream& in, Breaches& errors) {
 Description loadDescription(const std::string& path, Breaches& errors) {
     std::ifstream in(path);
     if (!in) {
-        errors.push_back({0, path, "cannot be read"});
+        errors.push_back({0, "file", "cannot be read"});
         return {};
     }
     return readDescription(in, errors);
