@@ -1,9 +1,10 @@
 // Writes the seed files of the fuzz targets with our own writers:
 //   make_seeds FOLDER [AUXFOLDER]
 // With AUXFOLDER it also writes there the seeds of the Auxiliary-file
-// target: the two test models' Statement files (after the byte "a"), their
-// Table files (after "b"), and their Table files after "c" and the counts
-// of the model (18 two-byte counts and a byte of flags).
+// target from the two test models' descriptions: their Statement files
+// (after the byte "a"), their Table files (after "b"), and their Table
+// files after "c" and the counts derived from the description (18 two-byte
+// counts and a byte of flags).
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -34,6 +35,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/models/test_models.h"
+#include "tools/auxwrite/description.h"
 
 namespace {
 
@@ -183,13 +185,33 @@ std::string count2(int n) {
     return std::string(reinterpret_cast<const char*>(&v), 2);
 }
 
-// The seeds of the Auxiliary-file target for MODEL, named after STEM in
-// FOLDER; COUNTS are the model's counts in the order of a "c" input.
-bool auxiliarySeeds(const test_models::AuxiliaryModel& model, const std::string& folder, const std::string& stem,
-                    const std::vector<int>& counts, int flags) {
+// The counts of a derived description D in the order of a "c" input, and
+// its byte of flags (the simulation part, the condensation types).
+std::string countsLead(const auxwrite::Description& d) {
+    const auxwrite::Head& h = d.head;
+    // Actions, their coefficient entries, coefficients, their argument
+    // entries, sets, subsets, logical files, READs, TRANSFERs, WRITEs,
+    // variables, their argument entries, coefficient-to-variable links,
+    // equations, their argument entries, complementarities, condensed and
+    // backsolved variables.
+    const std::array<std::int32_t, 18> counts = {
+        h.actions[0], h.actions[1], h.counts[0], h.counts[11], h.counts[4],  h.counts[5],
+        h.counts[3],  h.counts[6],  h.counts[13], h.counts[7], h.counts[1],  h.counts[9],
+        h.actions[2], h.counts[2],  h.counts[10], h.counts[14], h.condensation[0], h.condensation[2]};
+    std::string lead = "c";
+    for (std::int32_t n : counts) lead += count2(n);
+    lead.push_back(static_cast<char>((h.flags[1] ? 1 : 0) | (h.flags[4] ? 2 : 0)));
+    return lead;
+}
+
+// The seeds of the Auxiliary-file target for the test model described in
+// DESCRIPTION, named after STEM in FOLDER: its Statement file after "a",
+// its Table file after "b", and its Table file after its counts.
+bool auxiliarySeeds(const std::string& description, const std::string& folder, const std::string& stem) {
     const std::string files = folder + "/" + stem + ".tmp";
     FixedString err = services::newErrorText();
-    test_models::writeModel(model, files, err);
+    const auxwrite::Description d = test_models::modelDescription(description);
+    auxwrite::writeFiles(d, files, err);
     if (!check(err, stem)) return false;
     const std::string statement = bytesOf(files + ".axs");
     const std::string table = bytesOf(files + ".axt");
@@ -197,10 +219,7 @@ bool auxiliarySeeds(const test_models::AuxiliaryModel& model, const std::string&
     std::remove((files + ".axt").c_str());
     writeBytes(folder + "/" + stem + "_statement", "a" + statement);
     writeBytes(folder + "/" + stem + "_table", "b" + table);
-    std::string lead = "c";
-    for (int n : counts) lead += count2(n);
-    lead.push_back(static_cast<char>(flags));
-    writeBytes(folder + "/" + stem + "_counted_table", lead + table);
+    writeBytes(folder + "/" + stem + "_counted_table", countsLead(d) + table);
     return true;
 }
 
@@ -317,10 +336,8 @@ int main(int argc, char** argv) {
     }
     if (argc == 3) {
         const std::string aux = argv[2];
-        ok &= auxiliarySeeds(test_models::smallDataModel(), aux, "small",
-                             {15, 3, 2, 3, 7, 4, 2, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
-        ok &= auxiliarySeeds(test_models::simulationModel(), aux, "simulation",
-                             {15, 3, 2, 3, 7, 4, 2, 2, 1, 1, 3, 3, 1, 2, 1, 1, 1, 1}, 3);
+        ok &= auxiliarySeeds("small_data.model", aux, "small");
+        ok &= auxiliarySeeds("simulation.model", aux, "simulation");
     }
     return ok ? 0 : 1;
 }
