@@ -14,7 +14,7 @@
 //
 // The head, each line at most once (shown with its default):
 //   version 55               format version of the Statement file
-//   flags 8 17               the numbers (1 to 17) of the program flags set
+//   flags                    the numbers (1 to 17) of the program flags set
 //   gsen 0 0 0 0 0 0 0 0     the eight "GSEN" integers
 //   capabilities 0 0 0 0 0   the five capability counts (third "BPNF" record)
 //   displays 0               count 9 of the second "BPNF" record
@@ -51,9 +51,10 @@
 //   backsolved  BVTP=c  ARGUMENTS
 //   equation    EQNM (20)  EQLB (80)  EQST  ESTN (argument sets)  EQPG
 //   complementarity CPIN (eleven numbers, all 0 by default)  CPCH (63)
-// "CNIN", "NCSR", "VNIN", "NCSV", "ENIN" and "TPCR" are the lengths of
-// the lists. A further Table-file header, written after the tables:
-//   header      NAME (4)  TYPE (1C or 2I)  LONG (70)  VALUES (a list)
+// "NCSR", "CNIN", "VNIN", "NCSV" and "ENIN" are the lengths of the rows'
+// lists, "TPCR" the number of "range" rows. A further Table-file header,
+// written after the tables:
+//   header      NAME (4)  TYPE=1C (1C or 2I)  LONG (70)  VALUES (a list)
 //               and LENGTH (1C; default the longest value) or ROWS and
 //               COLUMNS (2I; default one column of all values)
 //
