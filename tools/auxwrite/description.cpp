@@ -552,6 +552,21 @@ char letterAt(Row& r, std::string_view key, std::string_view fallback) {
     return s.empty() ? ' ' : s.front();
 }
 
+// The subset number and the two sets of an N- or I-record.
+template <class SubsetRecord>
+void subsetSets(Row& r, SubsetRecord& s) {
+    s.subset = r.number("SSNO");
+    s.smallSet = r.number("SMALL");
+    s.bigSet = r.number("BIG");
+}
+// The names and the post-simulation letter that end every subset record.
+template <class SubsetRecord>
+void subsetEnding(Row& r, SubsetRecord& s) {
+    s.subsetName = r.text("NAME", 12);
+    s.supersetName = r.text("SUPERSET", 12);
+    s.postSimulation = letterAt(r, "POSTSIM", "n");
+}
+
 using RecordReader = void (*)(Row&, StatementRecord&);
 
 const std::map<std::string, RecordReader, std::less<>>& recordReaders() {
@@ -583,27 +598,19 @@ const std::map<std::string, RecordReader, std::less<>>& recordReaders() {
         {"nrecord",
          [](Row& r, StatementRecord& out) {
              NRecord s;
-             s.subset = r.number("SSNO");
-             s.smallSet = r.number("SMALL");
-             s.bigSet = r.number("BIG");
+             subsetSets(r, s);
              s.kind = letterAt(r, "KIND", "e");
              s.file = r.number("FILE");
              s.header = r.text("HEADER", 4);
-             s.subsetName = r.text("NAME", 12);
-             s.supersetName = r.text("SUPERSET", 12);
-             s.postSimulation = letterAt(r, "POSTSIM", "n");
+             subsetEnding(r, s);
              out.record = s;
          }},
         {"irecord",
          [](Row& r, StatementRecord& out) {
              IRecord s;
-             s.subset = r.number("SSNO");
-             s.smallSet = r.number("SMALL");
-             s.bigSet = r.number("BIG");
+             subsetSets(r, s);
              s.elementStatus = letterAt(r, "ELST", "i");
-             s.subsetName = r.text("NAME", 12);
-             s.supersetName = r.text("SUPERSET", 12);
-             s.postSimulation = letterAt(r, "POSTSIM", "n");
+             subsetEnding(r, s);
              out.record = s;
          }},
         {"crecord",
@@ -612,9 +619,7 @@ const std::map<std::string, RecordReader, std::less<>>& recordReaders() {
              s.complemented = r.number("A");
              s.takenAway = r.number("B");
              s.chain = r.numbers("CHAIN");
-             s.subsetName = r.text("NAME", 12);
-             s.supersetName = r.text("SUPERSET", 12);
-             s.postSimulation = letterAt(r, "POSTSIM", "n");
+             subsetEnding(r, s);
              out.record = s;
          }},
     };
