@@ -2,7 +2,9 @@
 // description's tables, and the check of everything the model program's
 // readers rely on, so that files written from a checked description pass
 // every check the readers make.
+#include <algorithm>
 #include <numeric>
+#include <string>
 #include <type_traits>
 
 #include "tools/auxwrite/description.h"

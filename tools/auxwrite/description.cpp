@@ -75,7 +75,6 @@
 #include "tools/auxwrite/description.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <functional>
