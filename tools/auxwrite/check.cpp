@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
-#include <type_traits>
 
 #include "tools/auxwrite/description.h"
 

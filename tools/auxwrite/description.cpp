@@ -154,7 +154,6 @@ public:
     Row(std::string_view keyword, int line, std::vector<Token> tokens, Breaches& errors)
         : keyword_(keyword), line_(line), tokens_(std::move(tokens)), errors_(errors) {}
 
-    int line() const { return line_; }
     const std::vector<Token>& tokens() const { return tokens_; }
 
     // Checks that every value is KEY=VALUE with a key given once.
@@ -201,10 +200,7 @@ public:
         std::vector<std::string> values;
         const Token* t = take(key);
         if (!t) return values;
-        for (const std::string& s : t->items) {
-            if (s.size() > length) error(key, "\"" + s + "\" is longer than " + std::to_string(length) + " characters");
-            values.push_back(s);
-        }
+        for (const std::string& s : t->items) values.push_back(fitting(key, s, length));
         return values;
     }
     // "y" true, "n" false.
@@ -225,7 +221,10 @@ public:
             error(key, "one text expected");
             return {};
         }
-        std::string s = t.items.empty() ? std::string() : t.items.front();
+        return fitting(key, t.items.empty() ? std::string() : t.items.front(), length);
+    }
+    // S, of at most LENGTH characters.
+    std::string fitting(std::string_view key, std::string s, std::size_t length) {
         if (s.size() > length) error(key, "\"" + s + "\" is longer than " + std::to_string(length) + " characters");
         return s;
     }
@@ -305,9 +304,7 @@ std::string headValue(Row& row, std::string_view keyword) {
 
 // A text of at most LENGTH characters as the one value of a head line.
 std::string headText(Row& row, std::string_view keyword, std::size_t length) {
-    const std::string s = headValue(row, keyword);
-    if (s.size() > length) row.error(keyword, "longer than " + std::to_string(length) + " characters");
-    return s;
+    return row.fitting(keyword, headValue(row, keyword), length);
 }
 
 using HeadReader = void (*)(Description&, Row&, std::string_view);
@@ -345,10 +342,7 @@ const std::map<std::string, HeadReader, std::less<>>& headReaders() {
         {"nucs", [](Description& d, Row& r, std::string_view k) { d.tables.nucs = r.toValue(k, headValue(r, k)); }},
         {"flus",
          [](Description& d, Row& r, std::string_view k) {
-             for (const std::string& s : positional(r)) {
-                 if (s.size() > 1) r.error(k, "\"" + s + "\" is longer than 1 character");
-                 d.tables.fludst.push_back(s);
-             }
+             for (const std::string& s : positional(r)) d.tables.fludst.push_back(r.fitting(k, s, 1));
              d.updatesGiven = true;
          }},
     };
