@@ -9,6 +9,7 @@
 #include "command/check_on_read.h"
 #include "command/option_records.h"
 #include "command/statement_accessors.h"
+#include "command/statement_steps.h"
 #include "command/statement_store.h"
 #include "program/records/shared_records.h"
 #include "services/basic_settings.h"
@@ -65,63 +66,11 @@ struct YesNo {
 
 // One call of zgopcf: the settings, the error text, the Command-file stem
 // and whether it may be used.
-struct OptionRun {
+struct OptionRun : StatementSteps {
+    OptionRun(std::string_view caller, OptionSettings& settings, CharField err)
+        : StatementSteps(kTrace, qvcm, err), caller(caller), s(settings) {}
     std::string_view caller;
     OptionSettings& s;
-    CharField err;
-    FixedString stem{kNameLength};
-    bool stemUsable = false;
-
-    // ---- The accessors on the statement store; false after a failure,
-    // with this routine's trace line.
-    bool traced() const { return !services::failedWithTrace(err, kTrace); }
-
-    bool yesNo(std::string_view phrase, bool& value, std::string_view yes, std::string_view no) {
-        StatementStore& q = qvcm;
-        cmpyn(phrase, value, yes, no, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, q.ncm, err);
-        return traced();
-    }
-    bool choice(std::string_view phrase, int w, std::string_view letters, int& found, char& letter) {
-        StatementStore& q = qvcm;
-        cmpsoc(phrase, w, letters, found, letter, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, q.ncm, err);
-        return traced();
-    }
-    bool value(std::string_view phrase, std::string_view kind, int w, int& found, CharField word, int& ivalue,
-               float& rvalue) {
-        StatementStore& q = qvcm;
-        cmpsc(phrase, kind, w, found, word, ivalue, rvalue, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, q.ncm,
-              err);
-        return traced();
-    }
-    bool word(std::string_view phrase, int w, int& found, CharField text) {
-        int ivalue = 0;
-        float rvalue = 0.0f;
-        return value(phrase, "c", w, found, text, ivalue, rvalue);
-    }
-    bool integer(std::string_view phrase, int w, int& found, int& ivalue) {
-        FixedString unused(1);
-        float rvalue = 0.0f;
-        return value(phrase, "i", w, found, unused, ivalue, rvalue);
-    }
-    bool real(std::string_view phrase, int w, int& found, float& rvalue) {
-        FixedString unused(1);
-        int ivalue = 0;
-        return value(phrase, "r", w, found, unused, ivalue, rvalue);
-    }
-    // The next statement not yet taken that begins with PHRASE (0 when
-    // there is none), now taken.
-    bool next(std::string_view phrase, int& nstat) {
-        StatementStore& q = qvcm;
-        cmgnck(phrase, nstat, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, q.ncm, err);
-        return traced();
-    }
-    // The (S+1)-th word of statement NSTAT.
-    bool wordOf(int nstat, int s, CharField text) {
-        StatementStore& q = qvcm;
-        int kafter = 0;
-        cmgnwc(text, nstat, 1, kafter, s, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, err);
-        return traced();
-    }
 
     // The yes/no statements of LIST, in order.
     bool yesNos(std::initializer_list<YesNo> list) {
@@ -132,46 +81,7 @@ struct OptionRun {
         }
         return true;
     }
-
-    // ---- Messages; false after a failure.
-    bool say(std::string_view fmt) {
-        services::qvto(fmt, err);
-        return traced();
-    }
-    bool say(std::string_view fmt, std::string_view str, int n = 0) {
-        services::qvto1(fmt, str, n, err);
-        return traced();
-    }
-    bool say2(std::string_view fmt1, std::string_view fmt2, std::string_view str1 = " ",
-              std::string_view str2 = " ") {
-        services::qvto2(fmt1, fmt2, str1, str2, 0, 0, err);
-        return traced();
-    }
-    bool sayReal(std::string_view fmt, std::string_view str, float r) {
-        services::qvtog('t', 0, fmt, R"(\x)", R"(\x)", str, " ", " ", 0, 0, r, 0.0f, err);
-        return traced();
-    }
-    // A failure found here: ERR := TEXT, with the trace lines; always false.
-    bool fail(std::string_view text, bool advice = false) {
-        services::failHere(err, text, kTrace, advice);
-        return false;
-    }
-    // "<cmf>" in NAME replaced by the Command-file stem.
-    bool replaceStem(CharField name) {
-        services::qvreps("cmf", stemUsable, stem, name, err);
-        return traced();
-    }
 };
-
-// The Command-file stem: the Command file's name without ".cmf" (any
-// case), usable only when the name ends so.
-void findStem(OptionRun& r) {
-    const std::string_view name = services::qvbas1.CmfName.trimmed();
-    constexpr std::string_view suffix = ".cmf";
-    r.stemUsable = name.size() > suffix.size() &&
-                   services::equalIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
-    r.stem.assign(r.stemUsable ? name.substr(0, name.size() - suffix.size()) : std::string_view());
-}
 
 // Two statements of which at most one may be given, each with its value
 // in word 4: WHICH := 0 neither, 1 the first, 2 the second, whose value is
@@ -768,7 +678,7 @@ void zgopcf(std::string_view caller, OptionSettings& settings, std::string_view 
         return;
     }
     OptionRun r{caller, settings, errtxt};
-    findStem(r);
+    r.findStem();
     OptionSettings& s = settings;
     services::BasicSettings& b = services::qvbas1;
 

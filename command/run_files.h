@@ -2,12 +2,16 @@
 // Solution, Display and XAC files and the run's work files): zgun1 holds
 // their unit numbers, zglg1 whether each is open and whether a new one is
 // complete. Members are numbered from 1 as below; a member marked "not
-// used" is read or set by nothing.
+// used" is read or set by nothing. Beside them the records of the SLC or
+// CVL file, the E2K, RDT and AAL files and the count of output files named
+// in the report.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "services/fixed_text.h"
 #include "services/numbering.h"
 
 namespace command {
@@ -85,5 +89,46 @@ inline constexpr int kEn0Open = 29;
 
 // Clears the 29 flags of zglg1: no run file is open or complete.
 void zgipfl();
+
+// zgslc1: the SLC file or, when no SLC file is made, the CVL file.
+struct CoefficientValueFile {
+    // Its unit ("SLCUN " or "CVLUN ").
+    std::int32_t Unit = 0;
+    // The SLC file is open (stays false for a CVL file).
+    bool Open = false;
+    // The SLC file has been written (set by the coefficient-value writer).
+    bool Written = false;
+};
+inline CoefficientValueFile zgslc1;
+
+// e2wk: the E2K work file.
+struct E2kWorkFile {
+    // Its unit ("E2KUN ").
+    std::int32_t Unit = 0;
+    // An E2K file is needed.
+    bool Needed = false;
+    // It is open.
+    bool Open = false;
+};
+inline E2kWorkFile e2wk;
+
+// rdti: the RDT work file.
+struct RdtWorkFile {
+    // Its unit ("RDTUN ").
+    std::int32_t Unit = 0;
+    // It is in use.
+    bool InUse = false;
+};
+inline RdtWorkFile rdti;
+
+// The length of the AAL file's name.
+inline constexpr std::size_t kAalNameLength = 512;
+// zgaal1: the AAL file's name.
+inline services::FixedString zgaal1{kAalNameLength};
+// zgaal2: an AAL file exists.
+inline bool zgaal2 = false;
+
+// niouf: the number of output files named in the report so far.
+inline std::int32_t niouf = 0;
 
 }  // namespace command

@@ -57,6 +57,12 @@ struct BasicSettings {
     // are reported only then.
     bool ClockRead = false;
 
+    // ---- Write styles of new Header Array files: "ha" or "4b"
+    // New Solution-type files (the Solution, SLC, UDC, AVC and CVL files).
+    FixedString SolutionWriteStyle{2, "ha"};
+    // A new Equations file.
+    FixedString EquationsWriteStyle{2, "ha"};
+
     // ---- Sparse writing
     // Header Array files are written in sparse form where few values are
     // not zero (basic option WHS).

@@ -18,6 +18,8 @@ void setRecordStartValues() {
     zgdspl = {};
     zgnzbg = {};
     zgpostsim1 = {};
+    zgrcw1 = {};
+    zgrcw2 = {};
 
     // The page size is the built-in one; the keys are always known.
     services::FixedString unused = services::newErrorText();

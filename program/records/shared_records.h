@@ -132,6 +132,30 @@ struct PreliminaryPass {
 };
 inline PreliminaryPass zgprei;
 
+// zgrcw1: automatic accuracy and the range-test warning counts.
+struct RangeTestCounts {
+    // 1: automatic accuracy is in force (0 or 1).
+    std::int32_t AutomaticAccuracy = 0;
+    // 2 and 3, 4 and 5, 6 and 7: the display limit and the count of the
+    // range-test warnings on initial, updated and extrapolated values.
+    std::int32_t InitialLimit = 0;
+    std::int32_t InitialCount = 0;
+    std::int32_t UpdatedLimit = 0;
+    std::int32_t UpdatedCount = 0;
+    std::int32_t ExtrapolatedLimit = 0;
+    std::int32_t ExtrapolatedCount = 0;
+};
+inline RangeTestCounts zgrcw1;
+
+// zgrcw2: the range tests. 1: of initial values, 'y' yes, 'n' no, 'w'
+// warn; 2: of updated and extrapolated values, 'u' updated only, 'e'
+// extrapolated only, 'b' both, 'n' neither, 'w' warn.
+struct RangeTests {
+    char InitialValues = ' ';
+    char UpdatedValues = ' ';
+};
+inline RangeTests zgrcw2;
+
 // zgtpei: the set-element store.
 struct ElementStoreScheme {
     // 1: the number of positions of stel in use.
