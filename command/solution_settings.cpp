@@ -33,9 +33,12 @@ void fetchRecordLimits(SolutionSettings& settings, CharField errtxt) {
 }
 
 void setSolutionDefaults(SolutionSettings& settings) {
+    // The step counts themselves are given by the steps statements.
     const std::int32_t dwk = settings.DwkRecordSize;
+    const auto counts = settings.StepCounts;
     settings = SolutionSettings{};
     settings.DwkRecordSize = dwk;
+    settings.StepCounts = counts;
     zgrcw1.AutomaticAccuracy = 0;
     zgrcw2.InitialValues = 'w';
     zgrcw2.UpdatedValues = 'w';

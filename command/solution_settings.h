@@ -50,7 +50,8 @@ struct SolutionSettings {
 void fetchRecordLimits(SolutionSettings& settings, services::CharField errtxt);
 
 // Gives SETTINGS and the shared records their start values: the defaults
-// above, automatic accuracy off, both range tests "w", one step count.
+// above, automatic accuracy off, both range tests "w", one step count (the
+// step counts themselves are left as they are).
 void setSolutionDefaults(SolutionSettings& settings);
 
 // The statements of the simulation settings up to the subintervals, or the
