@@ -1,0 +1,257 @@
+// Test helper: the run set-up (zgondf) run in-process in a scratch folder,
+// on a Command file loaded by the program's own loader or on answers taken
+// from a Stored-input file, with the Auxiliary files of the simulation test
+// model open, and the files it makes read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "command/option_records.h"
+#include "command/run_file_opening.h"
+#include "command/run_files.h"
+#include "headerarray/amount_of_data.h"
+#include "headerarray/char_arrays.h"
+#include "headerarray/matrices.h"
+#include "platform/files.h"
+#include "program/records/shared_records.h"
+#include "services/basic_settings.h"
+#include "services/debug_options.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/start.h"
+#include "services/unit_pool.h"
+#include "tests/command/command_file_fixture.h"
+#include "tests/headerarray/ha_files.h"
+#include "tests/models/test_models.h"
+#include "tests/services/run_fixture.h"
+#include "tools/auxwrite/records.h"
+
+namespace testing_support {
+
+class RunFilesTest : public CommandFileTest {
+protected:
+    void SetUp() override {
+        CommandFileTest::SetUp();
+        fresh();
+    }
+    // Every unit closed and free, the run's records and settings at their
+    // start values, and the test model's Auxiliary files written again.
+    void fresh() {
+        closeAllUnits();
+        services::FixedString e = services::newErrorText();
+        services::startRunDefaults(e);
+        ASSERT_EQ(e.trimmed(), "");
+        services::qvsefo(false);  // no echo of the opens themselves
+        services::qvsprn("ZGPROG", e);
+        resetBasicSettings();
+        program::setRecordStartValues();
+        command::setOptionRecordStartValues();
+        command::zgipfl();
+        command::zgun1.fill(0);
+        command::zgslc1 = {};
+        command::e2wk = {};
+        command::rdti = {};
+        command::niouf = 7;
+        services::zgdebg.fill(0);
+        run = command::RunFileArguments{};
+        run.Identity.assign(kIdent);
+        tableUnit = 0;
+        writeModel();
+    }
+    void TearDown() override {
+        closeAllUnits();
+        CommandFileTest::TearDown();
+    }
+
+    // Writes the simulation test model's Auxiliary files "model.axs" and
+    // "model.axt", the Table file with the TBFL, STFL and TSFN headers and
+    // without those of DROPPED, and opens the Table file as the run's.
+    void writeModel(const std::vector<std::string>& dropped = {}) {
+        if (tableUnit != 0) {
+            platform::closeUnit(tableUnit);
+            services::FixedString e = services::newErrorText();
+            services::qvunit("end", tableUnit, e);
+        }
+        test_models::AuxiliaryModel model = test_models::simulationModel();
+        model.tables.push_back(auxwrite::strings("TBFL", "Model file", 20, {"equation E1 ...", "update ..."}));
+        model.tables.push_back(auxwrite::strings("STFL", "Stored-input file", 10, {"model", "a", "b"}));
+        model.tables.push_back(auxwrite::strings("TSFN", "Tablo file names", 256, {"model.tab"}));
+        for (const std::string& h : dropped) auxwrite::dropArray(model.tables, h);
+        services::FixedString e = services::newErrorText();
+        test_models::writeModel(model, "model", e);
+        ASSERT_EQ(e.trimmed(), "");
+        services::qvunit("new", tableUnit, e);
+        bool opened = false;
+        services::opflpn(tableUnit, "model.axt", "old", "unformatted", opened, e);
+        ASSERT_TRUE(opened) << e.trimmed();
+        command::runFileUnit(command::unit::kAuxTable) = tableUnit;
+    }
+
+    // Runs zgondf on the Command file NAME holding TEXT; answers the error
+    // text. The Command file is closed first, as after its loading.
+    std::string runCommandFile(const std::string& text, const std::string& name = "test.cmf") {
+        err.clear();
+        freeStatementStore();
+        openCommandFile(text, name);
+        command::loadCommandFile(unit, err);
+        EXPECT_EQ(err.trimmed(), "") << text;
+        closeCommandFile();
+        services::qvbas1.CmfName.assign(name);
+        services::qvscmf(true);
+        return call();
+    }
+    // Runs zgondf without a Command file, the answers taken from ANSWERS.
+    std::string runTerminal(const std::string& answers) {
+        err.clear();
+        freeStatementStore();
+        services::qvscmf(false);
+        scratch.writeFile("answers.sti", answers);
+        int sti = 0;
+        services::qvunit("new", sti, err);
+        EXPECT_EQ(platform::openFile(sti, "answers.sti", platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
+        services::qvssti('u', sti, err);
+        return call();
+    }
+    std::string call() {
+        cap.clear();
+        err.clear();
+        command::zgondf("zg", run, command::qvcm, err);
+        return std::string(err.trimmed());
+    }
+
+    // Switches of a simulation in a program that can simulate, with or
+    // without an Equations file.
+    void simulating(bool equations = false) {
+        run.switches.Simulation = true;
+        run.switches.CanSimulate = true;
+        run.switches.Equations = equations;
+    }
+
+    // Opens the report file "run.rpt" and makes it the run's.
+    int openReport() {
+        int report = 0;
+        services::qvunit("new", report, err);
+        services::qvunit("w612", report, err);
+        bool opened = false;
+        int reclus = 0;
+        services::opsfpn(report, "run.rpt", "new", "formatted", 612, reclus, opened, err);
+        EXPECT_TRUE(opened);
+        services::qvsrpt(true, report);
+        return report;
+    }
+    std::vector<std::string> reportLines() const {
+        platform::flushAllUnits();
+        return lines(ScratchDir::readFile("run.rpt"));
+    }
+
+    // True when the terminal shows "(TEXT 'full name'.)" for the file on
+    // UNIT, on one line or continued on the next ones.
+    bool echoed(const std::string& text, int fileUnit) const {
+        const std::string want = "(" + text + " '" + platform::unitFileName(fileUnit) + "'.)";
+        const std::vector<std::string> l = lines(cap.out());
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            if (l[i].rfind(" (" + text, 0) != 0) continue;
+            for (std::size_t n = 1; n <= 3 && i + n <= l.size(); ++n)
+                if (joinedFrom(std::vector<std::string>(l.begin() + static_cast<long>(i),
+                                                        l.begin() + static_cast<long>(i + n)),
+                               0) == want)
+                    return true;
+        }
+        return false;
+    }
+    bool shows(const std::vector<std::string>& wanted) const { return containsRun(lines(cap.out()), wanted); }
+
+    // The headers of the Header Array file PATH, in order.
+    static std::vector<std::string> headersOf(const std::string& path) {
+        std::vector<std::string> headers;
+        for (const std::string& r : ha_testing::recordsOf(path))
+            if (r.size() == 4 && r[0] != ' ') headers.push_back(r);
+        return headers;
+    }
+
+    // The strings (without trailing blanks) and the long name at HEADER of
+    // the Header Array file PATH.
+    struct Strings {
+        std::vector<std::string> values;
+        std::string longName;
+    };
+    Strings stringsAt(const std::string& path, const std::string& header) {
+        Strings out;
+        ReadBack file(path);
+        services::FixedString type(2), longName(70);
+        int ns = 0, length = 0;
+        bool found = false;
+        services::FixedString e = services::newErrorText();
+        headerarray::fndarr(file.unit, header, type, ns, length, longName, found, e);
+        EXPECT_TRUE(found) << header;
+        if (!found) return out;
+        std::string all(static_cast<std::size_t>(ns * length), ' ');
+        headerarray::getcvc(file.unit, header,
+                            {all.data(), static_cast<std::size_t>(length), static_cast<std::size_t>(ns)}, ns, 1, ns,
+                            length, longName, e);
+        EXPECT_EQ(e.trimmed(), "");
+        for (int i = 0; i < ns; ++i)
+            out.values.emplace_back(services::trimRight(
+                std::string_view(all).substr(static_cast<std::size_t>(i * length), static_cast<std::size_t>(length))));
+        out.longName = std::string(longName.trimmed());
+        return out;
+    }
+    // The integers and the long name at HEADER.
+    std::vector<int> integersAt(const std::string& path, const std::string& header, std::string* longNameOut = nullptr) {
+        ReadBack file(path);
+        services::FixedString type(2), longName(70);
+        int nr = 0, nc = 0;
+        bool found = false;
+        services::FixedString e = services::newErrorText();
+        headerarray::fndarr(file.unit, header, type, nr, nc, longName, found, e);
+        EXPECT_TRUE(found) << header;
+        if (!found) return {};
+        std::vector<int> values(static_cast<std::size_t>(nr * nc));
+        headerarray::getivn(file.unit, header, values, nr * nc, 1, nr, nc, longName, e);
+        EXPECT_EQ(e.trimmed(), "");
+        if (longNameOut != nullptr) *longNameOut = std::string(longName.trimmed());
+        return values;
+    }
+
+    // A copy of a file, with what the run's units hold written out first,
+    // read back on a unit of its own (the file itself may stay connected
+    // to the run's unit).
+    struct ReadBack {
+        explicit ReadBack(const std::string& path) {
+            platform::flushAllUnits();
+            std::filesystem::copy_file(path, kCopy, std::filesystem::copy_options::overwrite_existing);
+            services::FixedString e = services::newErrorText();
+            services::qvunit("new", unit, e);
+            EXPECT_EQ(platform::openFile(unit, kCopy, platform::FileKind::Unformatted, platform::OpenStatus::Old), 0)
+                << path;
+        }
+        ~ReadBack() {
+            platform::closeUnit(unit);
+            services::FixedString e = services::newErrorText();
+            services::qvunit("end", unit, e);
+            std::filesystem::remove(kCopy);
+        }
+        static constexpr const char* kCopy = "read-back.copy";
+        int unit = 0;
+    };
+
+    // The description the unit pool has for UNIT.
+    static std::string descriptionOf(int poolUnit) {
+        services::FixedString d(6);
+        services::FixedString e = services::newErrorText();
+        int u = poolUnit;
+        services::qvuni2("desc", u, d, e);
+        return std::string(d.view());
+    }
+
+    static std::string full(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
+
+    command::RunFileArguments run;
+    int tableUnit = 0;
+};
+
+}  // namespace testing_support
