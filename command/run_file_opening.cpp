@@ -108,14 +108,11 @@ struct OpenRun : StatementSteps {
     bool given(CharField name, const Suffix& suffix) { return replaceStem(name) && strip(name, suffix); }
     // One character answered at the terminal from CHOICES (a blank allowed).
     bool answer(std::string_view choices, char& letter) {
+        // ansck gives the letter in the case of CHOICES.
         FixedString ans(1);
         services::ansck(ans, choices, err);
-        if (!traced()) return false;
-        char lower = ans[0];
-        services::chcs1(ans[0], lower, err);
-        if (!traced()) return false;
-        letter = ans[0] >= 'A' && ans[0] <= 'Z' ? lower : ans[0];
-        return true;
+        letter = ans[0];
+        return traced();
     }
     // The Solution file's stem followed by SUFFIX, cut to a name's length.
     std::string fromSolutionStem(std::string_view suffix) const {

@@ -173,47 +173,51 @@ protected:
         return headers;
     }
 
-    // The strings (without trailing blanks) and the long name at HEADER of
-    // the Header Array file PATH.
+    // The array at HEADER of the Header Array file PATH, read back: its two
+    // dimensions and its long name, and then READ(unit, dim1, dim2,
+    // longName, errtxt) for the values.
+    template <class Read>
+    static std::string readAt(const std::string& path, const std::string& header, Read read) {
+        ReadBack file(path);
+        services::FixedString type(2), longName(70);
+        int dim1 = 0, dim2 = 0;
+        bool found = false;
+        services::FixedString e = services::newErrorText();
+        headerarray::fndarr(file.unit, header, type, dim1, dim2, longName, found, e);
+        EXPECT_TRUE(found) << header;
+        if (!found) return {};
+        read(file.unit, dim1, dim2, longName, e);
+        EXPECT_EQ(e.trimmed(), "");
+        return std::string(longName.trimmed());
+    }
+
+    // The strings (without trailing blanks) and the long name at HEADER.
     struct Strings {
         std::vector<std::string> values;
         std::string longName;
     };
     Strings stringsAt(const std::string& path, const std::string& header) {
         Strings out;
-        ReadBack file(path);
-        services::FixedString type(2), longName(70);
-        int ns = 0, length = 0;
-        bool found = false;
-        services::FixedString e = services::newErrorText();
-        headerarray::fndarr(file.unit, header, type, ns, length, longName, found, e);
-        EXPECT_TRUE(found) << header;
-        if (!found) return out;
-        std::string all(static_cast<std::size_t>(ns * length), ' ');
-        headerarray::getcvc(file.unit, header,
-                            {all.data(), static_cast<std::size_t>(length), static_cast<std::size_t>(ns)}, ns, 1, ns,
-                            length, longName, e);
-        EXPECT_EQ(e.trimmed(), "");
-        for (int i = 0; i < ns; ++i)
-            out.values.emplace_back(services::trimRight(
-                std::string_view(all).substr(static_cast<std::size_t>(i * length), static_cast<std::size_t>(length))));
-        out.longName = std::string(longName.trimmed());
+        out.longName = readAt(path, header, [&](int u, int ns, int length, services::FixedString& longName,
+                                                services::FixedString& e) {
+            const auto l = static_cast<std::size_t>(length);
+            std::string all(static_cast<std::size_t>(ns) * l, ' ');
+            headerarray::getcvc(u, header, {all.data(), l, static_cast<std::size_t>(ns)}, ns, 1, ns, length,
+                                longName, e);
+            for (std::size_t i = 0; i < static_cast<std::size_t>(ns); ++i)
+                out.values.emplace_back(services::trimRight(std::string_view(all).substr(i * l, l)));
+        });
         return out;
     }
     // The integers and the long name at HEADER.
     std::vector<int> integersAt(const std::string& path, const std::string& header, std::string* longNameOut = nullptr) {
-        ReadBack file(path);
-        services::FixedString type(2), longName(70);
-        int nr = 0, nc = 0;
-        bool found = false;
-        services::FixedString e = services::newErrorText();
-        headerarray::fndarr(file.unit, header, type, nr, nc, longName, found, e);
-        EXPECT_TRUE(found) << header;
-        if (!found) return {};
-        std::vector<int> values(static_cast<std::size_t>(nr * nc));
-        headerarray::getivn(file.unit, header, values, nr * nc, 1, nr, nc, longName, e);
-        EXPECT_EQ(e.trimmed(), "");
-        if (longNameOut != nullptr) *longNameOut = std::string(longName.trimmed());
+        std::vector<int> values;
+        const std::string longName = readAt(path, header, [&](int u, int nr, int nc, services::FixedString& ln,
+                                                              services::FixedString& e) {
+            values.resize(static_cast<std::size_t>(nr * nc));
+            headerarray::getivn(u, header, values, nr * nc, 1, nr, nc, ln, e);
+        });
+        if (longNameOut != nullptr) *longNameOut = longName;
         return values;
     }
 
