@@ -123,7 +123,7 @@ struct OpenRun : StatementSteps {
     }
 };
 
-// ---- Algorithms 1 and 2, and the suffixes
+// ---- The units and the suffixes
 
 bool takeUnits(OpenRun& r) {
     const struct {
@@ -169,7 +169,7 @@ bool fetchSuffixes(OpenRun& r) {
     return true;
 }
 
-// ---- Algorithms 3 and 4: the Equations and BCV files from the Command file
+// ---- The Equations and BCV files from the Command file
 
 // The model statements: name, version number and identifier.
 bool modelStatements(OpenRun& r) {
@@ -299,7 +299,7 @@ bool equationsFromCommandFile(OpenRun& r) {
     return modelStatements(r);
 }
 
-// ---- Algorithm 5: the Equations and BCV files from the terminal
+// ---- The Equations and BCV files from the terminal
 
 bool equationsFromTerminal(OpenRun& r) {
     RunSwitches& sw = r.run.switches;
@@ -379,7 +379,7 @@ bool equationsFromTerminal(OpenRun& r) {
     return r.length(names.Bcv, names.BcvLength);
 }
 
-// ---- Algorithm 6 and the first headers of the Equations and BCV files
+// ---- The EWK name and the first headers of the Equations and BCV files
 
 bool equationsFiles(OpenRun& r) {
     if (!(r.cmfin ? equationsFromCommandFile(r) : equationsFromTerminal(r))) return false;
@@ -403,7 +403,7 @@ bool equationsFiles(OpenRun& r) {
     return true;
 }
 
-// ---- Algorithm 7: the Solution file
+// ---- The Solution file
 
 // The messages before a missing name of FILE ("Solution", "Display") is
 // refused: the statement to add, and the Command-file suffix that gives
@@ -453,7 +453,7 @@ bool solutionFile(OpenRun& r) {
     return r.traced();
 }
 
-// ---- Algorithm 8: the coefficient-value files
+// ---- The coefficient-value files
 
 bool chooseCoefficientFiles(OpenRun& r) {
     RunSwitches& sw = r.run.switches;
@@ -566,7 +566,7 @@ bool coefficientFiles(OpenRun& r) {
     return r.traced();
 }
 
-// ---- Algorithm 9: the Extrapolation Accuracy file
+// ---- The Extrapolation Accuracy file
 
 bool xacHeading(OpenRun& r, int unit) {
     const SolutionSettings& s = r.run.settings;
@@ -618,7 +618,7 @@ bool xacFile(OpenRun& r) {
     return r.say(" (Not creating an Extrapolation Accuracy file)");
 }
 
-// ---- Algorithm 10: the Display file
+// ---- The Display file
 
 bool displayFile(OpenRun& r) {
     RunFileNames& names = r.run.names;
@@ -679,7 +679,7 @@ void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& stor
     RunSwitches& sw = run.switches;
     RunFileNames& names = run.names;
 
-    // 1 to 5: the modes, the record limits, the units, the suffixes, the
+    // The modes, the record limits, the units, the suffixes, the
     // Command-file stem and the start values.
     services::qvrec(r.recovery, errtxt);
     if (!r.traced()) return;
@@ -687,22 +687,22 @@ void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& stor
     if (!r.traced()) return;
     niouf = 0;
     fetchRecordLimits(run.settings, errtxt);
-    if (!r.traced() || !takeUnits(r) || !fetchSuffixes(r)) return;
+    if (services::isError(errtxt) || !takeUnits(r) || !fetchSuffixes(r)) return;
     r.findStem(r.cmfin);
     setSolutionDefaults(run.settings);
     names.Equations.clear();
     names.Display.clear();
     names.Solution.clear();
 
-    // 6: the solution settings, then the range test of initial values.
+    // The solution settings, then the range test of initial values.
     if (sw.Simulation) takeSolutionStatements(r, run.settings);
     rangeTestInitialValues(r);
     if (services::isError(errtxt)) return;
 
-    // 7: the Equations and BCV files and the model identification.
+    // The Equations and BCV files and the model identification.
     if (sw.Equations && !equationsFiles(r)) return;
 
-    // 8 to 10: the Solution file, the coefficient-value files, the work
+    // The Solution file, the coefficient-value files, the work
     // file names from the Solution file's stem and the XAC file.
     if (sw.Simulation && !solutionFile(r)) return;
     if (!coefficientFiles(r)) return;
@@ -713,7 +713,7 @@ void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& stor
         openSimulationWorkFiles();
     }
 
-    // 11 and 12: the Display file, the work files and the final checks.
+    // The Display file, the work files and the final checks.
     if (sw.DoingDisplays && !zgpf1.FromEquationsAndBcv && !displayFile(r)) return;
     openRemainingWorkFiles();
 }

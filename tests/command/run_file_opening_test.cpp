@@ -24,8 +24,8 @@ using command::runFileFlag;
 using command::runFileUnit;
 using Lines = std::vector<std::string>;
 
-// The lines of the Part of the terminal output that a failure leaves:
-// the trace line and the error text.
+// The terminal lines a failure of the run set-up leaves: the trace line
+// and the error text.
 Lines failure(const std::string& text) {
     return {"  ", testing_support::traceLine("ZGONDF"), "   (" + text + ")"};
 }
