@@ -1,0 +1,164 @@
+// Ranked sets and product sets.
+#include "tables/derived_sets.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "services/error_return.h"
+#include "services/io_reports.h"
+#include "services/sorting.h"
+#include "services/strings.h"
+#include "tables/set_support.h"
+#include "tables/stores/direct_records.h"
+
+namespace tables {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::FixedString;
+
+namespace {
+
+constexpr std::size_t kNameLength = 12;
+// Of the 12 characters of a product name, one is the separator.
+constexpr std::size_t kParts = kNameLength - 1;
+constexpr std::size_t kCodedLimit = 5;
+
+using Name = std::string;
+
+// The names of COUNT elements from FIRST: from STEL, or from the records
+// of the direct-access file on UNIT.
+bool namesOf(int unit, const TextArray<12>& stel, int first, int count, std::vector<Name>& names, CharField errtxt) {
+    names.clear();
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    FixedString buffer(kNameLength);
+    for (int k = 0; k < count; ++k) {
+        if (unit == 0) {
+            names.emplace_back(stel(first + k).view());
+            continue;
+        }
+        zmgtrc(unit, first + k, buffer, errtxt, kNameLength);
+        if (failedWithTrace(errtxt, "ZGELPR")) return false;
+        names.emplace_back(buffer.view());
+    }
+    return true;
+}
+
+std::size_t longest(const std::vector<Name>& names) {
+    std::size_t n = 0;
+    for (const Name& name : names) n = std::max(n, services::trimmedLength(name));
+    return n;
+}
+
+// The part of element NUMBER named NAME of a set named SETNAME: with
+// CODED, the code (the set's initial in upper case and the number) before
+// the name, or in place of the name's first characters when the name
+// begins with it; then without trailing blanks, cut to LIMIT.
+std::string part(std::string_view name, std::string_view setName, int number, bool coded, std::size_t limit) {
+    std::string text(name);
+    if (coded) {
+        const char initial = setName.empty() ? ' ' : setName[0];
+        std::string code(1, initial >= 'a' && initial <= 'z' ? static_cast<char>(initial - 'a' + 'A') : initial);
+        code += std::to_string(number);
+        if (text.size() >= code.size() && services::equalIgnoringCase(text.substr(0, code.size()), code)) {
+            text.replace(0, code.size(), code);
+        } else {
+            text = code + text;
+        }
+        text.resize(std::min(text.size(), kNameLength));
+    }
+    text.resize(std::min(services::trimmedLength(text), limit));
+    return text;
+}
+
+}  // namespace
+
+void zgstrnk(int n, bool descending, int baseElad, int rankedElad, int, const TextArray<12>& stel,
+             std::span<const float> values, CharField errtxt, int) {
+    constexpr std::string_view kTrace = "ZGSTRNK";
+    const int count = std::max(n, 0);
+    NumberArray<float> sorted;
+    NumberArray<std::int32_t> order;
+    if (const int status = allocateGroup({{sorted, {count}}, {order, {count}}})) {
+        services::qvaerr(status, errtxt);
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    services::qvrank(count, descending, values, sorted.values(), order.values());
+    // Through a copy of the names, so that the two sets may share them.
+    std::vector<Name> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) names.emplace_back(stel(baseElad + order(k) - 1).view());
+    for (int k = 1; k <= count; ++k) stel(rankedElad + k - 1).assign(names[static_cast<std::size_t>(k - 1)]);
+    if (const int status = releaseGroup({{sorted}, {order}})) {
+        services::qvderr(status, errtxt);
+        services::peretm(kTrace, errtxt);
+    }
+}
+
+void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, std::string_view tName,
+            std::string_view, int sFirst, int tFirst, int pFirst, int sSize, int tSize, bool& distinct,
+            CharField sElement, CharField tElement, int& i, int& j, CharField errtxt) {
+    constexpr std::string_view kTrace = "ZGELPR";
+    distinct = true;
+    std::vector<Name> s, t;
+    if (!namesOf(unit, stel, sFirst, sSize, s, errtxt) || !namesOf(unit, stel, tFirst, tSize, t, errtxt)) return;
+    if (s.empty() || t.empty()) return;
+
+    // The part limits and which sets are coded.
+    const std::size_t maxS = longest(s), maxT = longest(t);
+    std::size_t limitS = maxS, limitT = maxT;
+    bool codeS = false, codeT = false;
+    if (maxS + maxT <= kParts) {
+    } else if (maxS <= kCodedLimit) {
+        limitT = kParts - maxS;
+        codeT = true;
+    } else if (maxT > kCodedLimit) {
+        limitS = kCodedLimit + 1;
+        limitT = kCodedLimit;
+        codeS = codeT = true;
+    } else {
+        limitS = kParts - maxT;
+        codeS = true;
+    }
+
+    // The S parts do not change with T.
+    std::vector<std::string> sParts;
+    sParts.reserve(s.size());
+    for (std::size_t a = 0; a < s.size(); ++a)
+        sParts.push_back(part(s[a], sName, static_cast<int>(a + 1), codeS, limitS));
+
+    // The names made so far, in upper case, to find the first repeat.
+    std::unordered_set<std::string> seen;
+    seen.reserve(s.size() * t.size());
+    std::string name;
+    int k = 0;
+    for (std::size_t b = 0; b < t.size(); ++b) {
+        const std::string tPart = part(t[b], tName, static_cast<int>(b + 1), codeT, limitT);
+        for (std::size_t a = 0; a < s.size(); ++a) {
+            ++k;
+            name = sParts[a];
+            if (name.size() < kNameLength) name += '_';
+            name += tPart.substr(0, kNameLength - name.size());
+            name.resize(kNameLength, ' ');
+            if (distinct && !seen.insert(detail::upperKey(name)).second) {
+                distinct = false;
+                sElement.assign(s[a]);
+                tElement.assign(t[b]);
+                i = static_cast<int>(a + 1);
+                j = static_cast<int>(b + 1);
+                seen.clear();
+            }
+            if (unit == 0) {
+                stel(pFirst + k - 1).assign(name);
+            } else {
+                zmptrc(unit, pFirst + k - 1, name, errtxt, static_cast<int>(kNameLength));
+                if (failedWithTrace(errtxt, kTrace)) return;
+            }
+        }
+    }
+}
+
+}  // namespace tables

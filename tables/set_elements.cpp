@@ -1,0 +1,180 @@
+// The element names of the fixed sets through the EL2 scratch file.
+#include "tables/set_elements.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "headerarray/char_array_ref.h"
+#include "headerarray/char_arrays.h"
+#include "headerarray/matrices.h"
+#include "program/records/shared_records.h"
+#include "services/assertions.h"
+#include "services/basic_settings.h"
+#include "services/close_files.h"
+#include "services/error_return.h"
+#include "services/file_names.h"
+#include "services/io_reports.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/strings.h"
+#include "services/unit_pool.h"
+#include "platform/io_status.h"
+#include "tables/stores/direct_records.h"
+#include "tables/stores/value_stores.h"
+
+namespace tables {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::FixedString;
+
+namespace {
+
+constexpr int kNameLength = 12;
+constexpr std::size_t kFileNameLength = 512;
+constexpr std::size_t kLongNameLength = 70;
+
+// The EL2 file's name: the Command file's "name.cmf" (any case) as
+// "name.el2", else TEMPORARY.
+void el2Name(CharField name) {
+    const std::string_view cmf = services::qvbas1.CmfName.trimmed();
+    constexpr std::string_view suffix = ".cmf";
+    if (cmf.size() > suffix.size() && services::equalIgnoringCase(cmf.substr(cmf.size() - suffix.size()), suffix)) {
+        name.assign(std::string(cmf.substr(0, cmf.size() - suffix.size())) + ".el2");
+    }
+}
+
+// Fails with the decoded LABEL after the internal-error advice when a
+// check of the Table file's set tables (made with tstlei) failed.
+bool tableChecked(CharField errtxt) {
+    if (!services::isError(errtxt)) return true;
+    services::qvpger(0);
+    services::peret("ZGRFE");
+    return false;
+}
+
+}  // namespace
+
+void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const NumberArray<std::int32_t>& elad,
+           const NumberArray<std::int32_t>& szub, int& el2Unit, CharField errtxt) {
+    constexpr std::string_view kTrace = "ZGRFE";
+    FixedString description(6, "EL2UN ");
+    services::qvuni2("new", el2Unit, description, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+
+    FixedString name(kFileNameLength);
+    services::qvtmpn(".el2", name, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    el2Name(name);
+
+    services::qvsefo(false);
+    bool opened = false;
+    services::opdpfn(el2Unit, name, "new", "unformatted", kNameLength, 0, 0, opened, errtxt);
+    services::qvsefo(true);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    if (!opened) {
+        services::failHere(errtxt, "E-EL2UN not open", kTrace, false);
+        return;
+    }
+
+    FixedString longName(kLongNameLength);
+    const int sets = std::max(numst, 0);
+    headerarray::getimc(tableUnit, "ELAD", elad.values(), static_cast<int>(elad.extent(1)), 1, sets, 1, longName,
+                        errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+
+    // The fixed elements: every fixed set's upper bound must be a count.
+    std::int64_t count = 0;
+    for (int i = 1; i <= sets; ++i) {
+        if (stelst(i)[0] != 'f') continue;
+        services::tstlei(0, szub(i), "E 3 110", errtxt);
+        if (!tableChecked(errtxt)) return;
+        count += szub(i);
+    }
+    if (count > std::numeric_limits<std::int32_t>::max()) {
+        services::qvaerr(platform::kStatusAllocFailed, errtxt);
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    TextArray<kNameLength> local;
+    if (const int status = local.allocate({std::max<std::int64_t>(count, 1)})) {
+        services::qvaerr(status, errtxt);
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    const int fixed = static_cast<int>(count);
+    const headerarray::CharArrayRef ref{local.chars().data(), kNameLength, local.size()};
+    headerarray::getcvc(tableUnit, "STEL", ref, static_cast<int>(local.size()), 1, fixed, kNameLength, longName,
+                        errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    program::zgtpei.TPSTEL = fixed;
+
+    // Every set placed in the table must end within the fixed elements.
+    for (int i = 1; i <= sets; ++i) {
+        if (elad(i) <= 0 || szub(i) <= 0) continue;
+        services::tstleiWide(static_cast<std::int64_t>(elad(i)) + szub(i) - 1, fixed, "E 3 120", errtxt);
+        if (!tableChecked(errtxt)) return;
+    }
+    for (int i = 1; i <= sets; ++i) {
+        if (elad(i) <= 0 || szub(i) <= 0) continue;
+        for (int j = 1; j <= szub(i); ++j) {
+            const int position = elad(i) + j - 1;
+            tables::zmptrc(el2Unit, position, local(position).view(), errtxt, kNameLength);
+            if (failedWithTrace(errtxt, kTrace)) return;
+        }
+    }
+
+    if (const int status = local.release()) {
+        services::qvderr(status, errtxt);
+        services::peretm(kTrace, errtxt);
+    }
+}
+
+void zgtem(int, int numst, const TextArray<1>& stelst, const NumberArray<std::int32_t>& elad,
+           const NumberArray<std::int32_t>& szub, int el2Unit, CharField errtxt) {
+    constexpr std::string_view kTrace = "ZGTEM";
+    const int used = program::zgtpei.TPSTEL;
+    allel("p", used, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    const TextArray<kNameLength>& stel = rvinc3.stel;
+
+    // A record is read into BUFFER first and stored only once it was read,
+    // so a position outside the table is never touched.
+    FixedString buffer(kNameLength);
+    const auto readRecord = [&](int position) {
+        tables::zmgtrc(el2Unit, position, buffer, errtxt, kNameLength);
+        if (failedWithTrace(errtxt, kTrace)) return false;
+        stel(position).assign(buffer.view());
+        return true;
+    };
+    if (program::zgprei.SchemeInForce && program::zgtpei.Scheme) {
+        for (int position = 1; position <= used; ++position) {
+            if (!readRecord(position)) return;
+        }
+    } else {
+        for (int i = 1; i <= numst; ++i) {
+            if (stelst(i)[0] != 'f' || szub(i) <= 0) continue;
+            const std::int64_t last = static_cast<std::int64_t>(elad(i)) + szub(i) - 1;
+            services::incpar(services::clampToInt(last), rvinc3.MMEL, "MMEL", errtxt);
+            if (failedWithTrace(errtxt, kTrace)) return;
+            for (int position = elad(i); position <= last; ++position) {
+                if (!readRecord(position)) return;
+            }
+        }
+    }
+
+    services::clfile(el2Unit, "delete", errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    int unit = el2Unit;
+    services::qvunit("end", unit, errtxt);
+    failedWithTrace(errtxt, kTrace);
+}
+
+void zgmels(int, int numst, const TextArray<1>& stelst, CharField) {
+    const std::int64_t sets = std::min<std::int64_t>(numst, static_cast<std::int64_t>(stelst.size()));
+    for (std::int64_t i = 1; i <= sets; ++i) {
+        if (stelst(i)[0] != 'u') stelst(i)[0] = 'k';
+    }
+}
+
+}  // namespace tables
