@@ -57,7 +57,7 @@ bool reportListProblem(std::string_view mapName, CharField errtxt) {
 // The list holds FOUND strings where COUNT were expected.
 void failStringCount(std::string_view mapName, std::string_view header, int count, int found, CharField errtxt) {
     if (!reportListProblem(mapName, errtxt)) return;
-    services::qvtog('t', 0, R"(\n  Expected %i strings at header '%s' but found %i.)", "", "", header, " ", " ", count,
+    services::qvtog('t', 0, R"(\n  Expected %i strings at header '%s' but found %i.)", R"(\x)", R"(\x)", header, " ", " ", count,
                     found, 0.0f, 0.0f, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
     failHere(errtxt, "E-Unexpected number of strings", kTrace, false);
@@ -132,13 +132,13 @@ bool readTypedNames(std::string_view mapName, std::string_view domainName, std::
                     const TextArray<kNameLength>& names, CharField errtxt) {
     services::qvto1(R"(\n Reading the set mapping '%t' which maps)", mapName, 0, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return false;
-    services::qvto2("  the set '%t' into the set '%t'.", "", domainName, codomainName, 0, 0, errtxt);
+    services::qvto2("  the set '%t' into the set '%t'.", R"(\x)", domainName, codomainName, 0, 0, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return false;
     if (form == 'e') {
-        services::qvto2(R"(Just reading %s "%t".)", "", "where the mapping maps the element", elementName, 0, 0,
+        services::qvto2(R"(Just reading %s "%t".)", R"(\x)", "where the mapping maps the element", elementName, 0, 0,
                         errtxt);
     } else if (chainLength >= 1) {
-        services::qvto2(R"(Just reading %s \n the subset %t.)", "", "where the mapping maps the elements of",
+        services::qvto2(R"(Just reading %s \n the subset %t.)", R"(\x)", "where the mapping maps the elements of",
                         subsetName, 0, 0, errtxt);
     }
     if (failedWithTrace(errtxt, kTrace)) return false;
@@ -308,7 +308,7 @@ void zgchmr(bool check, std::string_view mapName, int domainSet, int codomainSet
         if (v >= 1 && v <= n) continue;
         outOfRange = true;
         services::qvtog('t', 0, R"(\n \%\% The value %i in position %i of set mapping '%t')",
-                        R"(\n     is out of range.)", "", mapName, " ", " ", v, k, 0.0f, 0.0f, errtxt);
+                        R"(\n     is out of range.)", R"(\x)", mapName, " ", " ", v, k, 0.0f, 0.0f, errtxt);
         if (failedWithTrace(errtxt, kCheckTrace)) return;
         services::qvto1(" (This value should be between 1 and %i.)", " ", n, errtxt);
         if (failedWithTrace(errtxt, kCheckTrace)) return;
@@ -341,10 +341,10 @@ void zgchmr(bool check, std::string_view mapName, int domainSet, int codomainSet
         services::qvto1(R"( \%\% Set mapping "%t" is not onto since nothing from)", mapName, 0, errtxt);
         if (failedWithTrace(errtxt, kCheckTrace)) return;
         if (named) {
-            services::qvtog('t', 0, R"(  set "%t" maps onto element "%t" of set "%t".)", "", "", domainName,
+            services::qvtog('t', 0, R"(  set "%t" maps onto element "%t" of set "%t".)", R"(\x)", R"(\x)", domainName,
                             stel(codomainElad + s - 1).view(), codomainName, 0, 0, 0.0f, 0.0f, errtxt);
         } else {
-            services::qvto2(R"(\n  set "%t" maps onto element number %i of set "%t".)", "", domainName, codomainName,
+            services::qvto2(R"(\n  set "%t" maps onto element number %i of set "%t".)", R"(\x)", domainName, codomainName,
                             s, 0, errtxt);
         }
         if (failedWithTrace(errtxt, kCheckTrace)) return;

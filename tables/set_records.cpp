@@ -208,7 +208,7 @@ void zgssel(int small, int big, int capacity, std::span<std::int32_t> map, int m
         if (failedWithTrace(errtxt, kTrace)) return;
         services::qvto1("  a subset of the set '%t'. This is because", bigName, 0, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
-        services::qvto2("   element '%t' of set '%t' is not", "", element, smallName, 0, 0, errtxt);
+        services::qvto2("   element '%t' of set '%t' is not", R"(\x)", element, smallName, 0, 0, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
         services::qvto1("    an element of set '%t'.", bigName, 0, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
@@ -247,14 +247,14 @@ void zgssen(int lfno, int& lfnord, int rdfsno, int mmnfl, const TextArray<512, 2
     if (rows != 1 && columns != 1) {
         services::qvto1(R"(\n  At header '%s' expected vector of %i integers but)", header, subsetSize, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
-        services::qvto2("   found a matrix of size %i by %i.", "", " ", " ", rows, columns, errtxt);
+        services::qvto2("   found a matrix of size %i by %i.", R"(\x)", " ", " ", rows, columns, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
         failHere(errtxt, "E-Matrix found when vector expected", kTrace, false);
         return;
     }
     const int found = std::max(rows, columns);
     if (rows * columns != subsetSize) {
-        services::qvtog('t', 0, R"(\n  At header '%s' expected %i integers but found %i.)", "", "", header, " ", " ",
+        services::qvtog('t', 0, R"(\n  At header '%s' expected %i integers but found %i.)", R"(\x)", R"(\x)", header, " ", " ",
                         subsetSize, found, 0.0f, 0.0f, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
         failHere(errtxt, "E-Size mismatch", kTrace, false);
@@ -321,10 +321,10 @@ void zgiss(std::string_view caller, int unit, int ssno, int, const NumberArray<s
         const std::int32_t offset = stist(small) - stist(big);
         ssios(ssno) = offset;
         if (offset < 0) {
-            services::qvto2(R"(\n The first element of '%t' is not in '%t'.)", "", subsetName, supersetName, 0, 0,
+            services::qvto2(R"(\n The first element of '%t' is not in '%t'.)", R"(\x)", subsetName, supersetName, 0, 0,
                             errtxt);
         } else if (static_cast<std::int64_t>(ssz(big)) < static_cast<std::int64_t>(offset) + ssz(small)) {
-            services::qvto2(R"(\n The last element of '%t' is not in '%t'.)", "", subsetName, supersetName, 0, 0,
+            services::qvto2(R"(\n The last element of '%t' is not in '%t'.)", R"(\x)", subsetName, supersetName, 0, 0,
                             errtxt);
         } else {
             return;

@@ -87,7 +87,7 @@ bool decidePass(char letter, bool fstpas, bool& processed, std::string_view trac
 }
 
 bool reportSubset(std::string_view subset, std::string_view superset, std::string_view trace, CharField errtxt) {
-    services::qvto2("'%t' as a subset of '%t'", "", subset, superset, 0, 0, errtxt);
+    services::qvto2("'%t' as a subset of '%t'", R"(\x)", subset, superset, 0, 0, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
 

@@ -43,7 +43,7 @@ void zgcfn(int mmnfl, const tables::TextArray<512, 2>& afn, int lfno, int col, C
         return;
     }
     if (!afn(lfno, col).trimmed().empty()) return;
-    services::qvto2(R"(\n [AFN(%i,%i) is blank.])", "", " ", " ", lfno, col, errtxt);
+    services::qvto2(R"(\n [AFN(%i,%i) is blank.])", R"(\x)", " ", " ", lfno, col, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
     failHere(errtxt, "E-AFN problem", kTrace, true);
 }
