@@ -15,8 +15,20 @@
 //    complementarities, condensed and backsolved variables) and one byte
 //    of flags (bit 0: the simulation part, bit 1: the condensation types);
 //    an input with a count above 1000 (or a value-range count above 1000
-//    on the file) is passed over as a success.
-// The tables are allocated from the counts before each input, as the main
+//    on the file) is passed over as a success;
+//  - 'd': the record part of a Statement file (what follows "BCBC"), read
+//    group by group with the small test model's tables (caller "zg", the
+//    preliminary-pass scheme on, pass 0) until the first error or the end
+//    of the file: a tag "st" by zgrsti, a tag "ss" by zgniss, zgiss or
+//    zgssc as the model's subsets 1 to 4 are read (N, N, I, C), later
+//    subsets by the three readers in turn;
+//  - 'e': a Header Array data file, read by zgssen (header "SRNO", a subset
+//    of 2 elements of a set of 4, room for 8) and by zgrmpe (the whole
+//    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
+//    through its map at "MAPN").
+// The tables are allocated from the counts before each input (for 'd' and
+// 'e' read from the small model's files, with its element names and the
+// places of its subset maps), as the main
 // program allocates them, and freed after it; the files are closed and
 // their units given back. An input passes when every call ends in success
 // or in an "E-" text; anything else (a crash, a hang, a leak, a sanitizer
@@ -38,10 +50,16 @@
 #include "services/error_return.h"
 #include "services/fixed_text.h"
 #include "services/unit_pool.h"
+#include "program/records/shared_records.h"
+#include "services/basic_settings.h"
 #include "tables/auxiliary_files.h"
+#include "tables/set_elements.h"
+#include "tables/set_mappings.h"
+#include "tables/set_records.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "tables/stores/work_arrays.h"
 #include "tables/table_file.h"
 #include "tests/models/table_setup.h"
 #include "tests/models/test_models.h"
@@ -188,6 +206,140 @@ void readTables(const Counts& counts, bool stamps) {
     freeTables();
 }
 
+// ---- Sets and subsets ('d', 'e') ----------------------------------------------
+
+// The small model's files and its data file of subset numbers.
+std::string& modelStem() {
+    static std::string stem;
+    return stem;
+}
+
+// Loads the small model's tables from its files: the head, the tables, the
+// element names through the EL2 file, the set sizes, the places of the
+// subset maps (8 entries each) and the data file named as logical file 1.
+void loadSmallModel() {
+    FixedString err = services::newErrorText();
+    const int axs = openOld(modelStem() + ".axs");
+    const int axt = openOld(modelStem() + ".axt");
+    bool runSwitch = true;
+    tables::zgraxs(axs, program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
+    if (!services::isError(err)) test_models::allocateModelTables(program::auxiliaryHead, err);
+    if (!services::isError(err)) test_models::allocateValueRanges(axt, err);
+    FixedString stamp(40);
+    int nucs = 0;
+    if (!services::isError(err))
+        tables::zgrxt1(axt, "zg", stamp, program::auxiliaryHead.NUMRIG, program::auxiliaryHead.NUMFL, nucs, err);
+    tables::RunTables& r = tables::rvinc5;
+    services::qvbas1.CmfName.assign(modelStem() + ".cmf");
+    int el2 = 0;
+    if (!services::isError(err)) tables::zgrfe(axt, r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
+    if (!services::isError(err)) tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
+    if (!services::isError(err)) tables::allssm("p", 8 * r.MMNSS, err);
+    if (services::isError(err)) fail("the small model's tables", err.trimmed());
+    closeAndGiveBack(axs);
+    closeAndGiveBack(axt);
+    // COM 3, MARG 2 (c1, c3), REG 4, SREG 2, ALLT 4 from 0, FWDT 3 from 1,
+    // NMRG 1.
+    const std::array<std::int32_t, 7> sizes{3, 2, 4, 2, 4, 3, 1};
+    for (int i = 1; i <= 7; ++i) r.ssz(i) = sizes[static_cast<std::size_t>(i - 1)];
+    r.stist(5) = 0;
+    r.stist(6) = 1;
+    for (int s = 1; s <= r.MMNSS; ++s) r.ssmpst(s) = 1 + 8 * (s - 1);
+    tables::rvinc6.ssmp(1) = 1;
+    tables::rvinc6.ssmp(2) = 3;
+    r.afn(1, 1).assign(modelStem() + "_data.har");
+    program::zgprei.SchemeInForce = true;
+    program::zgprei.PreliminaryPass = true;
+    program::zgtpei.Scheme = true;
+}
+
+// Ends the run when the scratch integer array was left allocated.
+void checkScratchFreed(std::string_view what) {
+    if (tables::qviwk.iwork.allocated()) fail(what, "iwork left allocated");
+}
+
+// Reads the input as the record part of a Statement file.
+void readSetRecords() {
+    loadSmallModel();
+    const tables::RunTables& r = tables::rvinc5;
+    const tables::ElementNames& e = tables::rvinc3;
+    const tables::SubsetMappings& m = tables::rvinc6;
+    const int unit = openOld(inputPath());
+    int rdun = 0;
+    FixedString err = services::newErrorText();
+    services::qvunit("new", rdun, err);
+    int lfnord = 0;
+    int subsets = 0;
+    constexpr int kMostGroups = 200;
+    for (int group = 0; group < kMostGroups && !services::isError(err); ++group) {
+        // The tag, looked at and put back.
+        std::array<char, 6> tag{};
+        if (platform::readRecord(unit, tag) != 0 || platform::backspaceUnit(unit) != 0) break;
+        const std::string_view code(tag.data() + 4, 2);
+        if (code == "st") {
+            int setno = 0, szcn = 0, iscn = 0, iecn = 0;
+            tables::zgrsti("zg", unit, setno, szcn, iscn, iecn, err);
+            check("zgrsti", err);
+            if (services::isError(err) || platform::skipRecord(unit) != 0 || platform::skipRecord(unit) != 0) break;
+            continue;
+        }
+        const int ssno = ++subsets;
+        if (ssno > r.MMNSS) break;
+        const int reader = ssno <= 2 ? 0 : ssno == 3 ? 1 : ssno == 4 ? 2 : (ssno - 5) % 3;
+        if (code != "ss" || reader == 0) {
+            tables::zgniss("zg", unit, ssno, m.DSSMP, m.ssmp, r.MMNST, r.stnm, r.ssz, r.szub, r.elad, e.MMEL, e.stel,
+                           r.MMNFL, r.afn, r.afs, lfnord, 1, rdun, false, r.MMNSS, r.ssmpst, err);
+            check("zgniss", err);
+        } else if (reader == 1) {
+            tables::zgiss("zg", unit, ssno, r.MMNSS, r.ssios, r.MMNST, r.ssz, r.stist, r.elad, e.MMEL, e.stel, false,
+                          err);
+            check("zgiss", err);
+        } else {
+            tables::zgssc("zg", unit, false, r.MMNSS, ssno, r.ssmpst, 7, 0, 0, r.MMNST, r.ssz, m.DSSMP, "DSSMP", m.ssmp,
+                          err);
+            check("zgssc", err);
+            checkScratchFreed("zgssc");
+        }
+    }
+    closeAndGiveBack(unit);
+    closeAndGiveBack(rdun);
+    tables::rvinc3 = tables::ElementNames{};
+    tables::rvinc6 = tables::SubsetMappings{};
+    freeTables();
+}
+
+// Reads the input as a Header Array data file of subset numbers and set
+// mappings.
+void readSetData() {
+    loadSmallModel();
+    const tables::RunTables& r = tables::rvinc5;
+    const tables::ElementNames& e = tables::rvinc3;
+    r.afn(2, 1).assign(inputPath());
+    FixedString err = services::newErrorText();
+    int rdun = 0;
+    services::qvunit("new", rdun, err);
+    int lfnord = 0;
+    std::array<std::int32_t, 8> map{};
+    tables::zgssen(2, lfnord, 1, r.MMNFL, r.afn, r.afs, rdun, "SRNO", 2, 4, static_cast<int>(map.size()), map, err);
+    check("zgssen", err);
+    // COM into ALLT: whole, then MARG through its map.
+    std::array<std::int32_t, 3> values{};
+    const std::array<std::int32_t, 6> noChain{};
+    const std::array<std::int32_t, 6> chain{1, 0, 0, 0, 0, 0};
+    for (const bool subset : {false, true}) {
+        FixedString e2 = services::newErrorText();
+        tables::zgrmpe(2, subset ? "MAPN" : "MAPS", subset ? 2 : 3, 4, 3, "MAP", "COM", "ALLT", 0, values, 1, e.MMEL,
+                       e.stel, r.elad(5), r.elad(1), subset ? 1 : 0, subset ? chain : noChain, "MARG",
+                       subset ? "n" : " ", " ", 0, tables::rvinc6.ssmp, 0, r.ssmpst, r.ssios, rdun, lfnord, 1,
+                       r.MMNFL, r.afn, r.afs, e2);
+        check("zgrmpe", e2);
+    }
+    closeAndGiveBack(rdun);
+    tables::rvinc3 = tables::ElementNames{};
+    tables::rvinc6 = tables::SubsetMappings{};
+    freeTables();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -205,6 +357,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     modelCounts() = Counts::taken();
     closeAndGiveBack(unit);
     freeTables();
+    // The data file of the subset numbers of SREG.
+    modelStem() = stem;
+    const int data = openOld(stem + ".axs");
+    platform::closeUnit(data);
+    if (platform::openFile(data, stem + "_data.har", platform::FileKind::Unformatted, platform::OpenStatus::Replace) != 0)
+        fail("open", stem + "_data.har");
+    const std::array<int, 2> numbers{2, 4};
+    headerarray::putiv(data, "SRNO", numbers, 2, 1, 2, 1, "subset numbers", err);
+    if (services::isError(err)) fail("putiv", err.trimmed());
+    closeAndGiveBack(data);
     return 0;
 }
 
@@ -227,6 +389,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         counts.condensation = (data[kLead - 1] & 2) != 0;
         fuzz_harness::startInput(data + kLead, size - kLead);
         readTables(counts, false);
+    } else if (mode == 'd') {
+        fuzz_harness::startInput(data, size);
+        readSetRecords();
+    } else if (mode == 'e') {
+        fuzz_harness::startInput(data, size);
+        readSetData();
     } else if (mode == 'b') {
         fuzz_harness::startInput(data, size);
         readTables(modelCounts(), true);

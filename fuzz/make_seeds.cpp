@@ -4,7 +4,9 @@
 // target from the two test models' descriptions: their Statement files
 // (after the byte "a"), their Table files (after "b"), and their Table
 // files after "c" and the counts derived from the description (18 two-byte
-// counts and a byte of flags).
+// counts and a byte of flags); and for the small model the records after
+// "BCBC" of its Statement file (after "d") and a data file of subset
+// numbers and set mappings (after "e").
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -36,6 +38,7 @@
 #include "services/unit_pool.h"
 #include "tests/models/test_models.h"
 #include "tools/auxwrite/description.h"
+#include "tools/auxwrite/records.h"
 
 namespace {
 
@@ -223,6 +226,40 @@ bool auxiliarySeeds(const std::string& description, const std::string& folder, c
     return true;
 }
 
+// The seeds of the set and subset readers, from the small model: its
+// Statement file's records after "BCBC" (after the byte "d") and a Header
+// Array file with the subset numbers "SRNO" and the mappings "MAPS" and
+// "MAPN" (after "e").
+bool setSeeds(const std::string& folder) {
+    const test_models::AuxiliaryModel model = test_models::smallDataModel();
+    auxwrite::RecordList records;
+    bool after = false;
+    for (const auxwrite::Record& r : model.statements) {
+        if (after) records.push_back(r);
+        if (r.size() == 1 && r[0].text == "BCBC") after = true;
+    }
+    const std::string file = folder + "/small_records.tmp";
+    FixedString err = services::newErrorText();
+    auxwrite::writeStatementFile(records, file, err);
+    if (!check(err, file)) return false;
+    writeBytes(folder + "/small_set_records", "d" + bytesOf(file));
+    std::remove(file.c_str());
+    const std::string data = folder + "/small_set_data.tmp";
+    const bool written = makeFile(data, [](int unit, services::CharField e) {
+        frame(unit, "ha", e);
+        const std::array<int, 2> numbers{2, 4};
+        headerarray::putiv(unit, "SRNO", numbers, 2, 1, 2, 1, "subset numbers", e);
+        const std::string whole = padded({"t0", "T2", "t3"}, 12);
+        headerarray::putcv(unit, "MAPS", CharArrayView{whole.data(), 12, 3}, 3, 1, 3, 12, "mapping", e);
+        const std::string part = padded({"t1", "t1"}, 12);
+        headerarray::putcv(unit, "MAPN", CharArrayView{part.data(), 12, 2}, 2, 1, 2, 12, "mapping of a subset", e);
+    });
+    if (!written) return false;
+    writeBytes(folder + "/small_set_data", "e" + bytesOf(data));
+    std::remove(data.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -338,6 +375,7 @@ int main(int argc, char** argv) {
         const std::string aux = argv[2];
         ok &= auxiliarySeeds("small_data.model", aux, "small");
         ok &= auxiliarySeeds("simulation.model", aux, "simulation");
+        ok &= setSeeds(aux);
     }
     return ok ? 0 : 1;
 }
