@@ -29,6 +29,7 @@ using services::CharField;
 using services::failedWithTrace;
 using services::failHere;
 using services::FixedString;
+using detail::within;
 
 namespace {
 
@@ -38,15 +39,6 @@ constexpr std::size_t kLongNameLength = 70;
 constexpr std::size_t kDescriptionLength = 80;
 // The longest chain of subsets.
 constexpr int kMostLinks = 6;
-
-// VALUE within LOW to HIGH, checked with the two labels.
-bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
-            std::string_view highLabel, std::string_view trace, CharField errtxt) {
-    services::tstleiWide(low, value, lowLabel, errtxt);
-    if (failedWithTrace(errtxt, trace)) return false;
-    services::tstleiWide(value, high, highLabel, errtxt);
-    return !failedWithTrace(errtxt, trace);
-}
 
 // The first of the two messages of a refused list of names.
 bool reportListProblem(std::string_view mapName, CharField errtxt) {
@@ -66,17 +58,8 @@ void failStringCount(std::string_view mapName, std::string_view header, int coun
 // The report of a text read that failed: end of file, or a read error
 // with STATUS.
 void failTextRead(int unit, bool endOfFile, int status, CharField errtxt) {
-    if (endOfFile) {
-        services::qvto2(R"(\n  **STOP since end of file reached during)",
-                        R"(\n    a read statement from unit number %i.)", " ", " ", unit, 0, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
-        failHere(errtxt, "E--END OF FILE DURING READ", kTrace, false);
-    } else {
-        services::qvto2(R"(\n  **STOP since error during read from unit number %i.)",
-                        R"(\n     (IOSTAT value is %i.))", " ", " ", unit, status, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
-        failHere(errtxt, "E--READ ERROR", kTrace, false);
-    }
+    detail::reportStoppedRead(unit, endOfFile, status, errtxt);
+    services::peretm(kTrace, errtxt);
 }
 
 // Reads the COUNT names of a text data file on UNIT into NAMES: the "how

@@ -20,6 +20,7 @@
 namespace tables {
 
 using detail::RecordFields;
+using detail::within;
 using services::CharField;
 using services::failedWithTrace;
 using services::failHere;
@@ -54,13 +55,28 @@ bool subsetTag(std::string_view caller, int unit, std::string_view trace, CharFi
     return who == Caller::Rv || detail::readTag(unit, "ss", "E-Expected SS", trace, errtxt);
 }
 
-// A number read that indexes a table: within LOW to HIGH.
-bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
-            std::string_view highLabel, std::string_view trace, CharField errtxt) {
-    services::tstleiWide(low, value, lowLabel, errtxt);
-    if (failedWithTrace(errtxt, trace)) return false;
-    services::tstleiWide(value, high, highLabel, errtxt);
-    return !failedWithTrace(errtxt, trace);
+// The fields of an N- or I-record that both readers use.
+struct SubsetHead {
+    std::int32_t number = 0, small = 0, big = 0;
+    std::string_view subsetName, supersetName;
+    char letter = ' ';
+};
+
+// What the N- and I-records share once read: the pass decision (false
+// with no error when the record is not processed), the progress line, the
+// subset number (WRONGNUMBER when it is not the expected SSNO) and the two
+// set numbers within 1 to MMNST.
+bool subsetToProcess(const SubsetHead& head, int ssno, std::string_view wrongNumber, bool fstpas, int mmnst,
+                     std::string_view trace, CharField errtxt) {
+    bool processed = false;
+    if (!detail::decidePass(head.letter, fstpas, processed, trace, errtxt) || !processed) return false;
+    if (!detail::reportSubset(head.subsetName, head.supersetName, trace, errtxt)) return false;
+    if (head.number != ssno) {
+        failHere(errtxt, wrongNumber, trace, true);
+        return false;
+    }
+    return within(head.small, 1, mmnst, "E 3 110", "E 3 120", trace, errtxt) &&
+           within(head.big, 1, mmnst, "E 3 130", "E 3 140", trace, errtxt);
 }
 
 // The room of ssmp from position FIRST (at least 1) on: CAPACITY entries,
@@ -129,26 +145,18 @@ void zgniss(std::string_view caller, int unit, int ssno, int dssmp, const Number
     if (!subsetTag(caller, unit, kTrace, errtxt)) return;
     RecordFields record;
     if (!record.read(unit, kNRecordLength, kTrace, errtxt)) return;
-    const std::int32_t number = record.integer();
-    const std::int32_t small = record.integer();
-    const std::int32_t big = record.integer();
+    SubsetHead head;
+    head.number = record.integer();
+    head.small = record.integer();
+    head.big = record.integer();
     const char kind = record.text(1)[0];
     const std::int32_t file = record.integer();
     const std::string_view header = record.text(4);
-    const std::string_view subsetName = record.text(kNameLength);
-    const std::string_view supersetName = record.text(kNameLength);
-    const char letter = record.text(1)[0];
-
-    bool processed = false;
-    if (!detail::decidePass(letter, fstpas, processed, kTrace, errtxt) || !processed) return;
-    if (!detail::reportSubset(subsetName, supersetName, kTrace, errtxt)) return;
-    if (number != ssno) {
-        failHere(errtxt, "E-Unexpected N1", kTrace, true);
-        return;
-    }
-    if (!within(small, 1, mmnst, "E 3 110", "E 3 120", kTrace, errtxt) ||
-        !within(big, 1, mmnst, "E 3 130", "E 3 140", kTrace, errtxt))
-        return;
+    head.subsetName = record.text(kNameLength);
+    head.supersetName = record.text(kNameLength);
+    head.letter = record.text(1)[0];
+    if (!subsetToProcess(head, ssno, "E-Unexpected N1", fstpas, mmnst, kTrace, errtxt)) return;
+    const std::int32_t small = head.small, big = head.big;
 
     const std::int32_t first = ssmpst(ssno);
     services::incpar(services::clampToInt(static_cast<std::int64_t>(first) + ssz(small) - 1), dssmp, "DSSMP",
@@ -298,24 +306,17 @@ void zgiss(std::string_view caller, int unit, int ssno, int, const NumberArray<s
     if (!subsetTag(caller, unit, kTrace, errtxt)) return;
     RecordFields record;
     if (!record.read(unit, kIRecordLength, kTrace, errtxt)) return;
-    const std::int32_t number = record.integer();
-    const std::int32_t small = record.integer();
-    const std::int32_t big = record.integer();
+    SubsetHead head;
+    head.number = record.integer();
+    head.small = record.integer();
+    head.big = record.integer();
     const char status = record.text(1)[0];
-    const std::string_view subsetName = record.text(kNameLength);
-    const std::string_view supersetName = record.text(kNameLength);
-    const char letter = record.text(1)[0];
-
-    bool processed = false;
-    if (!detail::decidePass(letter, fstpas, processed, kTrace, errtxt) || !processed) return;
-    if (!detail::reportSubset(subsetName, supersetName, kTrace, errtxt)) return;
-    if (number != ssno) {
-        failHere(errtxt, "E-N1 unexpected value", kTrace, true);
-        return;
-    }
-    if (!within(small, 1, mmnst, "E 3 110", "E 3 120", kTrace, errtxt) ||
-        !within(big, 1, mmnst, "E 3 130", "E 3 140", kTrace, errtxt))
-        return;
+    head.subsetName = record.text(kNameLength);
+    head.supersetName = record.text(kNameLength);
+    head.letter = record.text(1)[0];
+    if (!subsetToProcess(head, ssno, "E-N1 unexpected value", fstpas, mmnst, kTrace, errtxt)) return;
+    const std::int32_t small = head.small, big = head.big;
+    const std::string_view subsetName = head.subsetName, supersetName = head.supersetName;
 
     if (status == 'i') {
         const std::int32_t offset = stist(small) - stist(big);

@@ -21,9 +21,12 @@ namespace {
 
 constexpr std::size_t kLeadLength = 4;
 
-// The report of a record that could not be read, and its error text.
-void reportStoppedRead(int unit, int status, CharField errtxt) {
-    if (platform::isEndOfFile(status)) {
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+void reportStoppedRead(int unit, bool endOfFile, int status, CharField errtxt) {
+    if (endOfFile) {
         services::qvto2(R"(\n  **STOP since end of file reached during)",
                         R"(\n    a read statement from unit number %i.)", " ", " ", unit, 0, errtxt);
         if (!services::isError(errtxt)) errtxt.assign("E--END OF FILE DURING READ");
@@ -34,16 +37,20 @@ void reportStoppedRead(int unit, int status, CharField errtxt) {
     }
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
+bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
+            std::string_view highLabel, std::string_view trace, CharField errtxt) {
+    services::tstleiWide(low, value, lowLabel, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::tstleiWide(value, high, highLabel, errtxt);
+    return !failedWithTrace(errtxt, trace);
+}
 
 bool RecordFields::read(int unit, std::size_t length, std::string_view trace, CharField errtxt) {
     bytes_.assign(length, ' ');
     at_ = kLeadLength;
     const int status = platform::readRecord(unit, std::span<char>(bytes_.data(), bytes_.size()));
     if (status == 0) return true;
-    reportStoppedRead(unit, status, errtxt);
+    reportStoppedRead(unit, platform::isEndOfFile(status), status, errtxt);
     services::peretm(trace, errtxt);
     return false;
 }
