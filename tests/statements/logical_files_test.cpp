@@ -16,7 +16,6 @@
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "services/unit_pool.h"
-#include "statements/logical_files/execution_records.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tests/tables/store_fixture.h"
@@ -267,13 +266,6 @@ TEST_F(ComponentCounts, ProductsOfTheArgumentSetSizes) {
     int size = 0;
     count("vc", 1, size);
     EXPECT_TRUE(hasLine(" Variable v1 number 1 not in condensed model or backsolved for"));
-}
-
-TEST(ExecutionRecords, StartValues) {
-    EXPECT_FALSE(statements::sh0x.NoExogenousOk);
-    EXPECT_FALSE(statements::zgrcw1.AutomaticAccuracy);
-    EXPECT_EQ(statements::zgrcw2.Initial, ' ');
-    EXPECT_EQ(statements::zgrcw2.Updated, ' ');
 }
 
 }  // namespace
