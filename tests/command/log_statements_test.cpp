@@ -16,6 +16,7 @@
 #include "services/strings.h"
 #include "services/unit_pool.h"
 #include "tests/command/option_fixture.h"
+#include "tests/common/units.h"
 
 using testing_support::fileLines;
 using testing_support::traceLine;
@@ -54,13 +55,7 @@ protected:
         return unit;
     }
     // The unit the pool gives next.
-    int nextUnit() {
-        int unit = 0;
-        services::FixedString e = services::newErrorText();
-        services::qvunit("new", unit, e);
-        services::qvunit("end", unit, e);
-        return unit;
-    }
+    int nextUnit() { return testing_support::nextFreeUnit(); }
     // The lines of the temporary LOG as a copy keeps them: up to their last
     // non-blank character, at least one character.
     Lines temporaryLogAsCopied() {

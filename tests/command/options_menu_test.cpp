@@ -23,6 +23,7 @@
 #include "services/debug_options.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
+#include "tests/common/units.h"
 #include "tests/services/input_fixture.h"
 #include "tests/services/run_fixture.h"
 
@@ -173,13 +174,7 @@ protected:
         });
     }
     // The lowest free unit of the pool.
-    static int nextUnit() {
-        int unit = 0;
-        FixedString err = newErrorText();
-        qvunit("new", unit, err);
-        qvunit("end", unit, err);
-        return unit;
-    }
+    static int nextUnit() { return testing_support::nextFreeUnit(); }
     static bool recovery() {
         bool on = false;
         FixedString err = newErrorText();

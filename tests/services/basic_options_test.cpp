@@ -25,6 +25,7 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/common/units.h"
 #include "tests/services/run_fixture.h"
 
 using namespace services;
@@ -98,13 +99,7 @@ protected:
         return on;
     }
     // The next unit the pool would give.
-    static int nextUnit() {
-        int unit = 0;
-        FixedString err = newErrorText();
-        qvunit("new", unit, err);
-        qvunit("end", unit, err);
-        return unit;
-    }
+    static int nextUnit() { return testing_support::nextFreeUnit(); }
     static int widthOf(int unit) {
         FixedString err = newErrorText();
         qvunit("width", unit, err);

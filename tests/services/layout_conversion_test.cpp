@@ -23,6 +23,7 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/common/units.h"
 
 using namespace services;
 using testing_support::EnvVar;
@@ -90,13 +91,7 @@ protected:
             platform::closeUnit(unit);
     }
     // The unit the pool would give next (given back at once).
-    int nextFreeUnit() {
-        int unit = 0;
-        FixedString e(70);
-        qvunit("new", unit, e);
-        qvunit("end", unit, e);
-        return unit;
-    }
+    int nextFreeUnit() { return testing_support::nextFreeUnit(); }
     // Takes a unit and connects a new byte stream NAME to it.
     int newStream(const std::string& name) {
         int unit = 0;

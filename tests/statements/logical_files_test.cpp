@@ -18,6 +18,7 @@
 #include "services/unit_pool.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
+#include "tests/common/units.h"
 #include "tests/tables/store_fixture.h"
 
 namespace {
@@ -32,21 +33,10 @@ protected:
         ASSERT_EQ(err.trimmed(), "");
     }
     void TearDown() override {
-        for (int unit : pooled_) {
-            platform::closeUnit(unit);
-            FixedString e = services::newErrorText();
-            services::qvunit("end", unit, e);
-        }
+        pooled_.release();
         StoreTest::TearDown();
     }
-    int poolUnit() {
-        int unit = 0;
-        FixedString e = services::newErrorText();
-        services::qvunit("new", unit, e);
-        EXPECT_EQ(e.trimmed(), "");
-        pooled_.push_back(unit);
-        return unit;
-    }
+    int poolUnit() { return pooled_.take(); }
     // A Header Array file NAME holding the integers VALUES at HEADER.
     void writeArrays(const std::string& name, const std::vector<std::pair<std::string, std::vector<int>>>& arrays) {
         const int unit = openUnit(name);
@@ -76,7 +66,7 @@ protected:
         return std::string(err.trimmed());
     }
 
-    std::vector<int> pooled_;
+    testing_support::PooledUnits pooled_;
 };
 
 TEST_F(LogicalFiles, TheActualFileNameEntryIsChecked) {

@@ -20,6 +20,7 @@
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "tests/common/units.h"
 #include "tests/tables/store_fixture.h"
 #include "tools/auxwrite/builders.h"
 
@@ -51,11 +52,7 @@ protected:
         ASSERT_EQ(err.trimmed(), "");
     }
     void TearDown() override {
-        for (int unit : pooled_) {
-            platform::closeUnit(unit);
-            FixedString e = services::newErrorText();
-            services::qvunit("end", unit, e);
-        }
+        pooled_.release();
         program::zgprei = program::PreliminaryPass{};
         StoreTest::TearDown();
     }
@@ -79,14 +76,7 @@ protected:
     }
 
     // A unit of the pool, closed and given back when the test ends.
-    int poolUnit() {
-        int unit = 0;
-        FixedString e = services::newErrorText();
-        services::qvunit("new", unit, e);
-        EXPECT_EQ(e.trimmed(), "");
-        pooled_.push_back(unit);
-        return unit;
-    }
+    int poolUnit() { return pooled_.take(); }
     // RECORDS as a new Statement file, opened for reading.
     int statementFile(const auxwrite::RecordList& records) {
         const std::string name = "statement" + std::to_string(++files_) + ".axs";
@@ -133,7 +123,7 @@ protected:
         tables::rvinc5.afn(1, 1).assign(name);
     }
 
-    std::vector<int> pooled_;
+    testing_support::PooledUnits pooled_;
     int next_ = 1;
     int files_ = 0;
 };
