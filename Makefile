@@ -1,6 +1,7 @@
 # make test: build and run every test, optimised and with sanitizers.
-# make run:  build, then run the program on the bundled example, in a fresh
-#            scratch folder (build/run).
+# make run:  build, then run the program on the bundled example
+#            (program/pulsar/example/start.cmf), in a fresh scratch folder
+#            (build/run).
 JOBS ?= $(shell nproc)
 
 .PHONY: all build build-asan run test test-release test-asan bench fuzz clean
@@ -15,14 +16,18 @@ build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
-# Builds only the program and what it needs, not the tests.
+# Builds only the program and what it needs (its Auxiliary files beside it
+# and the example's data file), not the tests; then runs the example's
+# start.cmf in the emptied build/run, with the example's Command files and
+# the data file from the build tree.
 run:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS) --target pulsar
 	rm -rf build/run
 	mkdir -p build/run
-	cp program/example/pulsar.cmf build/run/
-	cd build/run && ../program/pulsar/pulsar -cmf pulsar.cmf
+	cp program/pulsar/example/pulsar.cmf program/pulsar/example/start.cmf \
+	  build/program/pulsar/example/pulsar_in.har build/run/
+	cd build/run && ../program/pulsar/pulsar -cmf start.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)
