@@ -4,29 +4,35 @@
 // lines that hold a full path may be wrapped by the formatter and are
 // compared over as many lines as they take.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 
-extern char** environ;
-
+using testing_support::Expect;
+using testing_support::Expects;
+using testing_support::Lines;
+using testing_support::Outcome;
+using testing_support::endsWith;
+using testing_support::exact;
+using testing_support::findBlock;
+using testing_support::holdsBlock;
 using testing_support::lines;
-using Lines = std::vector<std::string>;
+using testing_support::linesAre;
+using testing_support::matchesFrom;
+using testing_support::re;
+using testing_support::runChild;
+using testing_support::shown;
+using testing_support::wrapped;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,183 +40,9 @@ namespace {
 const std::string kIdent = "<pulsar 01-APR-2008 (a ZEMLO-generated program)>";
 const std::string kRelease = "<QOLVENT  Release 9.0-003  August 2006>";
 
-// ---- Running a child ---------------------------------------------------------
-
-struct Outcome {
-    int status = -1;  // the exit status; -1 when the child did not exit normally
-    std::string out;
-    std::string err;
-};
-
-// Runs EXE with ARGS in the current folder, standard input empty, and
-// collects both output streams and the exit status; with STDOUT_PATH,
-// standard output goes to that file instead (and out stays empty).
-Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr) {
-    Outcome result;
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0) return result;
-    if (pipe(errPipe) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (stdoutPath)
-        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
-    else
-        posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(exe.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    // Both streams are read as they come, so that neither pipe fills up.
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    for (const pollfd& p : fds)
-        if (p.fd >= 0) close(p.fd);
-    if (spawned != 0) return result;
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    return result;
-}
-
-// ---- Matching lines ----------------------------------------------------------
-
-// TEXT as a regular expression that matches it literally.
-std::string lit(const std::string& text) {
-    static const std::string special = R"(\^$.|?*+()[]{})";
-    std::string out;
-    for (char c : text) {
-        if (special.find(c) != std::string::npos) out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-// One expected line: a pattern for one whole line, or (Wrapped) a text that
-// the formatter may have spread over several lines, compared without blanks.
-struct Expect {
-    std::string pattern;
-    bool wrapped = false;
-};
-
-Expect re(std::string pattern) { return {std::move(pattern), false}; }
-Expect exact(const std::string& text) { return {lit(text), false}; }
-Expect wrapped(std::string text) { return {std::move(text), true}; }
-
-using Expects = std::vector<Expect>;
-
 const Expect kBlank = re(" *");
 const std::string kAt =
     R"(at [0-2][0-9]:[0-5][0-9]:[0-5][0-9] on [0-3][0-9]-(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)-[0-9]{4})";
-
-std::string withoutBlanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
-}
-
-// How many lines of ACTUAL from FROM match E; 0 when they do not.
-std::size_t matchAt(const Lines& actual, std::size_t from, const Expect& e) {
-    if (from >= actual.size()) return 0;
-    if (!e.wrapped) return std::regex_match(actual[from], std::regex(e.pattern)) ? 1 : 0;
-    const std::string want = withoutBlanks(e.pattern);
-    std::string got;
-    for (std::size_t n = 1; from + n <= actual.size(); ++n) {
-        const std::string piece = withoutBlanks(actual[from + n - 1]);
-        if (piece.empty()) return 0;  // a wrapped text has no blank line
-        got += piece;
-        if (got == want) return n;
-        if (want.compare(0, got.size(), got) != 0) return 0;
-    }
-    return 0;
-}
-
-std::string shown(const Lines& actual) {
-    std::string text;
-    for (const std::string& l : actual) text += "|" + l + "\n";
-    return text;
-}
-
-// ACTUAL, from line FROM, holds the lines EXPECTS (and, with WHOLE, nothing
-// after them).
-::testing::AssertionResult matchesFrom(const Lines& actual, std::size_t from, const Expects& expects,
-                                       bool whole) {
-    std::size_t at = from;
-    for (std::size_t i = 0; i < expects.size(); ++i) {
-        const std::size_t n = matchAt(actual, at, expects[i]);
-        if (n == 0) {
-            return ::testing::AssertionFailure()
-                   << "expected line " << i << " /" << expects[i].pattern << "/ at line " << at << " of:\n"
-                   << shown(actual);
-        }
-        at += n;
-    }
-    if (whole && at != actual.size())
-        return ::testing::AssertionFailure() << "more lines after line " << at << " of:\n" << shown(actual);
-    return ::testing::AssertionSuccess();
-}
-
-// ACTUAL is exactly EXPECTS.
-::testing::AssertionResult linesAre(const Lines& actual, const Expects& expects) {
-    return matchesFrom(actual, 0, expects, true);
-}
-
-// The first line from which ACTUAL holds EXPECTS, if any.
-std::optional<std::size_t> findBlock(const Lines& actual, const Expects& expects) {
-    for (std::size_t from = 0; from < actual.size(); ++from)
-        if (matchesFrom(actual, from, expects, false)) return from;
-    return std::nullopt;
-}
-
-// ACTUAL holds the lines EXPECTS one after the other somewhere.
-::testing::AssertionResult holdsBlock(const Lines& actual, const Expects& expects) {
-    if (findBlock(actual, expects)) return ::testing::AssertionSuccess();
-    std::string first = expects.empty() ? "" : expects.front().pattern;
-    return ::testing::AssertionFailure() << "no block starting /" << first << "/ in:\n" << shown(actual);
-}
-
-// ACTUAL ends with the lines EXPECTS.
-::testing::AssertionResult endsWith(const Lines& actual, const Expects& expects) {
-    for (std::size_t from = 0; from < actual.size(); ++from)
-        if (matchesFrom(actual, from, expects, true)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "does not end as expected:\n" << shown(actual);
-}
 
 // How many lines of ACTUAL are LINE.
 long countOf(const Lines& actual, const std::string& line) {

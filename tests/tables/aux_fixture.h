@@ -19,6 +19,7 @@
 #include "services/unit_pool.h"
 #include "tables/auxiliary_files.h"
 #include "tables/stores/interpreter_sizes.h"
+#include "tables/stores/store_array.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/scratch.h"
 #include "tests/models/table_setup.h"
@@ -30,6 +31,19 @@
 namespace aux_testing {
 
 using Lines = std::vector<std::string>;
+
+// The first N values, and the first N texts without trailing blanks, of a
+// table of the stores.
+template <class T, int Rank>
+std::vector<T> valuesOf(const tables::NumberArray<T, Rank>& a, int n) {
+    return std::vector<T>(a.begin(), a.begin() + n);
+}
+template <std::size_t Length>
+std::vector<std::string> textsOf(const tables::TextArray<Length>& a, int n) {
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) out.emplace_back(a(i).trimmed());
+    return out;
+}
 
 class AuxiliaryTest : public store_testing::StoreTest {
 protected:

@@ -23,6 +23,8 @@
 namespace {
 
 using aux_testing::AuxiliaryTest;
+using aux_testing::textsOf;
+using aux_testing::valuesOf;
 using test_models::AuxiliaryModel;
 using test_models::kStamp;
 using test_models::simulationModel;
@@ -51,19 +53,9 @@ std::string decoded(std::string_view label) {
     return std::string(text.trimmed());
 }
 
-template <class T, int Rank>
-std::vector<T> valuesOf(const tables::NumberArray<T, Rank>& a, int n) {
-    return std::vector<T>(a.begin(), a.begin() + n);
-}
 std::vector<bool> logicalsOf(const tables::NumberArray<tables::Logical4>& a, int n) {
     std::vector<bool> out;
     for (int i = 1; i <= n; ++i) out.push_back(a(i));
-    return out;
-}
-template <std::size_t Length>
-std::vector<std::string> textsOf(const tables::TextArray<Length>& a, int n) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= n; ++i) out.emplace_back(a(i).trimmed());
     return out;
 }
 

@@ -40,6 +40,14 @@ std::map<std::string, std::vector<std::string>, std::less<>> fixedElements(const
     return sets;
 }
 
+// The sizes of the fixed sets at SCALE, by set name (computed before any
+// name is made).
+std::map<std::string, std::int64_t, std::less<>> fixedSizes(const Scale& s) {
+    return {{"RGN", s.regions}, {"TRAD_COMM", s.commodities}, {"FCT", s.factors}, {"INVG", 1},
+            {"MRG", 1},         {"DAGG_COMM", s.disaggregated}, {"SSECT_COMM", s.split}, {"TOPS", 1},
+            {"SPLT_COMM", 1}};
+}
+
 // The maximum sizes of the sets formed at run time, by set name: the
 // unions of their operands, MOB at most all factors, STK the factors but
 // LAB.
@@ -105,6 +113,12 @@ std::size_t indexOf(const std::vector<std::string>& values, std::string_view nam
 }  // namespace
 
 bool scaleModel(Description& d, const Scale& s, std::string& why) {
+    std::int64_t total = 0;
+    for (const auto& [name, size] : fixedSizes(s)) total += size;
+    if (total > kLargest) {
+        why = "the " + std::to_string(total) + " element names of the fixed sets do not fit in 4 bytes";
+        return false;
+    }
     const auto fixed = fixedElements(s);
     const auto bounds = runSetBounds(s);
     auxwrite::Tables& t = d.tables;
@@ -115,13 +129,9 @@ bool scaleModel(Description& d, const Scale& s, std::string& why) {
         std::int64_t size = 0;
         if (const auto f = fixed.find(name); f != fixed.end() && t.stelst[i] == "f") {
             size = static_cast<std::int64_t>(f->second.size());
-            if (next > kLargest) {
-                why = "the element positions of set " + name + " do not fit in 4 bytes";
-                return false;
-            }
             t.elad[i] = static_cast<std::int32_t>(next);
             t.stel.insert(t.stel.end(), f->second.begin(), f->second.end());
-            d.elementCounts[i] = static_cast<std::int32_t>(std::min(size, kLargest));
+            d.elementCounts[i] = static_cast<std::int32_t>(size);
             next += size;
         } else if (const auto b = bounds.find(name); b != bounds.end()) {
             size = b->second;

@@ -1,0 +1,60 @@
+// Test helpers for whole runs as child processes: the child runner, which
+// gives the child an empty standard input and collects both output streams
+// and the exit status, and the line matchers that compare what it wrote
+// (patterns for whole lines, and texts that the message formatter may have
+// continued over several lines).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Lines = std::vector<std::string>;
+
+struct Outcome {
+    int status = -1;  // the exit status; -1 when the child did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs EXE with ARGS in the current folder, standard input empty, and
+// collects both output streams and the exit status; with STDOUT_PATH,
+// standard output goes to that file instead (and out stays empty).
+Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr);
+
+// TEXT as a regular expression that matches it literally.
+std::string lit(const std::string& text);
+
+// One expected line: a pattern for one whole line, or (wrapped) a text that
+// the formatter may have spread over several lines, compared without blanks.
+struct Expect {
+    std::string pattern;
+    bool wrapped = false;
+};
+using Expects = std::vector<Expect>;
+
+Expect re(std::string pattern);
+Expect exact(const std::string& text);
+Expect wrapped(std::string text);
+
+// The lines of ACTUAL, each after a "|", for a failure message.
+std::string shown(const Lines& actual);
+
+// ACTUAL, from line FROM, holds the lines EXPECTS (and, with WHOLE, nothing
+// after them).
+::testing::AssertionResult matchesFrom(const Lines& actual, std::size_t from, const Expects& expects, bool whole);
+// ACTUAL is exactly EXPECTS.
+::testing::AssertionResult linesAre(const Lines& actual, const Expects& expects);
+// The first line from which ACTUAL holds EXPECTS, if any.
+std::optional<std::size_t> findBlock(const Lines& actual, const Expects& expects);
+// ACTUAL holds the lines EXPECTS one after the other somewhere.
+::testing::AssertionResult holdsBlock(const Lines& actual, const Expects& expects);
+// ACTUAL ends with the lines EXPECTS.
+::testing::AssertionResult endsWith(const Lines& actual, const Expects& expects);
+
+}  // namespace testing_support

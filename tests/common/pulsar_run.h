@@ -1,0 +1,37 @@
+// Test helpers for runs of pulsar on the example: every test runs the
+// program in its own scratch folder with the relative name of the Command
+// file, as make run does, so that the scratch files named after the
+// Command file (EL2, EXS, INF) stay in that folder.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/child_run.h"
+
+namespace testing_support {
+
+// The pulsar program where the build put it, its Auxiliary files beside it.
+std::string pulsarProgram();
+// The model's description (program/pulsar/pulsar.model).
+std::string pulsarModel();
+// The example's source folder (program/pulsar/example).
+std::filesystem::path exampleSource();
+
+// Copies the example's files into FOLDER: pulsar.cmf and start.cmf, and
+// the data file pulsar_in.har that the build wrote.
+void copyExample(const std::filesystem::path& folder);
+
+// Runs pulsargen with OPTIONS ("--variant NAME", "--scale r,t,f,d,s") into
+// FOLDER and answers the program a run there calls: when the Auxiliary
+// files written differ from those beside the program, a copy of the
+// program in FOLDER (the program opens the files beside itself, by its
+// resolved path), else the program itself. Throws std::runtime_error with
+// pulsargen's messages when it fails.
+std::string writeGenerated(const std::filesystem::path& folder, const std::vector<std::string>& options);
+
+// Runs PROGRAM with "-cmf CMF" in the current folder.
+Outcome runPulsar(const std::string& program, const std::string& cmf);
+
+}  // namespace testing_support
