@@ -1,7 +1,8 @@
 // pulsar's Auxiliary files, as the build writes them beside the program,
 // read back with the program's readers: the head's counts, the stamps, the
 // model's tables (the action list, the coefficients, sets, subsets, files,
-// READs and the WRITE), "CSRC" and "NUCS"; and every record after "BCBC",
+// READs and the WRITE), "CSRC" and "NUCS", the 17 names of the fixed sets
+// through the element file; and every record after "BCBC",
 // read one by one with the record layer, against the list of the records
 // the statement groups consume, built here from the model's statements.
 #include <gtest/gtest.h>
@@ -11,8 +12,12 @@
 
 #include "headerarray/char_arrays.h"
 #include "platform/io_status.h"
+#include "program/records/shared_records.h"
+#include "services/basic_settings.h"
 #include "tables/stores/model_tables.h"
+#include "tables/set_elements.h"
 #include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
 #include "tables/table_file.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/tables/aux_fixture.h"
@@ -296,6 +301,29 @@ TEST_F(PulsarFiles, TheTablesAreTheModels) {
     headerarray::getcvc(axtUnit(), "CSRC", {flags.data(), 1, 26}, 26, 1, 26, 1, longName, err);
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(flags, std::string(22, 'n') + "yy" + "nn");
+}
+
+TEST_F(PulsarFiles, TheFixedSetsNamesPassThroughTheElementFile) {
+    ASSERT_EQ(readTables(), "");
+    program::setRecordStartValues();
+    services::qvbas1.CmfName.assign("pulsar.cmf");
+    tables::RunTables& r = tables::rvinc5;
+    int el2 = 0;
+    tables::zgrfe(axtUnit(), r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(program::zgtpei.TPSTEL, 17);
+    EXPECT_TRUE(std::filesystem::exists("pulsar.el2"));
+    tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(textsOf(tables::rvinc3.stel, 17),
+              (Strings{"R1", "R2", "C1", "C2", "C3", "LAB", "CAP", "INV", "C3", "D1", "D2", "D3", "D4", "D3", "D4",
+                       "D4", "C3"}));
+    EXPECT_FALSE(std::filesystem::exists("pulsar.el2"));
+    // No set waits for a statement to supply its elements ("u"): every set
+    // is known once the options are combined.
+    tables::zgmels(r.MMNST, r.NUMST, r.stelst, err);
+    EXPECT_EQ(textsOf(r.stelst, 14), Strings(14, "k"));
+    program::setRecordStartValues();
 }
 
 TEST_F(PulsarFiles, TheRecordsAfterTheHeadAreThoseTheStatementGroupsRead) {
