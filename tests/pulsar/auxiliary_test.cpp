@@ -1,10 +1,11 @@
 // pulsar's Auxiliary files, as the build writes them beside the program,
 // read back with the program's readers: the head's counts, the stamps, the
-// model's tables (the action list, the coefficients, sets, subsets, files,
-// READs and the WRITE), "CSRC" and "NUCS", the 17 names of the fixed sets
-// through the element file; and every record after "BCBC",
-// read one by one with the record layer, against the list of the records
-// the statement groups consume, built here from the model's statements.
+// model's tables through both table readers (the action list, the
+// coefficients, sets, subsets, files, READs and the WRITE), "CSRC" and
+// "NUCS", the 17 names of the fixed sets through the element file; and
+// every record after "BCBC", read one by one with the record layer, against
+// the list of the records the statement groups consume, built here from
+// the model's statements.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -175,6 +176,9 @@ protected:
         if (services::isError(err)) return std::string(err.trimmed());
         tables::zgrxt1(axtUnit(), "zg", axtStamp, program::auxiliaryHead.NUMRIG, program::auxiliaryHead.NUMFL, nucs,
                        err);
+        if (services::isError(err)) return std::string(err.trimmed());
+        const program::AuxiliaryHead& h = program::auxiliaryHead;
+        tables::zgrxt2(axtUnit(), "zg", h.flag(2), h.flag(5), h.NUMCMV, err);
         return std::string(err.trimmed());
     }
     int nucs = -1;

@@ -5,23 +5,24 @@
 // line it must not hold, and a CVL file whose headers or values differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
-#include <numeric>
+#include <functional>
+#include <iomanip>
+#include <map>
 #include <sstream>
 
 #include "headerarray/char_arrays.h"
-#include "headerarray/creation_info.h"
 #include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
 #include "headerarray/real_write.h"
 #include "platform/files.h"
 #include "services/error_return.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/scratch.h"
+#include "tests/headerarray/ha_files.h"
 #include "tests/pulsar/golden.h"
 
 namespace {
@@ -70,14 +71,10 @@ RunCopy runCopy(const Lines& golden, bool log) {
     return c;
 }
 
-class GoldenCheck : public ::testing::Test {
+class GoldenCheck : public ha_testing::HeaderArrayTest {
 protected:
     void SetUp() override {
-        services::resetRunControl();
-        services::setCreationInfoReader(headerarray::rcrepw);
-        services::FixedString err = services::newErrorText();
-        services::startRunDefaults(err);
-        ASSERT_EQ(err.trimmed(), "");
+        HeaderArrayTest::SetUp();
         fs::create_directory(run);
         fs::create_directory(golden);
     }
@@ -94,7 +91,6 @@ protected:
 
     std::vector<std::string> compare() const { return pulsar_testing::compareRun(run, golden); }
 
-    testing_support::ScratchDir scratch;
     fs::path run = scratch.path() / "run";
     fs::path golden = scratch.path() / "golden";
 };

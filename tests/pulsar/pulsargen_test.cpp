@@ -5,16 +5,14 @@
 // the variants' changes; the Command files; refused options.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
+#include <functional>
 #include <sstream>
+#include <tuple>
 
-#include "headerarray/creation_info.h"
-#include "services/error_return.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/start.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
+#include "tests/headerarray/ha_files.h"
 #include "tests/pulsar/har_contents.h"
 #include "tools/pulsargen/pulsargen.h"
 
@@ -31,16 +29,8 @@ std::string bytesOf(const fs::path& path) { return testing_support::ScratchDir::
 const Strings kVariants{"range-fatal", "range-warn",   "name-digit", "name-dup",  "not-onto", "not-codomain",
                         "cor-fatal",   "cor-warn",     "text-read",  "text-read-bad", "gams", "har-write"};
 
-class Pulsargen : public ::testing::Test {
+class Pulsargen : public ha_testing::HeaderArrayTest {
 protected:
-    void SetUp() override {
-        services::resetRunControl();
-        services::setCreationInfoReader(headerarray::rcrepw);
-        services::FixedString err = services::newErrorText();
-        services::startRunDefaults(err);
-        ASSERT_EQ(err.trimmed(), "");
-    }
-
     // pulsar.model read, changed by CHANGE, derived; the breaches of the
     // check.
     auxwrite::Breaches checked(const std::function<void(auxwrite::Description&)>& change = {}) {
@@ -81,7 +71,6 @@ protected:
         return out;
     }
 
-    testing_support::ScratchDir scratch;
     auxwrite::Description description;
 };
 

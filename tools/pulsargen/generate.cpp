@@ -1,5 +1,6 @@
 // The options of pulsargen, the Command files and the writing of every
 // file into the folder.
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -62,19 +63,17 @@ bool changesAuxiliaryFiles(Variant variant) {
 bool parseScale(std::string_view text, Scale& scale, std::string& why) {
     std::array<std::int64_t, 5> sizes{};
     std::size_t n = 0;
-    while (true) {
-        const std::size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), n < 5 ? sizes[n] : sizes[0]);
-        if (n >= 5 || item.empty() || ec != std::errc() || end != item.data() + item.size()) {
-            why = "--scale takes five whole numbers r,t,f,d,s";
-            return false;
-        }
-        ++n;
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
+    bool numbers = true;
+    for (std::size_t from = 0; numbers && from <= text.size(); ++n) {
+        const std::size_t comma = std::min(text.find(',', from), text.size());
+        const std::string_view item = text.substr(from, comma - from);
+        std::int64_t value = 0;
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+        numbers = n < sizes.size() && !item.empty() && ec == std::errc() && end == item.data() + item.size();
+        if (numbers) sizes[n] = value;
+        from = comma + 1;
     }
-    if (n != 5) {
+    if (!numbers || n != sizes.size()) {
         why = "--scale takes five whole numbers r,t,f,d,s";
         return false;
     }

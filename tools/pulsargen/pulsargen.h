@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/fixed_text.h"
 #include "tools/auxwrite/description.h"
 
 namespace pulsargen {
