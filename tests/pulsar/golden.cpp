@@ -1,7 +1,6 @@
 #include "tests/pulsar/golden.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>

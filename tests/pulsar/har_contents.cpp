@@ -1,6 +1,7 @@
 #include "tests/pulsar/har_contents.h"
 
 #include <array>
+#include <functional>
 #include <numeric>
 
 #include "headerarray/amount_of_data.h"
