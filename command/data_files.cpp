@@ -385,6 +385,9 @@ bool originalAndNewFiles(DataRun& r) {
         if (old && a.LFNORD != 0 && a.LFNORD != l) {
             if (!r.close(r.rdun(), "keep")) return false;
             t.afs(a.LFNORD, 1).assign("k");
+            // Nothing is open on the unit now, also when this file turns
+            // out to be the terminal.
+            a.LFNORD = 0;
         }
         const int unit = old ? r.rdun() : r.wrun();
         const std::string_view status = old ? "old" : "new";

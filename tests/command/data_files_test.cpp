@@ -1,0 +1,419 @@
+// Naming and opening the data files (zgoadf): names from "file"
+// statements, the model and the terminal; originals opened in turn, new
+// files created with their Creation Information, converted copies, name
+// conflicts and the report lines; the Display-file name check (zgntds).
+#include "command/data_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "services/open_files.h"
+#include "services/unit_pool.h"
+#include "tests/command/data_files_fixture.h"
+#include "tests/headerarray/ha_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LogicalFile;
+using Lines = std::vector<std::string>;
+
+Lines failure(const std::string& routine, const std::string& text) {
+    return {"  ", testing_support::traceLine(routine), "   (" + text + ")"};
+}
+
+// The bytes after the first of a length mark for the value V.
+int extraFor(std::int64_t v) { return v <= 63 ? 0 : v <= 16383 ? 1 : v <= 4194303 ? 2 : 3; }
+
+// One record framed by hand as the other compiler's layout frames it: a
+// leading mark of 4 times the length plus the extra bytes, and a trailing
+// mark of the bytes back to the record's start, written backwards.
+std::string otherLayoutRecord(const std::string& payload) {
+    const auto length = static_cast<std::int64_t>(payload.size());
+    const int lead = extraFor(length);
+    const auto leadValue = static_cast<std::uint32_t>(4 * length + lead);
+    std::string out;
+    for (int i = 0; i <= lead; ++i) out.push_back(static_cast<char>(leadValue >> (8 * i)));
+    out += payload;
+    const std::int64_t back = length + lead + 1;
+    const int trail = extraFor(back);
+    const auto trailValue = static_cast<std::uint32_t>(4 * back + trail);
+    for (int i = trail; i >= 0; --i) out.push_back(static_cast<char>(trailValue >> (8 * i)));
+    return out;
+}
+
+class DataFiles : public testing_support::DataFilesTest {
+protected:
+    // The terminal lines from the first that begins with FIRST on, N lines
+    // joined (as the formatter wrapped them).
+    std::string joined(const std::string& first, std::size_t n) const {
+        const Lines l = out();
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (l[i].rfind(first, 0) == 0 && i + n <= l.size())
+                return testing_support::joinedFrom(Lines(l.begin() + static_cast<long>(i),
+                                                         l.begin() + static_cast<long>(i + n)),
+                                                   0);
+        return {};
+    }
+    static bool connected(int u) { return platform::unitConnected(u); }
+    static int rdun() { return command::runFileUnit(command::unit::kDataRead); }
+    static int wrun() { return command::runFileUnit(command::unit::kDataWrite); }
+};
+
+// ---- Names from "file" statements and from the model
+
+TEST_F(DataFiles, NamesFromFileStatements) {
+    struct Case {
+        std::string title;
+        std::vector<LogicalFile> files;
+        std::string cmf;
+        std::string cmfName;
+        std::string error;
+        Lines wanted;
+        std::string name;  // afn(1,1) afterwards
+    };
+    const std::vector<Case> cases = {
+        {"unknown logical name",
+         {{"L"}},
+         "file NOSUCH = x.har ;\n",
+         "test.cmf",
+         "E-Unknown logical file name",
+         {"  file NOSUCH = x.har ;", "   ?", "  %% Semantic error in Command file statement number 1 near",
+          "       character number 2.", "  ", "  %% Unknown logical file name 'NOSUCH'."},
+         ""},
+        {"names differing in case",
+         {{"L"}},
+         "file L = a.har ;\nfile l = b.har ;\n",
+         "test.cmf",
+         "E-Original file name specified twice",
+         {"  file l = b.har ;", "   ?"},
+         "a.har"},
+        {"<cmf> with a Command file ending .CMF", {{"L"}}, "file L = <cmf>.har ;\n", "sim.CMF", "", {}, "sim.har"},
+        {"<cmf> with a Command file not ending .cmf",
+         {{"L"}},
+         "file L = <cmf>.har ;\n",
+         "sim.txt",
+         "E-<cmf> replacement not allowed here",
+         {"  %% You are not allowed to use \"<cmf>\" as a replacement string in your",
+          "   Command file since its name does not end with \".cmf\""},
+         "<cmf>.har"},
+        {"a name fixed in the model", {{"L", "old", 'h', "data.har"}}, "file L = other.har ;\n", "test.cmf", "", {},
+         "data.har"},
+        {"a file holding only updated values",
+         {{"L"}, {"W", "wuv"}},
+         "file L = data.har ;\nfile W = w.har ;\n",
+         "test.cmf",
+         "",
+         {"  %% For information only. Logical file 'W' is only to hold updated",
+          "  values.  Thus a statement of the form", "   \"file W = ... ;\"", "  is not needed in your Command file."},
+         "data.har"},
+        {"a used file without a name",
+         {{"L"}},
+         "! no file statement\n",
+         "test.cmf",
+         "E-One data file not named",
+         {"  %% No name has been given to data file with logical name 'L'.", "  (Put a statement of the form",
+          "   \"file L = <file_name> ;\"", "  in your Command file.)"},
+         ""},
+    };
+    writeHeaderArray("data.har");
+    writeHeaderArray("sim.har");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        model(c.files);
+        EXPECT_EQ(runCommandFile(c.cmf, c.cmfName), c.error);
+        EXPECT_TRUE(shows(c.wanted)) << cap.out();
+        EXPECT_EQ(afn(1, 1), c.name);
+        EXPECT_EQ(printed(testing_support::traceLine("ZGOADF")), !c.error.empty());
+        if (c.files.size() > 1) EXPECT_EQ(afn(2, 1), "");  // the "wuv" file
+    }
+}
+
+TEST_F(DataFiles, TwoStatementsWhoseNamesDifferInCaseShowBothLines) {
+    model({{"L"}});
+    EXPECT_EQ(runCommandFile("file L = a.har ;\nfile l = b.har ;\n"), "E-Original file name specified twice");
+    EXPECT_TRUE(shows({"  %% Name of original version of file 'L'", "   has been specified twice on the Command file."}))
+        << cap.out();
+}
+
+// ---- Opening original and new files
+
+TEST_F(DataFiles, ThreeOriginalsAreOpenedInTurnAndAllKeptClosed) {
+    for (const char* n : {"a.har", "b.har", "c.har"}) writeHeaderArray(n);
+    model({{"A"}, {"B"}, {"C"}});
+    args.LFNORD = 2;  // set to 0 at the start
+    ASSERT_EQ(runCommandFile("file A = a.har ;\nfile B = b.har ;\nfile C = c.har ;\n"), "");
+    EXPECT_TRUE(shows({"  (Data file with logical name 'A')", "  ", "  (Data file with logical name 'B')", "  ",
+                       "  (Data file with logical name 'C')"}))
+        << cap.out();
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(statuses(row), "knnnnnnnn") << row;
+    EXPECT_EQ(args.LFNORD, 0);
+    EXPECT_FALSE(connected(rdun()));
+    EXPECT_EQ(tables::rvinc5.flntru(1), 0);
+    EXPECT_EQ(testing_support::DataFilesTest::full("a.har"), full("a.har"));
+}
+
+TEST_F(DataFiles, NewFilesAreCreatedWithTheirCreationInformation) {
+    model({{"H", "new"}, {"G", "new", 'g'}, {"T", "new", 't'}});
+    ASSERT_EQ(runCommandFile("file H = new.har ;\nfile G = new.txt ;\nfile T = plain.txt ;\n"), "");
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(statuses(row), "dnnnnnnnn") << row;
+    EXPECT_FALSE(connected(wrun()));
+    EXPECT_NE(ha_testing::fileBytes("new.har").find("pulsar 01-APR-2008"), std::string::npos);
+    const Lines g = testing_support::lines(testing_support::ScratchDir::readFile("new.txt"));
+    ASSERT_GE(g.size(), 10u);
+    EXPECT_EQ(Lines(g.begin(), g.begin() + 9),
+              (Lines{"*", "* In what follows, any part of a line beginning with !", "* is treated as a comment.",
+                     "* [This is the QOLVENT comment style.]", "*", " ", "$offeolcom", "$eolcom !", " "}));
+    const std::string plain = testing_support::ScratchDir::readFile("plain.txt");
+    EXPECT_NE(plain.find("pulsar 01-APR-2008"), std::string::npos);
+    EXPECT_NE(plain.rfind("*", 0), 0u);  // no preamble
+}
+
+TEST_F(DataFiles, TextFilesAskForSixteenTimesTheirLineLengthPlusOne) {
+    scratch.writeFile("in.txt", "1 2 3\n");
+    const struct {
+        int figure;
+        int used;
+    } cases[] = {{10, 161}, {2, 80}, {200000000, 32000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        model({{"T", "old", 't', "", false, c.figure}});
+        ASSERT_EQ(runCommandFile("file T = in.txt ;\n"), "");
+        EXPECT_EQ(tables::rvinc5.flrls(1), c.used);
+        EXPECT_EQ(statuses(1), "knnnnnnnn");
+    }
+}
+
+// An original in the other compiler's record layout is opened through a
+// converted copy that stays until the end of the run.
+TEST_F(DataFiles, AConvertedOriginalIsKeptAsItsCopy) {
+    writeHeaderArray("own.har");
+    std::string other = std::string(1, static_cast<char>(0xFD));
+    for (const std::string& record : ha_testing::recordsOf("own.har")) other += otherLayoutRecord(record);
+    scratch.writeFile("other.har", other);
+    services::runLetter(17) = 'n';
+    services::runInt(49) = 100;  // the run's start: day 100 of 2024
+    services::runInt(50) = 2024;
+    openReport();
+    model({{"O"}});
+    ASSERT_EQ(runCommandFile("file O = other.har ;\n"), "");
+    const std::string copy = afn(1, 1);
+    EXPECT_EQ(fs::path(copy).extension(), ".tmg") << copy;
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(tables::rvinc5.fltempcopy(1)[0], 'y');
+    EXPECT_EQ(statuses(1), "knnnnnnnn");
+    services::FixedString letter(6);
+    int u = rdun();
+    services::qvuni2("tempc?", u, letter, err);
+    EXPECT_EQ(letter.trimmed(), "n");
+    // The report names the file as the user gave it.
+    const Lines report = reportLines();
+    EXPECT_TRUE(testing_support::containsRun(report, {"Lfile 1 =     HA   input   O", "File 1 = other.har"}));
+}
+
+TEST_F(DataFiles, FilesThatDoNotOpen) {
+    fs::create_directory("adir");
+    struct Case {
+        std::vector<LogicalFile> files;
+        std::string cmf;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{{"O"}}, "file O = nodir/x.har ;\n", "E-File not opened"},
+        {{{"O"}}, "file O = adir ;\n", "E-File not opened"},
+        {{{"N", "new"}}, "file N = nodir/new.har ;\n", "E-File not opened"},
+        {{{"T", "old", 't', "", false, 10}}, "file T = nodir/x.txt ;\n", "E-Unexpected input in non-recovery mode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmf);
+        model(c.files);
+        EXPECT_EQ(runCommandFile(c.cmf), c.error);
+        EXPECT_EQ(statuses(1), "nnnnnnnnn");
+    }
+}
+
+TEST_F(DataFiles, AnOriginalAndANewFileMayNotShareAName) {
+    writeHeaderArray("data.har");
+    const std::string before = ha_testing::fileBytes("data.har");
+    model({{"O"}, {"N", "new"}});
+    EXPECT_EQ(runCommandFile("file O = data.har ;\nfile N = DATA.HAR ;\n"), "E-File name conflict");
+    EXPECT_TRUE(shows({"  %% The same name has been given for files with", "   logical names 'N' and 'O'.",
+                       "  You must change one of these since one is for",
+                       "   an existing file and the other for a new file."}))
+        << cap.out();
+    EXPECT_TRUE(shows(failure("ZGOADF", "E-File name conflict")));
+
+    // A new file before its original in the table is refused before it is
+    // created, so the original keeps its data.
+    model({{"N", "new"}, {"O"}});
+    EXPECT_EQ(runCommandFile("file O = data.har ;\nfile N = Data.har ;\n"), "E-File name conflict");
+    EXPECT_TRUE(shows({"   logical names 'N' and 'O'."}));
+    EXPECT_EQ(ha_testing::fileBytes("data.har"), before);
+    EXPECT_EQ(statuses(1), "nnnnnnnnn");
+}
+
+TEST_F(DataFiles, FilesOfOneTypeMayShareAName) {
+    writeHeaderArray("data.har");
+    model({{"A"}, {"B"}});
+    ASSERT_EQ(runCommandFile("file A = data.har ;\nfile B = data.har ;\n"), "");
+    EXPECT_EQ(statuses(1), "knnnnnnnn");
+    EXPECT_EQ(statuses(2), "knnnnnnnn");
+
+    model({{"M", "new"}, {"N", "new"}});
+    ASSERT_EQ(runCommandFile("file M = out.har ;\nfile N = out.har ;\n"), "");
+    EXPECT_EQ(statuses(1), "dnnnnnnnn");
+    EXPECT_EQ(statuses(2), "dnnnnnnnn");
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        if (entry.path().filename() == "out.har") ++count;
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(DataFiles, UnusedRowsAndNewFilesWithoutWritesAreSkipped) {
+    writeHeaderArray("data.har");
+    LogicalFile unused{"U"};
+    unused.used = false;
+    model({{"A"}, unused, {"N", "new"}});
+    args.DoingWrites = false;
+    ASSERT_EQ(runCommandFile("file A = data.har ;\n"), "");
+    EXPECT_EQ(statuses(2), "nnnnnnnnn");
+    EXPECT_EQ(statuses(3), "nnnnnnnnn");
+    EXPECT_FALSE(fs::exists("out.har"));
+}
+
+// ---- Names asked at the terminal
+
+TEST_F(DataFiles, NamesAskedAtTheTerminal) {
+    writeHeaderArray("data.har");
+    scratch.writeFile("in.txt", "1\n");
+    services::qvsrec(true);
+    model({{"PDATA"}, {"TX", "old", 't', "", false, 10}, {"TERM", "old", 't'}, {"NEWT", "new", 'g'}});
+    ASSERT_EQ(runTerminal("data.har\nin.txt\n\nnodir/n.txt\ny\nout.txt\n"), "") << cap.out();
+    EXPECT_TRUE(shows({"  ORIGINAL DATA FILE WITH LOGICAL NAME 'PDATA'", "  " + std::string(44, '-')})) << cap.out();
+    EXPECT_TRUE(shows({"  ORIGINAL DATA FILE WITH LOGICAL NAME 'TX'", "  " + std::string(41, '-')}));
+    EXPECT_TRUE(shows({"  NEW DATA FILE WITH LOGICAL NAME 'NEWT'", "  " + std::string(38, '-')}));
+    EXPECT_TRUE(shows({"  Please input the full name (including suffix) of this file, or",
+                       "   enter a carriage-return to make this the terminal."}));
+    EXPECT_TRUE(shows({"  ", "  Unable to open this.", "  ", "  Do you wish to enter a different file name?    [Y/n]"}))
+        << cap.out();
+    EXPECT_EQ(afn(1, 1), "data.har");
+    EXPECT_EQ(afn(2, 1), "in.txt");
+    EXPECT_EQ(tables::rvinc5.flrls(2), 161);
+    EXPECT_EQ(afn(3, 1), "");  // the terminal
+    EXPECT_EQ(statuses(3), "nnnnnnnnn");
+    EXPECT_EQ(afn(4, 1), "out.txt");
+    EXPECT_EQ(statuses(4), "dnnnnnnnn");
+    EXPECT_TRUE(fs::exists("out.txt"));
+}
+
+TEST_F(DataFiles, TerminalFilesThatDoNotOpen) {
+    struct Case {
+        LogicalFile file;
+        std::string answers;
+        std::string error;
+    };
+    services::qvsrec(true);
+    const std::vector<Case> cases = {
+        {{"H"}, "nodir/x.har\nn\n", "E-Unable to open original data file"},
+        {{"N", "new"}, "nodir/x.har\nn\n", "E-Unable to open original data file"},
+        {{"T", "old", 't', "", false, 10}, "nodir/x.txt\nn\n", "E-File not opened"},
+        {{"T", "old", 't'}, "nodir/x.txt\nn\n", "E-File not opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error + " " + c.file.type);
+        model({c.file});
+        EXPECT_EQ(runTerminal(c.answers), c.error);
+        EXPECT_TRUE(shows({"   (Not attempting again to open the file.)"})) << cap.out();
+    }
+}
+
+// ---- The report file
+
+TEST_F(DataFiles, TheReportNamesEveryDataFile) {
+    writeHeaderArray("data.har");
+    writeHeaderArray("base.har");
+    openReport();
+    command::niouf = 1;  // the Display file
+    const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+    model({{"PDATA"}, {twenty}, {"OUT", "new"}});
+    ASSERT_EQ(runCommandFile("file PDATA = data.har ;\nfile " + twenty + " = base.har ;\nfile OUT = out.har ;\n"), "");
+    EXPECT_EQ(command::niouf, 4);
+    const Lines report = reportLines();
+    EXPECT_TRUE(testing_support::containsRun(
+        report, {"Lfile 2 =     HA   input   PDATA", "File 2 = data.har", "Lfile 3 =     HA   input   " + twenty,
+                 "File 3 = base.har", "Lfile 4 =     HA   output  OUT", "File 4 = " + full("out.har"),
+                 "Number of IOU files = 4"}))
+        << testing_support::joinedFrom(report, 0);
+}
+
+TEST_F(DataFiles, WithoutAReportTheCountStays) {
+    writeHeaderArray("data.har");
+    command::niouf = 3;
+    model({{"PDATA"}});
+    ASSERT_EQ(runCommandFile("file PDATA = data.har ;\n"), "");
+    EXPECT_EQ(command::niouf, 3);
+}
+
+TEST_F(DataFiles, NoLogicalFilesLeavesOnlyTheCount) {
+    openReport();
+    model({});
+    ASSERT_EQ(runCommandFile("! nothing\n"), "");
+    EXPECT_EQ(reportLines().back(), "Number of IOU files = 0");
+    bool check = true;
+    services::qveci(check, err);
+    EXPECT_FALSE(check);
+}
+
+// ---- The Display file's name
+
+TEST_F(DataFiles, TheDisplayFileMayNotBeNamedLikeADataFile) {
+    struct Case {
+        int row, column;
+        std::string kind;  // the message's first line
+    };
+    const std::vector<Case> cases = {
+        {1, 1, "  %% The name of the output file with logical name 'OUTF'"},
+        {2, 1, "  %% The name of the original file with logical name 'INF'"},
+        {2, 2, "  %% The name of the updated file with logical name 'INF'"},
+        {2, 5, "  %% The name of the intermediate file with logical name 'INF'"},
+        {3, 2, "  %% The name of the updated terminal or formula initial file"},
+        {4, 9, "  %% The name of the intermediate extra file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        model({{"OUTF", "new"}, {"INF"}}, 3);
+        tables::rvinc5.afn(c.row, c.column).assign("OUT.HAR");
+        tables::rvinc5.afn(1, 3).assign("other.har");
+        cap.clear();
+        const tables::RunTables& t = tables::rvinc5;
+        const services::FixedString display(512, "out.har");
+        command::zgntds(t.MMNFL, numfl, t.afn, t.fllnam, t.fltyp, true, display.view(), 7, err);
+        EXPECT_EQ(err.trimmed(), "E-Display file is same as for another file");
+        EXPECT_TRUE(shows({c.kind, "   must be different from the name 'out.har' of the Display file.",
+                           "  You must change one of these names and rerun this."}))
+            << cap.out();
+        EXPECT_TRUE(shows(failure("ZGNTDS", "E-Display file is same as for another file")));
+    }
+    // Different names, a closed Display file, and the rows no file uses.
+    model({{"OUTF", "new"}}, 3);
+    tables::rvinc5.afn(1, 1).assign("out.harx");
+    const tables::RunTables& t = tables::rvinc5;
+    command::zgntds(t.MMNFL, numfl, t.afn, t.fllnam, t.fltyp, true, "out.har", 7, err);
+    EXPECT_EQ(err.trimmed(), "");
+    tables::rvinc5.afn(1, 1).assign("out.har");
+    command::zgntds(t.MMNFL, numfl, t.afn, t.fllnam, t.fltyp, false, "out.har", 7, err);
+    EXPECT_EQ(err.trimmed(), "");
+    for (const auto& [row, column, text] : {std::tuple{2, 1, "E-Unexpected FSNO"}, {4, 2, "E-Unexpected LFNO"}}) {
+        model({{"OUTF", "new"}}, 3);
+        tables::rvinc5.afn(row, column).assign("out.har");
+        err.clear();
+        command::zgntds(t.MMNFL, numfl, t.afn, t.fllnam, t.fltyp, true, "out.har", 7, err);
+        EXPECT_EQ(err.trimmed(), text);
+    }
+}
+
+}  // namespace
