@@ -138,6 +138,7 @@ protected:
     // Opens the report file "run.rpt" through the basic option "rpt"
     // (its name answered from a Stored-input file).
     void openReport() {
+        services::qvsrpt(false, 0);  // a report of an earlier case is forgotten
         answer("run.rpt\n");
         bool bat = false, bpr = false, sif = false, log = false, templog = false, rpt = false, klg = false;
         char stiLetter = ' ';
@@ -173,17 +174,6 @@ protected:
     }
     Lines out() const { return lines(cap.out()); }
     bool shows(const Lines& wanted) const { return containsRun(out(), wanted); }
-    // True when the terminal holds TEXT, possibly wrapped over lines.
-    bool showsText(const std::string& text) const {
-        const Lines l = out();
-        for (std::size_t i = 0; i < l.size(); ++i)
-            for (std::size_t n = 1; n <= 4 && i + n <= l.size(); ++n)
-                if (joinedFrom(Lines(l.begin() + static_cast<long>(i), l.begin() + static_cast<long>(i + n)), 0) ==
-                    text)
-                    return true;
-        return false;
-    }
-
     static std::string full(const std::string& name) { return (std::filesystem::current_path() / name).string(); }
 
     command::DataFileArguments args;
