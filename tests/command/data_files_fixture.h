@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/data_files.h"
@@ -32,17 +33,22 @@ namespace testing_support {
 
 using Lines = std::vector<std::string>;
 
-// One logical file of the model.
+// One logical file of the model: its name, type ("old", "new", "wuv"),
+// form ("h", "t", "g"), the actual name fixed in the model (flstat "a")
+// when not empty, whether data read from it are updated, and the
+// line-length figure of a text file.
 struct LogicalFile {
+    LogicalFile(std::string name, std::string type = "old", char form = 'h', std::string fixed = {},
+                bool updated = false, int lineLength = 0)
+        : name(std::move(name)), type(std::move(type)), form(form), fixed(std::move(fixed)), updated(updated),
+          lineLength(lineLength) {}
     std::string name;
-    std::string type = "old";
-    char form = 'h';
-    // The actual name fixed in the model (flstat "a") when not empty.
+    std::string type;
+    char form;
     std::string fixed;
-    // Data read from the file are updated.
-    bool updated = false;
-    // The line-length figure of a text file.
-    int lineLength = 0;
+    bool updated;
+    int lineLength;
+    // The program uses the file.
     bool used = true;
 };
 

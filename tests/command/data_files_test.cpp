@@ -129,7 +129,9 @@ TEST_F(DataFiles, NamesFromFileStatements) {
         EXPECT_TRUE(shows(c.wanted)) << cap.out();
         EXPECT_EQ(afn(1, 1), c.name);
         EXPECT_EQ(printed(testing_support::traceLine("ZGOADF")), !c.error.empty());
-        if (c.files.size() > 1) EXPECT_EQ(afn(2, 1), "");  // the "wuv" file
+        if (c.files.size() > 1) {
+            EXPECT_EQ(afn(2, 1), "");  // the "wuv" file
+        }
     }
 }
 

@@ -275,7 +275,9 @@ TEST_F(UpdatedFiles, IntermediateNamesAndTheColumnsTried) {
         EXPECT_EQ(tried, c.tried) << cap.out();
         EXPECT_EQ(statuses(3), "knnnnnnnn");
         for (const std::string& n : c.names)
-            if (!n.empty()) EXPECT_FALSE(fs::exists(n)) << n;
+            if (!n.empty()) {
+                EXPECT_FALSE(fs::exists(n)) << n;
+            }
         // Nothing of the tried files was echoed, and the echo is on again.
         std::size_t mentioned = 0;
         for (std::size_t p = cap.out().find(".ud"); p != std::string::npos; p = cap.out().find(".ud", p + 1)) ++mentioned;
