@@ -104,7 +104,8 @@ struct DataRun : StatementSteps {
     // first WIDTH + n characters of the underline (n the name's length).
     bool heading(std::string_view text, int row, std::size_t width) {
         const std::size_t n = services::trimmedLength(logical(row));
-        return say(text, logical(row)) && say("%t", std::string_view(underline).substr(0, std::min(width + n, underline.size())));
+        const std::string_view line = std::string_view(underline).substr(0, std::min(width + n, underline.size()));
+        return say(text, logical(row)) && say("%t", line);
     }
     // Shows statement NSTAT with the marker under its second character.
     bool excerpt(int nstat) {
@@ -272,17 +273,24 @@ int askedLength(std::int32_t figure) {
 bool nameConflict(DataRun& r, int l, int j) {
     if (!r.say2(R"(\n \%\% The same name has been given for files with)", R"(\n  logical names '%t' and '%t'.)",
                 r.logical(l), r.logical(j)) ||
-        !r.say(R"( You must change one of these since one is for\n%s)", "  an existing file and the other for a new file."))
+        !r.say(R"( You must change one of these since one is for\n%s)",
+               "  an existing file and the other for a new file."))
         return false;
     return r.fail("E-File name conflict");
 }
 
-// The name row ROW will have, as far as it is known before it is opened.
-std::string_view knownName(const DataRun& r, int row) {
+// The name of row ROW in column 1: for an original, the name the user
+// gave (before any conversion).
+std::string_view givenName(const DataRun& r, int row) {
     if (row < static_cast<int>(r.given.size()) && !r.given[static_cast<std::size_t>(row)].empty())
         return r.given[static_cast<std::size_t>(row)];
-    if (r.t.flstat(row)[0] == 'a') return r.t.flanam(row).view();
     return r.t.afn(row, 1).view();
+}
+
+// The name row ROW will have, as far as it is known before it is opened.
+std::string_view knownName(const DataRun& r, int row) {
+    if (r.t.flstat(row)[0] == 'a') return r.t.flanam(row).view();
+    return givenName(r, row);
 }
 
 // Before the new file of row L is created (which replaces a file of its
@@ -323,8 +331,9 @@ bool openAsked(DataRun& r, int l, int unit, std::string_view status, int asked, 
                bool& terminal) {
     const tables::RunTables& t = r.t;
     const bool old = status == "old";
-    if (!r.heading(old ? R"(\n ORIGINAL DATA FILE WITH LOGICAL NAME '%t')" : R"(\n NEW DATA FILE WITH LOGICAL NAME '%t')",
-                   l, old ? 40 : 35))
+    const std::string_view heading =
+        old ? R"(\n ORIGINAL DATA FILE WITH LOGICAL NAME '%t')" : R"(\n NEW DATA FILE WITH LOGICAL NAME '%t')";
+    if (!r.heading(heading, l, old ? 40 : 35))
         return false;
     const CharField name = t.afn(l, 1);
     if (r.form(l) == 'h') {
@@ -372,7 +381,8 @@ bool originalAndNewFiles(DataRun& r) {
             known = true;
         } else if (r.cmfin) {
             if (services::trimmedLength(t.afn(l, 1)) == 0) {
-                if (!r.say2(R"(\n \%\% No name has been given to )", "data file with logical name '%t'.", r.logical(l)) ||
+                if (!r.say2(R"(\n \%\% No name has been given to )", "data file with logical name '%t'.",
+                            r.logical(l)) ||
                     !r.putStatement(R"(\n  "file %t = <file_name> ;")", r.logical(l)))
                     return false;
                 return r.fail("E-One data file not named");
@@ -419,7 +429,7 @@ bool originalAndNewFiles(DataRun& r) {
         // compared by the name the user gave, not that of its copy.
         for (int j = 1; j < l; ++j) {
             if (t.fltyp(j).view() == t.fltyp(l).view()) continue;
-            if (r.sameName(knownName(r, j), knownName(r, l)) && services::trimmedLength(knownName(r, l)) > 0)
+            if (r.sameName(givenName(r, j), givenName(r, l)) && services::trimmedLength(givenName(r, l)) > 0)
                 return nameConflict(r, l, j);
         }
         t.afs(l, 1).assign(old ? "r" : "w");
@@ -566,7 +576,8 @@ bool nameUpdated(DataRun& r, int l, UpdatedRow kind, bool& skip) {
     int found = 0;
     if (r.cmfin && (!r.word("updated formula initial data =", 6, found, name) || !r.replaceStem(name))) return false;
     if (program::psimmod1.PostSimulationWork && found == 0)
-        name.assign(r.cmfin && r.stemUsable ? std::string(r.stem.trimmed()) + "-suifil.ud0" : std::string(kDefaultStem) + ".ud0");
+        name.assign(r.cmfin && r.stemUsable ? std::string(r.stem.trimmed()) + "-suifil.ud0"
+                                            : std::string(kDefaultStem) + ".ud0");
     if (r.cmfin && services::trimmedLength(name) == 0) {
         if (!r.say2(R"(\n \%\% No name has been given to the )", R"(file to hold updated versions of\n%s.)",
                     "   data set initially via FORMULA(INITIAL)s.") ||
@@ -723,7 +734,8 @@ bool intermediateStem(DataRun& r, const Intermediate& im, int l) {
     if (!r.cmfin) {
         for (;;) {
             if (!r.say2(R"(\n Name of file to use for intermediate updated versions)",
-                        extra ? "   of extra data. (No suffix is necessary.)" : "   of data file with logical name '%t'.",
+                        extra ? "   of extra data. (No suffix is necessary.)"
+                              : "   of data file with logical name '%t'.",
                         r.logical(l)))
                 return false;
             if (!fallback.empty() && !r.say2(" Enter carriage-return to use the name:", "   '%t'", fallback))

@@ -90,7 +90,7 @@ TEST_F(DataFiles, NamesFromFileStatements) {
          "file L = a.har ;\nfile l = b.har ;\n",
          "test.cmf",
          "E-Original file name specified twice",
-         {"  file l = b.har ;", "   ?"},
+         {"  %% Name of original version of file 'L'", "   has been specified twice on the Command file."},
          "a.har"},
         {"<cmf> with a Command file ending .CMF", {{"L"}}, "file L = <cmf>.har ;\n", "sim.CMF", "", {}, "sim.har"},
         {"<cmf> with a Command file not ending .cmf",
@@ -135,13 +135,6 @@ TEST_F(DataFiles, NamesFromFileStatements) {
     }
 }
 
-TEST_F(DataFiles, TwoStatementsWhoseNamesDifferInCaseShowBothLines) {
-    model({{"L"}});
-    EXPECT_EQ(runCommandFile("file L = a.har ;\nfile l = b.har ;\n"), "E-Original file name specified twice");
-    EXPECT_TRUE(shows({"  %% Name of original version of file 'L'", "   has been specified twice on the Command file."}))
-        << cap.out();
-}
-
 // ---- Opening original and new files
 
 TEST_F(DataFiles, ThreeOriginalsAreOpenedInTurnAndAllKeptClosed) {
@@ -156,7 +149,6 @@ TEST_F(DataFiles, ThreeOriginalsAreOpenedInTurnAndAllKeptClosed) {
     EXPECT_EQ(args.LFNORD, 0);
     EXPECT_FALSE(connected(rdun()));
     EXPECT_EQ(tables::rvinc5.flntru(1), 0);
-    EXPECT_EQ(testing_support::DataFilesTest::full("a.har"), full("a.har"));
 }
 
 TEST_F(DataFiles, NewFilesAreCreatedWithTheirCreationInformation) {

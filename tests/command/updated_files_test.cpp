@@ -68,8 +68,14 @@ TEST_F(UpdatedFiles, UpdatedFileStatementsThatAreRefused) {
          "updated file L = u.har ;\nupdated file l = v.har ;\n",
          "E-Updated file name specified twice",
          {"  %% Name of updated version of file 'L'", "   has been specified twice on the Command file."}},
-        {"no \"=\"", "updated file L u.har x ;\n", "E-Error in Command file statement", {"  Expected '=' but found 'u.har'."}},
-        {"no \";\"", "updated file L = u.har x\n;\n", "E-Error in Command file statement", {"  Expected ';' but found 'x'."}},
+        {"no \"=\"",
+         "updated file L u.har x ;\n",
+         "E-Error in Command file statement",
+         {"  Expected '=' but found 'u.har'."}},
+        {"no \";\"",
+         "updated file L = u.har x\n;\n",
+         "E-Error in Command file statement",
+         {"  Expected ';' but found 'x'."}},
         {"a used file without a name",
          "! none\n",
          "E-One updated data file not named",
@@ -111,7 +117,8 @@ TEST_F(UpdatedFiles, AnUpdatedFileIsCreatedEmptyAndReported) {
 TEST_F(UpdatedFiles, AnUpdatedFileStatementForDataNotUpdatedIsOnlyInformation) {
     model({{"L"}});
     ASSERT_EQ(runCommandFile("file L = data.har ;\nupdated file L = u.har ;\n"), "");
-    EXPECT_TRUE(shows({"  %% For information only. Nothing read from logical file 'L' is", "   updated so an updated version of this file will not be produced.",
+    EXPECT_TRUE(shows({"  %% For information only. Nothing read from logical file 'L' is",
+                       "   updated so an updated version of this file will not be produced.",
                        "  [Thus a statement of the form", "   \"updated file L = ... ;\"",
                        "  is not needed in your Command file.]"}))
         << cap.out();
