@@ -226,28 +226,38 @@ bool prepare(DataRun& r) {
     return true;
 }
 
+// The next untaken statement beginning with PHRASE (NSTAT, 0 when none is
+// left) and the logical file ROW that its word NAMEWORD (counted from 0)
+// names; a name that is no logical file of the model is refused. The
+// entry of the row in COLUMN must still be blank: a second statement for a
+// version (VERSION, "original" ...) of a file is refused with TWICE.
+bool namingStatement(DataRun& r, std::string_view phrase, int nameWord, int column, std::string_view version,
+                     std::string_view twice, int& nstat, int& row) {
+    row = 0;
+    if (!r.next(phrase, nstat) || nstat == 0) return r.traced();
+    FixedString word(kStatementNameLength);
+    if (!r.wordOf(nstat, nameWord, word) || !r.lookUp(word.trimmed(), row)) return false;
+    if (row == 0) {
+        if (!r.excerpt(nstat) || !r.say(R"(\n \%\% Unknown logical file name '%t'.)", word)) return false;
+        return r.fail("E-Unknown logical file name");
+    }
+    if (services::trimmedLength(r.t.afn(row, column)) == 0) return true;
+    const std::string head = R"(\n \%\% Name of )" + std::string(version) + " version of file '%t'";
+    if (!r.excerpt(nstat) ||
+        !r.say2(head, R"(\n  has been specified twice on the Command file.)", r.logical(row)))
+        return false;
+    return r.fail(twice);
+}
+
 // ---- Names from "file" statements
 
 bool fileStatements(DataRun& r) {
-    const tables::RunTables& t = r.t;
     for (;;) {
-        int nstat = 0;
-        if (!r.next("file", nstat)) return false;
+        int nstat = 0, row = 0;
+        if (!namingStatement(r, "file", 1, 1, "original", "E-Original file name specified twice", nstat, row))
+            return false;
         if (nstat == 0) return true;
-        FixedString word(kStatementNameLength);
-        int row = 0;
-        if (!r.wordOf(nstat, 1, word) || !r.lookUp(word.trimmed(), row)) return false;
-        if (row == 0) {
-            if (!r.excerpt(nstat) || !r.say(R"(\n \%\% Unknown logical file name '%t'.)", word)) return false;
-            return r.fail("E-Unknown logical file name");
-        }
-        const CharField name = t.afn(row, 1);
-        if (services::trimmedLength(name) > 0) {
-            if (!r.excerpt(nstat) || !r.say2(R"(\n \%\% Name of original version of file '%t')",
-                                             R"(\n  has been specified twice on the Command file.)", r.logical(row)))
-                return false;
-            return r.fail("E-Original file name specified twice");
-        }
+        const CharField name = r.t.afn(row, 1);
         if (!r.wordOf(nstat, 3, name) || !r.replaceStem(name)) return false;
         if (r.isType(row, "wuv")) {
             if (!r.say2(R"(\n \%\% For information only. Logical file '%t')", " is only to hold updated",
@@ -482,32 +492,19 @@ bool originalAndNewFiles(DataRun& r) {
 // ---- Final updated files
 
 bool updatedFileStatements(DataRun& r) {
-    const tables::RunTables& t = r.t;
     StatementStore& q = r.store();
     for (;;) {
-        int nstat = 0;
-        if (!r.next("updated file", nstat)) return false;
+        int nstat = 0, row = 0;
+        if (!namingStatement(r, "updated file", 2, 2, "updated", "E-Updated file name specified twice", nstat, row))
+            return false;
         if (nstat == 0) return true;
-        FixedString word(kStatementNameLength);
-        int row = 0;
-        if (!r.wordOf(nstat, 2, word) || !r.lookUp(word.trimmed(), row)) return false;
-        if (row == 0) {
-            if (!r.excerpt(nstat) || !r.say(R"(\n \%\% Unknown logical file name '%t'.)", word)) return false;
-            return r.fail("E-Unknown logical file name");
-        }
         if (r.isType(row, "new")) {
             if (!r.excerpt(nstat) || !r.say2(R"(\n \%\% Logical file '%t' is a NEW file so must not)",
                                              R"(\n  produce updated version of it.)", r.logical(row)))
                 return false;
             return r.fail("E-Do not update NEW file");
         }
-        const CharField name = t.afn(row, 2);
-        if (services::trimmedLength(name) > 0) {
-            if (!r.excerpt(nstat) || !r.say2(R"(\n \%\% Name of updated version of file '%t')",
-                                             R"(\n  has been specified twice on the Command file.)", r.logical(row)))
-                return false;
-            return r.fail("E-Updated file name specified twice");
-        }
+        const CharField name = r.t.afn(row, 2);
         int kafter = 0;
         cmexwd("=", 1, kafter, 3, q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, q.cmch, r.err);
         if (!r.traced()) return false;
@@ -680,25 +677,13 @@ bool finalUpdatedFiles(DataRun& r) {
 // ---- Intermediate files
 
 bool intermediateStatements(DataRun& r) {
-    const tables::RunTables& t = r.t;
     for (;;) {
-        int nstat = 0;
-        if (!r.next("intermediate file", nstat)) return false;
+        int nstat = 0, row = 0;
+        if (!namingStatement(r, "intermediate file", 2, 3, "intermediate", "E-Intermediate file name specified twice",
+                             nstat, row))
+            return false;
         if (nstat == 0) return true;
-        FixedString word(kStatementNameLength);
-        int row = 0;
-        if (!r.wordOf(nstat, 2, word) || !r.lookUp(word.trimmed(), row)) return false;
-        if (row == 0) {
-            if (!r.excerpt(nstat) || !r.say(R"(\n \%\% Unknown logical file name '%t'.)", word)) return false;
-            return r.fail("E-Unknown logical file name");
-        }
-        const CharField name = t.afn(row, 3);
-        if (services::trimmedLength(name) > 0) {
-            if (!r.excerpt(nstat) || !r.say2(R"(\n \%\% Name of intermediate version of file '%t')",
-                                             R"(\n  has been specified twice on the Command file.)", r.logical(row)))
-                return false;
-            return r.fail("E-Intermediate file name specified twice");
-        }
+        const CharField name = r.t.afn(row, 3);
         if (!r.wordOf(nstat, 4, name) || !r.replaceStem(name)) return false;
     }
 }
