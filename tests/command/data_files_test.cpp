@@ -207,6 +207,11 @@ TEST_F(DataFiles, AConvertedOriginalIsKeptAsItsCopy) {
     // The report names the file as the user gave it.
     const Lines report = reportLines();
     EXPECT_TRUE(testing_support::containsRun(report, {"Lfile 1 =     HA   input   O", "File 1 = other.har"}));
+
+    // A new file is compared with the name given for the original, not
+    // with that of its copy.
+    model({{"O"}, {"N", "new"}});
+    EXPECT_EQ(runCommandFile("file O = other.har ;\nfile N = OTHER.har ;\n"), "E-File name conflict");
 }
 
 TEST_F(DataFiles, FilesThatDoNotOpen) {
