@@ -304,11 +304,11 @@ std::string_view knownName(const DataRun& r, int row) {
 }
 
 // Before the new file of row L is created (which replaces a file of its
-// name), no original file of a later row may bear that name: creating it
-// would destroy the original data before the check of the later row.
-bool laterOriginalsDiffer(DataRun& r, int l) {
-    for (int j = l + 1; j <= r.numfl; ++j) {
-        if (!r.t.flsm(j) || !r.isType(j, "old")) continue;
+// name), no original file may bear that name: creating it would destroy
+// the original data before the name check could refuse it.
+bool originalsDiffer(DataRun& r, int l) {
+    for (int j = 1; j <= r.numfl; ++j) {
+        if (j == l || !r.t.flsm(j) || !r.isType(j, "old")) continue;
         const std::string_view other = knownName(r, j);
         if (services::trimmedLength(other) > 0 && r.sameName(other, r.t.afn(l, 1).view())) return nameConflict(r, l, j);
     }
@@ -321,7 +321,7 @@ bool openNamed(DataRun& r, int l, int unit, std::string_view status, int asked, 
     if (!r.say(R"(\n (Data file with logical name '%t'))", r.logical(l))) return false;
     statements::zgcfn(r.mmnfl, t.afn, l, 1, r.err);
     if (!r.traced()) return false;
-    if (status == "new" && !laterOriginalsDiffer(r, l)) return false;
+    if (status == "new" && !originalsDiffer(r, l)) return false;
     const std::string name(t.afn(l, 1).trimmed());
     if (status == "old") r.given[static_cast<std::size_t>(l)] = name;
     if (r.form(l) == 'h') return r.open(unit, name, status, "header", opened);

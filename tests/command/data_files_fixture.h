@@ -160,6 +160,7 @@ protected:
 
     // A Header Array file NAME holding one integer array.
     void writeHeaderArray(const std::string& name) {
+        err.clear();
         int u = 0;
         services::qvunit("new", u, err);
         ASSERT_EQ(platform::openFile(u, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace), 0);

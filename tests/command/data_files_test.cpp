@@ -248,11 +248,20 @@ TEST_F(DataFiles, AnOriginalAndANewFileMayNotShareAName) {
 
     // A new file before its original in the table is refused before it is
     // created, so the original keeps its data.
+    testing_support::closeAllUnits();
     model({{"N", "new"}, {"O"}});
     EXPECT_EQ(runCommandFile("file O = data.har ;\nfile N = Data.har ;\n"), "E-File name conflict");
     EXPECT_TRUE(shows({"   logical names 'N' and 'O'."}));
     EXPECT_EQ(ha_testing::fileBytes("data.har"), before);
     EXPECT_EQ(statuses(1), "nnnnnnnnn");
+
+    // So is one after an original that is closed by then.
+    testing_support::closeAllUnits();  // the original left open by the error end
+    writeHeaderArray("b.har");
+    model({{"O"}, {"B"}, {"N", "new"}});
+    EXPECT_EQ(runCommandFile("file O = data.har ;\nfile B = b.har ;\nfile N = data.har ;\n"), "E-File name conflict");
+    EXPECT_TRUE(shows({"   logical names 'N' and 'O'."}));
+    EXPECT_EQ(ha_testing::fileBytes("data.har"), before);
 }
 
 TEST_F(DataFiles, FilesOfOneTypeMayShareAName) {
