@@ -695,7 +695,10 @@ void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& stor
     names.Solution.clear();
 
     // The solution settings, then the range test of initial values.
-    if (sw.Simulation) takeSolutionStatements(r, run.settings);
+    if (sw.Simulation) {
+        takeSolutionStatements(r, {r.cmfin, r.recovery, run.options, sw.Newton}, run.settings);
+        if (services::isError(errtxt)) return;
+    }
     rangeTestInitialValues(r);
     if (services::isError(errtxt)) return;
 
@@ -706,16 +709,17 @@ void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& stor
     // file names from the Solution file's stem and the XAC file.
     if (sw.Simulation && !solutionFile(r)) return;
     if (!coefficientFiles(r)) return;
+    WorkFileRun work{r, caller, run, r.fromSolutionStem(""), r.swk.view(), r.pwk.view(), r.dwk.view(), r.iwk.view(),
+                     r.newEquations};
     if (sw.Simulation) {
         names.Ewk.assign(r.fromSolutionStem(r.ewk.view()));
         names.Uwk.assign(r.fromSolutionStem(r.uwk.view()));
-        if (!xacFile(r)) return;
-        openSimulationWorkFiles();
+        if (!xacFile(r) || !openSimulationWorkFiles(work)) return;
     }
 
     // The Display file, the work files and the final checks.
     if (sw.DoingDisplays && !zgpf1.FromEquationsAndBcv && !displayFile(r)) return;
-    openRemainingWorkFiles();
+    openRemainingWorkFiles(work);
 }
 
 }  // namespace command

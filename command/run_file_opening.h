@@ -87,27 +87,6 @@ struct ModelIdentification {
     services::FixedString Identifier{kModelIdentifierLength};
 };
 
-// The program options of the command line that the run set-up takes, each
-// with whether it was given.
-struct ProgramOptions {
-    bool SiGiven = false;      // subintervals
-    std::int32_t Si = 0;
-    bool MethGiven = false;    // the method (its first letter counts)
-    services::FixedString Meth{6};
-    bool AaGiven = false;      // automatic accuracy
-    bool ApGiven = false;      // accuracy percent
-    float Ap = 0.0f;
-    bool AfGiven = false;      // accuracy figures
-    std::int32_t Af = 0;
-    bool AcGiven = false;      // accuracy criterion
-    services::FixedString Ac{10};
-    bool StepsGiven = false;   // step counts ("2,4,6")
-    services::FixedString Steps{40};
-    bool MscGiven = false;     // which step counts to solve
-    services::FixedString Msc{6};
-    bool UdcGiven = false;     // a UDC file is written
-};
-
 // Units held by the main program.
 struct RunFileUnits {
     std::int32_t Udc = 0;

@@ -3,10 +3,9 @@
 // the range tests, with their start values.
 //
 // Every run takes the start values and the "range test initial values ="
-// statement. The statements of the simulation settings and the terminal
-// dialogue of the steps are not taken yet: their routines do nothing, so a
-// simulation runs with the start values (one step count, no method word,
-// no extrapolation, no automatic accuracy).
+// statement. A simulation takes the rest from the Command file's
+// statements and the command line's program options or, without a Command
+// file, from the terminal: the method and the step counts only.
 #pragma once
 
 #include <array>
@@ -19,6 +18,27 @@ namespace command {
 
 // The most step counts (separate multi-step solutions) of a simulation.
 inline constexpr int kMostStepCounts = 3;
+
+// The program options of the command line that the run set-up takes, each
+// with whether it was given.
+struct ProgramOptions {
+    bool SiGiven = false;      // subintervals
+    std::int32_t Si = 0;
+    bool MethGiven = false;    // the method (its first letter counts)
+    services::FixedString Meth{6};
+    bool AaGiven = false;      // automatic accuracy
+    bool ApGiven = false;      // accuracy percent
+    float Ap = 0.0f;
+    bool AfGiven = false;      // accuracy figures
+    std::int32_t Af = 0;
+    bool AcGiven = false;      // accuracy criterion
+    services::FixedString Ac{10};
+    bool StepsGiven = false;   // step counts ("2,4,6")
+    services::FixedString Steps{40};
+    bool MscGiven = false;     // which step counts to solve
+    services::FixedString Msc{6};
+    bool UdcGiven = false;     // a UDC file is written
+};
 
 // The settings held by the main program; automatic accuracy is
 // program::zgrcw1, the range tests program::zgrcw2, the numbers of
@@ -54,10 +74,26 @@ void fetchRecordLimits(SolutionSettings& settings, services::CharField errtxt);
 // step counts themselves are left as they are).
 void setSolutionDefaults(SolutionSettings& settings);
 
-// The statements of the simulation settings up to the subintervals, or the
-// terminal prompt of the method and the dialogue of the steps: not taken
-// yet, so this does nothing.
-void takeSolutionStatements(StatementSteps& steps, SolutionSettings& settings);
+// What the simulation settings are taken from besides the statements.
+struct SolutionSources {
+    // The input comes from a Command file; recovery mode is on.
+    bool CommandFile = false;
+    bool Recovery = false;
+    const ProgramOptions& options;
+    // The main program's Newton switch, set for "method = newton".
+    bool& newton;
+};
+
+// The settings of a simulation, in this order: scaling, automatic accuracy
+// with its figures, percent, criterion and minimum subinterval, the range
+// test of updated values, the method, the Newton statements, the step
+// counts (the "steps =" statement, then the command line's steps or msc),
+// their checks and confirmations, and the subintervals. A program option
+// given replaces its statement. Without a Command file only the method is
+// asked and then, unless it is Johansen's, the step counts. The first
+// failure ends the steps with STEPS's error text; the settings taken
+// before it keep their values.
+void takeSolutionStatements(StatementSteps& steps, const SolutionSources& from, SolutionSettings& settings);
 
 // The "range test initial values =" statement (every run): "yes", "no" or
 // "warn" in any case sets the range test of initial values to 'y', 'n' or

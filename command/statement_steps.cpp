@@ -1,11 +1,14 @@
 // The frame of a routine that takes a series of Command-file statements.
 #include "command/statement_steps.h"
 
+#include <cstdlib>
+
 #include "command/statement_accessors.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
+#include "services/numbering.h"
 #include "services/strings.h"
 
 namespace command {
@@ -65,6 +68,19 @@ bool StatementSteps::wordOf(int nstat, int s, CharField text) {
     return traced();
 }
 
+bool StatementSteps::wordFrom(int nstat, int k, int s, CharField text, int& kafter) {
+    StatementStore& q = store_;
+    cmgnwc(text, nstat, k, kafter, s, q.MMCMCH, q.cmch, q.MMCM, q.cmst, q.cmen, err);
+    return traced();
+}
+
+bool StatementSteps::showAt(int nstat, int position) {
+    StatementStore& q = store_;
+    const std::int64_t first = std::llabs(static_cast<std::int64_t>(q.cmst(nstat)));
+    cmsep("sm", q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, services::clampToInt(first + position - 1), q.cmch, err);
+    return traced();
+}
+
 bool StatementSteps::say(std::string_view fmt) {
     services::qvto(fmt, err);
     return traced();
@@ -83,6 +99,11 @@ bool StatementSteps::say2(std::string_view fmt1, std::string_view fmt2, std::str
 
 bool StatementSteps::sayReal(std::string_view fmt, std::string_view str, float r) {
     services::qvtog('t', 0, fmt, R"(\x)", R"(\x)", str, " ", " ", 0, 0, r, 0.0f, err);
+    return traced();
+}
+
+bool StatementSteps::sayInts(std::string_view fmt, std::string_view str, int n1, int n2) {
+    services::qvto2(fmt, R"(\x)", str, " ", n1, n2, err);
     return traced();
 }
 

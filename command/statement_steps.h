@@ -36,6 +36,12 @@ public:
     bool next(std::string_view phrase, int& nstat);
     // The (S+1)-th word of statement NSTAT.
     bool wordOf(int nstat, int s, services::CharField text);
+    // The (S+1)-th word of statement NSTAT from its K-th character; KAFTER
+    // the statement position just after it (as cmgnwc).
+    bool wordFrom(int nstat, int k, int s, services::CharField text, int& kafter);
+    // Shows statement NSTAT with the marker under its position POSITION
+    // (1 its first character), before an error found in it.
+    bool showAt(int nstat, int position);
 
     // ---- Messages to the terminal.
     bool say(std::string_view fmt);
@@ -43,6 +49,8 @@ public:
     bool say2(std::string_view fmt1, std::string_view fmt2, std::string_view str1 = " ",
               std::string_view str2 = " ");
     bool sayReal(std::string_view fmt, std::string_view str, float r);
+    // FMT with one string and two integers, taken in their order.
+    bool sayInts(std::string_view fmt, std::string_view str, int n1, int n2);
 
     // False with the trace line when ERR reports a failure, else true.
     bool traced() const;

@@ -65,7 +65,7 @@ protected:
 
 // ---- Units and the files of a run that makes none
 
-TEST_F(RunFiles, EveryUnitIsTakenInOrderAndNoFileIsOpenedWithoutEquationsOrSimulation) {
+TEST_F(RunFiles, EveryUnitIsTakenInOrderAndOnlyTheRdtFileIsOpenedWithoutEquationsOrSimulation) {
     ASSERT_EQ(runCommandFile("! nothing\n"), "");
     const struct {
         int member;
@@ -93,7 +93,8 @@ TEST_F(RunFiles, EveryUnitIsTakenInOrderAndNoFileIsOpenedWithoutEquationsOrSimul
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(scratch.path())) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (Lines{"model.axs", "model.axt", "test.cmf"}));
+    // The RDT work file under a temporary name.
+    EXPECT_EQ(files, (Lines{"model.axs", "model.axt", "qvxx1.rdt", "test.cmf"}));
     // The solution settings keep their start values.
     EXPECT_EQ(program::zgpf1.StepCounts, 1);
     EXPECT_EQ(program::zgpf1.IntegerRecordLimit, 8000);
@@ -140,7 +141,7 @@ TEST_F(RunFiles, ExistingEquationsAndBcvFiles) {
         existingFiles(c.equations, {c.bcv});
         simulating(true);
         run.switches.DoingDisplays = true;
-        ASSERT_EQ(runCommandFile(c.statements + "model = M1 ;\n"), "");
+        ASSERT_EQ(runCommandFile("steps = 1 ;\n" + c.statements + "model = M1 ;\n"), "");
         EXPECT_TRUE(runFileFlag(flag::kEquationsOpen));
         EXPECT_TRUE(runFileFlag(flag::kBcvOpen));
         EXPECT_TRUE(program::zgpf1.FromEquationsAndBcv);
@@ -488,7 +489,7 @@ TEST_F(RunFiles, TheSolutionFilesHeadersInOrder) {
     EXPECT_EQ(tt.longName, "when ZEMLO created MIN,AXT/RVT files");
     EXPECT_EQ(stringsAt("run3.sl4", "TSFN").values, Lines{"model.tab"});
     EXPECT_EQ(stringsAt("run3.sl4", "TSFN").longName, "Tablo file names");
-    EXPECT_EQ(stringsAt("run3.sl4", "CMDF").values, (Lines{"! the run", "slc file = no ;"}));
+    EXPECT_EQ(stringsAt("run3.sl4", "CMDF").values, (Lines{"! the run", "slc file = no ;", "steps = 1 ;"}));
     const auto cmfn = stringsAt("run3.sl4", "CMFN");
     EXPECT_EQ(cmfn.values, Lines{"run3.cmf"});
     EXPECT_EQ(cmfn.longName, "Name of the Command file");
@@ -522,7 +523,7 @@ TEST_F(RunFiles, ATableFileWithoutDtxt) {
 TEST_F(RunFiles, ACommandFileThatDoesNotOpenAgainLeavesOutOnlyItsLines) {
     simulating();
     testing_support::freeStatementStore();
-    openCommandFile("slc file = no ;\n", "gone.cmf");
+    openCommandFile("slc file = no ;\nsteps = 1 ;\n", "gone.cmf");
     command::loadCommandFile(unit, err);
     ASSERT_EQ(err.trimmed(), "");
     closeCommandFile();
@@ -652,8 +653,7 @@ TEST_F(RunFiles, CoefficientValueFilesThatDoNotOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         if (!c.directory.empty()) fs::create_directory(c.directory);
-        run.switches.Simulation = c.simulation;
-        run.switches.CanSimulate = c.simulation;
+        if (c.simulation) simulating();
         EXPECT_EQ(runCommandFile(c.statements, "r.cmf"), c.error);
         EXPECT_TRUE(printed(testing_support::traceLine("ZGONDF")));
         if (!c.directory.empty()) fs::remove(c.directory);
@@ -666,8 +666,7 @@ TEST_F(RunFiles, CoefficientValueFilesThatDoNotOpen) {
 TEST_F(RunFiles, TheXacFileOfASingleSolutionWithDebugFlagOne) {
     simulating();
     services::debugFlag(1) = 1;
-    run.settings.StepCounts[0] = 4;
-    ASSERT_EQ(runCommandFile("extrapolation accuracy file = yes ;\nslc file = no ;\n", "x.cmf"), "");
+    ASSERT_EQ(runCommandFile("extrapolation accuracy file = yes ;\nslc file = no ;\nsteps = 4 ;\n", "x.cmf"), "");
     const int xac = runFileUnit(unit::kXac);
     EXPECT_TRUE(runFileFlag(flag::kXacOpen));
     EXPECT_EQ(platform::unitFileName(xac), full("x.xac"));

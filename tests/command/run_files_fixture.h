@@ -24,6 +24,7 @@
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
+#include "tables/stores/memory_work_files.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/headerarray/ha_files.h"
 #include "tests/models/test_models.h"
@@ -59,6 +60,8 @@ protected:
         services::zgdebg.fill(0);
         run = command::RunFileArguments{};
         run.Identity.assign(kIdent);
+        singleSolution = false;
+        tables::zgmemwf = tables::MemoryWorkFiles{};
         tableUnit = 0;
         writeModel();
     }
@@ -91,12 +94,15 @@ protected:
         command::runFileUnit(command::unit::kAuxTable) = tableUnit;
     }
 
-    // Runs zgondf on the Command file NAME holding TEXT; answers the error
-    // text. The Command file is closed first, as after its loading.
+    // Runs zgondf on the Command file NAME holding TEXT (followed by the
+    // steps of a single solution in a simulation that sets no steps);
+    // answers the error text. The Command file is closed first, as after
+    // its loading.
     std::string runCommandFile(const std::string& text, const std::string& name = "test.cmf") {
         err.clear();
         freeStatementStore();
-        openCommandFile(text, name);
+        const bool steps = singleSolution && text.find("steps =") == std::string::npos;
+        openCommandFile(steps ? text + kSingleSolutionStatement : text, name);
         command::loadCommandFile(unit, err);
         EXPECT_EQ(err.trimmed(), "") << text;
         closeCommandFile();
@@ -104,12 +110,13 @@ protected:
         services::qvscmf(true);
         return call();
     }
-    // Runs zgondf without a Command file, the answers taken from ANSWERS.
+    // Runs zgondf without a Command file, the answers taken from ANSWERS
+    // (after the method and steps of a single solution in a simulation).
     std::string runTerminal(const std::string& answers) {
         err.clear();
         freeStatementStore();
         services::qvscmf(false);
-        scratch.writeFile("answers.sti", answers);
+        scratch.writeFile("answers.sti", singleSolution ? kSingleSolutionAnswers + answers : answers);
         int sti = 0;
         services::qvunit("new", sti, err);
         EXPECT_EQ(platform::openFile(sti, "answers.sti", platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
@@ -124,12 +131,16 @@ protected:
     }
 
     // Switches of a simulation in a program that can simulate, with or
-    // without an Equations file.
-    void simulating(bool equations = false) {
+    // without an Equations file; a single 1-step Gragg solution unless the
+    // test gives the steps (SINGLE false).
+    void simulating(bool equations = false, bool single = true) {
         run.switches.Simulation = true;
         run.switches.CanSimulate = true;
         run.switches.Equations = equations;
+        singleSolution = single;
     }
+    static constexpr const char* kSingleSolutionStatement = "steps = 1 ;\n";
+    inline static const std::string kSingleSolutionAnswers = "g\ns\n1\n";
 
     // Opens the report file "run.rpt" and makes it the run's.
     int openReport() {
@@ -256,6 +267,8 @@ protected:
 
     command::RunFileArguments run;
     int tableUnit = 0;
+    // The Command file or the answers get the steps of a single solution.
+    bool singleSolution = false;
 };
 
 }  // namespace testing_support
