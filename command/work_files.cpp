@@ -53,8 +53,9 @@ bool openNew(StatementSteps& r, int unit, std::string_view name, std::string_vie
 
 // Opens the work file NAME new, unformatted, on zgun1 member UNIT and sets
 // zglg1 member FLAG.
-bool openFlagged(StatementSteps& r, int unit, int flag, std::string_view name, std::string_view failure) {
-    if (!openNew(r, runFileUnit(unit), name, "unformatted", failure)) return false;
+bool openFlagged(StatementSteps& r, int unit, int flag, std::string_view name, std::string_view failure,
+                 bool advice = false) {
+    if (!openNew(r, runFileUnit(unit), name, "unformatted", failure, advice)) return false;
     runFileFlag(flag) = true;
     return true;
 }
@@ -98,7 +99,7 @@ bool equationsWorkFiles(WorkFileRun& w) {
     StatementSteps& r = w.steps;
     const RunSwitches& sw = w.run.switches;
     if (sw.AuxiliaryEwk || (automatic() && services::debugFlag(74) == 0)) {
-        if (!openFlagged(r, unit::kEwk, flag::kEwkOpen, w.run.names.Ewk.view(), "E-EWK file not opened"))
+        if (!openFlagged(r, unit::kEwk, flag::kEwkOpen, w.run.names.Ewk.view(), "E-EWK file not opened", true))
             return false;
     }
     if (!e2wk.Needed) return true;

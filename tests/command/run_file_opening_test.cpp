@@ -32,31 +32,6 @@ Lines failure(const std::string& text) {
 
 class RunFiles : public testing_support::RunFilesTest {
 protected:
-    // Writes an existing Equations file NAME (style "ha", with MODL) and
-    // an empty BCV file for each of BCVS.
-    void existingFiles(const std::string& name, const std::vector<std::string>& bcvs) {
-        const int u = openOwn(name);
-        services::FixedString e = services::newErrorText();
-        services::FixedString style(2, "ha");
-        headerarray::qvflwt("wr", u, style, e);
-        const std::string strings = ha_testing::namesOf({"M7", "3", "model seven"}, 60);
-        headerarray::putcv(u, "MODL", {strings.data(), 60, 3}, 3, 1, 3, 60, "Model", e);
-        ASSERT_EQ(e.trimmed(), "");
-        closeOwn(u);
-        for (const std::string& b : bcvs) closeOwn(openOwn(b));
-    }
-    int openOwn(const std::string& name) {
-        int u = 0;
-        services::FixedString e = services::newErrorText();
-        services::qvunit("new", u, e);
-        EXPECT_EQ(platform::openFile(u, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace), 0);
-        return u;
-    }
-    void closeOwn(int u) {
-        platform::closeUnit(u);
-        services::FixedString e = services::newErrorText();
-        services::qvunit("end", u, e);
-    }
     bool modelIs(const std::string& name, int version, const std::string& ident) const {
         return run.model.Name.trimmed() == name && run.model.Version == version &&
                run.model.Identifier.trimmed() == ident;

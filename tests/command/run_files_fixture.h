@@ -15,6 +15,7 @@
 #include "command/run_files.h"
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_arrays.h"
+#include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "program/records/shared_records.h"
@@ -253,6 +254,33 @@ protected:
         static constexpr const char* kCopy = "read-back.copy";
         int unit = 0;
     };
+
+    // Writes an existing Equations file NAME (style "ha", with MODL) and
+    // an empty BCV file for each of BCVS.
+    void existingFiles(const std::string& name, const std::vector<std::string>& bcvs) {
+        const int u = openOwn(name);
+        services::FixedString e = services::newErrorText();
+        services::FixedString style(2, "ha");
+        headerarray::qvflwt("wr", u, style, e);
+        const std::string strings = ha_testing::namesOf({"M7", "3", "model seven"}, 60);
+        headerarray::putcv(u, "MODL", {strings.data(), 60, 3}, 3, 1, 3, 60, "Model", e);
+        ASSERT_EQ(e.trimmed(), "");
+        closeOwn(u);
+        for (const std::string& b : bcvs) closeOwn(openOwn(b));
+    }
+    // A file NAME made new on a unit of the pool, and closed again.
+    int openOwn(const std::string& name) {
+        int u = 0;
+        services::FixedString e = services::newErrorText();
+        services::qvunit("new", u, e);
+        EXPECT_EQ(platform::openFile(u, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace), 0);
+        return u;
+    }
+    void closeOwn(int u) {
+        platform::closeUnit(u);
+        services::FixedString e = services::newErrorText();
+        services::qvunit("end", u, e);
+    }
 
     // The description the unit pool has for UNIT.
     static std::string descriptionOf(int poolUnit) {
