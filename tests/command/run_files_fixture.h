@@ -163,7 +163,11 @@ protected:
     // True when the terminal shows "(TEXT 'full name'.)" for the file on
     // UNIT, on one line or continued on the next ones.
     bool echoed(const std::string& text, int fileUnit) const {
-        const std::string want = "(" + text + " '" + platform::unitFileName(fileUnit) + "'.)";
+        return echoedName(text, platform::unitFileName(fileUnit));
+    }
+    // The same for the file of full name FULLNAME.
+    bool echoedName(const std::string& text, const std::string& fullName) const {
+        const std::string want = "(" + text + " '" + fullName + "'.)";
         const std::vector<std::string> l = lines(cap.out());
         for (std::size_t i = 0; i < l.size(); ++i) {
             if (l[i].rfind(" (" + text, 0) != 0) continue;

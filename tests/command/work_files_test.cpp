@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,8 +39,14 @@ protected:
     static bool opened(int poolUnit, const std::string& name) {
         return platform::unitConnected(poolUnit) && platform::unitFileName(poolUnit) == full(name);
     }
-    // True when the terminal does not name the file NAME.
-    bool notEchoed(const std::string& name) const { return cap.out().find(name) == std::string::npos; }
+    // True when the terminal does not name the file NAME, on one line or
+    // continued on the next ones.
+    bool notEchoed(const std::string& name) const {
+        std::string joined;
+        for (const std::string& line : testing_support::lines(cap.out()))
+            joined += line.substr(std::min(line.find_first_not_of(' '), line.size()));
+        return joined.find(full(name)) == std::string::npos;
+    }
 };
 
 // ---- The files of a simulation
