@@ -14,6 +14,7 @@
 #include "services/open_files.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
+#include "tests/common/other_layout.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
@@ -24,26 +25,6 @@ using Lines = std::vector<std::string>;
 
 Lines failure(const std::string& routine, const std::string& text) {
     return {"  ", testing_support::traceLine(routine), "   (" + text + ")"};
-}
-
-// The bytes after the first of a length mark for the value V.
-int extraFor(std::int64_t v) { return v <= 63 ? 0 : v <= 16383 ? 1 : v <= 4194303 ? 2 : 3; }
-
-// One record framed by hand as the other compiler's layout frames it: a
-// leading mark of 4 times the length plus the extra bytes, and a trailing
-// mark of the bytes back to the record's start, written backwards.
-std::string otherLayoutRecord(const std::string& payload) {
-    const auto length = static_cast<std::int64_t>(payload.size());
-    const int lead = extraFor(length);
-    const auto leadValue = static_cast<std::uint32_t>(4 * length + lead);
-    std::string out;
-    for (int i = 0; i <= lead; ++i) out.push_back(static_cast<char>(leadValue >> (8 * i)));
-    out += payload;
-    const std::int64_t back = length + lead + 1;
-    const int trail = extraFor(back);
-    const auto trailValue = static_cast<std::uint32_t>(4 * back + trail);
-    for (int i = trail; i >= 0; --i) out.push_back(static_cast<char>(trailValue >> (8 * i)));
-    return out;
 }
 
 class DataFiles : public testing_support::DataFilesTest {
@@ -187,7 +168,7 @@ TEST_F(DataFiles, TextFilesAskForSixteenTimesTheirLineLengthPlusOne) {
 TEST_F(DataFiles, AConvertedOriginalIsKeptAsItsCopy) {
     writeHeaderArray("own.har");
     std::string other = std::string(1, static_cast<char>(0xFD));
-    for (const std::string& record : ha_testing::recordsOf("own.har")) other += otherLayoutRecord(record);
+    for (const std::string& record : ha_testing::recordsOf("own.har")) other += testing_support::otherLayoutRecord(record);
     scratch.writeFile("other.har", other);
     services::runLetter(17) = 'n';
     services::runInt(49) = 100;  // the run's start: day 100 of 2024

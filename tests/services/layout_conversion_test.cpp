@@ -22,6 +22,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/other_layout.h"
 #include "tests/common/scratch.h"
 #include "tests/common/units.h"
 
@@ -50,23 +51,9 @@ std::string framed(const std::string& payload) {
     return marker + payload + marker;
 }
 
-// The marker bytes after the first for a value.
-int extraFor(std::int64_t v) { return v <= 63 ? 0 : v <= 16383 ? 1 : v <= 4194303 ? 2 : 3; }
+using testing_support::otherLayoutRecord;
 
-// One record in the Lahey layout, framed by hand from its rules.
-std::string laheyRecord(const std::string& payload) {
-    const auto length = static_cast<std::int64_t>(payload.size());
-    const int lead = extraFor(length);
-    const auto leadValue = static_cast<std::uint32_t>(4 * length + lead);
-    std::string out;
-    for (int i = 0; i <= lead; ++i) out.push_back(static_cast<char>(leadValue >> (8 * i)));
-    out += payload;
-    const std::int64_t back = length + lead + 1;
-    const int trail = extraFor(back);
-    const auto trailValue = static_cast<std::uint32_t>(4 * back + trail);
-    for (int i = trail; i >= 0; --i) out.push_back(static_cast<char>(trailValue >> (8 * i)));
-    return out;
-}
+int extraFor(std::int64_t v) { return testing_support::otherLayoutExtraBytes(v); }
 
 // A payload of N bytes that differ from record to record.
 std::string payload(std::size_t n, int seed) {
@@ -214,7 +201,7 @@ TEST_F(LayoutConversion, LeadingMarkersReadBack) {
 // a 4-byte record; a file that is too short, or missing, is simply not in
 // it. The tester gives both its units back.
 TEST_F(LayoutConversion, LayoutTests) {
-    const std::string lahey = bytes({0xFD}) + laheyRecord("ABCD") + laheyRecord("    data");
+    const std::string lahey = bytes({0xFD}) + otherLayoutRecord("ABCD") + otherLayoutRecord("    data");
     const std::string fujitsu = framed("ABCD") + framed("    data");
     struct Case {
         const char* name;
@@ -227,7 +214,7 @@ TEST_F(LayoutConversion, LayoutTests) {
         {"lahey.har", lahey, "fuq", false, "This is not a Fujitsu file"},
         {"fujitsu.har", fujitsu, "fuq", true, ""},
         {"fujitsu.har", fujitsu, "laq", false, "This is not a Lahey file"},
-        {"long-first.dat", bytes({0xFD}) + laheyRecord("ABCDE"), "laq", false, "This is not a Lahey file"},
+        {"long-first.dat", bytes({0xFD}) + otherLayoutRecord("ABCDE"), "laq", false, "This is not a Lahey file"},
         {"mark-only.dat", bytes({0xFD}), "laq", true, ""},
         {"cut-marker.dat", bytes({0xFD, 0x11}), "laq", false, "This is not a Lahey file"},
         {"short.dat", bytes({0x04, 0x00}), "fuq", false, "This is not a Fujitsu file"},
@@ -274,7 +261,7 @@ TEST_F(LayoutConversion, CopiesRecordsInBothDirections) {
     int seed = 0;
     for (std::size_t n : sizes) {
         const std::string p = payload(n, ++seed);
-        lahey += laheyRecord(p);
+        lahey += otherLayoutRecord(p);
         fujitsu += framed(p);
     }
     scratch.writeFile("in.lah", lahey);
@@ -312,7 +299,7 @@ TEST_F(LayoutConversion, CopiesRecordsInBothDirections) {
 // layout"; neither ever crashes or allocates what a damaged length claims,
 // and neither leaves a copy that is not whole.
 TEST_F(LayoutConversion, DamagedAndCutFiles) {
-    const std::string good = laheyRecord(payload(100, 1));
+    const std::string good = otherLayoutRecord(payload(100, 1));
     struct Case {
         const char* name;
         std::string contents;
@@ -361,7 +348,7 @@ TEST_F(LayoutConversion, DamagedAndCutFiles) {
 
 // A Lahey file read as a Fujitsu one gets a hint.
 TEST_F(LayoutConversion, HintForALaheyFileReadAsFujitsu) {
-    scratch.writeFile("lahey.har", bytes({0xFD}) + laheyRecord("ABCD"));
+    scratch.writeFile("lahey.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
     qvtclf("fuj", "lahey.har", "lah", "copy.lah", false, finished, result, err);
     EXPECT_EQ(err.trimmed(), "E--END OF FILE DURING READ");
     Lines l = out();
@@ -437,7 +424,7 @@ TEST_F(LayoutConversion, ATemporaryFolderThatTakesNoFileIsNamed) {
 
 // A full TEMP folder: the copy fails as a write failure and is deleted.
 TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
-    scratch.writeFile("lah.har", bytes({0xFD}) + laheyRecord("ABCD") + laheyRecord(payload(40000, 3)));
+    scratch.writeFile("lah.har", bytes({0xFD}) + otherLayoutRecord("ABCD") + otherLayoutRecord(payload(40000, 3)));
     testing_support::FullFile full("tmp/g1000001.tmg", 100);
     fs::remove("tmp/g1000001.tmg");
     FixedString nameout(512);
@@ -453,7 +440,7 @@ TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
 // program) or 21 (a program that uses the Lahey layout) for a file in the
 // other layout, and nothing when the test is switched off.
 TEST_F(LayoutConversion, LayoutTestBeforeOpening) {
-    scratch.writeFile("lahey.har", bytes({0xFD}) + laheyRecord("ABCD"));
+    scratch.writeFile("lahey.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
     scratch.writeFile("fujitsu.har", framed("ABCD"));
     int reason = -5;
     qvlahtbf("fujitsu.har", reason, err);
@@ -481,7 +468,7 @@ TEST_F(LayoutConversion, LayoutTestBeforeOpening) {
 // The conversion decision: by the compiler, by the conversion setting, and
 // with or without the report line.
 TEST_F(LayoutConversion, ConversionDecision) {
-    scratch.writeFile("lah.har", bytes({0xFD}) + laheyRecord("ABCD"));
+    scratch.writeFile("lah.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
     scratch.writeFile("fuj.har", framed("ABCD"));
     FixedString nameout(512);
     bool converted = true;
@@ -512,7 +499,7 @@ TEST_F(LayoutConversion, ConversionDecision) {
     qvlahcvb("fuj.har", true, converted, nameout, err);
     EXPECT_TRUE(converted);
     EXPECT_EQ(out(), (Lines{R"( [Converted Fujitsu file "fuj.har" to Lahey file "tmp/g1000003.tmg".])"}));
-    EXPECT_EQ(ScratchDir::readFile(std::string(nameout.trimmed())), bytes({0xFD}) + laheyRecord("ABCD"));
+    EXPECT_EQ(ScratchDir::readFile(std::string(nameout.trimmed())), bytes({0xFD}) + otherLayoutRecord("ABCD"));
     EXPECT_EQ(err.trimmed(), "");
 
     // A compiler that has neither layout: no conversion, and the converter
@@ -542,7 +529,7 @@ TEST_F(LayoutConversion, ConversionDecision) {
 TEST_F(LayoutConversion, OldFileServedByATemporaryCopy) {
     runLetter(17) = 'n';
     const std::string big = payload(40000, 3);
-    const std::string original = bytes({0xFD}) + laheyRecord("ABCD") + laheyRecord(big);
+    const std::string original = bytes({0xFD}) + otherLayoutRecord("ABCD") + otherLayoutRecord(big);
     scratch.writeFile("lah.har", original);
     int unit = 0;
     qvunit("new", unit, err);
@@ -584,7 +571,7 @@ TEST_F(LayoutConversion, OldFileServedByATemporaryCopy) {
 TEST_F(LayoutConversion, OtherLayoutRefusedWhenNotConverted) {
     runLetter(12) = 'n';
     runLetter(17) = 'n';
-    scratch.writeFile("lah.har", bytes({0xFD}) + laheyRecord("ABCD"));
+    scratch.writeFile("lah.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
     scratch.writeFile("fuj.har", framed("ABCD"));
     struct Case {
         const char* compiler;
@@ -633,8 +620,8 @@ TEST_F(LayoutConversion, OtherLayoutRefusedWhenNotConverted) {
 // too short for its first marker is no Lahey file and opens as it is.
 TEST_F(LayoutConversion, FailedConversionsThroughTheOpener) {
     runLetter(17) = 'n';
-    const std::string first = laheyRecord("ABCD");
-    const std::string second = laheyRecord("    some data");
+    const std::string first = otherLayoutRecord("ABCD");
+    const std::string second = otherLayoutRecord("    some data");
     scratch.writeFile("bad.har", bytes({0xFD}) + first + second.substr(0, second.size() - 1) + bytes({0x02}));
     int unit = 0;
     qvunit("new", unit, err);
