@@ -1,0 +1,222 @@
+// Closing the data files at a change of phase (zgcdf): the units closed and
+// the status letters set, the intermediate files deleted by phase, column
+// and flags, the final updated file cut back before its Creation
+// Information, and the failures.
+#include "command/data_file_closing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "program/records/shared_records.h"
+#include "services/unit_pool.h"
+#include "tests/command/data_files_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::LogicalFile;
+
+class DataFileClosing : public testing_support::DataFilesTest {
+protected:
+    void SetUp() override {
+        DataFilesTest::SetUp();
+        program::cplog1 = {};
+        services::qvunit("new", units.RDUN, err);
+        services::qvunit("new", units.WRUN, err);
+        ASSERT_EQ(err.trimmed(), "");
+        // Row 1 updated, row 2 not (its column 8 names the original), and
+        // the extra-data row 3.
+        LogicalFile updated{"U"};
+        updated.updated = true;
+        model({updated, LogicalFile{"O"}}, 1);
+        for (int row = 1; row <= 3; ++row) {
+            for (int c = 1; c <= 9; ++c) {
+                tables::rvinc5.afn(row, c).assign("f" + std::to_string(row) + "." + std::to_string(c));
+            }
+        }
+    }
+    // Writes the Header Array file of row ROW, column C with the arrays
+    // HEADERS, status "k".
+    void make(int row, int c, const std::vector<std::string>& headers = {"ONE "}) {
+        int u = 0;
+        services::qvunit("new", u, err);
+        ASSERT_EQ(platform::openFile(u, afn(row, c), platform::FileKind::Unformatted,
+                                     platform::OpenStatus::Replace),
+                  0);
+        const std::vector<int> values{1, 2, 3};
+        for (const std::string& h : headers) headerarray::putiv(u, h, values, 3, 1, 3, 1, "integers", err);
+        ASSERT_EQ(err.trimmed(), "");
+        platform::closeUnit(u);
+        services::qvunit("end", u, err);
+        tables::rvinc5.afs(row, c).assign("k");
+    }
+    std::string run(const std::string& phase) {
+        cap.clear();
+        err.clear();
+        command::zgcdf(phase, tables::rvinc5.MMNFL, numfl, tables::rvinc5, units, settings, services::zgdebg, err);
+        return std::string(err.trimmed());
+    }
+    // The first four characters of every record of the file NAME.
+    static std::vector<std::string> heads(const std::string& name) {
+        const int u = 99;
+        std::vector<std::string> got;
+        EXPECT_EQ(platform::openFile(u, name, platform::FileKind::Unformatted, platform::OpenStatus::Old), 0);
+        for (;;) {
+            char h[4] = {' ', ' ', ' ', ' '};
+            const int s = platform::readRecord(u, std::span<char>(h, 4));
+            if (s == platform::kStatusEndOfFile) break;
+            got.emplace_back(h, 4);
+        }
+        platform::closeUnit(u);
+        return got;
+    }
+    bool said(const std::string& text) const { return cap.out().find(text) != std::string::npos; }
+    static bool exists(int row, int c) { return fs::exists(afn(row, c)); }
+
+    command::DataFileUnits units;
+    command::PhaseSettings settings;
+};
+
+TEST_F(DataFileClosing, AfterTheFirstPassOnlyTheUnitsAreClosed) {
+    make(1, 1);
+    ASSERT_EQ(platform::openFile(units.RDUN, afn(1, 1), platform::FileKind::Unformatted, platform::OpenStatus::Old),
+              0);
+    ASSERT_EQ(platform::openFile(units.WRUN, afn(2, 3), platform::FileKind::Formatted,
+                                 platform::OpenStatus::Replace),
+              0);
+    tables::rvinc5.afs(1, 1).assign("r");
+    tables::rvinc5.afs(2, 3).assign("w");
+    units.LFNORD = 1;
+    units.RDFSNO = 1;
+    units.LFNOWR = 2;
+    units.WRFSNO = 3;
+    units.LFFOWR.assign("t");
+    EXPECT_EQ(run("c"), "");
+    EXPECT_EQ(units.LFNORD, 0);
+    EXPECT_EQ(units.LFNOWR, 0);
+    EXPECT_EQ(units.LFFOWR.view(), " ");
+    EXPECT_EQ(afs(1, 1), 'k');
+    EXPECT_EQ(afs(2, 3), 'd');
+    EXPECT_TRUE(exists(1, 1));
+    EXPECT_TRUE(exists(2, 3));
+}
+
+// Phase "c" after the first pass of subinterval 2, reading column 8.
+TEST_F(DataFileClosing, SubintervalFilesAfterAPass) {
+    struct Case {
+        const char* what;
+        bool debug6;
+        bool automatic;
+        bool approximate;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, true},
+        {"debug flag 6", true, false, false, false},
+        {"automatic accuracy", false, true, false, false},
+        {"approximate complementarity run", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make(1, 8);
+        make(2, 8);
+        services::debugFlag(6) = c.debug6 ? 1 : 0;
+        settings.AutomaticAccuracy = c.automatic ? 1 : 0;
+        program::cplog1.ApproximateRun = c.approximate;
+        services::qvsefo(true);
+        units.RDFSNO = 8;
+        EXPECT_EQ(run("c"), "");
+        services::qvsefo(false);
+        EXPECT_EQ(exists(1, 8), !c.deleted);
+        EXPECT_EQ(afs(1, 8), c.deleted ? 'n' : 'k');
+        EXPECT_TRUE(exists(2, 8));
+        EXPECT_EQ(afs(2, 8), 'k');
+        EXPECT_EQ(said("      ... and has now been deleted."), c.deleted);
+    }
+}
+
+TEST_F(DataFileClosing, MissingAndUnopenableSubintervalFiles) {
+    // A missing file counts as deleted, without the line.
+    services::qvsefo(true);
+    units.RDFSNO = 8;
+    tables::rvinc5.afs(1, 8).assign("k");
+    EXPECT_EQ(run("c"), "");
+    services::qvsefo(false);
+    EXPECT_EQ(afs(1, 8), 'n');
+    EXPECT_FALSE(said("      ... and has now been deleted."));
+    // A directory in its place does not open.
+    fs::create_directory(afn(1, 8));
+    EXPECT_EQ(run("c"), "E-Unable to open file");
+    EXPECT_TRUE(said("ZGCDF"));
+}
+
+TEST_F(DataFileClosing, StepFilesWithinASolution) {
+    settings.Flag13 = true;
+    settings.Flag11 = true;
+    make(1, 3);
+    make(2, 3);
+    make(3, 3);
+    units.RDFSNO = 3;
+    EXPECT_EQ(run("u"), "");
+    EXPECT_FALSE(exists(1, 3));
+    EXPECT_TRUE(exists(2, 3));
+    EXPECT_FALSE(exists(3, 3));  // the extra-data row
+    EXPECT_EQ(afs(3, 3), 'n');
+    // Without program flag 13 nothing goes.
+    settings.Flag13 = false;
+    make(1, 3);
+    EXPECT_EQ(run("u"), "");
+    EXPECT_TRUE(exists(1, 3));
+}
+
+TEST_F(DataFileClosing, EndOfASubinterval) {
+    settings.Subintervals = 3;
+    // Without automatic accuracy the phase only closes the units.
+    settings.Subinterval = 2;
+    make(1, 9);
+    EXPECT_EQ(run("e"), "");
+    EXPECT_TRUE(exists(1, 9));
+    // Subinterval 2 of 3 with automatic accuracy: column 9 goes.
+    settings.AutomaticAccuracy = 1;
+    EXPECT_EQ(run("e"), "");
+    EXPECT_FALSE(exists(1, 9));
+    // The last one: the final updated file is cut before "XXCR" (any case).
+    settings.Subinterval = 3;
+    make(1, 2, {"ONE ", "xxcr", "TWO "});
+    EXPECT_EQ(run("e"), "");
+    EXPECT_TRUE(said("[ZGCDF. Repositioned final updated file number 1 after xxcr.]")) << cap.out();
+    EXPECT_EQ(afs(1, 2), 'k');
+    const std::vector<std::string> left = heads(afn(1, 2));
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.front(), "ONE ");
+    for (const std::string& h : left) EXPECT_NE(h, "xxcr");
+    // A file without Creation Information ends in the end of file.
+    make(1, 2, {"ONE "});
+    EXPECT_EQ(run("e"), "E--END OF FILE DURING READ");
+    // A missing final updated file does not open.
+    fs::remove(afn(1, 2));
+    EXPECT_EQ(run("e"), "E-Unable to open file");
+}
+
+TEST_F(DataFileClosing, Failures) {
+    make(1, 1);
+    ASSERT_EQ(platform::openFile(units.RDUN, afn(1, 1), platform::FileKind::Unformatted, platform::OpenStatus::Old),
+              0);
+    tables::rvinc5.afs(1, 1).assign("r");
+    units.LFNORD = 1;
+    units.RDFSNO = 1;
+    EXPECT_EQ(run("x"), "E-Unexpected PHASE");
+    EXPECT_EQ(units.LFNORD, 0);
+    EXPECT_EQ(afs(1, 1), 'k');
+    // The extra-data row must fit the table.
+    model({LogicalFile{"U"}});
+    settings.Flag11 = true;
+    units.RDFSNO = 8;
+    EXPECT_EQ(run("c"), "E--TYPE: 1  POSITION: 430");
+}
+
+}  // namespace
