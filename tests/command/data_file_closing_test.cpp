@@ -43,6 +43,7 @@ protected:
     // HEADERS, status "k".
     void make(int row, int c, const std::vector<std::string>& headers = {"ONE "}) {
         int u = 0;
+        err.clear();
         services::qvunit("new", u, err);
         ASSERT_EQ(platform::openFile(u, afn(row, c), platform::FileKind::Unformatted,
                                      platform::OpenStatus::Replace),
@@ -217,6 +218,132 @@ TEST_F(DataFileClosing, Failures) {
     settings.Flag11 = true;
     units.RDFSNO = 8;
     EXPECT_EQ(run("c"), "E--TYPE: 1  POSITION: 430");
+}
+
+// The end of the run (zgcdfe): temporary copies, and at an error end the
+// files still open and the created ones.
+class RunEndClosing : public DataFileClosing {
+protected:
+    std::string end(const std::string& incoming, bool extrapolating = false) {
+        cap.clear();
+        err.assign(incoming);
+        command::zgcdfe(tables::rvinc5.MMNFL, numfl, tables::rvinc5, units, flag11, extrapolating, units19, err);
+        return std::string(err.trimmed());
+    }
+    void openOn(int unit, int row, int c, char status) {
+        make(row, c);
+        ASSERT_EQ(platform::openFile(unit, afn(row, c), platform::FileKind::Unformatted,
+                                     platform::OpenStatus::OldReadWrite),
+                  0);
+        tables::rvinc5.afs(row, c)[0] = status;
+    }
+    bool flag11 = true;
+    command::ExtrapolationUnits units19{0, 0, 0, 0};
+};
+
+const std::string kFailure = "E-Something failed";
+const std::string kRetained = "%%Information. Retained (possibly incomplete) file";
+
+TEST_F(RunEndClosing, TemporaryCopiesAreDeletedAtTheNormalEnd) {
+    for (const std::string incoming : {"", "W-A warning"}) {
+        SCOPED_TRACE(incoming);
+        make(1, 1);
+        make(2, 1);
+        tables::rvinc5.fltempcopy(1).assign("y");
+        tables::rvinc5.fltempcopy(2).assign("y");
+        EXPECT_EQ(end(incoming), incoming);
+        for (int row : {1, 2}) {
+            EXPECT_FALSE(exists(row, 1));
+            EXPECT_EQ(tables::rvinc5.fltempcopy(row)[0], 'n');
+            // The terminal puts one blank before each line.
+            EXPECT_TRUE(said(" Deleted following file - it is a temporary copy of an original file:\n  " +
+                             afn(row, 1) + "\n"))
+                << cap.out();
+        }
+    }
+}
+
+TEST_F(RunEndClosing, ErrorEndWhileWritingANewFile) {
+    openOn(units.WRUN, 1, 1, 'w');
+    units.LFNOWR = 1;
+    units.WRFSNO = 1;
+    make(2, 3);
+    tables::rvinc5.afs(2, 3).assign("d");
+    make(2, 2);
+    tables::rvinc5.afs(2, 2).assign("d");
+    EXPECT_EQ(end(kFailure), kFailure);
+    EXPECT_TRUE(exists(1, 1));
+    EXPECT_TRUE(exists(2, 2));
+    EXPECT_FALSE(exists(2, 3));
+    EXPECT_TRUE(said(kRetained));
+    EXPECT_TRUE(said(afn(1, 1)));
+    EXPECT_TRUE(said(afn(2, 2)));
+}
+
+// The file open on the reading unit at an error end.
+TEST_F(RunEndClosing, ErrorEndWhileReading) {
+    struct Case {
+        int row;
+        int column;
+        bool kept;
+    };
+    const Case cases[] = {
+        {2, 8, true},   // not updated: column 8 names the original
+        {1, 8, false},  // updated: a subinterval file
+        {1, 2, true},   // a complete final updated file
+        {1, 1, true},   // an original
+        {1, 3, false},  // a step file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        openOn(units.RDUN, c.row, c.column, 'r');
+        units.LFNORD = c.row;
+        units.RDFSNO = c.column;
+        EXPECT_EQ(end(kFailure), kFailure);
+        EXPECT_EQ(exists(c.row, c.column), c.kept);
+        platform::closeUnit(units.RDUN);
+    }
+}
+
+TEST_F(RunEndClosing, ErrorEndOfAnExtrapolatingRun) {
+    int u6 = 0, u2 = 0;
+    services::qvunit("new", u6, err);
+    services::qvunit("new", u2, err);
+    units19 = {0, u6, 0, u2};
+    openOn(u6, 1, 6, 'w');
+    openOn(u2, 2, 2, 'r');
+    make(1, 2);
+    tables::rvinc5.afs(1, 2).assign("d");
+    make(1, 3);
+    tables::rvinc5.afs(1, 3).assign("d");  // column 3 is left alone
+    EXPECT_EQ(end(kFailure, true), kFailure);
+    EXPECT_FALSE(exists(1, 6));
+    EXPECT_TRUE(exists(2, 2));
+    EXPECT_TRUE(exists(1, 2));
+    EXPECT_TRUE(exists(1, 3));
+    EXPECT_TRUE(said(kRetained));
+    // A final updated file being written is deleted.
+    openOn(u2, 2, 2, 'w');
+    EXPECT_EQ(end(kFailure, true), kFailure);
+    EXPECT_FALSE(exists(2, 2));
+    services::qvunit("end", u6, err);
+    services::qvunit("end", u2, err);
+}
+
+TEST_F(RunEndClosing, InconsistentTrackers) {
+    make(1, 1);
+    units.LFNORD = 1;
+    units.RDFSNO = 1;
+    units.LFNOWR = 2;
+    units.WRFSNO = 3;
+    make(3, 4);
+    tables::rvinc5.afs(3, 4).assign("d");
+    flag11 = false;
+    EXPECT_EQ(end(kFailure), kFailure);
+    EXPECT_TRUE(said("[Inconsistent LFNORD]"));
+    EXPECT_TRUE(said("[Inconsistent LFNOWR]"));
+    EXPECT_TRUE(said("[EXTIF problem]"));
+    EXPECT_FALSE(exists(3, 4));
 }
 
 }  // namespace
