@@ -1,4 +1,5 @@
-// Component counts, size tables and start positions: zgbpre and zgapr1 on
+// Component counts, size tables and start positions, and the memory sizes
+// of the stores (zgapr3): zgbpre and zgapr1 on
 // coefficients, zgapr2, zgobsz, zgcvc, zglevc and zgetsp on variables and
 // equations, and the read pieces of zgcsmr; the tables filled directly.
 #include "tables/object_sizes.h"
@@ -13,7 +14,12 @@
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "platform/files.h"
+#include "services/debug_options.h"
+#include "services/run_control.h"
+#include "tables/store_sizes.h"
 #include "tests/common/capture.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -265,6 +271,145 @@ TEST_F(ObjectSizes, ReadPieces) {
         coefficients({o});
         EXPECT_EQ(tables::zgcsmr(1, err), c.pieces);
         EXPECT_EQ(err.trimmed(), "");
+    }
+}
+
+// The memory sizes of the stores (zgapr3), after zgbpre and zgapr1.
+class StoreSizes : public ObjectSizes {
+protected:
+    void SetUp() override {
+        ObjectSizes::SetUp();
+        services::zgdebg.fill(0);
+        services::qvsrpt(false, 0);
+        program(std::string("ZGPROG  "));
+        request.StartsGiven = true;
+        request.CoefficientStore = true;
+        request.SizesWanted = true;
+        // Sets of 2, 3 and 500; a real 2x3 and an updated integer over set
+        // 3 kept in the store, an updated real 2 without a place, a
+        // post-simulation one; a condensed 2x3, a backsolved 2, a "B" 3, an
+        // omitted one.
+        sets({2, 3, 500});
+        coefficients({{{1, 2}, 'r'}, {{3}, 'i'}, {{1}, 'r', 'n'}, {{3}, 'r', 'y', 'y'}});
+        rvinc1.csiufm(2)[0] = 'y';
+        rvinc1.csiufm(3)[0] = 'y';
+        variables({{{1, 2}, 'c'}, {{1}, 'b'}, {{2}, 'B'}, {{3}, 'o'}});
+        tables::zgbpre(err);
+        bool done = false;
+        tables::zgapr1("zg", true, done, err);
+        ASSERT_EQ(err.trimmed(), "");
+        for (int v = 1; v <= 4; ++v) rvinc1.vcwkst(v) = -7;
+        for (int c = 1; c <= 4; ++c) rvinc1.dwkpos(c) = -7;
+    }
+    void TearDown() override {
+        services::qvsrpt(false, 0);
+        ObjectSizes::TearDown();
+    }
+    void program(const std::string& name) {
+        err.clear();
+        services::qvsprn(name, err);
+    }
+    std::string run() {
+        cap.clear();
+        tables::zgapr3(request, sizes, services::zgdebg, err);
+        return std::string(err.trimmed());
+    }
+    tables::StoreSizeRequest request;
+    tables::StoreSizes sizes;
+};
+
+TEST_F(StoreSizes, SizesAndStartPositions) {
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(sizes.DUCMEM, 502);  // the updated coefficient without a place counts
+    EXPECT_EQ(sizes.DSMRES, 6 + 2 + 3);
+    EXPECT_EQ(sizes.MBNCOL, 8);  // not the "B" variable
+    EXPECT_EQ(sizes.Largest, 500);
+    const std::vector<int> vcwkst{1, 7, 9, 0, 12};
+    for (int v = 1; v <= 5; ++v) EXPECT_EQ(rvinc1.vcwkst(v), vcwkst[static_cast<std::size_t>(v - 1)]) << v;
+    // Read pieces: 500 values take 4, the 2 fit.
+    const std::vector<int> dwkpos{0, 1, 5, 0};
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(rvinc1.dwkpos(c), dwkpos[static_cast<std::size_t>(c - 1)]) << c;
+    // Caller "rv": the update-store starts.
+    program("RUNVEK  ");
+    request.Caller = "rv";
+    EXPECT_EQ(run(), "");
+    const std::vector<int> ucwkst{0, 1, 501, 0, 502};
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(rvinc1.ucwkst(c), ucwkst[static_cast<std::size_t>(c - 1)]) << c;
+}
+
+TEST_F(StoreSizes, NothingWantedOrNothingUpdated) {
+    request.SizesWanted = false;
+    sizes.DUCMEM = sizes.DSMRES = sizes.MBNCOL = sizes.Largest = 9;
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(sizes.DUCMEM + sizes.DSMRES + sizes.MBNCOL + sizes.Largest, 0);
+    EXPECT_EQ(rvinc1.vcwkst(1), -7);
+    request.SizesWanted = true;
+    rvinc1.csiufm(2)[0] = 'n';
+    rvinc1.csiufm(3)[0] = 'n';
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(sizes.DUCMEM, 0);
+    EXPECT_EQ(sizes.Largest, 0);
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(rvinc1.dwkpos(c), 0);
+    // Caller "zg" without the coefficient store stops after the check.
+    request.CoefficientStore = false;
+    for (int v = 1; v <= 4; ++v) rvinc1.vcwkst(v) = -7;
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(rvinc1.vcwkst(1), -7);
+}
+
+TEST_F(StoreSizes, Messages) {
+    services::debugFlag(97) = 1;
+    testing_support::ScratchDir scratch;
+    const int unit = 77;
+    ASSERT_EQ(platform::openFile(unit, "run.rpt", platform::FileKind::Formatted, platform::OpenStatus::Replace), 0);
+    services::qvsrpt(true, unit);
+    EXPECT_EQ(run(), "");
+    EXPECT_TRUE(printed("  DRCMEM=6, DICMEM=500")) << cap.out();
+    EXPECT_TRUE(printed("  DUCMEM=502, DSMRES=11"));
+    EXPECT_TRUE(printed("  TMEM=1019"));
+    platform::closeUnit(unit);
+    services::qvsrpt(false, 0);
+    const std::vector<std::string> got = testing_support::lines(testing_support::ScratchDir::readFile("run.rpt"));
+    EXPECT_TRUE(testing_support::containsRun(
+        got, {"TPRCM = 6", "TPICM = 500", "TPUCM = 502", "XSMRES = 11", "TMEM = 1019"}));
+    // A figure beyond the 4-byte range is printed in full.
+    sets({2, 3, 500, 46340, 46340, 2000000000});
+    rvinc1.vcstn(1) = 4;
+    rvinc1.vcstn(2) = 5;
+    rvinc1.vcstn(5) = 6;
+    rvinc1.vcstat(4)[0] = 'c';
+    request.CoefficientStore = false;
+    request.Caller = "zg";
+    EXPECT_EQ(run(), "");
+    EXPECT_TRUE(printed("  DUCMEM=502, DSMRES=4147395605")) << cap.out();
+    EXPECT_TRUE(printed("  TMEM=4147396613"));
+}
+
+TEST_F(StoreSizes, Failures) {
+    struct Case {
+        const char* what;
+        const char* caller;
+        const char* name;
+        bool starts;
+        bool shared;
+        char type;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"program name", "zg", "RUNVEK  ", true, false, 'r', "E-Unexpected PRNAME RUNVEK"},
+        {"no start positions", "zg", "ZGPROG  ", false, false, 'r', "E-Expect DIDPRE to be true here"},
+        {"shared updates", "zg", "ZGPROG  ", true, true, 'r', "E-Expect UCSHM to be false"},
+        {"value type", "zg", "ZGPROG  ", true, false, 'x', "E-Unexpected CSTP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        program(c.name);
+        request.Caller = c.caller;
+        request.StartsGiven = c.starts;
+        request.SharedUpdates = c.shared;
+        rvinc1.cstp(1)[0] = c.type;
+        EXPECT_EQ(run(), c.error);
+        EXPECT_TRUE(adviceWritten());
     }
 }
 
