@@ -173,7 +173,8 @@ void zgcdf(std::string_view phase, int mmnfl, int numfl, const tables::RunTables
         if (services::failedWithTrace(errtxt, kPhaseTrace)) return;
         const std::string name(t.afn(i, k).trimmed());
 
-        const bool cut = p == 'e' && k == 2 && !s.ParitySwitch && (extra || t.flfm(i)[0] == 'h');
+        // The extra-data row holds text data in column 2, which is not cut.
+        const bool cut = p == 'e' && k == 2 && !s.ParitySwitch && !extra && t.flfm(i)[0] == 'h';
         if (!cut) {
             // A missing intermediate file is as good as deleted; only when
             // the question cannot be answered is the file opened anyway.

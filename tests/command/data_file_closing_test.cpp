@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +202,24 @@ TEST_F(DataFileClosing, EndOfASubinterval) {
     // A missing final updated file does not open.
     fs::remove(afn(1, 2));
     EXPECT_EQ(run("e"), "E-Unable to open file");
+}
+
+// The extra-data row at the end of the last subinterval: its text file in
+// column 2 is not cut but deleted; without a name it is passed over.
+TEST_F(DataFileClosing, ExtraDataAtTheLastSubinterval) {
+    settings.Flag11 = true;
+    settings.AutomaticAccuracy = 1;
+    settings.Subinterval = 1;
+    make(1, 2, {"ONE ", "XXCR"});
+    make(3, 2);
+    EXPECT_EQ(run("e"), "");
+    EXPECT_FALSE(exists(3, 2));
+    EXPECT_EQ(afs(3, 2), 'n');
+    const std::vector<std::string> left = heads(afn(1, 2));
+    EXPECT_EQ(std::count(left.begin(), left.end(), "XXCR"), 0);
+    tables::rvinc5.afn(3, 2).assign(" ");
+    make(1, 2, {"ONE ", "XXCR"});
+    EXPECT_EQ(run("e"), "");
 }
 
 TEST_F(DataFileClosing, Failures) {
