@@ -69,11 +69,10 @@ void zgapr1(std::string_view /*caller*/, bool pass0, bool& done, CharField errtx
     for (int c = 1; c <= m.NUMCS; ++c) {
         if (m.cspostsim(c)[0] != part) continue;
         const int args = m.csnind(c);
-        std::int64_t n = 1;
         for (int k = 1; k <= kDimensions; ++k) {
             m.csdim(c, k) = k <= args ? rvinc5.ssz(m.csstn(m.csstnp(c) + k - 1)) : 1;
         }
-        n = product(m.csstn, m.csstnp(c), args);
+        const std::int64_t n = product(m.csstn, m.csstnp(c), args);
         if (pass0 && m.cswkst(c) == -1) {
             m.cswkst(c) = 0;
             continue;
