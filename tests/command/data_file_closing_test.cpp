@@ -76,7 +76,19 @@ protected:
         platform::closeUnit(u);
         return got;
     }
-    bool said(const std::string& text) const { return cap.out().find(text) != std::string::npos; }
+    // TEXT in the terminal output, also when the formatter wrapped it over
+    // several lines (a long scratch-folder path).
+    bool said(const std::string& text) const {
+        if (cap.out().find(text) != std::string::npos) return true;
+        const auto l = testing_support::lines(cap.out());
+        for (std::size_t from = 0; from < l.size(); ++from) {
+            std::string joined;
+            for (std::size_t i = from; i < l.size() && joined.size() < text.size() + 200; ++i)
+                joined += l[i].empty() ? std::string() : l[i].substr(1);
+            if (joined.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
     static bool exists(int row, int c) { return fs::exists(afn(row, c)); }
 
     command::DataFileUnits units;
