@@ -656,7 +656,7 @@ TEST_F(RunFiles, TheXacFileOfASingleSolutionWithDebugFlagOne) {
         return text;
     };
     std::string echo;
-    for (std::size_t i = 1; i < l.size() && echo.find("'.)") == std::string::npos; ++i) {
+    for (std::size_t i = 1; i < l.size() && bare(echo).find("'.)") == std::string::npos; ++i) {
         EXPECT_EQ(l[i][0], '!') << l[i];
         echo += l[i];
     }

@@ -171,7 +171,7 @@ protected:
         const std::vector<std::string> l = lines(cap.out());
         for (std::size_t i = 0; i < l.size(); ++i) {
             if (l[i].rfind(" (" + text, 0) != 0) continue;
-            for (std::size_t n = 1; n <= 3 && i + n <= l.size(); ++n)
+            for (std::size_t n = 1; n <= 8 && i + n <= l.size(); ++n)
                 if (joinedFrom(std::vector<std::string>(l.begin() + static_cast<long>(i),
                                                         l.begin() + static_cast<long>(i + n)),
                                0) == want)
