@@ -150,7 +150,9 @@ bool LineParser::takeType(char type, Outcome& outcome) {
 bool LineParser::nextLine(Outcome& outcome) {
     int status = platform::kStatusOk;
     std::string read;
-    services::readDataLine(unit_, read, status);
+    do {  // a blank line is skipped, as a comment line is
+        services::readDataLine(unit_, read, status);
+    } while (status == platform::kStatusOk && services::trimmedLength(read) == 0);
     if (status == platform::kStatusOk) {
         line_ = std::move(read);
         return true;
