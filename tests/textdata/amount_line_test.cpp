@@ -341,3 +341,172 @@ TEST_F(AmountLine, DataTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// One call of txphmd.
+struct Call {
+    std::string action = "w";
+    std::string type = "r";
+    std::array<int, 7> sizes{1, 1, 1, 1, 1, 1, 1};
+    std::string order = "row";
+    bool unitDimension = false, solutionLayout = false, keepAll = false, sizeKnown = true, headerLine = false;
+    bool elementNames = true;
+    char separator = ',';
+};
+
+// What txphmd gave.
+struct Done {
+    bool reading = false, writing = false, terminal = false, exact = false, accepted = false;
+    std::array<int, 7> compressed{}, positions{};
+    int ncompressed = 0;
+    std::string order, err;
+};
+
+class AmountLineWriter : public AmountLine {
+protected:
+    Done call(const Call& c, int unit) {
+        Done d;
+        FixedString order(3, c.order);
+        textdata::txphmd(c.action, unit, c.type, c.sizeKnown, c.keepAll, order, c.separator, c.solutionLayout,
+                         c.unitDimension, c.sizes, d.reading, d.writing, d.terminal, d.compressed, d.ncompressed,
+                         d.positions, c.elementNames, d.exact, d.accepted, c.headerLine, "HEAD", "A long name   ", err);
+        d.order = std::string(order.view());
+        d.err = std::string(err.trimmed());
+        return d;
+    }
+    // The file written by C.
+    std::string written(const Call& c) {
+        const int unit = openText("out.txt");
+        err.clear();
+        const Done d = call(c, unit);
+        EXPECT_EQ(d.err, "");
+        EXPECT_TRUE(d.writing);
+        closeFile(unit);
+        return testing_support::ScratchDir::readFile("out.txt");
+    }
+};
+
+TEST_F(AmountLineWriter, Writing) {
+    struct Case {
+        std::string name;
+        Call call;
+        std::string file;
+    };
+    const std::vector<Case> cases{
+        {"3 by 4 real", {.sizes = {3, 4, 1, 1, 1, 1, 1}},
+         " \n ! (Entries are written one \"row\" at a time - maximum of 4 per line.)\n \n 3 4  real row_order;\n"},
+        {"5 integers", {.type = "i", .sizes = {5, 1, 1, 1, 1, 1, 1}}, " \n 5  integer ;\n"},
+        {"2 by 3 spreadsheet", {.sizes = {2, 3, 1, 1, 1, 1, 1}, .order = "sso"}, " \n 2,3, real spreadsheet;\n"},
+        {"1 by 5 unit dimension", {.sizes = {1, 5, 1, 1, 1, 1, 1}, .unitDimension = true},
+         " \n ! Showing this as an array of size 5\n \n 5  real ;\n"},
+        {"column order, integers", {.type = "i", .sizes = {2, 1, 3, 1, 1, 1, 1}, .order = "col"},
+         " \n ! (Entries are written one \"column\" at a time - maximum of 5 per line.)\n \n 2 3  integer col_order;\n"},
+        {"row, solution layout", {.sizes = {2, 3, 1, 1, 1, 1, 1}, .solutionLayout = true},
+         " \n ! Solutions in columns (max of 4/line) - each row is a different component\n \n 2 3  real row_order;\n"},
+        {"col, solution layout", {.sizes = {2, 3, 1, 1, 1, 1, 1}, .order = "col", .solutionLayout = true},
+         " \n ! Solutions in rows, each column is a different component (max of 4/line),\n \n 2 3  real col_order;\n"},
+        {"sso, solution layout", {.sizes = {2, 3, 1, 1, 1, 1, 1}, .order = "sso", .solutionLayout = true},
+         " \n ! Solutions in columns - each row is a different component\n \n 2,3, real spreadsheet;\n"},
+        {"spreadsheet matrices", {.sizes = {2, 3, 4, 5, 1, 1, 1}, .order = "sso", .separator = ':'},
+         " \n ! (The next array is shown as 20 matrices - each of size 2x3.)\n \n 2:3:4:5: real spreadsheet;\n"},
+        {"sse matrices, no line", {.sizes = {2, 3, 4, 1, 1, 1, 1}, .order = "sse", .elementNames = false},
+         " \n ! (The next array is shown as 4 matrices - each of size 2x3.)\n"},
+        {"kept dimensions", {.sizes = {2, 1, 3, 1, 1, 1, 1}, .keepAll = true, .elementNames = false},
+         " \n ! (Entries are written one \"row\" at a time - maximum of 5 per line.)\n \n 2 1 3  real row_order;\n"},
+        {"header line", {.type = "c", .sizes = {4, 1, 1, 1, 1, 1, 1}, .headerLine = true},
+         " \n 4   header \"HEAD\" longname\n \"A long name\" ;\n"},
+        {"a single number", {}, " \n 1  real ;\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(written(c.call), c.file);
+    }
+}
+
+TEST_F(AmountLineWriter, CompressedSizes) {
+    const int unit = openText("out.txt");
+    Done d = call({.sizes = {1, 4, 1, 0, 3, 1, 1}}, unit);
+    EXPECT_EQ(d.ncompressed, 3);
+    EXPECT_EQ(d.compressed, (std::array<int, 7>{4, 0, 3, 1, 1, 1, 1}));
+    EXPECT_EQ(d.positions, (std::array<int, 7>{2, 4, 5, 0, 0, 0, 0}));
+    d = call({.sizes = {1, 4, 1, 0, 3, 1, 1}, .keepAll = true}, unit);
+    EXPECT_EQ(d.ncompressed, 5);
+    EXPECT_EQ(d.compressed, (std::array<int, 7>{1, 4, 1, 0, 3, 1, 1}));
+}
+
+TEST_F(AmountLineWriter, Reading) {
+    struct Case {
+        std::string name;
+        std::string file;
+        Call call;
+        bool accepted, exact;
+        std::string order;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"exact", "3 4 real col_order ;", {.action = "r", .sizes = {3, 4, 1, 1, 1, 1, 1}}, true, true, "col", {}},
+        {"sizes of 1 dropped", "3 1 4 real ;", {.action = "r", .sizes = {3, 4, 1, 1, 1, 1, 1}}, true, false, "row",
+         {}},
+        {"another size", "3 5 real ;", {.action = "r", .sizes = {3, 4, 1, 1, 1, 1, 1}}, false, false, "row", {}},
+        {"nothing on the file", "! nothing\n", {.action = "r", .sizes = {3, 1, 1, 1, 1, 1, 1}}, false, false, "row",
+         {"  There is no \"how much data\" information on the file."}},
+        {"another type", "3 integer ;", {.action = "r", .sizes = {3, 1, 1, 1, 1, 1, 1}}, false, false, "xxx",
+         {" Expected real data but found integer data on the file."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.writeFile("in.txt", c.file);
+        const int unit = openText("in.txt", platform::OpenStatus::Old);
+        cap.clear();
+        err.clear();
+        const Done d = call(c.call, unit);
+        EXPECT_EQ(d.err, "");
+        EXPECT_TRUE(d.reading);
+        EXPECT_FALSE(d.terminal);
+        EXPECT_EQ(d.accepted, c.accepted);
+        EXPECT_EQ(d.exact, c.exact);
+        EXPECT_EQ(d.order, c.order);
+        if (!c.lines.empty()) EXPECT_TRUE(testing_support::containsRun(textLines(), c.lines)) << cap.out();
+        closeFile(unit);
+    }
+    // The size is not compared when it is not known.
+    scratch.writeFile("in.txt", "3 5 real ;");
+    const int unit = openText("in.txt", platform::OpenStatus::Old);
+    const Done d = call({.action = "r", .sizes = {3, 4, 1, 1, 1, 1, 1}, .sizeKnown = false}, unit);
+    EXPECT_TRUE(d.accepted);
+
+    // From the terminal: only the size is announced.
+    cap.clear();
+    const Done t = call({.action = "r", .sizes = {3, 1, 4, 1, 1, 1, 1}}, 0);
+    EXPECT_TRUE(t.terminal);
+    EXPECT_TRUE(t.accepted);
+    EXPECT_EQ(textLines(), (Lines{"  Expecting input of an array of size 3x4"}));
+}
+
+TEST_F(AmountLineWriter, InternalErrors) {
+    struct Case {
+        Call call;
+        int unit;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{.action = "x"}, 0, "E-Unexpected ACTTP"},
+        {{.type = "d"}, 0, "E-Unexpected RQDTP"},
+        {{.sizeKnown = false}, 0, "E-Unexpected KNOWSZ"},
+        {{.action = "r", .sizeKnown = false}, 0, "E-Unexpected KNOWSZ"},
+        {{.sizes = {2, 3, 1, 1, 1, 1, 1}, .order = "sho"}, 0, "E-Unexpected DFTOPT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        cap.clear();
+        err.clear();
+        EXPECT_EQ(call(c.call, c.unit).err, c.error);
+        EXPECT_TRUE(advised());
+        EXPECT_TRUE(traced("TXPHMD"));
+    }
+    // "sho" has its own layout comment before the refusal.
+    EXPECT_TRUE(hasLine("  ! (A maximum of 4 entries are written per line.)")) << cap.out();
+}
+
+}  // namespace
