@@ -1,6 +1,6 @@
 // Set mappings: read from a Header Array file (the whole mapping, one
 // element, a subset through the subset maps or the offsets), from the
-// terminal and (not yet) from a text file; each refusal and check of the
+// terminal and from a text file; each refusal and check of the
 // places; the checks of the values, out of range and onto.
 #include "tables/set_mappings.h"
 
@@ -125,11 +125,6 @@ TEST_F(SetMappings, RefusedReads) {
         {"codomain beyond", {}, [this] { codomainElad = 60; }, decoded("E 1 120"), {}, false},
         {"blank file name", {}, [] { rvinc5.afn(1, 1).assign(" "); }, "E-AFN problem", {"  [AFN(1,1) is blank.]"},
          true},
-        {"text file", {.header = " "}, [this] {
-             scratch.writeFile("maps.txt", " 3 strings length 12 ;\n");
-             rvinc5.afn(1, 1).assign("maps.txt");
-         },
-         "E-Text data files not yet available", {}, true},
         {"link 0", {.header = "TWO ", .count = 2, .form = "n", .chainLength = 1, .chain = {0}}, {},
          decoded("E 3 110"), {}, false},
         {"link 7", {.header = "TWO ", .count = 2, .form = "i", .chainLength = 1, .chain = {7}}, {},
@@ -164,6 +159,41 @@ TEST_F(SetMappings, RefusedReads) {
         EXPECT_EQ(read(c.read), c.error);
         EXPECT_TRUE(traced("ZGRMPE"));
         EXPECT_EQ(advised(), c.advice);
+        EXPECT_TRUE(testing_support::containsRun(textLines(), c.lines)) << cap.out();
+        platform::closeUnit(rdun);
+    }
+}
+
+// The names of a text data file: the "how much data" line, then one name a
+// line.
+TEST_F(SetMappings, NamesAreReadFromATextFile) {
+    struct Case {
+        std::string name, file, error;
+        std::vector<std::string> lines;
+        std::vector<std::int32_t> values;
+    };
+    const std::vector<Case> cases{
+        {"three names", "! names\n 3 strings length 12 ;\nb\nA\na\n", "", {}, {2, 1, 1}},
+        {"longer strings", " 3 strings length 13 ;\nb\nA\na\n", "E-Unexpected length of strings",
+         {"  %% Error reading elements for set mapping 'M'.",
+          "  Found strings of length 13 but expect strings of length 12 or less."},
+         {-7, -7, -7}},
+        {"another count", " 4 strings length 12 ;\nb\nA\na\nb\n", "E-Unexpected number of strings",
+         {"  %% Error reading elements for set mapping 'M'.", "   Expected 3 strings at header ' ' but found 4."},
+         {-7, -7, -7}},
+        {"real data", " 3 real ;\n", "E-Unexpected input in non-recovery mode",
+         {" Expected character data but found real data on the file.", " Line:  3 real ;"}, {-7, -7, -7}},
+    };
+    services::qvsrec(false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch.writeFile("maps.txt", c.file);
+        rvinc5.afn(1, 1).assign("maps.txt");
+        values.assign(3, -7);
+        lfnord = 0;
+        EXPECT_EQ(read({.header = " "}), c.error);
+        EXPECT_EQ(values, c.values);
+        EXPECT_EQ(traced("ZGRMPE"), !c.error.empty());
         EXPECT_TRUE(testing_support::containsRun(textLines(), c.lines)) << cap.out();
         platform::closeUnit(rdun);
     }
