@@ -49,6 +49,8 @@ bench:
 # past crash inputs fuzz/crashes_cmdline). Each target first replays its past crash
 # inputs, then fuzzes for FUZZ_TIME seconds with a fixed seed (new inputs go
 # to build-fuzz/corpus-<target>).
+# The readers of text data files: seeds fuzz/corpus_textdata, past crash
+# inputs fuzz/crashes_textdata.
 # The Command-file reader: seeds fuzz/corpus_cmf, past crash inputs
 # fuzz/crashes_cmf. The readers of the Auxiliary files: seeds
 # fuzz/corpus_aux, past crash inputs fuzz/crashes_aux.
@@ -66,10 +68,11 @@ endef
 
 fuzz:
 	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz text_data_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz
 	rm -rf build-fuzz/artifacts
 	$(call fuzz_target,headerarray_fuzz,fuzz/corpus,fuzz/crashes)
 	$(call fuzz_target,text_input_fuzz,fuzz/corpus_text,fuzz/crashes_text)
+	$(call fuzz_target,text_data_fuzz,fuzz/corpus_textdata,fuzz/crashes_textdata)
 	$(call fuzz_target,command_line_fuzz,fuzz/corpus_cmdline,fuzz/crashes_cmdline)
 	$(call fuzz_target,command_file_fuzz,fuzz/corpus_cmf,fuzz/crashes_cmf)
 	$(call fuzz_target,auxiliary_files_fuzz,fuzz/corpus_aux,fuzz/crashes_aux)

@@ -1,0 +1,180 @@
+// Fuzz target of the readers of text data files.
+//
+// The first byte of an input selects the reader; the rest of the input
+// (after the bytes of sizes for 'b') is written to a file opened "old" as a
+// formatted text file:
+//  - 'a' (and every byte whose remainder by 3 is that of 'a'): the "how
+//    much data" lines of the file read by txhmdf, call after call until the
+//    file ends or a call refuses or fails, the type stated or not (bits 2
+//    and 3 of the first byte: none, "r", "i", "c") and in recovery mode or
+//    in batch (bit 4);
+//  - 'b' (remainder that of 'b'): txphmd reading the line in front of an
+//    array whose seven sizes are the next 14 bytes (two-byte little-endian,
+//    each held at 1000), of the type chosen by bits 2 and 3 ("r", "i",
+//    "c", "r"), the size known unless bit 4 is set;
+//  - 'c' (remainder that of 'c'): zgrmpe reading the mapping from a set
+//    DOM (x, y, z) into a set COD (A, B) from the file.
+// An input passes when every call ends in success or an "E-" error text
+// and what the parser accepted is a possible line (1 to 7 sizes of at
+// least 0, a type letter "r", "i" or "c", an order "row", "col" or "sso");
+// anything else (a crash, a hang, a leak, a sanitizer report, another
+// error text) fails. The terminal is silenced and has no input; every unit
+// taken is closed and given back after each input.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzz/harness.h"
+#include "platform/files.h"
+#include "services/error_return.h"
+#include "services/fixed_text.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+#include "tables/set_mappings.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "textdata/amount_line.h"
+
+namespace {
+
+using fuzz_harness::fail;
+using fuzz_harness::inputPath;
+using services::FixedString;
+
+// Calls of txhmdf on one file at most; each takes at least one word.
+constexpr int kMostLines = 2000;
+constexpr int kLargestSize = 1000;
+
+void check(std::string_view what, const FixedString& err) {
+    const std::string_view text = err.trimmed();
+    if (!text.empty() && !text.starts_with("E-")) fail(what, text);
+}
+
+int openOld() {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    if (services::isError(err)) fail("qvunit", err.trimmed());
+    if (platform::openFile(unit, inputPath(), platform::FileKind::Formatted, platform::OpenStatus::Old) != 0)
+        fail("open", inputPath());
+    return unit;
+}
+
+void closeAndGiveBack(int unit) {
+    platform::closeUnit(unit);
+    FixedString err = services::newErrorText();
+    services::qvunit("end", unit, err);
+}
+
+// The "how much data" lines of the file, one after another.
+void readLines(char stated, bool recovery) {
+    services::qvsrec(recovery);
+    const int unit = openOld();
+    for (int call = 0; call < kMostLines; ++call) {
+        std::array<int, 7> sizes{}, sets{};
+        int nsizes = 0;
+        FixedString type(1, std::string(1, stated)), order(3), header(4), longName(70), coefficient(12), names(84);
+        bool nothing = false, accepted = false, headerGiven = false, longGiven = false, coefficientGiven = false;
+        FixedString err = services::newErrorText();
+        textdata::txhmdf(unit, sizes, nsizes, stated != ' ', type, order, nothing, accepted, headerGiven, header,
+                         longGiven, longName, false, coefficientGiven, services::CharArrayView{" ", 1, 0}, 0, 0,
+                         coefficient, sets, names, err);
+        check("txhmdf", err);
+        if (services::isError(err) || nothing || !accepted) break;
+        if (nsizes < 1 || nsizes > 7) fail("txhmdf", "number of sizes");
+        for (int k = 0; k < nsizes; ++k)
+            if (sizes[static_cast<std::size_t>(k)] < 0) fail("txhmdf", "negative size");
+        if (std::string_view("ric").find(type[0]) == std::string_view::npos) fail("txhmdf", "type letter");
+        if (order.view() != "row" && order.view() != "col" && order.view() != "sso") fail("txhmdf", "order");
+    }
+    closeAndGiveBack(unit);
+}
+
+// The line in front of an array of SIZES.
+void readInFront(const std::array<int, 7>& sizes, std::string_view type, bool sizeKnown) {
+    const int unit = openOld();
+    bool reading = false, writing = false, terminal = false, exact = false, accepted = false;
+    std::array<int, 7> compressed{}, positions{};
+    int ncompressed = 0;
+    FixedString order(3, "row");
+    FixedString err = services::newErrorText();
+    textdata::txphmd("r", unit, type, sizeKnown, false, order, ',', false, false, sizes, reading, writing, terminal,
+                     compressed, ncompressed, positions, true, exact, accepted, false, " ", " ", err);
+    check("txphmd", err);
+    closeAndGiveBack(unit);
+}
+
+// The mapping of the fixed model from the file.
+void readMapping() {
+    FixedString err = services::newErrorText();
+    tables::rvinc5 = tables::RunTables{};
+    tables::rvinc3 = tables::ElementNames{};
+    tables::rvinc6 = tables::SubsetMappings{};
+    tables::allst("p", 2, err);
+    tables::allss("p", 1, err);
+    tables::allssm("p", 4, err);
+    tables::allel("p", 8, err);
+    tables::allfl(1, err);
+    if (services::isError(err)) fail("tables", err.trimmed());
+    tables::RunTables& r = tables::rvinc5;
+    tables::ElementNames& e = tables::rvinc3;
+    const std::array<std::string_view, 5> elements{"x", "y", "z", "A", "B"};
+    for (std::size_t k = 0; k < elements.size(); ++k) e.stel(static_cast<std::int64_t>(k) + 1).assign(elements[k]);
+    r.stnm(1).assign("DOM");
+    r.stnm(2).assign("COD");
+    r.ssz(1) = 3;
+    r.ssz(2) = 2;
+    r.elad(1) = 1;
+    r.elad(2) = 4;
+    r.NUMST = 2;
+    r.afn(1, 1).assign(inputPath());
+
+    int rdun = 0;
+    services::qvunit("new", rdun, err);
+    if (services::isError(err)) fail("qvunit", err.trimmed());
+    int lfnord = 0;
+    std::array<std::int32_t, 3> values{};
+    const std::array<std::int32_t, 6> noChain{};
+    tables::zgrmpe(1, " ", 3, 2, 3, "M", "DOM", "COD", 0, values, 1, e.MMEL, e.stel, r.elad(2), r.elad(1), 0, noChain,
+                   " ", " ", " ", 0, tables::rvinc6.ssmp, 0, r.ssmpst, r.ssios, rdun, lfnord, 1, r.MMNFL, r.afn,
+                   r.afs, err);
+    check("zgrmpe", err);
+    if (!services::isError(err))
+        for (const std::int32_t v : values)
+            if (v < 1 || v > 2) fail("zgrmpe", "a value outside the codomain");
+    closeAndGiveBack(rdun);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_harness::initialise("text_data_fuzz", "data.txt");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::uint8_t select = data[0];
+    const int reader = select % 3;  // 'a' 97, 'b' 98, 'c' 99
+    const std::uint8_t variant = static_cast<std::uint8_t>(select >> 2);
+    if (reader == 'a' % 3) {
+        fuzz_harness::startInput(data + 1, size - 1);
+        readLines(std::array<char, 4>{' ', 'r', 'i', 'c'}[variant & 3], (variant & 4) == 0);
+    } else if (reader == 'b' % 3) {
+        std::array<int, 7> sizes{1, 1, 1, 1, 1, 1, 1};
+        std::size_t at = 1;
+        for (int& s : sizes) {
+            if (at + 1 < size) s = std::min(kLargestSize, data[at] | (data[at + 1] << 8));
+            at += 2;
+        }
+        at = std::min(at, size);
+        fuzz_harness::startInput(data + at, size - at);
+        readInFront(sizes, std::array<std::string_view, 4>{"r", "i", "c", "r"}[variant & 3], (variant & 4) == 0);
+    } else {
+        fuzz_harness::startInput(data + 1, size - 1);
+        readMapping();
+    }
+    return 0;
+}
