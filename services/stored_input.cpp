@@ -323,36 +323,35 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
     qvrec(recovery, err);
     if (failedWithTrace(err, kTrace)) return;
 
-    if (unit != 0) {
-        int status = platform::kStatusOk;
-        readDataLine(unit, line, status);
-        if (status == platform::kStatusOk) {
-            ok = true;
-            return;
-        }
-        qvto(R"(\n Error reading from file.)", err);
-        if (failedWithTrace(err, kTrace)) return;
-        if (recovery) return;
-        failHere(err, kNonRecoveryError, kTrace, false);
-        return;
-    }
-
     std::string raw;
     int readErrors = 0;
     for (;;) {
         char stimode = 'n';
         int lineno = 0;
-        qvcpmt(err);
-        if (failedWithTrace(err, kTrace)) return;
-        const Attempt got = readAnswer(recovery, readErrors, raw, stimode, lineno, err);
-        if (got == Attempt::Failed) return;
-        if (got == Attempt::Again) continue;
-        readErrors = 0;
+        if (unit == 0) {
+            qvcpmt(err);
+            if (failedWithTrace(err, kTrace)) return;
+            const Attempt got = readAnswer(recovery, readErrors, raw, stimode, lineno, err);
+            if (got == Attempt::Failed) return;
+            if (got == Attempt::Again) continue;
+            readErrors = 0;
+        } else {
+            const int status = readFileLine(unit, raw);
+            if (status != platform::kStatusOk) {
+                qvto(R"(\n Error reading from file.)", err);
+                if (failedWithTrace(err, kTrace)) return;
+                if (recovery) return;
+                failHere(err, kNonRecoveryError, kTrace, false);
+                return;
+            }
+        }
         // The line without trailing blanks; a blank line counts as one blank.
         const int l = static_cast<int>(std::max<std::size_t>(1, trimmedLength(raw)));
         if (raw.size() < static_cast<std::size_t>(l)) raw.resize(static_cast<std::size_t>(l), ' ');
-        if (!cleanAnswer(raw, l, stimode, lineno, err)) return;
-        if (!echoAnswer(std::string_view(raw).substr(0, static_cast<std::size_t>(l)), err)) return;
+        if (unit == 0) {
+            if (!cleanAnswer(raw, l, stimode, lineno, err)) return;
+            if (!echoAnswer(std::string_view(raw).substr(0, static_cast<std::size_t>(l)), err)) return;
+        }
 
         raw.resize(static_cast<std::size_t>(l));
         int k = 0;
@@ -361,7 +360,7 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
         if (k == 0) continue;  // a comment line answers nothing
         raw.resize(static_cast<std::size_t>(k));
 
-        if (k > kTerminalLineLimit) {
+        if (unit == 0 && k > kTerminalLineLimit) {
             qvtog('t', 0, R"(\n \%\% Problem reading input from terminal (or STI file).)",
                   R"(\n  Maximum number of characters accepted is %i but)",
                   R"(\n   input line has at least %i non-comment characters.\n)", " ", " ", " ",

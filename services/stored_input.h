@@ -13,11 +13,10 @@
 // unit it reads the next line of an open text file, without echo, copy or
 // control-character check.
 //
-// An answer line is read up to 513 characters, one more than a line may
-// hold, and the rest is passed over; an answer of more than 500 characters
-// before its comment is refused. A line of a text file is read whole (up
-// to the file layer's longest line), so that the caller sees all of it and
-// can refuse a line too long instead of losing its tail.
+// Of each line the first 513 characters are read, one more than a line may
+// hold, and the rest is passed over, so that a line of any length takes no
+// more memory. At the terminal (or from the Stored-input file) an answer
+// of more than 500 characters before its comment is refused.
 #pragma once
 
 #include <string>
@@ -53,8 +52,10 @@ void qvstil(char action, char stimode, char& ch, int& lineno, int& pos, int& cou
 // in recovery mode.
 void qvinc2(int unit, CharField line, bool& ok, CharField err);
 
-// Reads the next line of the text file on UNIT that is not all comment,
-// whole, into LINE: its non-comment part (a blank line gives one blank).
+// Reads the next line of the text file on UNIT that is not all comment
+// into LINE: the non-comment part of the whole line (up to the file
+// layer's longest line), so that a reader can refuse text that runs past
+// its last column instead of losing it (a blank line gives one blank).
 // STATUS is the file layer's: 0, end of file, or a read error (LINE empty);
 // nothing is reported.
 void readDataLine(int unit, std::string& line, int& status);

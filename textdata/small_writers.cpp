@@ -51,6 +51,18 @@ bool elementOf(const SetTables& sets, int set, std::int64_t n, std::string_view&
     return true;
 }
 
+// Stores the bracketed text BUILT in TEXT and its length in LEN; a text
+// that does not fit is the internal error TOOLONG.
+void storeText(const std::string& built, CharField text, int& len, std::string_view tooLong, std::string_view trace,
+               CharField errtxt) {
+    if (built.size() > text.size()) {
+        failHere(errtxt, tooLong, trace, true);
+        return;
+    }
+    text.assign(built);
+    len = static_cast<int>(built.size());
+}
+
 // Writes LINE to the file on UNIT as it stands.
 bool writeLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
     services::qvtow('f', unit, 'a', line, errtxt);
@@ -215,12 +227,7 @@ void qvses2(int narg, char separator, std::span<const int> codes, std::span<cons
         }
     }
     built += ")";
-    if (built.size() > text.size()) {
-        failHere(errtxt, "E-SECH too small", kTrace, true);
-        return;
-    }
-    text.assign(built);
-    len = static_cast<int>(built.size());
+    storeText(built, text, len, "E-SECH too small", kTrace, errtxt);
 }
 
 void qvsesz(int narg, std::span<const int> codes, std::span<const int> argSets, const SetTables& sets,
@@ -285,12 +292,7 @@ void qvcpsz(int n, std::span<const int, 7> values, std::span<const int, 7> count
         }
     }
     built += ")";
-    if (built.size() > text.size()) {
-        failHere(errtxt, "E-CHAR not long enough", kTrace, true);
-        return;
-    }
-    text.assign(built);
-    len = static_cast<int>(built.size());
+    storeText(built, text, len, "E-CHAR not long enough", kTrace, errtxt);
 }
 
 }  // namespace textdata

@@ -172,14 +172,14 @@ TEST_F(StoredInput, FiveHundredCharacterLimit) {
     EXPECT_EQ(readFrom(0).line, "x");
     EXPECT_EQ(readFrom(0).err, "E-Terminal input too long");  // 500 and the "!" of "!!"
 
-    // A data file: a longer line is read whole, so that its reader can
-    // refuse it.
+    // A data file: the first 513 characters of a longer line (more than a
+    // line may hold), the rest passed over.
     const std::string longLine = std::string(700, 'd') + " e";
     const int unit = openText("data.txt", longLine + "\nnext\n");
     cap.clear();
     r = readFrom(unit);
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.line, longLine);
+    EXPECT_EQ(r.line, std::string(513, 'd'));
     EXPECT_EQ(readFrom(unit).line, "next");
     EXPECT_EQ(cap.out(), "");  // no prompt, no echo
 }
