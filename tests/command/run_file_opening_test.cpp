@@ -463,7 +463,7 @@ TEST_F(RunFiles, TheSolutionFilesHeadersInOrder) {
     EXPECT_EQ(tt.values, Lines{test_models::kStamp});
     EXPECT_EQ(tt.longName, "when ZEMLO created MIN,AXT/RVT files");
     EXPECT_EQ(stringsAt("run3.sl4", "TSFN").values, Lines{"model.tab"});
-    EXPECT_EQ(stringsAt("run3.sl4", "TSFN").longName, "Tablo file names");
+    EXPECT_EQ(stringsAt("run3.sl4", "TSFN").longName, "Model source file names");
     EXPECT_EQ(stringsAt("run3.sl4", "CMDF").values, (Lines{"! the run", "slc file = no ;", "steps = 1 ;"}));
     const auto cmfn = stringsAt("run3.sl4", "CMFN");
     EXPECT_EQ(cmfn.values, Lines{"run3.cmf"});

@@ -83,7 +83,7 @@ protected:
         test_models::AuxiliaryModel model = test_models::simulationModel();
         model.tables.push_back(auxwrite::strings("TBFL", "Model file", 20, {"equation E1 ...", "update ..."}));
         model.tables.push_back(auxwrite::strings("STFL", "Stored-input file", 10, {"model", "a", "b"}));
-        model.tables.push_back(auxwrite::strings("TSFN", "Tablo file names", 256, {"model.tab"}));
+        model.tables.push_back(auxwrite::strings("TSFN", "Model source file names", 256, {"model.tab"}));
         for (const std::string& h : dropped) auxwrite::dropArray(model.tables, h);
         services::FixedString e = services::newErrorText();
         test_models::writeModel(model, "model", e);
