@@ -207,16 +207,29 @@ int BufferedFile::scanLine(bool& any, Piece&& piece) {
 }
 
 int BufferedFile::readLine(char* dst, std::size_t room, std::int64_t& length, char& last,
-                           bool& any) {
+                           bool& any, char* beyond) {
     length = 0;
     last = 0;
     std::size_t copied = 0;
+    // 0: no byte past ROOM looked at yet; 1: the first one found, its
+    // follower wanted; 2: both known.
+    int found = 0;
+    if (beyond) beyond[0] = beyond[1] = 0;
     return scanLine(any, [&](const char* from, std::size_t chunk) {
         std::size_t take = std::min(chunk, room - copied);
         std::memcpy(dst + copied, from, take);
         copied += take;
         length += static_cast<std::int64_t>(chunk);
         last = from[chunk - 1];
+        for (std::size_t i = take; beyond && found < 2 && i < chunk; ++i) {
+            if (found == 1) {
+                beyond[1] = from[i];
+                found = 2;
+            } else if (from[i] != ' ' && from[i] != '\r') {
+                beyond[0] = from[i];
+                found = 1;
+            }
+        }
     });
 }
 

@@ -64,8 +64,11 @@ public:
     int findNewLineBefore(std::int64_t offset, std::int64_t& found);
     // Reads one line: copies its first ROOM bytes (without the new line) to
     // DST; LENGTH is its whole length and LAST its last byte. ANY is false
-    // when the file had already ended.
-    int readLine(char* dst, std::size_t room, std::int64_t& length, char& last, bool& any);
+    // when the file had already ended. BEYOND, when given, receives the
+    // first byte other than a blank or carriage return past the first ROOM
+    // bytes and the byte after it (0 where there is none).
+    int readLine(char* dst, std::size_t room, std::int64_t& length, char& last, bool& any,
+                 char* beyond = nullptr);
     // Reads one line whole: appends its bytes (without the new line) to
     // DST. ANY as for readLine.
     int readLine(std::string& dst, bool& any);

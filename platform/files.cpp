@@ -326,7 +326,9 @@ int bytesLeft(int unit, std::int64_t& left) {
 
 // ---- Formatted sequential files ---------------------------------------------
 
-int readLine(int unit, std::span<char> field, bool& longer) {
+namespace {
+
+int readLineInto(int unit, std::span<char> field, bool& longer, char* beyond) {
     longer = false;
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
@@ -334,7 +336,7 @@ int readLine(int unit, std::span<char> field, bool& longer) {
     std::int64_t length = 0;
     char last = 0;
     bool any = false;
-    if (int status = u->file->readLine(field.data(), field.size(), length, last, any)) return status;
+    if (int status = u->file->readLine(field.data(), field.size(), length, last, any, beyond)) return status;
     if (!any) {
         u->atEnd = true;
         return kStatusEndOfFile;
@@ -344,6 +346,14 @@ int readLine(int unit, std::span<char> field, bool& longer) {
     std::fill(field.begin() + std::min(length, room), field.end(), ' ');
     longer = length > room;
     return 0;
+}
+
+}  // namespace
+
+int readLine(int unit, std::span<char> field, bool& longer) { return readLineInto(unit, field, longer, nullptr); }
+
+int readLine(int unit, std::span<char> field, bool& longer, char (&beyond)[2]) {
+    return readLineInto(unit, field, longer, beyond);
 }
 
 int readWholeLine(int unit, std::string& line) {

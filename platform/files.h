@@ -189,6 +189,11 @@ int bytesLeft(int unit, std::int64_t& left);
 // ends there, so that a read always ends; the rest is read as the next
 // line.
 int readLine(int unit, std::span<char> field, bool& longer);
+// readLine telling also what lies past FIELD: BEYOND receives the first
+// byte other than a blank or carriage return that was passed over and the
+// byte after it (0 where there is none), so that a reader can tell text
+// that runs on from trailing blanks or a comment.
+int readLine(int unit, std::span<char> field, bool& longer, char (&beyond)[2]);
 
 // Reads the next line whole into LINE, without its new line, up to
 // kLongestLine bytes (as readLine); a trailing carriage return is dropped.

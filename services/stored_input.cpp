@@ -49,11 +49,28 @@ constexpr std::size_t kReadLength = kSifLineLength + 1;
 
 // Reads the next line of the text file on UNIT into RAW, as much of it as
 // is read (kReadLength characters at most, blank-padded); a status.
+// When text that is not a comment runs on past what is read, the last
+// characters read are made non-blank (the first such character, or "!!"
+// for a "!" that is text), so that the line counts as too long instead of
+// losing that text; a comment that starts within what is read still takes
+// it away.
 int readFileLine(int unit, std::string& raw) {
     raw.assign(kReadLength, ' ');
     bool longer = false;
-    const int status = platform::readLine(unit, std::span<char>(raw.data(), raw.size()), longer);
-    if (status != platform::kStatusOk) raw.clear();
+    char beyond[2] = {0, 0};
+    const int status = platform::readLine(unit, std::span<char>(raw.data(), raw.size()), longer, beyond);
+    if (status != platform::kStatusOk) {
+        raw.clear();
+        return status;
+    }
+    if (!longer || beyond[0] == 0 || raw.back() != ' ') return status;
+    if (beyond[0] != '!') {
+        raw.back() = beyond[0];
+    } else if (beyond[1] == '!' && raw[raw.size() - 2] == ' ') {
+        // A "!!" (a "!" that is text) stays one: two are placed.
+        raw[raw.size() - 2] = '!';
+        raw.back() = '!';
+    }
     return status;
 }
 

@@ -122,6 +122,40 @@ TEST_F(LongLines, AHugeLineIsRefusedAsALongOneWithLittleMemory) {
     EXPECT_LT(peak, kMostMegabytes);
 }
 
+// Text that starts past the characters read is not lost: the line is
+// refused as too long; blanks or a comment there change nothing.
+TEST_F(LongLines, TextPastWhatIsReadIsNotLost) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool refused;
+    };
+    const std::string blanks(600, ' ');
+    const Case cases[] = {
+        {"a number past column 513", "1 2" + blanks + "3", true},
+        {"a number after 520 blanks ends the line", "1 2" + std::string(517, ' ') + "3", true},
+        {"a literal ! past column 513", "1 2" + blanks + "!!", true},
+        {"only blanks past column 513", "1 2" + blanks, false},
+        {"a comment past column 513", "1 2" + blanks + "! a note", false},
+        {"a comment started before column 500", "1 2 ! a note" + blanks + "3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::FILE* f = std::fopen("past.txt", "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs((c.line + "\n1 2\n").c_str(), f);
+            ASSERT_EQ(std::fclose(f), 0);
+        }
+        const Outcome o = integers("past.txt", false);
+        EXPECT_EQ(o.ok, !c.refused) << o.out;
+        EXPECT_EQ(o.err, c.refused ? "E-Unexpected input in non-recovery mode" : "") << o.out;
+        EXPECT_EQ(testing_support::containsRun(testing_support::lines(o.out),
+                                               {"  %% Line is too long. Line length should not exceed 500."}),
+                  c.refused);
+    }
+}
+
 // At the terminal as well, only the start of a line is kept.
 TEST_F(LongLines, ALongTerminalLineIsRefusedAsAShorterOne) {
     std::vector<Outcome> outcomes;
