@@ -276,7 +276,17 @@ private:
 
     void finish() {
         if (!line_.empty()) {
-            if (comment_ && !beginsWithComment(line_)) line_.insert(0, " !");
+            if (comment_ && !beginsWithComment(line_)) {
+                // The comment mark may make the last line too long for the
+                // destination: it is then cut like a long item.
+                std::string marked = " !" + line_;
+                line_.clear();
+                if (marked.size() <= w_) {
+                    line_ = std::move(marked);
+                } else {
+                    cutItem(marked);
+                }
+            }
             emit(line_);
         } else if (lastWasEndOfLine_ || !anyEscape_) {
             emit("");

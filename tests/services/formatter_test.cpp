@@ -157,6 +157,16 @@ TEST_F(Formatter, CommentMessageEndedByNewLineMarksItsLastLine) {
     EXPECT_EQ(unitText(), "! a comment\n !more text\n");
 }
 
+TEST_F(Formatter, ACommentMarkNeverMakesTheLastLineTooLong) {
+    // After a comment line the last line gets the mark " !"; a last line
+    // that fills the width is then cut, not written too long.
+    openUnit(12);
+    FixedString err(70);
+    qvtog('f', kUnit, R"(! a comment\n)", "%t", R"(\x)", "          ?", " ", " ", 0, 0, 0, 0, err);
+    EXPECT_EQ(err.trimmed(), "");
+    for (const std::string& line : lines(unitText())) EXPECT_LE(line.size(), 12u) << line;
+}
+
 TEST_F(Formatter, NarrowCommentLinesEndInsteadOfLooping) {
     // A width of 1 leaves no room for the continuation mark; the cut must
     // still advance, and the line writer then refuses the width.
