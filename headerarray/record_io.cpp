@@ -26,7 +26,11 @@ int peekRecord(int unit, std::initializer_list<std::span<char>> parts) {
 bool isEndOfFile(int status) { return platform::isEndOfFile(status); }
 
 void reportStoppedRead(int unit, int status, CharField errtxt) {
-    if (isEndOfFile(status)) {
+    reportStoppedRead(unit, isEndOfFile(status), status, errtxt);
+}
+
+void reportStoppedRead(int unit, bool endOfFile, int status, CharField errtxt) {
+    if (endOfFile) {
         services::qvto2(R"(\n  **STOP since end of file reached during)",
                         R"(\n    a read statement from unit number %i.)", " ", " ", unit, 0, errtxt);
         if (!services::isError(errtxt)) errtxt.assign("E--END OF FILE DURING READ");

@@ -49,6 +49,9 @@ bool isEndOfFile(int status);
 // end of file reached during" / "**STOP since error during read" with the
 // unit, and the error text "E--END OF FILE DURING READ" or "E--READ ERROR".
 void reportStoppedRead(int unit, int status, services::CharField errtxt);
+// The same report when the caller tells the end of the file apart itself
+// (ENDOFFILE); STATUS is shown for a read error.
+void reportStoppedRead(int unit, bool endOfFile, int status, services::CharField errtxt);
 
 // Writes one record made of PARTS; a failure is reported through the
 // write-error report of the unit, and false is returned.

@@ -9,6 +9,7 @@
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_array_ref.h"
 #include "headerarray/char_arrays.h"
+#include "headerarray/record_io.h"
 #include "platform/files.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
@@ -58,7 +59,7 @@ void failStringCount(std::string_view mapName, std::string_view header, int coun
 // The report of a text read that failed: end of file, or a read error
 // with STATUS.
 void failTextRead(int unit, bool endOfFile, int status, CharField errtxt) {
-    detail::reportStoppedRead(unit, endOfFile, status, errtxt);
+    headerarray::detail::reportStoppedRead(unit, endOfFile, status, errtxt);
     services::peretm(kTrace, errtxt);
 }
 

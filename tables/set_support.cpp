@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "headerarray/record_io.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
 #include "program/records/shared_records.h"
@@ -25,18 +26,6 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 }  // namespace
 
-void reportStoppedRead(int unit, bool endOfFile, int status, CharField errtxt) {
-    if (endOfFile) {
-        services::qvto2(R"(\n  **STOP since end of file reached during)",
-                        R"(\n    a read statement from unit number %i.)", " ", " ", unit, 0, errtxt);
-        if (!services::isError(errtxt)) errtxt.assign("E--END OF FILE DURING READ");
-    } else {
-        services::qvto2(R"(\n  **STOP since error during read from unit number %i.)",
-                        R"(\n     (IOSTAT value is %i.))", " ", " ", unit, status, errtxt);
-        if (!services::isError(errtxt)) errtxt.assign("E--READ ERROR");
-    }
-}
-
 bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
             std::string_view highLabel, std::string_view trace, CharField errtxt) {
     services::tstleiWide(low, value, lowLabel, errtxt);
@@ -50,7 +39,7 @@ bool RecordFields::read(int unit, std::size_t length, std::string_view trace, Ch
     at_ = kLeadLength;
     const int status = platform::readRecord(unit, std::span<char>(bytes_.data(), bytes_.size()));
     if (status == 0) return true;
-    reportStoppedRead(unit, platform::isEndOfFile(status), status, errtxt);
+    headerarray::detail::reportStoppedRead(unit, status, errtxt);
     services::peretm(trace, errtxt);
     return false;
 }

@@ -34,11 +34,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// The report of a read that ended at the END OF FILE or failed with
-// STATUS, and its error text ("E--END OF FILE DURING READ", "E--READ
-// ERROR"); the caller writes its trace.
-void reportStoppedRead(int unit, bool endOfFile, int status, services::CharField errtxt);
-
 // VALUE within LOW to HIGH, checked with the two labels; the trace of
 // TRACE after a failure.
 bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
