@@ -185,9 +185,11 @@ TEST_F(Pulsargen, AScaledDataFileHoldsTheSizesAsked) {
     const std::vector<std::vector<std::string>> run = pulsargen::runElements(description, Variant::None);
     EXPECT_EQ(run[7], (Strings{"LAB", "CAP", "F3", "C1", "C2", "C3", "C4", "C5", "INV"}));  // ALL_C
     EXPECT_EQ(run[9], (Strings{"CAP", "F3"}));                                             // STK
-    for (const auxwrite::StatementRecord& r : description.records)
-        if (const auto* set = std::get_if<auxwrite::SetRecord>(&r.record))
+    for (const auxwrite::StatementRecord& r : description.records) {
+        if (const auto* set = std::get_if<auxwrite::SetRecord>(&r.record)) {
             EXPECT_EQ(set->size, t.szub[static_cast<std::size_t>(set->number - 1)]) << set->name;
+        }
+    }
 }
 
 TEST_F(Pulsargen, TheVariantsChangeTheDataAndTheCommandFile) {

@@ -30,7 +30,7 @@ struct Slice {
     Seven decl{3, 4, 1, 1, 1, 1, 1};
     Seven start{1, 2, 1, 1, 1, 1, 1};
     Seven nssmap{};
-    std::vector<std::int32_t> mapList;
+    std::vector<std::int32_t> mapList{};
     std::vector<std::int32_t> vector = std::vector<std::int32_t>(3, 0);
     std::vector<std::int32_t> array = countUp(12);
 

@@ -467,7 +467,9 @@ TEST_F(AmountLineWriter, Reading) {
         EXPECT_EQ(d.accepted, c.accepted);
         EXPECT_EQ(d.exact, c.exact);
         EXPECT_EQ(d.order, c.order);
-        if (!c.lines.empty()) EXPECT_TRUE(testing_support::containsRun(textLines(), c.lines)) << cap.out();
+        if (!c.lines.empty()) {
+            EXPECT_TRUE(testing_support::containsRun(textLines(), c.lines)) << cap.out();
+        }
         closeFile(unit);
     }
     // The size is not compared when it is not known.
