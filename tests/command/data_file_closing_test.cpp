@@ -36,7 +36,9 @@ protected:
         model({updated, LogicalFile{"O"}}, 1);
         for (int row = 1; row <= 3; ++row) {
             for (int c = 1; c <= 9; ++c) {
-                tables::rvinc5.afn(row, c).assign("f" + std::to_string(row) + "." + std::to_string(c));
+                std::string name = "f";
+                name.append(std::to_string(row)).append(".").append(std::to_string(c));
+                tables::rvinc5.afn(row, c).assign(name);
             }
         }
     }
