@@ -14,8 +14,10 @@ void setRecordStartValues() {
     cplog8 = true;
     dolevl = true;
     orsng = {};
+    pkwens = 0;
     psimmod1 = {};
     zgdspl = {};
+    zglowacc = 0;
     zgnzbg = {};
     zgpostsim1 = {};
     zgrcw1 = {};

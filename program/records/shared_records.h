@@ -72,6 +72,10 @@ struct DisplaySwitches {
 };
 inline DisplaySwitches zgdspl;
 
+// pkwens: the count of warnings that an equation is not satisfied very
+// accurately; it only grows during a run and is reported at its end.
+inline std::int32_t pkwens = 0;
+
 // zgnzbg: the sparse sizes passed to the memory report.
 struct SparseSizes {
     // 1 to 3: a triple of sparse sizes.
@@ -82,6 +86,10 @@ struct SparseSizes {
     std::int32_t LHSNZBIG = 0;
 };
 inline SparseSizes zgnzbg;
+
+// zglowacc: 1 when a solution ended with too low an accuracy and the run
+// goes on to complete its files, then ends with an error; 0 otherwise.
+inline std::int32_t zglowacc = 0;
 
 // zgpf1: the solve plan.
 struct SolvePlan {
@@ -189,7 +197,7 @@ struct SubsetMappingScheme {
 inline SubsetMappingScheme zgtpsi;
 
 // Gives every record above the values a run of this program starts with:
-// all members cleared, then cplog5, cplog6, cplog8 and dolevl true, the
+// all members cleared (zglowacc and pkwens 0), then cplog5, cplog6, cplog8 and dolevl true, the
 // Display page 80 by 58 with 6 decimals, one subinterval, pivots reused and
 // iterative refinement on, the preliminary-pass scheme in force and, copied
 // from it, the scheme flags of the three stores and their and.

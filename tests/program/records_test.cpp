@@ -13,6 +13,7 @@ TEST(SharedRecords, ClearWhenLoaded) {
     EXPECT_FALSE(cplog1.AccurateRun || cplog1.ApproximateRun);
     EXPECT_FALSE(cplog5 || cplog6 || cplog7 || cplog8 || dolevl);
     EXPECT_FALSE(orsng.SolveModified);
+    EXPECT_EQ(pkwens + zglowacc, 0);
     EXPECT_FALSE(psimmod1.PostSimulationWork);
     EXPECT_EQ(zgdspi.PageWidth + zgdspi.PageLength + zgdspi.Decimals, 0);
     EXPECT_EQ(zgpf1.Subintervals, 0);
@@ -30,6 +31,8 @@ void expectStartValues() {
     EXPECT_TRUE(cplog8);
     EXPECT_TRUE(dolevl);
     EXPECT_FALSE(orsng.SolveModified);
+    EXPECT_EQ(pkwens, 0);
+    EXPECT_EQ(zglowacc, 0);
     EXPECT_FALSE(psimmod1.PostSimulationWork);
     EXPECT_EQ(zgdspi.PageWidth, 80);
     EXPECT_EQ(zgdspi.PageLength, 58);
@@ -62,6 +65,8 @@ TEST(SharedRecords, StartValuesOfARun) {
     cplog1.ApproximateRun = true;
     cplog7 = true;
     dolevl = false;
+    pkwens = 12;
+    zglowacc = 1;
     zgdspi.Decimals = 2;
     zgpf1.Subinterval = 3;
     zgpf1.ReportCpu = true;
