@@ -133,6 +133,8 @@ TEST_F(RunReports, WarningTotalsAtTheEnd) {
         {1, 1, 1, 0, range(3, "Initial Updated Extrapolated")},
         {0, 0, 2, 4, range(2, "Extrapolated")},
         {0, 0, 0, 4, assertions},
+        // A total past the largest count is shown as the largest, not lost.
+        {2147483647, 5, 0, 0, range(2147483647, "Initial Updated")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.initial << " " << c.updated << " " << c.extrapolated << " "
