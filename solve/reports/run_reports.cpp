@@ -116,13 +116,15 @@ void zgirwa(CharField) {
 
 void zgerwa(CharField errtxt) {
     constexpr std::string_view kTrace = "ZGERWA";
+    // Summed wide, and shown as the largest count when the sum passes it.
     const std::int64_t total =
         std::int64_t{zgrcw1.InitialCount} + zgrcw1.UpdatedCount + zgrcw1.ExtrapolatedCount;
     if (total > 0) {
+        const int shown = static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
         services::qvto2(R"(\n \%\%WARNING. There have been %i range-check warnings.)",
                         R"(\n  [Search for '\%\% Test that ' in your log \n%s)",
                         "    file to see the first few of each type of these warnings.]", " ",
-                        static_cast<int>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())), 0, errtxt);
+                        shown, 0, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
         std::string types = " ";
         if (zgrcw1.InitialCount > 0) types += "Initial ";
@@ -214,7 +216,8 @@ void zgface(std::string_view whenCalled, std::string_view caseLetter, int soluti
     }
     if (failedWithTrace(errtxt, kTrace)) return;
 
-    bool tooLow = variableFace >= 0 && (variableFace <= kHighestLowFace || (dataFace >= 0 && dataFace <= kHighestLowFace));
+    bool tooLow = variableFace >= 0 &&
+                  (variableFace <= kHighestLowFace || (dataFace >= 0 && dataFace <= kHighestLowFace));
     if (!last && automatic) tooLow = false;
     if (flagSet(kNeverTooLow)) tooLow = false;
     if (!tooLow) return;
@@ -252,8 +255,8 @@ void pkrens(std::int32_t count, CharField errtxt) {
     if (count <= kMostEquationWarnings) return;
     services::qvto2(R"(\n \%\% Because of the large number of these warnings,\n%s)",
                     R"(\n  However ALL output files have been generated, so\n%s)",
-                    "   this program is ending with a fatal error.", "   otherwise it is as if no error occurred.", 0, 0,
-                    errtxt);
+                    "   this program is ending with a fatal error.", "   otherwise it is as if no error occurred.",
+                    0, 0, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
     services::qvto2(R"( \%\% We suggest you check your results VERY CAREFULLY)",
                     R"(\n   since it is possible (even likely) they are not %s.)", "meaningful", " ", 0, 0, errtxt);

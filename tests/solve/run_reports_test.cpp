@@ -251,7 +251,8 @@ TEST_F(RunReports, AccuracyFaces) {
         {"too low before the last subinterval", "endint", "v", 3, false, 1, 2, 20, none, three, 0, stop,
          "E-Accuracy too low", 0},
         {"flag 171 goes on", "endint", "v", 3, false, 1, 2, 20, none, three, 171, goOn, "", 1},
-        {"flag 191 never too low", "end", "v", 3, false, 1, 1, 20, none, three, 191, {varFace + "3 (out of 10)."}, "", 0},
+        {"flag 191 never too low", "end", "v", 3, false, 1, 1, 20, none, three, 191, {varFace + "3 (out of 10)."}, "",
+         0},
         {"automatic accuracy at a subinterval's end", "endint", "b", 3, true, 2, 2, 20, three, three, 0,
          {varFace + "3 (out of 10).", dataFace + "3 (out of 10)."}, "", 0},
         {"automatic accuracy at the end", "end", "v", 3, true, 2, 2, 20, none, three, 0, goOn, "", 1},
@@ -332,7 +333,8 @@ TEST_F(RunReports, EquationsNotWellSatisfied) {
         std::int32_t count;
         bool warned, fatal;
     };
-    for (const Case& c : {Case{0, false, false}, Case{-3, false, false}, Case{100, true, false}, Case{101, true, true}}) {
+    const Case cases[] = {{0, false, false}, {-3, false, false}, {100, true, false}, {101, true, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         cap.clear();
         err.clear();
