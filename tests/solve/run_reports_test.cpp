@@ -153,7 +153,7 @@ TEST_F(RunReports, WarningTotalsAtTheEnd) {
         if (c.assertions > 0) {
             EXPECT_TRUE(shows(assertions)) << cap.out();
         }
-        if (c.initial + c.updated + c.extrapolated == 0) {
+        if (c.initial == 0 && c.updated == 0 && c.extrapolated == 0) {
             EXPECT_EQ(cap.out().find("range-check"), std::string::npos);
         }
     }
