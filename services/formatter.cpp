@@ -10,6 +10,7 @@
 #include "services/formatter.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,6 +49,17 @@ std::string formatReal(float value) {
     char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
     return out + text.substr(0, e) + tail;
+}
+
+std::string formatRealField(float value) {
+    const std::string text = formatReal(value);
+    const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
+    const std::size_t body = fixed ? 11 : 15;
+    std::string out;
+    if (text.size() < body) out.assign(body - text.size(), ' ');
+    out += text;
+    if (fixed) out.append(4, ' ');
+    return out;
 }
 
 namespace {

@@ -30,5 +30,10 @@ void qvto2(std::string_view fmt1, std::string_view fmt2, std::string_view str1,
 // The "%r" edit of VALUE: general form, 8 significant digits in fixed form,
 // exponent form with 8 decimals and a two-digit exponent, no blanks.
 std::string formatReal(float value);
+// The "%r" edit of VALUE as a field of 15 columns (the general real edit
+// of text files): the fixed form right-aligned in 11 columns and followed
+// by 4 blanks, the exponent form (and NaN, the infinities) right-aligned
+// in 15.
+std::string formatRealField(float value);
 
 }  // namespace services

@@ -226,18 +226,6 @@ void qvtoac(char dest, int unit, int dim, CharArrayView array, int start, int co
 
 namespace {
 
-// A value in the general real edit of width 15 before trimming: fixed form
-// right-justified in 11 columns and four blanks, exponent form in 15.
-std::string realField(float value) {
-    std::string text = formatReal(value);
-    const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
-    const std::size_t body = fixed ? 11 : 15;
-    std::string out;
-    if (text.size() < body) out.assign(body - text.size(), ' ');
-    out += text;
-    if (fixed) out.append(4, ' ');
-    return out;
-}
 
 }  // namespace
 
@@ -255,7 +243,7 @@ void qvtoar(char dest, int unit, int dim, std::span<const float> array, int star
     for (int k = 0; k < count; ++k) {
         const std::int64_t index = start + static_cast<std::int64_t>(k) * step;
         if (onLine > 0) line.push_back(' ');
-        line += realField(array[zeroBased(index)]);
+        line += formatRealField(array[zeroBased(index)]);
         if (++onLine == 5 || k == count - 1) {
             qvtog(dest, unit, "%t", R"(\x)", R"(\x)", line, " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
             if (failedWithTrace(errtxt, "QVTOAR")) return;

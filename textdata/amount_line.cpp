@@ -579,7 +579,18 @@ void txphmd(std::string_view action, int unit, std::string_view dataType, bool s
         if (failedWithTrace(errtxt, kWriterTrace)) return;
         accepted = false;
     }
-    if (!accepted || !sizeKnown) return;
+    if (!accepted) return;
+    if (!sizeKnown) {
+        // The sizes found on the line are the array's, as they stand.
+        std::fill(compressed.begin(), compressed.end(), 1);
+        std::fill(positions.begin(), positions.end(), 0);
+        ncompressed = std::max(nfound, 1);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(nfound); ++k) {
+            compressed[k] = found[k];
+            positions[k] = static_cast<int>(k) + 1;
+        }
+        return;
+    }
     bool ok = false;
     headerarray::qvchmd(sizes, nfound, found, ok, exact, errtxt);
     if (failedWithTrace(errtxt, kWriterTrace)) return;

@@ -37,7 +37,8 @@ void txhmdf(int unit, std::span<int, 7> sizes, int& nsizes, bool typeStated, ser
 // HEADERLINE with HEADER and LONGNAME. Out: READING, WRITING, TERMINAL; the
 // compressed sizes, their number and their positions among the seven;
 // EXACT (the sizes on the file are those of the array as they stand);
-// ACCEPTED (false when the array must not be read).
+// ACCEPTED (false when the array must not be read). Reading a file with
+// the size not known, the compressed sizes are those found on the line.
 void txphmd(std::string_view action, int unit, std::string_view dataType, bool sizeKnown, bool keepAll,
             services::CharField order, char separator, bool solutionLayout, bool unitDimension,
             std::span<const int, 7> sizes, bool& reading, bool& writing, bool& terminal,

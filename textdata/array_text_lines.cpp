@@ -1,0 +1,318 @@
+// The lines of arrays written as text: one row or column of values with
+// its labels, the heading of each matrix, the order asked at the terminal,
+// and the line writers the array writers share.
+#include <algorithm>
+#include <string>
+
+#include "headerarray/real_sections.h"
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/io_reports.h"
+#include "services/line_writer.h"
+#include "services/numbering.h"
+#include "services/prompted_input.h"
+#include "textdata/array_text.h"
+
+namespace textdata {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::failHere;
+using services::trimRight;
+
+namespace detail {
+
+bool putLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
+    services::qvtow(unit > 0 ? 'f' : 't', std::max(unit, 0), 'a', line, errtxt);
+    return !failedWithTrace(errtxt, trace);
+}
+
+bool putRecord(int unit, std::string_view record, std::string_view trace, CharField errtxt) {
+    const int status = platform::writeLine(unit, record);
+    if (status == platform::kStatusOk) return true;
+    services::qvtog('t', 0, R"(\n  ** ERROR during write to unit number %i.)", R"(\x)", R"(\x)", " ", " ", " ", unit,
+                    0, 0.0f, 0.0f, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::qvto1(R"(\n     (IOSTAT value is %i.) \n%s\n)", " ", status, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::qvtun(unit);
+    services::qvtios(status);
+    failHere(errtxt, "E-Error writing to text file", trace, false);
+    return false;
+}
+
+bool namesKnown(const SetTables& sets, int set) {
+    return set >= 1 && static_cast<std::size_t>(set) <= sets.codes.count &&
+           set <= static_cast<int>(sets.firstElements.size()) && sets.codes.element(services::zeroBased(set))[0] == 'k';
+}
+
+bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_view& name, std::string_view trace,
+                 CharField errtxt) {
+    if (set < 1 || set > static_cast<int>(sets.firstElements.size())) {
+        failHere(errtxt, "E-Bad SETNO", trace, true);
+        return false;
+    }
+    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
+    if (place < 1 || place > static_cast<std::int64_t>(sets.elementNames.count)) {
+        failHere(errtxt, "E-Element name outside the table", trace, true);
+        return false;
+    }
+    name = sets.elementNames.element(services::zeroBased(place));
+    return true;
+}
+
+std::int64_t valueCount(std::span<const int, 7> sizes, int n) {
+    std::array<int, 7> used{1, 1, 1, 1, 1, 1, 1};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(std::clamp(n, 0, 7)); ++k) used[k] = sizes[k];
+    return std::max<std::int64_t>(headerarray::detail::elementCount(used), 0);
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::size_t kLineWidth = 80;
+
+// The value texts.
+std::string valueText(float v, std::size_t) { return services::formatRealField(v); }
+std::string valueText(int v, std::size_t width) {
+    std::string t = std::to_string(v);
+    if (t.size() > width) return std::string(width, '*');
+    return std::string(width - t.size(), ' ') + t;
+}
+
+// The column (from 0) of label K of a real label line: the format puts the
+// labels in columns 6, 21, 37 and 53.
+std::size_t realLabelColumn(int k) {
+    static constexpr std::array<std::size_t, 4> kColumns{5, 20, 36, 52};
+    return kColumns[static_cast<std::size_t>(k)];
+}
+
+// Puts TEXT into LINE from column AT, as far as the line goes.
+void put(std::string& line, std::size_t at, std::string_view text) {
+    if (at >= line.size()) return;
+    line.replace(at, std::min(text.size(), line.size() - at), text.substr(0, line.size() - at));
+}
+
+// Writes the built LINE to PLACE: to a file with one blank in front (the
+// 80th column lost), to the terminal as built.
+bool emit(char place, int unit, const std::string& line, std::string_view trace, CharField errtxt) {
+    const bool terminal = place == 't' || place == 'b' || (place == 'u' && unit <= 0);
+    const bool file = place == 'f' || place == 'b' || (place == 'u' && unit > 0);
+    if (terminal && !detail::putLine(0, line, trace, errtxt)) return false;
+    if (file) {
+        const std::string shifted = " " + line.substr(0, kLineWidth - 1);
+        if (!detail::putLine(unit, shifted, trace, errtxt)) return false;
+    }
+    return true;
+}
+
+// The shared writer of qvoare and qvoaie.
+template <class T>
+void writeVector(bool integers, std::string_view trace, char place, int unit, std::span<const T> work, int workLength,
+                 std::int64_t first, int count, std::int64_t stride, bool labelling, bool elementNames,
+                 bool firstOfMatrix, std::string_view fixedIndex, std::string_view varyingIndex, int fixedSet,
+                 int fixedValue, int varyingSet, const SetTables& sets, CharField errtxt) {
+    if (fixedSet < 0 || varyingSet < 0 || (labelling && (fixedSet > static_cast<int>(sets.firstElements.size()) ||
+                                                         varyingSet > static_cast<int>(sets.firstElements.size())))) {
+        failHere(errtxt, "E-Bad SETNO", trace, true);
+        return;
+    }
+    if (place != 't' && place != 'f' && place != 'b' && place != 'u') {
+        failHere(errtxt, "E-Unexpected PLACE", trace, true);
+        return;
+    }
+    if (count <= 0) return;
+    const std::int64_t limit = std::min<std::int64_t>(workLength, static_cast<std::int64_t>(work.size()));
+    const std::int64_t last = first + (count - 1) * stride;
+    if (first < 1 || last < 1 || first > limit || last > limit) {
+        failHere(errtxt, "E-Values outside the vector", trace, true);
+        return;
+    }
+    const int perLine = integers ? 5 : (labelling ? 4 : 5);
+    // Columns (from 0) of the values and labels.
+    const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : 15;
+    auto valueColumn = [&](int k) -> std::size_t {
+        const auto kk = static_cast<std::size_t>(k);
+        if (!integers) return 16 * kk;
+        return labelling ? 4 + 12 * kk : 1 + 11 * kk;
+    };
+    auto labelColumn = [&](int k) -> std::size_t {
+        return integers ? 4 + 12 * static_cast<std::size_t>(k) : realLabelColumn(k);
+    };
+    const bool oneDimension = trimRight(varyingIndex).empty();
+    const bool labelLines = labelling && varyingSet > 0 && (count > perLine || firstOfMatrix);
+    const bool suffix = labelling && fixedSet > 0;
+    const bool varyingNamed = elementNames && detail::namesKnown(sets, varyingSet);
+
+    // The fixed element's text, placed after the first value line.
+    std::string fixedText;
+    if (suffix) {
+        if (elementNames && detail::namesKnown(sets, fixedSet)) {
+            std::string_view name;
+            if (!detail::elementName(sets, fixedSet, fixedValue, name, trace, errtxt)) return;
+            fixedText = std::string(trimRight(name));
+        } else {
+            fixedText = std::to_string(fixedValue);
+        }
+        fixedText = " !%" + std::string(trimRight(fixedIndex)) + "=" + fixedText;
+    }
+
+    for (int lineStart = 0; lineStart < count; lineStart += perLine) {
+        const int onLine = std::min(perLine, count - lineStart);
+        if (labelLines && (lineStart == 0 || count > perLine)) {
+            if (lineStart == 0 && !emit(place, unit, " ", trace, errtxt)) return;
+            std::string labels(kLineWidth, ' ');
+            put(labels, 0, oneDimension ? "!   " : "!%" + std::string(trimRight(varyingIndex)) + "=");
+            for (int k = 0; k < onLine; ++k) {
+                const int element = lineStart + k + 1;
+                std::string text;
+                if (varyingNamed) {
+                    std::string_view name;
+                    if (!detail::elementName(sets, varyingSet, element, name, trace, errtxt)) return;
+                    text = integers ? std::string(trimRight(name)) : std::string(name);
+                } else {
+                    text = integers ? "#" + std::to_string(element) : std::to_string(element);
+                }
+                services::FixedString field(integers ? 11 : 12);
+                if (integers || !varyingNamed) {
+                    qvptcs(integers ? "r" : "c", text, field, errtxt);
+                    if (failedWithTrace(errtxt, trace)) return;
+                } else {
+                    field.assign(text);
+                }
+                put(labels, labelColumn(k), field.view());
+            }
+            if (!emit(place, unit, labels, trace, errtxt)) return;
+        }
+        std::string line(kLineWidth, ' ');
+        for (int k = 0; k < onLine; ++k) {
+            const std::int64_t index = first + static_cast<std::int64_t>(lineStart + k) * stride;
+            put(line, valueColumn(k), valueText(work[services::zeroBased(index)], valueWidth));
+        }
+        if (suffix && lineStart == 0) {
+            const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4
+                                            : 16 * static_cast<std::size_t>(onLine) - 1;
+            put(line, at, fixedText);
+        }
+        if (!emit(place, unit, line, trace, errtxt)) return;
+    }
+}
+
+}  // namespace
+
+void qvoare(char place, int unit, std::span<const float> work, int workLength, std::int64_t first, int count,
+            std::int64_t stride, bool labelling, bool elementNames, bool firstOfMatrix, std::string_view fixedIndex,
+            std::string_view varyingIndex, int fixedSet, int fixedValue, int varyingSet, const SetTables& sets,
+            CharField errtxt) {
+    writeVector(false, "QVOARE", place, unit, work, workLength, first, count, stride, labelling, elementNames,
+                firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
+}
+
+void qvoaie(char place, int unit, std::span<const int> work, int workLength, std::int64_t first, int count,
+            std::int64_t stride, bool labelling, bool elementNames, bool firstOfMatrix, std::string_view fixedIndex,
+            std::string_view varyingIndex, int fixedSet, int fixedValue, int varyingSet, const SetTables& sets,
+            CharField errtxt) {
+    writeVector(true, "QVOAIE", place, unit, work, workLength, first, count, stride, labelling, elementNames,
+                firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
+}
+
+void txortr(int nsizes, CharField order, CharField errtxt) {
+    constexpr std::string_view kTrace = "TXORTR";
+    if (nsizes < 2) {
+        order.assign("col");
+        return;
+    }
+    services::qvtog('t', 0, R"(\n Are you going to input the data in row order [R] %s)", R"(\x)", R"(\x)",
+                    "  (the default)", " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    services::qvto("                       or in column order     [c] ?", errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    services::FixedString answer(1);
+    services::ansck(answer, "rc ", errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    order.assign(answer[0] == 'c' || answer[0] == 'C' ? "col" : "row");
+}
+
+namespace {
+
+// Writes TEXT as a heading line completed, after one blank, with plus
+// signs up to column 78.
+bool headingLine(int unit, const std::string& text, std::string_view trace, CharField errtxt) {
+    std::string line = text;
+    if (line.size() + 1 < 78) line += " " + std::string(78 - line.size() - 1, '+');
+    return detail::putLine(unit, line, trace, errtxt);
+}
+
+}  // namespace
+
+void txsmhd(bool writeHeading, int unit, int ndim, bool elementNames, std::string_view name, char separator,
+            std::span<const int, 7> argSets, std::span<const int, 7> positions, int rows, int cols,
+            const SetTables& sets, CharField label, int& labelLen, CharField errtxt) {
+    constexpr std::string_view kTrace = "TXSMHD";
+    constexpr std::size_t kFits = 72;
+    labelLen = 0;
+    const int n = std::clamp(ndim, 1, 7);
+    // The row and column arguments.
+    int rowArg = -1, colArg = -1;
+    for (int k = 0; k < n; ++k) {
+        if (positions[static_cast<std::size_t>(k)] >= 0) continue;
+        if (rowArg < 0) rowArg = k;
+        else if (colArg < 0) colArg = k;
+    }
+    if (!elementNames) {
+        if (!writeHeading) return;
+        std::array<int, 7> counts{1, 1, 1, 1, 1, 1, 1};
+        services::FixedString where(128);
+        int len = 0;
+        qvcpsz(n, positions, counts, where, len, errtxt);
+        if (failedWithTrace(errtxt, kTrace)) return;
+        const std::string text = " ! The " + std::string(where.view().substr(0, static_cast<std::size_t>(len))) +
+                                 " submatrix with %1=1-" + std::to_string(rows) + ", %2=1-" + std::to_string(cols) +
+                                 ".";
+        if (text.size() + 1 > kFits) {
+            failHere(errtxt, "E-Line too long", kTrace, true);
+            return;
+        }
+        headingLine(unit, text, kTrace, errtxt);
+        return;
+    }
+    // The argument description: the row and column arguments as placeholders
+    // for the heading, as their set names for the label.
+    std::array<int, 7> codes{};
+    for (std::size_t k = 0; k < 7; ++k) codes[k] = positions[k] < 0 ? -1 : positions[k];
+    services::FixedString description(256);
+    int len = 0;
+    qvses2(n, separator, codes, argSets, sets, description, len, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    const std::string head =
+        " ! The matrix " + std::string(trimRight(name)) + std::string(description.view().substr(0, len));
+    auto setName = [&](int arg) -> std::string {
+        const int set = arg >= 0 ? argSets[static_cast<std::size_t>(arg)] : 0;
+        if (set < 1 || static_cast<std::size_t>(set) > sets.names.count) return "";
+        return std::string(trimRight(sets.names.element(services::zeroBased(set))));
+    };
+    const std::string tail = "with %1 in " + setName(rowArg) + " and %2 in " + setName(colArg) + ".";
+    if (writeHeading) {
+        if (head.size() + 1 + tail.size() + 1 <= kFits) {
+            if (!headingLine(unit, head + " " + tail, kTrace, errtxt)) return;
+        } else {
+            if (!headingLine(unit, head, kTrace, errtxt)) return;
+            if (!headingLine(unit, " ! " + tail, kTrace, errtxt)) return;
+        }
+    }
+    for (std::size_t k = 0; k < 7; ++k) codes[k] = positions[k] < 0 ? 0 : positions[k];
+    qvses2(n, separator, codes, argSets, sets, description, len, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    const std::string text = std::string(trimRight(name)) + std::string(description.view().substr(0, len));
+    if (text.size() > 78 || text.size() > label.size()) {
+        failHere(errtxt, "E-CSEXP too short", kTrace, true);
+        return;
+    }
+    label.assign(text);
+    labelLen = static_cast<int>(text.size());
+}
+
+}  // namespace textdata
