@@ -275,7 +275,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
         if (plainSpreadsheet) {
             const int per = perRecordPlain > 0 ? perRecordPlain : static_cast<int>(std::max<std::int64_t>(cols, 1));
             for (std::int64_t i = 0; i < rows; ++i)
-                if (!spreadsheetRow(base + i, cols, rows, per, " ", "", separator)) return false;
+                if (!spreadsheetRow(base + i, cols, rows, per, " ", " ", separator)) return false;
             continue;
         }
         if (labelledSpreadsheet) {
