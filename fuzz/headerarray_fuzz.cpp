@@ -64,6 +64,7 @@
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
+#include "statements/check_on_read.h"
 
 namespace {
 
@@ -209,6 +210,64 @@ void readSevenDimensions(int unit, std::string_view header, const std::array<int
     readAndCheck(compact, false, "fgr7ce through the work vector");
 }
 
+// True when TEXT is what a check-on-read reader may end with.
+bool checkPasses(std::string_view text);
+// Aborts when TEXT is not what a reader may end with.
+void expectPasses(std::string_view text);
+
+// The model of the check: sets COM (food, mfg, serv), REG (north, south)
+// and ONE (only); a READ of the coefficient "V03" over COM, REG, ONE, COM,
+// REG, COM, REG, the fourth argument fixed to "mfg".
+struct CheckModel {
+    std::vector<std::int32_t> sizes{3, 2, 1};
+    std::string names = "COM         REG         ONE         ";
+    std::string codes = "kkk";
+    std::vector<std::int32_t> first{1, 4, 6};
+    std::string elements = "food        mfg         serv        north       south       only        ";
+    textdata::SetTables view() const {
+        return {sizes, {names.data(), 12, 3}, {codes.data(), 1, 3}, first, {elements.data(), 12, 6}};
+    }
+    statements::ExpectedLabelling expected() const {
+        statements::ExpectedLabelling e;
+        e.coefficient = "V03";
+        e.narg = 7;
+        e.sets = {1, 2, 3, 1, 2, 1, 2};
+        e.elements = {0, 0, 0, 2, 0, 0, 0};
+        return e;
+    }
+};
+
+// Reads the real array at HEADER (of seven dimensions DIMS) through zggr7c
+// and zggtrv at each of the three levels.
+void readWithCheck(int unit, std::string_view header, const std::array<int, 7>& dims) {
+    for (int v : dims)
+        if (v < 0) return;
+    std::array<int, 7> d{};
+    std::int64_t values = 1;
+    for (std::size_t k = 0; k < 7; ++k) {
+        d[k] = static_cast<int>(capped(std::max(dims[k], 1), kMostValues / values));
+        values *= d[k];
+    }
+    std::vector<float> array(static_cast<std::size_t>(values));
+    std::vector<float> work(static_cast<std::size_t>(values) + 1);
+    const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
+    const CheckModel model;
+    std::string store(static_cast<std::size_t>(kTableEntries) * 12, ' ');
+    const headerarray::CharArrayRef names{store.data(), 12, static_cast<std::size_t>(kTableEntries)};
+    for (const char* levels : {"ffff", "wwwy", "fwfn"}) {
+        FixedString err = services::newErrorText(), longName(70);
+        std::array<int, 7> c = dims;
+        statements::zggr7c(unit, header, array, d, ones, c, false, longName, static_cast<int>(work.size()), work, 2,
+                           levels, model.expected(), model.view(), 3, names, "MSTEL", err);
+        if (!checkPasses(err.view())) expectPasses(err.view());
+        FixedString again = services::newErrorText();
+        std::array<int, 7> found{};
+        statements::zggtrv(unit, header, work, static_cast<int>(work.size()), 1, found, longName, false, levels,
+                           model.expected(), model.view(), 3, names, "MSTEL", again);
+        if (!checkPasses(again.view())) expectPasses(again.view());
+    }
+}
+
 // Reads the array at HEADER of a file of style "ha" with the reader of its kind.
 void readArray(int unit, std::string_view header, CharField err) {
     int size = 0;
@@ -258,6 +317,7 @@ void readArray(int unit, std::string_view header, CharField err) {
                             nr, nc, longName, err);
     } else if (t == "RE" || t == "RL") {
         readSevenDimensions(unit, header, dims, err);
+        readWithCheck(unit, header, dims);
     } else if (t == "2R") {
         const std::int64_t vectorSize = capped(std::max<std::int64_t>(d1 * d2, 1), kMostValues);
         std::vector<float> values(static_cast<std::size_t>(vectorSize));
@@ -277,6 +337,10 @@ bool passes(std::string_view text) {
     return services::trimmedLength(text) == 0 || text.starts_with("E-") || text.starts_with("W-") ||
            services::equalPadded(text, "E - Wrong KIND_INT on file") ||
            services::equalPadded(text, "E - Wrong KIND_REAL on file");
+}
+
+bool checkPasses(std::string_view text) {
+    return services::equalPadded(text, "E:Check-on-read fatal error");
 }
 
 // Aborts when TEXT is not what a reader may end with.

@@ -13,7 +13,16 @@
 //    each held at 1000), of the type chosen by bits 2 and 3 ("r", "i",
 //    "c", "r"), the size known unless bit 4 is set;
 //  - 'c' (remainder that of 'c'): zgrmpe reading the mapping from a set
-//    DOM (x, y, z) into a set COD (A, B) from the file.
+//    DOM (x, y, z) into a set COD (A, B) from the file;
+//  - 'd' (that byte alone): rwr7tx reading a real array from the file; the
+//    next byte chooses the order (bits 0 and 1: "row", "col", "sso",
+//    "row"), whether the size is found on the file (bit 2) and batch mode
+//    (bit 3); with the size known the next 7 bytes are the sizes (each
+//    held at 7); an array of more than 10^6 values found on the file is
+//    refused by the reader (its work vector is that long) and passes;
+//  - 'e' (that byte alone): rwi2tx reading an integer array of two
+//    dimensions; the next byte as for 'd' (bit 2 unused), then 2 bytes of
+//    sizes (each held at 31).
 // An input passes when every call ends in success or an "E-" error text
 // and what the parser accepted is a possible line (1 to 7 sizes of at
 // least 0, a type letter "r", "i" or "c", an order "row", "col" or "sso");
@@ -25,6 +34,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fuzz/harness.h"
 #include "platform/files.h"
@@ -36,6 +46,7 @@
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 #include "textdata/amount_line.h"
+#include "textdata/array_text.h"
 
 namespace {
 
@@ -147,6 +158,50 @@ void readMapping() {
     closeAndGiveBack(rdun);
 }
 
+// The orders of the array readers, by the option byte's bits 0 and 1.
+std::string_view orderOf(std::uint8_t options) {
+    return std::array<std::string_view, 4>{"row", "col", "sso", "row"}[options & 3];
+}
+
+// A real array from the file, of SIZES or of the size found on it.
+void readRealArray(std::uint8_t options, const std::array<int, 7>& given) {
+    constexpr int kWork = 1000000;
+    static std::vector<float> work(kWork);
+    services::qvsrec((options & 8) == 0);
+    const bool known = (options & 4) == 0;
+    std::array<int, 7> sizes = given;
+    std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
+    int ndim = 0;
+    for (int k = 0; k < 7; ++k)
+        if (given[static_cast<std::size_t>(k)] != 1) ndim = k + 1;
+    const int unit = openOld();
+    FixedString order(3, orderOf(options));
+    FixedString err = services::newErrorText();
+    bool accepted = false;
+    textdata::ArrayLabels labels;
+    std::vector<float> none(1);
+    textdata::rwr7tx("r", unit, 'v', known, false, ndim, ones, none, ones, kWork, "MWORK", work, 1, sizes, order, ',',
+                     false, true, false, labels, false, accepted, false, " ", " ", err);
+    check("rwr7tx", err);
+    closeAndGiveBack(unit);
+}
+
+// An integer array of two dimensions from the file.
+void readIntegerArray(std::uint8_t options, int rows, int cols) {
+    std::vector<int> array(static_cast<std::size_t>(std::max(rows * cols, 1)));
+    services::qvsrec((options & 8) == 0);
+    const int unit = openOld();
+    FixedString order(3, orderOf(options));
+    FixedString err = services::newErrorText();
+    bool accepted = false;
+    textdata::ArrayLabels labels;
+    const std::array<int, 2> decl{rows, cols}, start{1, 1}, fixed{0, 0};
+    textdata::rwi2tx("r", unit, order, 2, array, ',', 0, decl, start, decl, true, false, labels, fixed, false, accepted,
+                     false, " ", " ", err);
+    check("rwi2tx", err);
+    closeAndGiveBack(unit);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -157,6 +212,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::uint8_t select = data[0];
+    if (select == 'd' || select == 'e') {
+        const std::uint8_t options = size > 1 ? data[1] : 0;
+        const std::size_t count = select == 'd' ? ((options & 4) == 0 ? 7 : 0) : 2;
+        std::array<int, 7> sizes{1, 1, 1, 1, 1, 1, 1};
+        std::size_t at = 2;
+        for (std::size_t k = 0; k < count; ++k, ++at)
+            if (at < size) sizes[k] = select == 'd' ? data[at] % 8 : data[at] % 32;
+        at = std::min(at, size);
+        fuzz_harness::startInput(data + at, size - at);
+        if (select == 'd') readRealArray(options, sizes);
+        else readIntegerArray(options, sizes[0], sizes[1]);
+        return 0;
+    }
     const int reader = select % 3;  // 'a' 97, 'b' 98, 'c' 99
     const std::uint8_t variant = static_cast<std::uint8_t>(select >> 2);
     if (reader == 'a' % 3) {
