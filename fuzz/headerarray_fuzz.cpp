@@ -107,6 +107,17 @@ struct LabellingTables {
 // A count of the caller's arrays, at most LIMIT.
 std::int64_t capped(std::int64_t count, std::int64_t limit) { return std::min(count, limit); }
 
+// D := the shape DIMS (sizes below 1 taken as 1) held to kMostValues
+// elements in all, later dimensions cut first; its number of elements.
+std::int64_t cappedShape(const std::array<int, 7>& dims, std::array<int, 7>& d) {
+    std::int64_t values = 1;
+    for (std::size_t k = 0; k < 7; ++k) {
+        d[k] = static_cast<int>(capped(std::max(dims[k], 1), kMostValues / values));
+        values *= d[k];
+    }
+    return values;
+}
+
 // The mark of the elements that no read has stored into: a NaN whose four
 // bytes do not occur in the input (chosen for each input); none when each
 // candidate occurs.
@@ -176,11 +187,7 @@ void readSevenDimensions(int unit, std::string_view header, const std::array<int
     for (int v : dims)
         if (v < 0) return;  // refused by the reader before anything is sized
     std::array<int, 7> d{};
-    std::int64_t values = 1;
-    for (std::size_t k = 0; k < 7; ++k) {
-        d[k] = static_cast<int>(capped(std::max(dims[k], 1), kMostValues / values));
-        values *= d[k];
-    }
+    const std::int64_t values = cappedShape(dims, d);
     std::vector<float> array(static_cast<std::size_t>(values));
     std::vector<float> work(static_cast<std::size_t>(values) + 1);
     const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
@@ -243,11 +250,7 @@ void readWithCheck(int unit, std::string_view header, const std::array<int, 7>& 
     for (int v : dims)
         if (v < 0) return;
     std::array<int, 7> d{};
-    std::int64_t values = 1;
-    for (std::size_t k = 0; k < 7; ++k) {
-        d[k] = static_cast<int>(capped(std::max(dims[k], 1), kMostValues / values));
-        values *= d[k];
-    }
+    const std::int64_t values = cappedShape(dims, d);
     std::vector<float> array(static_cast<std::size_t>(values));
     std::vector<float> work(static_cast<std::size_t>(values) + 1);
     const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};

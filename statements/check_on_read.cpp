@@ -33,17 +33,6 @@ std::string field12(std::string_view name) {
     return out;
 }
 
-// True when A and B agree without regard to case or trailing blanks.
-bool sameName(std::string_view a, std::string_view b) {
-    const std::string_view x = trimRight(a), y = trimRight(b);
-    if (x.size() != y.size()) return false;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(x[i]) != lower(y[i])) return false;
-    }
-    return true;
-}
-
 // One entry of a working list of the file: the argument (0-based) and its
 // element number.
 struct FileEntry {
@@ -110,6 +99,12 @@ private:
         return modelSet(set) ? std::string(model_.names.element(services::zeroBased(set))) : std::string(12, ' ');
     }
     bool report();
+    // True when A and B agree without regard to case or trailing blanks.
+    bool sameName(std::string_view a, std::string_view b) {
+        bool eq = false;
+        services::icceq2(a, b, eq, err_);
+        return eq;
+    }
 
     std::string_view header_;
     const ExpectedLabelling& expected_;
