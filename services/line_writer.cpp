@@ -4,7 +4,6 @@
 #include "services/line_writer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -223,11 +222,6 @@ void qvtoac(char dest, int unit, int dim, CharArrayView array, int start, int co
         if (failedWithTrace(errtxt, "QVTOAC")) return;
     }
 }
-
-namespace {
-
-
-}  // namespace
 
 // Writes five values a line, one blank between them; the writer of
 // labelled arrays for text files takes this over where labels are wanted.

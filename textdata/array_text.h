@@ -79,8 +79,10 @@ void txsmhd(bool writeHeading, int unit, int ndim, bool elementNames, std::strin
 
 // Reads ("r") or writes ("w") the integer array section (START, SIZES) of
 // ARRAY (NDIM dimensions, declared DECL) on UNIT (0: the terminal) in
-// ORDER, with the labelling LABELS (argument sets 1 and 2) and the FIXED
-// elements of the two arguments.
+// ORDER (a read returns the order found or chosen), with the labelling
+// LABELS (argument sets 1 and 2; rows and columns are labelled from the
+// start positions). UNUSED and FIXED (the fixed elements) are taken and
+// not used. ACCEPTED tells whether the values were transferred.
 void rwi2tx(std::string_view action, int unit, services::CharField order, int ndim, std::span<int> array,
             char separator, int unused, std::span<const int, 2> decl, std::span<const int, 2> start,
             std::span<const int, 2> sizes, bool noLabels, bool elementNames, const ArrayLabels& labels,
