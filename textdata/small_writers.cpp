@@ -33,23 +33,6 @@ std::int32_t sizeOf(const SetTables& sets, int set) { return sets.sizes[services
 std::string_view nameOf(const SetTables& sets, int set) {
     return trimRight(sets.names.element(services::zeroBased(set)));
 }
-bool namesKnown(const SetTables& sets, int set) {
-    return static_cast<std::size_t>(set) <= sets.codes.count && set <= static_cast<int>(sets.firstElements.size()) &&
-           sets.codes.element(services::zeroBased(set))[0] == 'k';
-}
-
-// The N-th element name of SET, whose names are known, without trailing
-// blanks; its place in the element-name table is checked first (labels
-// "E 3 230", "E 3 240").
-bool elementOf(const SetTables& sets, int set, std::int64_t n, std::string_view& name, CharField errtxt) {
-    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
-    services::tstleiWide(1, place, "E 3 230", errtxt);
-    if (!isError(errtxt))
-        services::tstleiWide(place, static_cast<std::int64_t>(sets.elementNames.count), "E 3 240", errtxt);
-    if (isError(errtxt)) return false;
-    name = trimRight(sets.elementNames.element(services::zeroBased(place)));
-    return true;
-}
 
 // Stores the bracketed text BUILT in TEXT and its length in LEN; a text
 // that does not fit is the internal error TOOLONG.
@@ -70,6 +53,22 @@ bool writeLine(int unit, std::string_view line, std::string_view trace, CharFiel
 }
 
 }  // namespace
+
+bool namesKnown(const SetTables& sets, int set) {
+    return set >= 1 && static_cast<std::size_t>(set) <= sets.codes.count &&
+           set <= static_cast<int>(sets.firstElements.size()) &&
+           sets.codes.element(services::zeroBased(set))[0] == 'k';
+}
+
+bool elementOf(const SetTables& sets, int set, std::int64_t n, std::string_view& name, CharField errtxt) {
+    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
+    services::tstleiWide(1, place, "E 3 230", errtxt);
+    if (!isError(errtxt))
+        services::tstleiWide(place, static_cast<std::int64_t>(sets.elementNames.count), "E 3 240", errtxt);
+    if (isError(errtxt)) return false;
+    name = trimRight(sets.elementNames.element(services::zeroBased(place)));
+    return true;
+}
 
 void txtbgf(std::string_view position, int unit, CharField errtxt) {
     constexpr std::string_view kTrace = "TXTBGF";

@@ -21,6 +21,13 @@ struct SetTables {
     services::CharArrayView elementNames;
 };
 
+// True when the element names of SET (1 or more) are known (code "k").
+bool namesKnown(const SetTables& sets, int set);
+// The N-th element name of SET, whose names are known, without trailing
+// blanks; its place in the element-name table is checked first (labels
+// "E 3 230", "E 3 240").
+bool elementOf(const SetTables& sets, int set, std::int64_t n, std::string_view& name, services::CharField errtxt);
+
 // With POSITION "top", writes to UNIT the preamble of a new text data
 // file: nine lines that announce the "!" comment convention.
 void txtbgf(std::string_view position, int unit, services::CharField errtxt);

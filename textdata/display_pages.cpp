@@ -1,0 +1,310 @@
+// Pages of a display: the page check, the template-line writer and the
+// pause between pages on the terminal.
+#include "textdata/display_pages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "services/error_return.h"
+#include "services/prompted_input.h"
+#include "textdata/display_tables.h"
+
+namespace textdata {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::failHere;
+using services::isError;
+
+namespace {
+
+constexpr std::string_view kCheckTrace = "CHKNPG";
+
+// NUMBER as a four-digit field, "****" when it needs more.
+std::string fourDigits(int number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() > 4) return "****";
+    return std::string(4 - digits.size(), ' ') + digits;
+}
+
+// The two column-heading lines of a table: TOTALS the totals form (else
+// the full or remainder form, which differ only in their number of
+// columns) with the columns FIRST to LAST shown as their numbers.
+std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool totals, int first, int last,
+                                                  bool secondEmpty) {
+    const std::string a(static_cast<std::size_t>(std::max(f.A, 0)), ' ');
+    const std::string b(static_cast<std::size_t>(std::max(f.B, 0)), ' ');
+    const std::size_t field = a.size() + 4 + b.size();
+    std::string one, two;
+    if (totals && f.REM == 0) {
+        one = std::string(kRowLabelLength, ' ') + a + "ROW";
+        two = "  ROW" + std::string(12, ' ') + a + "TOTALS";
+        return {one, two};
+    }
+    one = "  COLUMN" + std::string(9, ' ');
+    for (int c = first; c <= last; ++c) one += a + fourDigits(c) + b;
+    if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
+    one += a + "ROW";
+    two = "  ROW" + std::string(12, ' ') + std::string(static_cast<std::size_t>(f.REM) * field, ' ') + a + "TOTALS";
+    return {one, two};
+}
+
+// Writes the lines FIRST to LAST of GROUP with the page's substitution
+// strings.
+bool writeGroup(const PageState& page, const LineGroup& group, int first, int last,
+                const std::array<std::string, 5>& strings, CharField errtxt) {
+    if (last < first) return true;
+    std::array<int, 5> lengths{};
+    for (std::size_t k = 0; k < strings.size(); ++k) lengths[k] = static_cast<int>(strings[k].size());
+    wrparl(page.display.unit, group.maximum, group, first, last, strings, 5, lengths, page.display.dsppag.PAGWID,
+           errtxt);
+    return !failedWithTrace(errtxt, kCheckTrace);
+}
+
+bool writeLine(int unit, std::string_view line, CharField errtxt) {
+    writeDisplayLine(unit, line, errtxt);
+    return !failedWithTrace(errtxt, kCheckTrace);
+}
+
+// Closes the open page: blank lines to its end on a file (one on the
+// terminal), then the foot lines.
+bool closePage(const PageState& page, const std::array<std::string, 5>& strings, CharField errtxt) {
+    const Display& d = page.display;
+    if (!page.pageOpen || d.dspfot.count < 1) return true;
+    const int blanks = d.unit != 0 ? std::max(page.PL - page.L + 1, 0) + 1 : 1;
+    for (int k = 0; k < blanks; ++k)
+        if (!writeLine(d.unit, "", errtxt)) return false;
+    return writeGroup(page, d.dspfot, 1, d.dspfot.count, strings, errtxt);
+}
+
+}  // namespace
+
+void chknpg(PageState& page, const TableState& table, CharField errtxt) {
+    Display& d = page.display;
+    d.pauseAnswer = 'c';
+    std::array<std::string, 5> strings{std::to_string(page.pageNo), std::to_string(table.row + table.rowOffset), "",
+                                       std::to_string(table.firstCol + table.colOffset),
+                                       std::to_string(table.lastCol + table.colOffset)};
+    const int h0 = d.firstTitle ? 0 : d.titleRepeat;
+    const int named = services::trimmedLength(table.names) > 0 ? 1 : 0;
+    const int titles = d.dsptit.count;
+
+    if (page.request == 0) {
+        if (table.row == table.firstRow) {
+            if (page.L + titles + named - h0 + 3 > page.PL - page.MINROW + 1) page.request = 1;
+        } else {
+            const int left = table.lastRow - table.row;
+            const int room = page.PL - page.L;
+            if (room > left) {
+                // the rest of the table fits
+            } else if (page.L >= page.PL - page.MINROW && left - room < page.MINROW) {
+                page.request = 1;
+            } else if (page.L >= page.PL) {
+                page.request = 1;
+            }
+        }
+    }
+
+    const bool newPage = page.request == 1;
+    if (page.request != 0) {
+        if (!closePage(page, strings, errtxt)) return;
+        if (page.request == 2) {
+            page.L = page.PL;
+            page.request = 0;
+            return;
+        }
+        ++page.pageNo;
+        strings[0] = std::to_string(page.pageNo);
+        if (d.unit == 0) {
+            if (d.pause) {
+                char answer = ' ';
+                qvpaus(answer, errtxt);
+                if (failedWithTrace(errtxt, kCheckTrace)) return;
+                if (answer == 'f' || answer == 'F') {
+                    d.pauseAnswer = 'f';
+                    return;
+                }
+                if (answer == 'n' || answer == 'N') {
+                    d.pauseAnswer = 'n';
+                    d.pause = false;
+                    d.dspfot.count = 0;
+                }
+            } else if (!writeLine(0, "", errtxt)) {
+                return;
+            }
+        } else if (!writeLine(d.unit, std::string(1, page.formFeed), errtxt)) {
+            return;
+        }
+        page.pageOpen = true;
+        if (!writeGroup(page, d.dsphed, 1, d.dsphed.count, strings, errtxt)) return;
+        page.L = d.dsphed.count;
+    }
+
+    if (!newPage && table.row != table.firstRow) return;
+    if (titles > h0) {
+        if (!writeLine(d.unit, "", errtxt)) return;
+        if (!writeGroup(page, d.dsptit, h0 + 1, titles, strings, errtxt)) return;
+        page.L += titles - h0 + 1;
+        d.firstTitle = false;
+    }
+    if (!writeLine(d.unit, "", errtxt)) return;
+    page.L += 1;
+
+    const bool byTotals = table.mode == 1 || table.mode == 5;
+    bool totalsForm = table.totalsOnly;
+    if (table.holdsTotals && !table.totalsOnly) {
+        if (table.mode == 3) {
+            failHere(errtxt, "E-Invalid format mix with last column", kCheckTrace, true);
+            return;
+        }
+        totalsForm = byTotals;
+    } else if (table.mode == 3 && !table.totalsOnly) {
+        failHere(errtxt, "E-Invalid format mix", kCheckTrace, true);
+        return;
+    }
+    const int columns = table.lastCol - table.firstCol + 1;
+    const bool shortTable = !totalsForm && !byTotals && columns < table.forms.NC;
+    int last = table.lastCol + table.colOffset;
+    if (table.totalsOnly) last = table.firstCol + table.colOffset - 1;
+    const auto [one, two] =
+        columnHeading(table.forms, totalsForm, table.firstCol + table.colOffset, last, shortTable);
+    if (!writeLine(d.unit, one, errtxt) || !writeLine(d.unit, two, errtxt)) return;
+    page.L += 2;
+    if (named == 1) {
+        if (!writeLine(d.unit, table.names, errtxt)) return;
+        page.L += 1;
+    }
+}
+
+namespace {
+
+// Builds template lines: substitutions and placed brackets.
+class TemplateBuilder {
+public:
+    TemplateBuilder(std::span<const std::string> strings, int nStrings, std::span<const int> lengths)
+        : strings_(strings), lengths_(lengths),
+          n_(std::min({nStrings, static_cast<int>(strings.size()), static_cast<int>(lengths.size())})) {}
+
+    // TEXT as a line of its own with ROOM characters of room, inside LEVEL
+    // brackets.
+    std::string build(std::string_view text, int room, int level) const {
+        std::string out;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::string_view rest = text.substr(i);
+            std::size_t pos = std::string_view::npos;
+            char kind = 0;
+            if (level < kDeepest) {
+                for (const char k : {'L', 'C', 'R'}) {
+                    pos = rest.find(opening(k));
+                    if (pos != std::string_view::npos) {
+                        kind = k;
+                        break;
+                    }
+                }
+            }
+            if (kind == 0) {
+                pos = rest.find('%');
+                if (pos == std::string_view::npos) {
+                    out += rest;
+                    break;
+                }
+            }
+            out += rest.substr(0, pos);
+            i += pos;
+            if (kind == 0) {
+                i = substitute(text, i, out);
+                continue;
+            }
+            const std::size_t close = matchingClose(text, i, kind);
+            if (close == std::string_view::npos) {
+                out += text.substr(i, 3);
+                i += 3;
+                continue;
+            }
+            const int cur = static_cast<int>(out.size());
+            const std::string inner = build(text.substr(i + 3, close - i - 3), room - cur, level + 1);
+            const int len = static_cast<int>(inner.size());
+            int start = cur;
+            if (kind == 'C') start = std::max(cur, (room - len) / 2);
+            if (kind == 'R') start = std::max(cur, room - len);
+            out.resize(static_cast<std::size_t>(start), ' ');
+            out += inner;
+            i = close + 3;
+        }
+        return out;
+    }
+
+private:
+    static constexpr int kDeepest = 3;
+
+    static std::string opening(char kind) { return std::string{'%', kind, '('}; }
+
+    // The position of the close of the bracket of KIND opened at OPEN, same
+    // brackets nested inside it counted; npos when it is missing.
+    static std::size_t matchingClose(std::string_view text, std::size_t open, char kind) {
+        const std::string opens = opening(kind);
+        const std::string closes{'%', kind, ')'};
+        int depth = 1;
+        for (std::size_t j = open + 3; j + 3 <= text.size(); ++j) {
+            if (text.compare(j, 3, opens) == 0) {
+                ++depth;
+                j += 2;
+            } else if (text.compare(j, 3, closes) == 0) {
+                if (--depth == 0) return j;
+                j += 2;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // The "%" at AT: "%n " puts string n in OUT and goes on at the blank;
+    // anything else copies the "%". Gives the position to go on from.
+    std::size_t substitute(std::string_view text, std::size_t at, std::string& out) const {
+        constexpr std::size_t kMostDigits = 9;
+        std::size_t j = at + 1;
+        while (j < text.size() && j - at - 1 < kMostDigits + 1 && text[j] >= '0' && text[j] <= '9') ++j;
+        const std::size_t digits = j - at - 1;
+        if (digits >= 1 && digits <= kMostDigits && j < text.size() && text[j] == ' ') {
+            const int n = std::stoi(std::string(text.substr(at + 1, digits)));
+            if (n >= 1 && n <= n_) {
+                const std::size_t k = static_cast<std::size_t>(n - 1);
+                const std::size_t len = static_cast<std::size_t>(std::clamp(lengths_[k], 0, 
+                                                                           static_cast<int>(strings_[k].size())));
+                out.append(strings_[k], 0, len);
+                return j;
+            }
+        }
+        out += '%';
+        return at + 1;
+    }
+
+    std::span<const std::string> strings_;
+    std::span<const int> lengths_;
+    int n_;
+};
+
+}  // namespace
+
+void wrparl(int unit, int /*maxLines*/, const LineGroup& lines, int first, int last,
+            std::span<const std::string> strings, int nStrings, std::span<const int> lengths, int pageWidth,
+            CharField errtxt) {
+    const TemplateBuilder builder(strings, nStrings, lengths);
+    const int from = std::max(first, 1);
+    const int to = std::min(last, lines.maximum);
+    for (int n = from; n <= to; ++n) {
+        std::string line = builder.build(lines.line(n), pageWidth, 0);
+        line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(pageWidth - 1, 0))));
+        writeDisplayLine(unit, line, errtxt);
+        if (failedWithTrace(errtxt, "WRPARL")) return;
+    }
+}
+
+void qvpaus(char& answer, CharField errtxt) {
+    services::FixedString line(1);
+    services::qvincs(line, errtxt);
+    if (failedWithTrace(errtxt, "QVPAUS")) return;
+    answer = line[0];
+}
+
+}  // namespace textdata

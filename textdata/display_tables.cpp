@@ -1,0 +1,535 @@
+// Display tables: a matrix as labelled tables with totals, its row labels
+// and value lines.
+#include "textdata/display_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "services/assertions.h"
+#include "services/constants.h"
+#include "services/error_return.h"
+#include "services/formatter.h"
+#include "services/line_writer.h"
+#include "services/numbering.h"
+#include "textdata/display_pages.h"
+
+namespace textdata {
+
+using services::CharField;
+using services::failedWithTrace;
+using services::failHere;
+using services::isError;
+
+namespace {
+
+// Longest value line.
+constexpr std::size_t kLongestValueLine = 200;
+// Widest value field, its blank included.
+constexpr int kWidestField = 40;
+
+// The text of the real V in W characters with D figures after the point:
+// fixed form inside the range the width allows, else exponent form with D
+// significant figures; NaN and the infinities as the formatter writes
+// them. W asterisks when it does not fit.
+std::string realText(float v, int d, int w) {
+    const float up = static_cast<float>(std::pow(10.0, w - d - 1)) - 1.0f;
+    const float low = -(up * 0.1f);
+    std::string text;
+    char buf[64];
+    if (std::isgreater(v, low) && std::isless(v, up)) {
+        std::snprintf(buf, sizeof buf, "%#.*f", d, v == 0.0f ? 0.0 : static_cast<double>(v));
+        text = buf;
+    } else if (std::isnan(v) || std::isinf(v)) {
+        text = services::formatReal(v);
+    } else {
+        // d.ddd E+xx becomes 0.dddd E+(xx+1): D significant figures.
+        std::snprintf(buf, sizeof buf, "%.*E", std::max(d - 1, 0), std::fabs(static_cast<double>(v)));
+        const std::string plain = buf;
+        const std::size_t e = plain.find('E');
+        std::string digits = plain.substr(0, e);
+        digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+        if (d == 0) digits.clear();
+        const int exponent = std::atoi(plain.c_str() + e + 1) + 1;
+        std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        text = std::string(v < 0 ? "-" : "") + "0." + digits + buf;
+        if (text.size() == static_cast<std::size_t>(w) + 1) text.erase(text.find("0."), 1);
+    }
+    if (text.size() > static_cast<std::size_t>(w)) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+// The integer V right-aligned in W characters (asterisks when it does not
+// fit).
+std::string integerText(std::int32_t v, int w) {
+    const std::string text = std::to_string(v);
+    if (text.size() > static_cast<std::size_t>(w)) return std::string(static_cast<std::size_t>(w), '*');
+    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+}
+
+// A sum as an integer value, held at the 4-byte bounds.
+std::int32_t heldInteger(long double sum) {
+    constexpr long double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr long double hi = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(sum)) return 0;
+    return static_cast<std::int32_t>(std::clamp(sum, lo, hi));
+}
+
+}  // namespace
+
+void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
+    services::qvtow('u', unit, unit == 0 ? 'x' : 'a', line, errtxt);
+}
+
+void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
+            std::span<const std::int32_t> ints, int count, CharField errtxt) {
+    constexpr std::string_view kTrace = "WR2D1R";
+    if (w + 1 > kWidestField) {
+        failHere(errtxt, "E-VALWID problem", kTrace, true);
+        return;
+    }
+    if (dataType != 'r' && dataType != 'i') {
+        failHere(errtxt, "E-Unexpected DTYPE", kTrace, true);
+        return;
+    }
+    const std::size_t available = dataType == 'r' ? reals.size() : ints.size();
+    services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
+    if (isError(errtxt)) {
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    std::string line(label.substr(0, std::min(label.size(), kRowLabelLength)));
+    line.resize(kRowLabelLength, ' ');
+    if (line.size() + static_cast<std::size_t>(std::max(count, 0)) * static_cast<std::size_t>(w + 1) >
+        kLongestValueLine) {
+        failHere(errtxt, "E-TMPLIN too short", kTrace, true);
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::size_t at = line.size();
+        if (dataType == 'i') {
+            line += integerText(ints[static_cast<std::size_t>(k)], w) + ' ';
+            continue;
+        }
+        const float v = reals[static_cast<std::size_t>(k)];
+        line += realText(v, decml, w) + ' ';
+        if (v != 0.0f) continue;
+        // An exact zero is marked by a "*" in place of its last figure, or
+        // of the blank after "0." when there are no figures.
+        const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
+        const char expected = decml >= 1 ? '0' : ' ';
+        if (line[mark] != expected) {
+            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kTrace, true);
+            return;
+        }
+        line[mark] = '*';
+    }
+    writeDisplayLine(unit, line, errtxt);
+    failedWithTrace(errtxt, kTrace);
+}
+
+void wr2drs(CharField label, int row, int rowSet, int rowFixed, bool labels, const SetTables& sets,
+            CharField errtxt) {
+    constexpr std::string_view kTrace = "WR2DRS";
+    label.fill(' ');
+    if (row < 1) {
+        failHere(errtxt, "E-ROWINT problem", kTrace, true);
+        return;
+    }
+    const std::string digits = std::to_string(row);
+    if (!(labels && rowSet >= 1 && rowFixed == 0 && namesKnown(sets, rowSet))) {
+        const std::string shown = digits.size() > 5 ? "*****" : digits;
+        label.sub(10 - shown.size(), shown.size()).assign(shown);
+        return;
+    }
+    std::string_view name;
+    if (!elementOf(sets, rowSet, row, name, errtxt)) {
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    const std::size_t width = std::max<std::size_t>(digits.size(), 3);
+    label.sub(1 + width - digits.size(), digits.size()).assign(digits);
+    const std::size_t start = 1 + width + 1;
+    qvptcs("l", name, label.sub(start, label.size() - start), errtxt);
+    failedWithTrace(errtxt, kTrace);
+}
+
+namespace {
+
+constexpr std::string_view kTableTrace = "WR2DMT";
+
+// One table of a matrix: its first position, its last column (before the
+// first position when it has none), whether it holds the row-totals
+// column or is the totals-only table.
+struct TablePart {
+    int first = 1;
+    int lastCol = 0;
+    bool holdsTotals = false;
+    bool totalsOnly = false;
+};
+
+// The tables, rows and totals of one matrix.
+class TableWriter {
+public:
+    TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
+        : m_(m), labels_(labels), d_(d), page_(page) {}
+
+    // Writes the tables; false on failure (error text set and traced).
+    // STOPPED tells that the pause answer ended the matrix.
+    bool run(CharField errtxt, bool& stopped) {
+        const DisplayFormat& f = d_.dspfmt;
+        mode_ = d_.dsptab.TABMOD;
+        w_ = m_.dataType == 'i' ? 11 : std::max({f.MINWID, 6, f.DECML + 6});
+        forms_.A = (w_ - 3) / 2;
+        forms_.B = w_ - 3 - forms_.A;
+        byRowTotals_ = mode_ == 1 || mode_ == 5;
+        int nc = (d_.dsppag.PAGWID - static_cast<int>(kRowLabelLength)) / (w_ + 1);
+        nc = std::max(1, std::min(nc, m_.cols + (byRowTotals_ ? 1 : 0)));
+        services::incpar(nc, 100, "MMNC", errtxt);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        forms_.NC = nc;
+        forms_.REM = byRowTotals_ ? m_.cols % nc : 0;
+        rowOffset_ = d_.dsptab.ROWNO1 - m_.firstRow;
+        colOffset_ = d_.dsptab.COLNO1 - m_.firstCol;
+        rowsNamed_ = named(labels_.rowSet, labels_.rowFixed);
+        colsNamed_ = named(labels_.colSet, labels_.colFixed);
+        colTotals_.assign(static_cast<std::size_t>(m_.cols), 0.0L);
+        for (const TablePart& t : tables()) {
+            if (!writeTable(t, errtxt)) return false;
+            if (stopped_) break;
+        }
+        stopped = stopped_;
+        if (stopped_ || (d_.dsppag.PAGACT & 2) == 0) return true;
+        page_.request = 2;
+        chknpg(page_, state_, errtxt);
+        return !failedWithTrace(errtxt, kTableTrace);
+    }
+
+private:
+    bool named(int set, int fixed) const {
+        return labels_.labels && set >= 1 && fixed == 0 && namesKnown(labels_.sets, set);
+    }
+
+    std::vector<TablePart> tables() const {
+        std::vector<TablePart> out;
+        if (mode_ == 3) {
+            out.push_back({m_.cols + 1, m_.cols, false, true});
+            return out;
+        }
+        const int lastPos = byRowTotals_ ? m_.cols + 1 : m_.cols;
+        for (int first = 1; first <= lastPos; first += forms_.NC) {
+            TablePart t;
+            t.first = first;
+            t.lastCol = std::min({first + forms_.NC - 1, lastPos, m_.cols});
+            t.holdsTotals = t.lastCol == m_.cols && forms_.REM >= 1;
+            t.totalsOnly = byRowTotals_ && forms_.REM == 0 && first > m_.cols;
+            out.push_back(t);
+        }
+        return out;
+    }
+
+    // The value at row R, column C of the store (1-based).
+    long double value(int r, int c) const {
+        if (m_.dataType == 'r')
+            return m_.reals[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.realDim1)];
+        return m_.ints[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.intDim1)];
+    }
+    int storeCol(int j) const { return m_.firstCol + j - 1; }
+    int lastRow() const { return m_.firstRow + m_.rows - 1; }
+
+    long double rowTotal(int r) const {
+        long double sum = 0.0L;
+        for (int j = 1; j <= m_.cols; ++j) sum += value(r, storeCol(j));
+        return sum;
+    }
+
+    // The names line of table T (blank when its columns are not named).
+    std::string namesLine(const TablePart& t, CharField errtxt) const {
+        if (!colsNamed_ || t.totalsOnly) return "";
+        std::string line = rowsNamed_ ? " No. Name" : " No.";
+        line.resize(kRowLabelLength, ' ');
+        services::FixedString field(static_cast<std::size_t>(w_ + 1));
+        for (int j = t.first; j <= t.lastCol; ++j) {
+            std::string_view name;
+            if (!elementOf(labels_.sets, labels_.colSet, j, name, errtxt)) return "";
+            qvptcs("c", name, field, errtxt);
+            if (isError(errtxt)) return "";
+            line += field.view();
+        }
+        return line;
+    }
+
+    // Writes one value line: LABEL and VALUES.
+    bool valueLine(std::string_view label, const std::vector<long double>& values, CharField errtxt) {
+        const int n = static_cast<int>(values.size());
+        if (m_.dataType == 'r') {
+            std::vector<float> reals(values.begin(), values.end());
+            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals, {}, n, errtxt);
+        } else {
+            std::vector<std::int32_t> ints;
+            for (const long double v : values) ints.push_back(heldInteger(v));
+            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints, n, errtxt);
+        }
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        ++page_.L;
+        return true;
+    }
+
+    bool rowLine(const TablePart& t, int r, CharField errtxt) {
+        services::FixedString label(kRowLabelLength);
+        wr2drs(label, r + rowOffset_, labels_.rowSet, labels_.rowFixed, labels_.labels, labels_.sets, errtxt);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        std::vector<long double> values;
+        for (int j = t.first; j <= t.lastCol; ++j) values.push_back(value(r, storeCol(j)));
+        if (t.holdsTotals || t.totalsOnly) values.push_back(rowTotalAsShown(r));
+        lastPrinted_ = r;
+        return valueLine(label, values, errtxt);
+    }
+
+    // A row total as its line shows it (a real total in single precision).
+    long double rowTotalAsShown(int r) const {
+        const long double sum = rowTotal(r);
+        return m_.dataType == 'r' ? static_cast<float>(sum) : sum;
+    }
+
+    // The page check before row R; false on failure or when the pause
+    // answer ends the matrix (STOPPED_ set).
+    bool check(int r, CharField errtxt) {
+        state_.row = r;
+        chknpg(page_, state_, errtxt);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        if (d_.pause && d_.pauseAnswer == 'f') {
+            stopped_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The rows FROM to TO held back since the last printed row: one
+    // message line when there are at least IDNMIN of them, else each row
+    // in full, each but the first after its own page check.
+    bool heldRows(const TablePart& t, int from, int to, CharField errtxt) {
+        const int n = to - from + 1;
+        if (n >= d_.dspfmt.IDNMIN) {
+            services::qvtog('u', d_.unit, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
+                            "ROWS ARE IDENTICAL WITH ROW", " ", n, lastPrinted_ + rowOffset_, 0.0f, 0.0f, errtxt);
+            if (failedWithTrace(errtxt, kTableTrace)) return false;
+            ++page_.L;
+            return true;
+        }
+        for (int h = from; h <= to; ++h) {
+            if (h > from) {
+                if (!check(h, errtxt)) return false;
+                page_.request = 0;
+            }
+            if (!rowLine(t, h, errtxt)) return false;
+        }
+        return true;
+    }
+
+    bool writeTable(const TablePart& t, CharField errtxt) {
+        const std::string names = namesLine(t, errtxt);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        state_ = TableState{};
+        state_.firstRow = m_.firstRow;
+        state_.lastRow = lastRow();
+        state_.mode = mode_;
+        state_.holdsTotals = t.holdsTotals;
+        state_.totalsOnly = t.totalsOnly;
+        state_.rowOffset = rowOffset_;
+        state_.colOffset = colOffset_;
+        state_.firstCol = storeCol(t.first);
+        state_.lastCol = storeCol(t.lastCol);
+        state_.forms = forms_;
+        state_.names = names;
+
+        const bool compareTotals = (t.holdsTotals && byRowTotals_) || t.totalsOnly;
+        const int idnmin = d_.dspfmt.IDNMIN;
+        lastPrinted_ = m_.firstRow - 1;
+        long double previousTotal = 0.0L;
+        for (int r = m_.firstRow; r <= lastRow(); ++r) {
+            const long double total = compareTotals ? rowTotal(r) : 0.0L;
+            if (!check(r, errtxt)) return !isError(errtxt);
+            bool full = page_.request != 0 || r == m_.firstRow || idnmin <= 0;
+            page_.request = 0;
+            if (!full) {
+                if (compareTotals && total != previousTotal) {
+                    full = true;
+                } else if (!t.totalsOnly) {
+                    for (int j = t.first; j <= t.lastCol && !full; ++j)
+                        full = value(r, storeCol(j)) != value(r - 1, storeCol(j));
+                }
+            }
+            previousTotal = total;
+            if (!full) continue;
+            const int held = r - 1 - lastPrinted_;
+            if (idnmin >= 1 && held >= 1) {
+                if (!heldRows(t, lastPrinted_ + 1, r - 1, errtxt)) return !isError(errtxt);
+                if (held < idnmin) {
+                    // The held rows were printed in full: this row's line
+                    // gets a page check of its own after them.
+                    if (!check(r, errtxt)) return !isError(errtxt);
+                    page_.request = 0;
+                }
+            }
+            if (!rowLine(t, r, errtxt)) return false;
+        }
+        if (lastPrinted_ < lastRow() && idnmin >= 1) {
+            if (!heldRows(t, lastPrinted_ + 1, lastRow(), errtxt)) return !isError(errtxt);
+        }
+        if (mode_ == 1 || mode_ == 3 || mode_ == 4) return totalsBlock(t, errtxt);
+        return true;
+    }
+
+    // The column totals of table T, the matrix total with them.
+    bool totalsBlock(const TablePart& t, CharField errtxt) {
+        const int through = t.totalsOnly ? m_.cols : t.lastCol;
+        for (int j = covered_ + 1; j <= through; ++j) {
+            long double sum = 0.0L;
+            for (int r = m_.firstRow; r <= lastRow(); ++r) sum += value(r, storeCol(j));
+            if (m_.dataType == 'r') sum = static_cast<float>(sum);
+            colTotals_[services::zeroBased(j)] = sum;
+            matrixTotal_ += sum;
+        }
+        covered_ = std::max(covered_, through);
+        std::vector<long double> values;
+        if (!t.totalsOnly)
+            for (int j = t.first; j <= t.lastCol; ++j) values.push_back(colTotals_[services::zeroBased(j)]);
+        if (t.holdsTotals || t.totalsOnly) values.push_back(matrixTotal_);
+        writeDisplayLine(d_.unit, "", errtxt);
+        if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        page_.L += 2;
+        return valueLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", values, errtxt);
+    }
+
+    const MatrixSlice& m_;
+    const TableLabels& labels_;
+    Display& d_;
+    PageState& page_;
+    TableState state_;
+    HeadingForms forms_;
+    int mode_ = 1;
+    int w_ = 9;
+    bool byRowTotals_ = true;
+    int rowOffset_ = 0;
+    int colOffset_ = 0;
+    bool rowsNamed_ = false;
+    bool colsNamed_ = false;
+    int lastPrinted_ = 0;
+    int covered_ = 0;
+    std::vector<long double> colTotals_;
+    long double matrixTotal_ = 0.0L;
+    bool stopped_ = false;
+};
+
+// Checks the matrix against its store; false with the error text set.
+bool matrixFits(const MatrixSlice& m, CharField errtxt) {
+    if (m.dataType != 'r' && m.dataType != 'i') {
+        failHere(errtxt, "E-Unexpected DTYPE", kTableTrace, true);
+        return false;
+    }
+    if (m.realDim1 < 1 || m.realDim2 < 1 || m.intDim1 < 1 || m.intDim2 < 1) {
+        failHere(errtxt, "E - Array dimensions non positive", kTableTrace, false);
+        return false;
+    }
+    if (m.rows < 0 || m.cols < 0) {
+        failHere(errtxt, "E - Sub array dimensions non positive", kTableTrace, false);
+        return false;
+    }
+    if (m.firstRow < 1 || m.firstCol < 1) {
+        failHere(errtxt, "E - Start positions non positive", kTableTrace, false);
+        return false;
+    }
+    const bool real = m.dataType == 'r';
+    const std::int64_t dim1 = real ? m.realDim1 : m.intDim1;
+    const std::int64_t dim2 = real ? m.realDim2 : m.intDim2;
+    const std::size_t held = real ? m.reals.size() : m.ints.size();
+    const std::int64_t lastRow = static_cast<std::int64_t>(m.firstRow) + m.rows - 1;
+    const std::int64_t lastCol = static_cast<std::int64_t>(m.firstCol) + m.cols - 1;
+    if (lastRow > dim1 || lastCol > dim2 || static_cast<std::uint64_t>(dim1 * dim2) > held) {
+        failHere(errtxt,
+                 real ? "E - End positions outside real array bounds" : "E - End positions outside integer array bounds",
+                 kTableTrace, true);
+        return false;
+    }
+    return true;
+}
+
+// The corrections of the settings records on entry.
+void correctSettings(const MatrixSlice& m, Display& d) {
+    DisplayPage& p = d.dsppag;
+    p.PAGLEN = std::max(p.PAGLEN, 15);
+    p.PAGWID = std::max(p.PAGWID, 40);
+    p.PAGNO = std::max(p.PAGNO, 0);
+    if (p.PAGACT < 0 || p.PAGACT > 3) p.PAGACT = 0;
+    p.LINUSE = std::clamp(p.LINUSE, 0, p.PAGLEN);
+    p.MINROW = std::max(p.MINROW, 2);
+    DisplayTable& t = d.dsptab;
+    if (t.TABMOD < 1 || t.TABMOD > 5) t.TABMOD = 1;
+    if (m.rows == 1) {
+        if (t.TABMOD == 1) t.TABMOD = 5;
+        if (t.TABMOD == 4) t.TABMOD = 2;
+    }
+    if (m.cols == 1) {
+        if (t.TABMOD == 1) t.TABMOD = 4;
+        if (t.TABMOD == 5) t.TABMOD = 2;
+    }
+    t.ROWNO1 = std::max(t.ROWNO1, 1);
+    t.COLNO1 = std::max(t.COLNO1, 1);
+    t.reserved = 1;
+    DisplayFormat& f = d.dspfmt;
+    f.MINWID = std::max(f.MINWID, 3);
+    f.DECML = std::max(f.DECML, 0);
+    if (f.reserved3 != 1 && f.reserved3 != 2) f.reserved3 = 1;
+    if (f.IDNMIN < 0) f.IDNMIN = 2;
+    if (f.reserved5 != 0 && f.reserved5 != 1) f.reserved5 = 1;
+}
+
+}  // namespace
+
+void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, CharField errtxt) {
+    if (!matrixFits(matrix, errtxt)) return;
+    if (matrix.rows == 0 || matrix.cols == 0) {
+        services::qvtog('u', display.unit, R"(\n\n %s%s\n)", R"(\x)", R"(\x)",
+                        "This array has a zero dimension and hence", " contains no data.", " ", 0, 0, 0.0f, 0.0f,
+                        errtxt);
+        failedWithTrace(errtxt, kTableTrace);
+        return;
+    }
+    // The caller's table mode comes back on every return.
+    struct ModeRestore {
+        DisplayTable& t;
+        int mode;
+        ~ModeRestore() { t.TABMOD = mode; }
+    } restore{display.dsptab, display.dsptab.TABMOD};
+    correctSettings(matrix, display);
+
+    const DisplayPage& p = display.dsppag;
+    int ff = 0;
+    services::qvbnf1("ff", ff, errtxt);
+    if (failedWithTrace(errtxt, kTableTrace)) return;
+    PageState page{display};
+    page.PL = p.PAGLEN - display.dspfot.count - display.dsphed.count - 2;
+    page.MINROW = p.MINROW;
+    page.pageNo = p.PAGNO;
+    page.formFeed = static_cast<char>(ff);
+    page.request = (p.PAGACT & 1) != 0 ? 1 : 0;
+    page.L = page.request == 1 ? 0 : p.LINUSE;
+    page.pageOpen = page.request == 0;
+    if (page.PL < display.dsptit.count + p.MINROW) {
+        display.secondError.assign("E-Page length too small");
+        failHere(errtxt, "E-Page length too small", kTableTrace, false);
+        return;
+    }
+    TableWriter writer(matrix, labels, display, page);
+    bool stopped = false;
+    if (!writer.run(errtxt, stopped)) return;
+    display.dsppag.PAGNO = page.pageNo;
+    display.dsppag.LINUSE = page.L;
+}
+
+}  // namespace textdata
