@@ -185,9 +185,9 @@ public:
         : strings_(strings), lengths_(lengths),
           n_(std::min({nStrings, static_cast<int>(strings.size()), static_cast<int>(lengths.size())})) {}
 
-    // TEXT as a line of its own with ROOM characters of room, inside LEVEL
-    // brackets.
-    std::string build(std::string_view text, int room, int level) const {
+    // TEXT as a line of its own with ROOM characters of room to centre in
+    // and its right end at RIGHT, inside LEVEL brackets.
+    std::string build(std::string_view text, int room, int right, int level) const {
         std::string out;
         std::size_t i = 0;
         while (i < text.size()) {
@@ -223,14 +223,15 @@ public:
                 continue;
             }
             const int cur = static_cast<int>(out.size());
-            const std::string inner = build(text.substr(i + 3, close - i - 3), room - cur, level + 1);
+            const std::string inner = build(text.substr(i + 3, close - i - 3), room - cur, right - cur, level + 1);
+            i = close + 3;
+            if (inner.empty()) continue;
             const int len = static_cast<int>(inner.size());
             int start = cur;
             if (kind == 'C') start = std::max(cur, (room - len) / 2);
-            if (kind == 'R') start = std::max(cur, room - len);
+            if (kind == 'R') start = std::max(cur, right - len);
             out.resize(static_cast<std::size_t>(start), ' ');
             out += inner;
-            i = close + 3;
         }
         return out;
     }
@@ -293,7 +294,8 @@ void wrparl(int unit, int /*maxLines*/, const LineGroup& lines, int first, int l
     const int from = std::max(first, 1);
     const int to = std::min(last, lines.maximum);
     for (int n = from; n <= to; ++n) {
-        std::string line = builder.build(lines.line(n), pageWidth, 0);
+        // A text placed right ends at the last character written.
+        std::string line = builder.build(lines.line(n), pageWidth, pageWidth - 1, 0);
         line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(pageWidth - 1, 0))));
         writeDisplayLine(unit, line, errtxt);
         if (failedWithTrace(errtxt, "WRPARL")) return;
