@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -126,6 +127,228 @@ TEST_F(DisplayPages, TheExampleDisplayLineByLine) {
         EXPECT_EQ(fileLines(file), kExampleBlock);
     }
     EXPECT_EQ(cap.out(), "");
+}
+
+TEST_F(DisplayPages, PageWidthAndLengthOutsideTheirRangesAreRefused) {
+    const struct Case {
+        int width, length;
+        bool accepted;
+    } cases[] = {{69, 58, false}, {201, 58, false}, {80, 19, false}, {70, 20, true}, {200, 20, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.length));
+        err.clear();
+        cap.clear();
+        const std::string file = "w" + std::to_string(++n) + ".dis";
+        const int unit = openDisplay(file, c.width);
+        Call call;
+        call.width = c.width;
+        call.length = c.length;
+        call.run(unit, err);
+        closeFile(unit);
+        if (c.accepted) {
+            // 15 lines used leave too little of a page of 20: the display
+            // goes on the next pages.
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_GE(call.pageNo, 2);
+            EXPECT_FALSE(fileLines(file).empty());
+        } else {
+            EXPECT_EQ(err.trimmed(), "E-DSPWID or DSPLPG not as expected");
+            EXPECT_TRUE(advised());
+            EXPECT_TRUE(traced("ZGDSP"));
+            EXPECT_TRUE(fileLines(file).empty());
+            EXPECT_EQ(call.linesUsed, 15);
+        }
+    }
+}
+
+TEST_F(DisplayPages, DecimalsAreCorrectedInTheCallersVariable) {
+    const struct Case {
+        int decimals, corrected;
+        std::string row;
+    } cases[] = {{12, 10, "   2 D4              2.0000000000"}, {-1, 0, "   2 D4                 2."}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimals);
+        const std::string file = "d" + std::to_string(++n) + ".dis";
+        const int unit = openDisplay(file);
+        Call call;
+        call.decimals = c.decimals;
+        call.run(unit, err);
+        closeFile(unit);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(call.decimals, c.corrected);
+        const Lines got = fileLines(file);
+        ASSERT_GE(got.size(), 25u);
+        EXPECT_EQ(got[24].substr(0, c.row.size()), c.row);
+    }
+}
+
+TEST_F(DisplayPages, AScalar) {
+    const int unit = openDisplay("scalar.dis");
+    Call call;
+    call.name = "SCALE";
+    call.ndim = 0;
+    call.reals = {2.5f};
+    call.dims = {1, 1, 1, 1, 1, 1, 1};
+    call.part = statements::DisplayedPart{};
+    call.run(unit, err);
+    closeFile(unit);
+    ASSERT_EQ(err.trimmed(), "");
+    const Lines want{
+        "",
+        std::string(79, '+'),
+        "Display of (all of) 'SCALE'.",
+        " This coefficient is of size 1.",
+        "",
+        "",
+        "  COLUMN                1",
+        "  ROW",
+        "         1           2.500000",
+    };
+    EXPECT_EQ(fileLines("scalar.dis"), want);
+    EXPECT_EQ(call.linesUsed, 15 + static_cast<int>(want.size()));
+}
+
+TEST_F(DisplayPages, APartFixedToOneElement) {
+    const int unit = openDisplay("part.dis");
+    Call call;
+    call.part.sizes = {1, 2, 2, 1, 1, 1, 1};
+    call.part.fixed = {1, 0, 0, 0, 0, 0, 0};
+    call.useWork = true;
+    call.run(unit, err);
+    closeFile(unit);
+    ASSERT_EQ(err.trimmed(), "");
+    const Lines got = fileLines("part.dis");
+    ASSERT_GE(got.size(), 8u);
+    EXPECT_EQ(got[2], "Display of the TMSK_L(\"D3\",RGN,RGN) part of");
+    EXPECT_EQ(got[3], " 'TMSK_L(SSECT_COMM,RGN,RGN)'. This part is of size 1x2x2.");
+    EXPECT_EQ(got[5], " Next submatrix contains numbers from TMSK_L(\"D3\",RGN,RGN) part, which are");
+    EXPECT_EQ(got[6], "  positions (1, 1-2, 1-2) of TMSK_L(SSECT_COMM,RGN,RGN).");
+}
+
+// The lines of the no-data notice.
+const Lines kNotice{"", "", "  (There is no data to show since one of the sets is empty.)", "", ""};
+
+TEST_F(DisplayPages, AnEmptySetInTheRunningSequence) {
+    const int unit = openDisplay("empty.dis");
+    Call call;
+    call.name = "E";
+    call.ndim = 1;
+    call.part = statements::DisplayedPart{};
+    call.part.sizes = {0, 1, 1, 1, 1, 1, 1};
+    call.part.fullSizes = call.part.sizes;
+    call.part.wholeSets = {3, 0, 0, 0, 0, 0, 0};
+    call.part.partSets = call.part.wholeSets;
+    call.pageNo = 4;
+    call.run(unit, err);
+    closeFile(unit);
+    ASSERT_EQ(err.trimmed(), "");
+    Lines want{"", "", "", std::string(79, '+'), "Display of (all of) 'E(EMPTY)'.", " This coefficient is of size 0.", ""};
+    want.insert(want.end(), kNotice.begin(), kNotice.end());
+    EXPECT_EQ(fileLines("empty.dis"), want);
+    EXPECT_EQ(call.pageNo, 4);
+    EXPECT_EQ(call.linesUsed, 15 + 4 + 8);
+}
+
+TEST_F(DisplayPages, AnEmptySetOnANewPage) {
+    const int unit = openDisplay("emptypage.dis");
+    Call call;
+    call.name = "E";
+    call.ndim = 1;
+    call.part = statements::DisplayedPart{};
+    call.part.sizes = {0, 1, 1, 1, 1, 1, 1};
+    call.part.fullSizes = call.part.sizes;
+    call.part.wholeSets = {3, 0, 0, 0, 0, 0, 0};
+    call.part.partSets = call.part.wholeSets;
+    call.newPages = true;
+    call.caller = "rv";
+    call.pageNo = 4;
+    call.run(unit, err);
+    closeFile(unit);
+    ASSERT_EQ(err.trimmed(), "");
+    const std::string dashes(76, '-');
+    Lines want{"\f", "Page 1 of Display of (all of) 'E(EMPTY)'.", " This coefficient is of size 0.", dashes};
+    want.insert(want.end(), kNotice.begin(), kNotice.end());
+    want.insert(want.end(), 58 - 8 - 3, "");
+    want.insert(want.end(), {dashes, "Page 1 of Display of (all of) 'E(EMPTY)'."});
+    EXPECT_EQ(fileLines("emptypage.dis"), want);
+    EXPECT_EQ(call.pageNo, 4);
+    EXPECT_EQ(call.linesUsed, 15);
+}
+
+TEST_F(DisplayPages, NewPagesForEachDisplay) {
+    const int unit = openDisplay("pages.dis");
+    Call call;
+    call.newPages = true;
+    call.pageNo = 7;
+    call.run(unit, err);
+    closeFile(unit);
+    ASSERT_EQ(err.trimmed(), "");
+    const std::string dashes(76, '-');
+    const Lines got = fileLines("pages.dis");
+    // The page: the form feed, three heading lines, the tables, blank lines
+    // to the usable length (58 less 3 heading, 2 foot and 2 lines) and one
+    // more, the two foot lines.
+    ASSERT_EQ(got.size(), 56u);
+    EXPECT_EQ(Lines(got.begin(), got.begin() + 6),
+              (Lines{"\f", "Page 1 of Display of (all of) 'TMSK_L(SSECT_COMM,RGN,RGN)'.",
+                     " This coefficient is of size 2x2x2.", dashes, "",
+                     " Next submatrix contains numbers from TMSK_L(SSECT_COMM,RGN,\"R1\") part, which a"}));
+    EXPECT_EQ(Lines(got.end() - 2, got.end()),
+              (Lines{dashes, "Page 1 of Display of (all of) 'TMSK_L(SSECT_COMM,RGN,RGN)'."}));
+    EXPECT_EQ(call.pageNo, 7);
+    EXPECT_EQ(call.linesUsed, 15);
+}
+
+TEST_F(DisplayPages, TheCallerCodeInTheRunningSequence) {
+    {
+        const int unit = openDisplay("rv.dis");
+        Call call;
+        call.caller = "rv";
+        call.run(unit, err);
+        closeFile(unit);
+        EXPECT_EQ(err.trimmed(), "E-Unexpected CALLER");
+        EXPECT_TRUE(advised());
+        EXPECT_TRUE(fileLines("rv.dis").empty());
+    }
+    {
+        // A display that needs a new page shows the caller's heading.
+        err.clear();
+        const int unit = openDisplay("pv.dis");
+        Call call;
+        call.caller = "pv";
+        call.linesUsed = 50;
+        call.run(unit, err);
+        closeFile(unit);
+        ASSERT_EQ(err.trimmed(), "");
+        const Lines got = fileLines("pv.dis");
+        ASSERT_GE(got.size(), 3u);
+        EXPECT_EQ(Lines(got.begin(), got.begin() + 3), (Lines{"\f", "Page 2 of this PLOVET output", std::string(76, '-')}));
+        EXPECT_EQ(call.pageNo, 2);
+        EXPECT_EQ(call.linesUsed, 2 + 28);
+    }
+}
+
+TEST_F(DisplayPages, OnlyTheFirstTwoExtraLinesAreUsed) {
+    for (const bool newPages : {false, true}) {
+        SCOPED_TRACE(newPages);
+        err.clear();
+        const std::string file = newPages ? "extra2.dis" : "extra1.dis";
+        const int unit = openDisplay(file);
+        Call call;
+        call.newPages = newPages;
+        call.extra = {"first extra", "", "second extra", "third extra", " ", "fourth extra", "fifth extra"};
+        call.run(unit, err);
+        closeFile(unit);
+        EXPECT_EQ(err.trimmed(), "");
+        const Lines got = fileLines(file);
+        ASSERT_GE(got.size(), 8u);
+        const std::size_t at = newPages ? 3 : 4;
+        EXPECT_EQ(got[at], "first extra");
+        EXPECT_EQ(got[at + 1], "second extra");
+        EXPECT_EQ(std::find(got.begin(), got.end(), "third extra"), got.end());
+    }
 }
 
 }  // namespace
