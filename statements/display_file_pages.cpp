@@ -138,7 +138,7 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
     }
 
     if (std::all_of(part.sizes.begin(), part.sizes.end(), [](int n) { return n >= 1; })) {
-        textdata::ArrayLabels labels;
+        textdata::DisplayLabels labels;
         labels.labels = true;
         labels.name = name;
         labels.sets = part.partSets;

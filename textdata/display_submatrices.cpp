@@ -82,7 +82,7 @@ std::int64_t placeOf(const std::array<int, 7>& dims, const std::array<int, 7>& p
 }  // namespace
 
 void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<const int, 7> starts, int ndim,
-            WorkStores& work, Display& display, const ArrayLabels& labels, bool oneDimAsRow, CharField errtxt) {
+            WorkStores& work, Display& display, const DisplayLabels& labels, bool oneDimAsRow, CharField errtxt) {
     CountsRestore restore(display);
     if (!partFits(stores, sizes, starts, errtxt)) return;
     if (std::any_of(sizes.begin(), sizes.end(), [](int n) { return n == 0; })) {

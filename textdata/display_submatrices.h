@@ -40,7 +40,7 @@ struct WorkStores {
 // The labels of a displayed part: the labels switch, the array's name (15
 // characters), per argument the set that labels it in the part (0: none)
 // and its fixed element (0: the whole set), and the set tables.
-struct ArrayLabels {
+struct DisplayLabels {
     bool labels = true;
     std::string_view name;
     std::array<int, 7> sets{};
@@ -53,7 +53,7 @@ struct ArrayLabels {
 // 1: up to the last argument that is not a whole dimension of 1). With
 // ONEDIMASROW a part with one dimension of 2 or more is shown as one row.
 void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<const int, 7> starts, int ndim,
-            WorkStores& work, Display& display, const ArrayLabels& labels, bool oneDimAsRow,
+            WorkStores& work, Display& display, const DisplayLabels& labels, bool oneDimAsRow,
             services::CharField errtxt);
 
 }  // namespace textdata

@@ -64,7 +64,7 @@ protected:
         w.use = p.useWork;
         w.realSize = p.workSize;
         w.reals = work;
-        textdata::ArrayLabels labels;
+        textdata::DisplayLabels labels;
         labels.labels = p.labels;
         labels.name = "ARR            ";
         labels.sets = p.sets;
