@@ -22,7 +22,15 @@
 //    refused by the reader (its work vector is that long) and passes;
 //  - 'e' (that byte alone): rwi2tx reading an integer array of two
 //    dimensions; the next byte as for 'd' (bit 2 unused), then 2 bytes of
-//    sizes (each held at 31).
+//    sizes (each held at 31);
+//  - 'f' (that byte alone): the next byte gives a page width of 70 to 200,
+//    the rest of the input, cut at its new lines, up to eight template
+//    lines that wrparl writes to the (silenced) terminal with five fixed
+//    substitution strings;
+//  - 'g' (that byte alone): the rest of the input, cut at its new lines,
+//    the extra heading lines (80 characters each) of a zgdsp display of a
+//    fixed 3 by 4 array, in the running sequence and with new pages.
+// Templates and displays pass when they end in success or an "E-" text.
 // An input passes when every call ends in success or an "E-" error text
 // and what the parser accepted is a possible line (1 to 7 sizes of at
 // least 0, a type letter "r", "i" or "c", an order "row", "col" or "sso");
@@ -34,6 +42,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -42,11 +51,14 @@
 #include "services/fixed_text.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
+#include "statements/display_file_pages.h"
 #include "tables/set_mappings.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 #include "textdata/amount_line.h"
 #include "textdata/array_text.h"
+#include "textdata/display_pages.h"
+#include "textdata/display_records.h"
 
 namespace {
 
@@ -202,6 +214,70 @@ void readIntegerArray(std::uint8_t options, int rows, int cols) {
     closeAndGiveBack(unit);
 }
 
+// The input's lines: cut at its new lines, each cut at LENGTH, at most
+// MOST of them.
+std::vector<std::string> linesOf(const std::uint8_t* data, std::size_t size, std::size_t length, std::size_t most) {
+    std::vector<std::string> lines;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::size_t at = 0;
+    while (at < text.size() && lines.size() < most) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(at, std::min(end - at, length)));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// The input's lines as template lines of a page WIDTH wide.
+void writeTemplates(int width, const std::uint8_t* data, std::size_t size) {
+    textdata::LineGroup group(8);
+    for (const std::string& line : linesOf(data, size, textdata::kDisplayLineLength, 8)) group.add(line);
+    const std::array<std::string, 5> strings{"12", "", "row 7", "1", "14"};
+    const std::array<int, 5> lengths{2, 0, 5, 1, 2};
+    FixedString err = services::newErrorText();
+    textdata::wrparl(0, group.maximum, group, 1, group.count, strings, 5, lengths, width, err);
+    check("wrparl", err);
+}
+
+// A display of a fixed 3 by 4 array with the input's lines as its extra
+// heading lines, in both page modes.
+void displayWithExtraLines(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> lines = linesOf(data, size, 80, 1000);
+    std::string extra;
+    for (std::string line : lines) {
+        line.resize(80, ' ');
+        extra += line;
+    }
+    static const std::string setNames = "ROW         COL         ";
+    static const std::string codes = "kk";
+    static const std::string elements = "r1          r2          r3          c1          c2          c3          c4          ";
+    static const std::array<std::int32_t, 2> sizes{3, 4}, first{1, 4};
+    const textdata::SetTables sets{sizes, {setNames.data(), 12, 2}, {codes.data(), 1, 2}, first,
+                                   {elements.data(), 12, 7}};
+    std::array<float, 12> values{};
+    for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(k) * 1.5f;
+    const std::array<std::int32_t, 1> ints{0};
+    textdata::ArrayStores stores;
+    stores.reals = values;
+    stores.realDims = {3, 4, 1, 1, 1, 1, 1};
+    stores.ints = ints;
+    statements::DisplayedPart part;
+    part.sizes = {3, 4, 1, 1, 1, 1, 1};
+    part.fullSizes = part.sizes;
+    part.wholeSets = {1, 2, 0, 0, 0, 0, 0};
+    part.partSets = part.wholeSets;
+    textdata::WorkStores work;
+    for (const bool newPages : {false, true}) {
+        int pageNo = 1, linesUsed = 15, decimals = 6;
+        FixedString err = services::newErrorText();
+        statements::zgdsp("zg", 0, stores, "ARRAY", 2, part, sets, static_cast<int>(lines.size()),
+                          services::CharArrayView{extra.data(), 80, lines.size()}, newPages, false, false, pageNo,
+                          linesUsed, 80, 58, decimals, work, err);
+        check("zgdsp", err);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -223,6 +299,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_harness::startInput(data + at, size - at);
         if (select == 'd') readRealArray(options, sizes);
         else readIntegerArray(options, sizes[0], sizes[1]);
+        return 0;
+    }
+    if (select == 'f' || select == 'g') {
+        fuzz_harness::startInput(data, 0);
+        if (select == 'f') {
+            const int width = size > 1 ? 70 + data[1] % 131 : 80;
+            writeTemplates(width, data + std::min<std::size_t>(2, size), size - std::min<std::size_t>(2, size));
+        } else {
+            displayWithExtraLines(data + 1, size - 1);
+        }
         return 0;
     }
     const int reader = select % 3;  // 'a' 97, 'b' 98, 'c' 99

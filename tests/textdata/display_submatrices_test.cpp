@@ -102,12 +102,14 @@ TEST_F(Submatrices, AnEmptyPartShowsTheZeroDimensionMessage) {
 }
 
 TEST_F(Submatrices, AOneDimensionalPartAsAColumnOrAsARow) {
-    for (const bool asRow : {false, true}) {
-        SCOPED_TRACE(asRow);
+    for (const int variant : {0, 1, 2, 3}) {
+        const bool asRow = variant % 2 == 1;
+        SCOPED_TRACE(variant);
         Part p({5, 1, 1, 1, 1, 1, 1});
         p.ndim = 1;
         p.sets = {4, 0, 0, 0, 0, 0, 0};
         p.asRow = asRow;
+        p.useWork = variant < 2;
         textdata::Display d;
         settings(d);
         const Lines got = show(p, d);
@@ -116,7 +118,8 @@ TEST_F(Submatrices, AOneDimensionalPartAsAColumnOrAsARow) {
         ASSERT_EQ(headings.size(), 1u);
         if (asRow) {
             EXPECT_EQ(headings[0], "  COLUMN               1         2         3         4         5      ROW");
-            EXPECT_EQ(starting(got, "         1").size(), 1u);
+            EXPECT_EQ(starting(got, "         1"),
+                      (Lines{"         1              1.        2.        3.        4.        5.       15."}));
             EXPECT_TRUE(starting(got, "         2").empty());
         } else {
             EXPECT_EQ(headings[0], "  COLUMN               1");

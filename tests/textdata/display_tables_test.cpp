@@ -489,4 +489,17 @@ TEST_F(DisplayTables, PageLengthTooSmall) {
     EXPECT_EQ(err.trimmed(), "");
 }
 
+TEST_F(DisplayTables, AValueFieldWiderThanThePageGivesTablesOfOneColumn) {
+    textdata::Display d;
+    twoDecimals(d);
+    d.dsppag.PAGWID = 40;
+    d.dspfmt.MINWID = 30;
+    d.dsptab.TABMOD = 2;
+    const Lines got = show(Matrix::of(1, 2, [](int, int c) { return c; }), d);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[3], "         1" + std::string(7 + 26, ' ') + "1.00");
+    EXPECT_EQ(got[7], "         1" + std::string(7 + 26, ' ') + "2.00");
+}
+
 }  // namespace
