@@ -331,7 +331,7 @@ private:
     }
 
     bool writeTable(const TablePart& t, CharField errtxt) {
-        const std::string names = namesLine(t, errtxt);
+        names_ = namesLine(t, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         state_ = TableState{};
         state_.firstRow = m_.firstRow;
@@ -344,7 +344,7 @@ private:
         state_.firstCol = storeCol(t.first);
         state_.lastCol = storeCol(t.lastCol);
         state_.forms = forms_;
-        state_.names = names;
+        state_.names = names_;
 
         const bool compareTotals = (t.holdsTotals && byRowTotals_) || t.totalsOnly;
         const int idnmin = d_.dspfmt.IDNMIN;
@@ -411,6 +411,7 @@ private:
     Display& d_;
     PageState& page_;
     TableState state_;
+    std::string names_;  // the names line the table state shows
     HeadingForms forms_;
     int mode_ = 1;
     int w_ = 9;
