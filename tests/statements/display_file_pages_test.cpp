@@ -230,8 +230,8 @@ TEST_F(DisplayPages, APartFixedToOneElement) {
 // The lines of the no-data notice.
 const Lines kNotice{"", "", "  (There is no data to show since one of the sets is empty.)", "", ""};
 
-TEST_F(DisplayPages, AnEmptySetInTheRunningSequence) {
-    const int unit = openDisplay("empty.dis");
+// A display of E(EMPTY), whose set has no elements, on page 4.
+Call emptySetCall() {
     Call call;
     call.name = "E";
     call.ndim = 1;
@@ -241,6 +241,12 @@ TEST_F(DisplayPages, AnEmptySetInTheRunningSequence) {
     call.part.wholeSets = {3, 0, 0, 0, 0, 0, 0};
     call.part.partSets = call.part.wholeSets;
     call.pageNo = 4;
+    return call;
+}
+
+TEST_F(DisplayPages, AnEmptySetInTheRunningSequence) {
+    const int unit = openDisplay("empty.dis");
+    Call call = emptySetCall();
     call.run(unit, err);
     closeFile(unit);
     ASSERT_EQ(err.trimmed(), "");
@@ -253,17 +259,9 @@ TEST_F(DisplayPages, AnEmptySetInTheRunningSequence) {
 
 TEST_F(DisplayPages, AnEmptySetOnANewPage) {
     const int unit = openDisplay("emptypage.dis");
-    Call call;
-    call.name = "E";
-    call.ndim = 1;
-    call.part = statements::DisplayedPart{};
-    call.part.sizes = {0, 1, 1, 1, 1, 1, 1};
-    call.part.fullSizes = call.part.sizes;
-    call.part.wholeSets = {3, 0, 0, 0, 0, 0, 0};
-    call.part.partSets = call.part.wholeSets;
+    Call call = emptySetCall();
     call.newPages = true;
     call.caller = "rv";
-    call.pageNo = 4;
     call.run(unit, err);
     closeFile(unit);
     ASSERT_EQ(err.trimmed(), "");

@@ -71,6 +71,10 @@ inline Lines trimmedLines(const std::string& text) {
 // A fixture: a scratch folder, the terminal captured, Display files on
 // pool units.
 class DisplayTest : public ha_testing::HeaderArrayTest {
+public:
+    // The lines of the file NAME, without trailing blanks.
+    static Lines fileLines(const std::string& name) { return trimmedLines(ha_testing::fileBytes(name)); }
+
 protected:
     // A new text file NAME on a pool unit of record width WIDTH.
     int openDisplay(const std::string& name, int width = 80) {
@@ -80,8 +84,6 @@ protected:
         EXPECT_EQ(e.trimmed(), "");
         return unit;
     }
-    // The lines of the file NAME, without trailing blanks.
-    static Lines fileLines(const std::string& name) { return trimmedLines(ha_testing::fileBytes(name)); }
     // The terminal lines, without the terminal's leading blank and
     // trailing blanks.
     Lines terminalLines() const {

@@ -19,6 +19,10 @@ using display_testing::Lines;
 using services::FixedString;
 
 class DisplayPagesTest : public display_testing::DisplayTest {
+public:
+    int openFile(const std::string& name) { return openDisplay(name); }
+    void close(int unit) { closeFile(unit); }
+
 protected:
     // The lines TEMPLATES become on the terminal with page width WIDTH and
     // the strings "12", "", "abc".
@@ -240,9 +244,9 @@ TEST_F(DisplayPagesTest, PauseAnswers) {
 struct HeldAcrossABreak {
     std::vector<float> values;
     textdata::Display d;
-    explicit HeldAcrossABreak(int unit, int idnmin) {
+    explicit HeldAcrossABreak(int idnmin) {
         for (int r = 1; r <= 20; ++r) values.push_back(static_cast<float>(std::min(r, 12)));
-        display_testing::plainDisplay(d, unit);
+        display_testing::plainDisplay(d, 0);
         d.dsppag.PAGLEN = 20;
         d.dsppag.MINROW = 2;
         d.dsptab.TABMOD = 2;
@@ -250,24 +254,24 @@ struct HeldAcrossABreak {
         d.dspfmt.IDNMIN = idnmin;
         d.dsphed.add("Page %1");
     }
-    void run(services::CharField err) {
+    // Writes the matrix on the file NAME of the test T; the file's lines.
+    Lines run(DisplayPagesTest& t, const std::string& name, services::CharField err) {
+        d.unit = t.openFile(name);
         textdata::MatrixSlice m;
         m.reals = values;
         m.realDim1 = 20;
         m.rows = 20;
         m.cols = 1;
         textdata::wr2dmt(m, {}, d, err);
+        t.close(d.unit);
+        return display_testing::DisplayTest::fileLines(name);
     }
 };
 
-
 TEST_F(DisplayPagesTest, RowsHeldBackWhenAPageBreaksAreReportedOnTheNewPage) {
-    const int unit = openDisplay("held.dis");
-    HeldAcrossABreak h(unit, 1);
-    h.run(err);
+    HeldAcrossABreak h(1);
+    const Lines got = h.run(*this, "held.dis", err);
     ASSERT_EQ(err.trimmed(), "");
-    closeFile(unit);
-    const Lines got = fileLines("held.dis");
     ASSERT_EQ(got.size(), 15u + 8u);
     EXPECT_EQ(got[14], rowOf(12, 12));
     const Lines page2(got.begin() + 15, got.end());
@@ -285,12 +289,9 @@ TEST_F(DisplayPagesTest, RowsHeldBackWhenAPageBreaksAreReportedOnTheNewPage) {
 }
 
 TEST_F(DisplayPagesTest, RowsHeldBackFewerThanTheLeastRunArePrintedInFullOnTheNewPage) {
-    const int unit = openDisplay("full.dis");
-    HeldAcrossABreak h(unit, 5);
-    h.run(err);
+    HeldAcrossABreak h(5);
+    const Lines got = h.run(*this, "full.dis", err);
     ASSERT_EQ(err.trimmed(), "");
-    closeFile(unit);
-    const Lines got = fileLines("full.dis");
     ASSERT_EQ(got.size(), 15u + 13u);
     Lines want{"\f", "Page 2", "", "  COLUMN               1", "  ROW"};
     for (int r = 13; r <= 20; ++r) want.push_back(rowOf(r, 12));
