@@ -29,6 +29,7 @@ const SetTablesOf& exampleSets() {
 // holds it, in the running sequence on page 1 with 15 lines used.
 struct Call {
     std::string caller = "zg";
+    char type = 'r';
     std::vector<float> reals{0.0f, 0.0f, 0.5f, 0.25f, 1.0f, 2.0f, 0.5f, 4.0f};
     std::vector<std::int32_t> ints{0};
     std::array<int, 7> dims{2, 2, 2, 1, 1, 1, 1};
@@ -55,10 +56,11 @@ struct Call {
 
     void run(int unit, services::CharField err) {
         textdata::ArrayStores stores;
-        stores.dataType = 'r';
+        stores.dataType = type;
         stores.reals = reals;
         stores.realDims = dims;
         stores.ints = ints;
+        stores.intDims = dims;
         std::vector<float> workReals(64);
         std::vector<std::int32_t> workInts(64);
         textdata::WorkStores work;
@@ -336,16 +338,37 @@ TEST_F(DisplayPages, OnlyTheFirstTwoExtraLinesAreUsed) {
         const int unit = openDisplay(file);
         Call call;
         call.newPages = newPages;
-        call.extra = {"first extra", "", "second extra", "third extra", " ", "fourth extra", "fifth extra"};
+        call.extra = {"first extra on page %1 ", "", "second extra", "third extra", " ", "fourth extra", "fifth extra"};
         call.run(unit, err);
         closeFile(unit);
         EXPECT_EQ(err.trimmed(), "");
         const Lines got = fileLines(file);
         ASSERT_GE(got.size(), 8u);
         const std::size_t at = newPages ? 3 : 4;
-        EXPECT_EQ(got[at], "first extra");
+        EXPECT_EQ(got[at], "first extra on page 1");
         EXPECT_EQ(got[at + 1], "second extra");
         EXPECT_EQ(std::find(got.begin(), got.end(), "third extra"), got.end());
+    }
+}
+
+TEST_F(DisplayPages, AnIntegerArray) {
+    for (const bool useWork : {false, true}) {
+        SCOPED_TRACE(useWork);
+        err.clear();
+        const std::string file = useWork ? "int2.dis" : "int1.dis";
+        const int unit = openDisplay(file);
+        Call call;
+        call.type = 'i';
+        call.ints = {1, 2, 3, 4, 5, 6, 7, 8};
+        call.useWork = useWork;
+        call.run(unit, err);
+        closeFile(unit);
+        ASSERT_EQ(err.trimmed(), "");
+        const Lines got = fileLines(file);
+        ASSERT_EQ(got.size(), kExampleBlock.size());
+        EXPECT_EQ(got[8], "  COLUMN                1           2        ROW");
+        EXPECT_EQ(got[11], "   1 D3                    1           3           4");
+        EXPECT_EQ(got[27], "   TOTALS                 11          15          26");
     }
 }
 
