@@ -123,8 +123,6 @@ bool putRecord(int unit, std::string_view record, std::string_view trace, servic
 // the element-name table is checked first.
 bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_view& name, std::string_view trace,
                  services::CharField errtxt);
-// True when SET is a set of the tables whose element names are known.
-bool namesKnown(const SetTables& sets, int set);
 // The product of the N first of SIZES in 64 bits, held at 2^62.
 std::int64_t valueCount(std::span<const int, 7> sizes, int n);
 

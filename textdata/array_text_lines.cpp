@@ -43,11 +43,6 @@ bool putRecord(int unit, std::string_view record, std::string_view trace, CharFi
     return false;
 }
 
-bool namesKnown(const SetTables& sets, int set) {
-    return set >= 1 && static_cast<std::size_t>(set) <= sets.codes.count &&
-           set <= static_cast<int>(sets.firstElements.size()) && sets.codes.element(services::zeroBased(set))[0] == 'k';
-}
-
 bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_view& name, std::string_view trace,
                  CharField errtxt) {
     if (set < 1 || set > static_cast<int>(sets.firstElements.size())) {
@@ -145,12 +140,12 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     const bool oneDimension = trimRight(varyingIndex).empty();
     const bool labelLines = labelling && varyingSet > 0 && (count > perLine || firstOfMatrix);
     const bool suffix = labelling && fixedSet > 0;
-    const bool varyingNamed = elementNames && detail::namesKnown(sets, varyingSet);
+    const bool varyingNamed = elementNames && namesKnown(sets, varyingSet);
 
     // The fixed element's text, placed after the first value line.
     std::string fixedText;
     if (suffix) {
-        if (elementNames && detail::namesKnown(sets, fixedSet)) {
+        if (elementNames && namesKnown(sets, fixedSet)) {
             std::string_view name;
             if (!detail::elementName(sets, fixedSet, fixedValue, name, trace, errtxt)) return;
             fixedText = std::string(trimRight(name));

@@ -287,7 +287,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                 std::string record = " " + matrixLabel + labelSeparator;
                 for (std::int64_t j = group; j < std::min<std::int64_t>(cols, group + per); ++j) {
                     std::string name;
-                    if (detail::namesKnown(labels_.sets, colSet)) {
+                    if (namesKnown(labels_.sets, colSet)) {
                         std::string_view stored;
                         if (!detail::elementName(labels_.sets, colSet, j + 1, stored, kTrace, err_)) return false;
                         name = std::string(stored.substr(0, 12));
@@ -303,7 +303,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                 std::string rowLabel;
                 if (vectorRow) {
                     rowLabel.clear();
-                } else if (detail::namesKnown(labels_.sets, rowSet)) {
+                } else if (namesKnown(labels_.sets, rowSet)) {
                     std::string_view stored;
                     if (!detail::elementName(labels_.sets, rowSet, i + 1, stored, kTrace, err_)) return false;
                     rowLabel = std::string(stored.substr(0, 12));
@@ -472,7 +472,7 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
         const bool plain = ord == "sso" || (ord == "sse" && !elementNames);
         bool labelledSpreadsheet = ord == "sse" && elementNames;
         // A vector whose set has no element names has no labels to show.
-        if (labelledSpreadsheet && nc == 1 && !detail::namesKnown(labels.sets, labels.argSets[services::zeroBased(
+        if (labelledSpreadsheet && nc == 1 && !namesKnown(labels.sets, labels.argSets[services::zeroBased(
                                                                                      std::max(positions[0], 1))]))
             labelledSpreadsheet = false;
         const bool labelling = !noLabels && ndim > 0;
