@@ -56,6 +56,11 @@ struct BasicSettings {
     // True once the run clock (qvcpu) has been read successfully; timings
     // are reported only then.
     bool ClockRead = false;
+    // Seconds of CPU time spent in compressions of the BR48 routines, and
+    // added by reallocations of the sparse-matrix store (0 unless the
+    // sparse factorisation and the store's growth add to them).
+    float CompressionCpu = 0.0f;
+    float ReallocationCpu = 0.0f;
 
     // ---- Write styles of new Header Array files: "ha" or "4b"
     // New Solution-type files (the Solution, SLC, UDC, AVC and CVL files).

@@ -38,6 +38,8 @@ inline bool dolevl = false;
 
 // orsng: the structurally singular system.
 struct SingularSystem {
+    // 1: the left-hand-side matrix was structurally singular.
+    bool Singular = false;
     // 2: solve modified equations when the system is structurally singular.
     bool SolveModified = false;
 };
@@ -45,8 +47,13 @@ inline SingularSystem orsng;
 
 // psimmod1: the post-simulation switches.
 struct PostSimulationSwitches {
+    // 2: the first of the post-simulation switches.
+    bool Switch2 = false;
     // 3: post-simulation work is to be done.
     bool PostSimulationWork = false;
+    // 4 and 5: the further post-simulation switches.
+    bool Switch4 = false;
+    bool Switch5 = false;
 };
 inline PostSimulationSwitches psimmod1;
 
@@ -122,10 +129,15 @@ struct SolvePlan {
 };
 inline SolvePlan zgpf1;
 
-// zgpostsim1: the post-simulation passes.
+// zgpostsim1: the post-simulation phase and passes (never set by this
+// program).
 struct PostSimulationPasses {
-    // 3: post-simulation pass 2 is in progress.
+    // 1: the post-simulation phase is in progress.
+    bool Phase = false;
+    // 2, 3, 4: post-simulation pass 1, 2, 3 is in progress.
+    bool Pass1 = false;
     bool Pass2 = false;
+    bool Pass3 = false;
 };
 inline PostSimulationPasses zgpostsim1;
 
@@ -195,6 +207,13 @@ struct SubsetMappingScheme {
     bool Scheme = false;
 };
 inline SubsetMappingScheme zgtpsi;
+
+// zglowacc: 1 when the accuracy was too low on the last subinterval.
+inline std::int32_t zglowacc = 0;
+
+// pkwens: the count of warnings about equations not satisfied very
+// accurately.
+inline std::int32_t pkwens = 0;
 
 // Gives every record above the values a run of this program starts with:
 // all members cleared (zglowacc and pkwens 0), then cplog5, cplog6, cplog8 and dolevl true, the

@@ -154,6 +154,10 @@ struct ModelTables {
     std::int32_t RvopSize = 0, RvintSize = 0, RvrcSize = 0, RvicSize = 0;
     TextArray<2> rvop;
     NumberArray<std::int32_t> rvint, rvrc, rvic;
+
+    // ---- The low-memory option switch that the automatic-accuracy set-up
+    // and the simulation set-up read (0 off); the main program clears it.
+    std::int32_t LowMemoryOption = 0;
 };
 inline ModelTables rvinc1;
 

@@ -1,0 +1,116 @@
+// The main program's state machine, its way to the error end, and the
+// error end itself.
+#include "program/main_program.h"
+
+#include "program/identity.h"
+#include "program/main_records.h"
+#include "program/normal_end.h"
+#include "program/start_up.h"
+#include "services/error_return.h"
+#include "services/io_reports.h"
+#include "services/run_end.h"
+
+namespace program {
+
+namespace {
+
+// Thrown by a block to leave for the error end at ENTRY.
+struct LeaveForErrorEnd {
+    Next entry;
+};
+
+}  // namespace
+
+void checkCall() {
+    if (services::isError(errorText())) throw LeaveForErrorEnd{Next::ErrorReturned};
+}
+
+void ownError(std::string_view text) {
+    errorText().assign(text);
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+void internalError(std::string_view text) {
+    errorText().assign(text);
+    throw LeaveForErrorEnd{Next::InternalError};
+}
+
+// Each report sets its own error text.
+void endOfFileError(int unit) {
+    services::qveofe(unit, errorText());
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+void readError(int unit, int status) {
+    services::qvrerr(unit, status, errorText());
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+void writeError(int unit, int status) {
+    services::qvwerr(unit, status, errorText());
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+void allocationError(int status) {
+    services::qvaerr(status, errorText());
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+void deallocationError(int status) {
+    services::qvderr(status, errorText());
+    throw LeaveForErrorEnd{Next::OwnError};
+}
+
+Next runBlock(Block block, Next next) {
+    try {
+        block();
+    } catch (const LeaveForErrorEnd& leave) {
+        return leave.entry;
+    }
+    return next;
+}
+
+void errorEnd(Next entry) {
+    const services::CharField err = errorText();
+    // The report file names the LOG file unless the command line named it
+    // or the start-up LOG has ended.
+    if (!zgmain.switches.LOGNOTED) services::qvlfrp(err);
+    if (entry == Next::ErrorReturned) {
+        services::peret(kProgramKind);
+    } else {
+        if (entry == Next::InternalError) services::qvpger(0);
+        services::peretm(kProgramKind, err);
+    }
+    // With the error text set, the closing routines close what they can and
+    // leave the text as it is.
+    if (zgmain.switches.TABLESDONE) closeDataFiles();
+    closeMainFiles();
+}
+
+Next step(Next state) {
+    switch (state) {
+        case Next::StartUp:
+            return runBlock(startUp, Next::NormalEnd);
+        case Next::NormalEnd:
+            return runBlock(normalEnd, Next::Stop);
+        case Next::ErrorReturned:
+        case Next::InternalError:
+        case Next::OwnError:
+            errorEnd(state);
+            return Next::Stop;
+        case Next::Stop:
+            break;
+    }
+    return Next::Stop;
+}
+
+void runUntilStop(Next state) {
+    while (state != Next::Stop) state = step(state);
+}
+
+void zgprog() {
+    runUntilStop(Next::StartUp);
+    services::qvstop(errorText());
+}
+
+}  // namespace program

@@ -1,0 +1,73 @@
+// The main program of the model: one run, from the start-up to qvstop, as
+// a small state machine over named blocks.
+//
+// A block is a routine of the main program that calls the services in its
+// order and tests the error text (qvmain1) after each call. A failure leaves
+// the block for the error end, at one of its three entries: an error
+// returned by a called routine, an internal error found by the main
+// program, or an error it found itself (the input-output entries report
+// first and go on as the third). Every state but the stop is one block, or
+// a sequence of blocks; the stop ends the run with qvstop.
+#pragma once
+
+#include <string_view>
+
+namespace program {
+
+// The states of a run.
+enum class Next {
+    // The start-up phase, up to the reading of the CPU clock.
+    StartUp,
+    // The normal end, up to qvstop.
+    NormalEnd,
+    // The entries of the error end: a called routine returned an error; the
+    // main program found an internal error; it found the error itself.
+    ErrorReturned,
+    InternalError,
+    OwnError,
+    // The run is to stop with the error text as it is.
+    Stop,
+};
+
+// After a call of a service: leaves the block for the error end's first
+// entry when the main program's error text begins with "E".
+void checkCall();
+// An error the main program found itself: the error text becomes TEXT
+// (padded or cut to its 70 characters), and the block is left for the
+// error end's third entry.
+[[noreturn]] void ownError(std::string_view text);
+// As ownError, for a point a sound run cannot reach: the second entry,
+// which writes the internal-error advice first.
+[[noreturn]] void internalError(std::string_view text);
+
+// The input-output entries of the error end: each reports the failure
+// (end of file and read failures on UNIT, a write failure on the Solution
+// file's UNIT, a failed allocation or freeing with STATUS) and leaves the
+// block for the third entry.
+[[noreturn]] void endOfFileError(int unit);
+[[noreturn]] void readError(int unit, int status);
+[[noreturn]] void writeError(int unit, int status);
+[[noreturn]] void allocationError(int status);
+[[noreturn]] void deallocationError(int status);
+
+using Block = void (*)();
+// Runs BLOCK: answers the entry of the error end it left for, or NEXT when
+// it ran to its end.
+Next runBlock(Block block, Next next);
+
+// The error end from ENTRY (one of its three): completes the trace with
+// the program's name, closes what the run opened, and leaves the error text
+// set for the stop.
+void errorEnd(Next entry);
+
+// Runs the state STATE and answers the next one.
+Next step(Next state);
+// Runs the states from STATE until the run is to stop, without stopping
+// it: the error text (qvmain1) then holds the outcome, which
+// services::finishRun or qvstop reports.
+void runUntilStop(Next state);
+
+// The main program: the whole run, ended by qvstop with the exit status.
+[[noreturn]] void zgprog();
+
+}  // namespace program
