@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,6 +79,14 @@ class ProgramRun : public ::testing::Test {
 protected:
     // Runs the pulsar program with WORDS.
     Outcome pulsar(const Lines& words) { return runChild(PULSAR_EXE, words); }
+    // Runs the pulsar program on a Command file of comments "run.cmf" written
+    // in the current folder, with WORDS after "-cmf run.cmf".
+    Outcome cleanRun(const Lines& words = {}) {
+        std::ofstream("run.cmf") << "! comments only\n";
+        Lines all = {"-cmf", "run.cmf"};
+        all.insert(all.end(), words.begin(), words.end());
+        return runChild(PULSAR_EXE, all);
+    }
     // Runs the driver's SCENARIO with WORDS.
     Outcome driver(const std::string& scenario, Lines words = {}, const char* stdoutPath = nullptr) {
         words.insert(words.begin(), scenario);
@@ -136,29 +145,36 @@ Expect warningsLine(int n) {
 
 // ---- pulsar ------------------------------------------------------------------
 
-// A run without command-line words: the banner and the end lines on the
-// terminal; the temporary LOG holds its header, every terminal line and the
-// end stamp; exit status 0 and no arithmetic problem.
+// A run on a Command file of comments: the banner first and the end lines
+// last on the terminal; the temporary LOG holds its header, every terminal
+// line up to the status and the end stamp; exit status 0 and no arithmetic
+// problem.
 TEST_F(ProgramRun, ACleanRunShowsTheBannerAndEndsWithoutError) {
-    const Outcome r = pulsar({});
+    const Outcome r = cleanRun();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    const Expects terminal = joined({startLines(PULSAR_EXE), {kBlank, kCompleted, kBlank}});
     const Lines out = lines(r.out);
-    EXPECT_TRUE(linesAre(out, joined({terminal, {outputAlsoInLog()}})));
+    EXPECT_TRUE(matchesFrom(out, 0, startLines(PULSAR_EXE), false)) << shown(out);
+    EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank, outputAlsoInLog()}));
+    EXPECT_TRUE(holdsBlock(out, {exact("  (Taking inputs from a command file.)")}));
     EXPECT_FALSE(anyLineHolds(out, "rithmetic"));
     EXPECT_FALSE(anyLineHolds(out, "This run ended"));
 
     ASSERT_TRUE(exists("qvxx1.log"));
+    // Every terminal line up to the blank after the status line.
+    const auto status = std::find(out.begin(), out.end(), "  (The program has completed without error.)");
+    ASSERT_NE(status, out.end());
+    Expects terminal;
+    for (auto line = out.begin(); line <= status + 1; ++line) terminal.push_back(exact(*line));
     EXPECT_TRUE(linesAre(fileLines("qvxx1.log"), joined({logHeader(), terminal, logEnd()})));
     // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
 }
 
 // The temporary LOG takes the first free name and leaves other files alone.
 TEST_F(ProgramRun, TheTemporaryLogTakesTheFirstFreeName) {
     scratch.writeFile("qvxx1.log", "not ours\n");
-    const Outcome r = pulsar({});
+    const Outcome r = cleanRun();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvxx1.log")), "not ours\n");
     ASSERT_TRUE(exists("qvxx2.log"));
@@ -175,7 +191,7 @@ TEST_F(ProgramRun, TheHundredthRunInAFolderStillStarts) {
         stem.replace(5 - digits.size(), digits.size(), digits);
         scratch.writeFile(stem + ".log", "");
     }
-    const Outcome r = pulsar({});
+    const Outcome r = cleanRun();
     EXPECT_EQ(r.status, 0) << r.out;
     ASSERT_TRUE(exists("qv100.log"));
     EXPECT_TRUE(matchesFrom(fileLines("qv100.log"), 0, logHeader(), false));
@@ -183,14 +199,16 @@ TEST_F(ProgramRun, TheHundredthRunInAFolderStillStarts) {
     EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvx99.log")), "");
 }
 
-// Command lines the program accepts run to a clean end.
+// Command lines the program accepts run to a clean end: the Command file
+// under names of any case or with a blank, and fifteen program options.
 TEST_F(ProgramRun, AcceptedCommandLines) {
-    Lines fifteen;
-    for (int i = 1; i <= 15; ++i) fifteen.push_back("W" + std::to_string(i));
+    Lines fifteen = {"-cmf", "run.cmf"};
+    for (int i = 1; i <= 15; ++i) fifteen.push_back("-aa");
     const std::vector<Lines> cases = {{"-CMF", "My.cmf"}, {"-cmf", "my run.cmf"}, fifteen};
     for (const Lines& words : cases) {
-        SCOPED_TRACE(words[0] + " ...");
+        SCOPED_TRACE(words[1] + " " + std::to_string(words.size()));
         testing_support::ScratchDir own;  // a fresh folder for each run
+        own.writeFile(words[1], "! comments only\n");
         const Outcome r = runChild(PULSAR_EXE, words);
         EXPECT_EQ(r.status, 0);
         const Lines out = lines(r.out);
@@ -312,19 +330,21 @@ TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
         char mode;  // "b" terminal and LOG, "l" LOG only, "s" silent
     };
     const std::vector<Case> cases = {
-        {{"-log", "x.log"}, "x.log", 'b'},
+        {{"-log", "x.log", "-cmf", "run.cmf"}, "x.log", 'b'},
         {{"-lon", "x.log", "-sti", "a.sti"}, "x.log", 'l'},
         {{"-sti", "a.sti", "-log", "%sti"}, "a.log", 'b'},
-        {{"-los", "x.log"}, "x.log", 's'},
+        {{"-los", "x.log", "-cmf", "run.cmf"}, "x.log", 's'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[0] + " " + c.words[1]);
         testing_support::ScratchDir own;
-        own.writeFile("a.sti", "bat\n");
+        // The Stored-input file answers the options menu.
+        own.writeFile("a.sti", "cmf\nrun.cmf\n");
+        own.writeFile("run.cmf", "! comments only\n");
         const Outcome r = runChild(PULSAR_EXE, c.words);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        const bool sti = c.words.size() > 2;
+        const bool sti = c.words[0] == "-sti" || c.words[2] == "-sti";
         const std::string log = (own.path() / c.log).string();
         const std::string stiName = (own.path() / "a.sti").string();
         // Lines of the start that reach the temporary LOG ...
@@ -347,17 +367,20 @@ TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
 
         const Lines out = lines(r.out);
         if (c.mode == 'b') {
-            EXPECT_TRUE(linesAre(out, joined({early, later, closing, {outputAlsoIn(log)}})));
+            EXPECT_TRUE(matchesFrom(out, 0, joined({early, later}), false)) << shown(out);
+            EXPECT_TRUE(endsWith(out, joined({closing, {outputAlsoIn(log)}})));
         } else if (c.mode == 'l') {
             EXPECT_TRUE(linesAre(out, joined({early, closing, {outputAlsoIn(log)}})));
         } else {
             EXPECT_EQ(r.out, "");
         }
         const Lines logLines = lines(testing_support::ScratchDir::readFile(log));
-        EXPECT_TRUE(linesAre(logLines, joined({logHeader(), early, later, closing, logEnd()})));
+        EXPECT_TRUE(matchesFrom(logLines, 0, joined({logHeader(), early, later}), false)) << shown(logLines);
+        EXPECT_TRUE(endsWith(logLines, joined({closing, logEnd()})));
+        EXPECT_TRUE(holdsBlock(logLines, {exact("  (Taking inputs from a command file.)")}));
         EXPECT_FALSE(anyLineHolds(logLines, "Output has also been written"));
         EXPECT_FALSE(fs::exists(own.path() / "qvxx1.log"));
-        EXPECT_EQ(testing_support::ScratchDir::readFile(stiName), "bat\n");
+        EXPECT_EQ(testing_support::ScratchDir::readFile(stiName), "cmf\nrun.cmf\n");
     }
 }
 
@@ -879,7 +902,7 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
     if (::geteuid() != 0) GTEST_SKIP() << "making device files in the scratch folder needs root";
     ASSERT_EQ(::mknod("null", S_IFCHR | 0666, ::makedev(1, 3)), 0);
     ASSERT_EQ(::mknod("full", S_IFCHR | 0666, ::makedev(1, 7)), 0);
-    Outcome r = pulsar({"-log", "null"});
+    Outcome r = cleanRun({"-log", "null"});
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(exists("qvxx1.log"));
     EXPECT_EQ(fs::status("null").type(), fs::file_type::character);
@@ -928,12 +951,16 @@ TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
 
 // An endless Stored-input file without a new line (a private device of
 // zeros) does not hang the run: opening it reads a bounded first line, and
-// the first answer read from it is refused.
+// the first answer read from it (by the options menu, or by the basic
+// options) is refused.
 TEST_F(ProgramRun, AnEndlessStoredInputFileEndsTheRun) {
     if (::geteuid() != 0) GTEST_SKIP() << "making a device file in the scratch folder needs root";
     ASSERT_EQ(::mknod("zero", S_IFCHR | 0444, ::makedev(1, 5)), 0);
     Outcome r = pulsar({"-sti", "zero"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(holdsBlock(lines(r.out), {exact("   (ERROR RETURN FROM ROUTINE: ZGCOP )"),
+                                          exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)")}))
+        << r.out;
     r = driver("options", {"-sti", "zero"});
     EXPECT_EQ(r.status, 1);
     const Lines out = lines(r.out);
