@@ -79,7 +79,8 @@ bool split(std::string_view word, OptionWord& out, CharField err) {
     if (services::isError(err)) return false;
     out.value.assign(rest.substr(eq + 1));
     bool valid = false;
-    services::qvctip(out.value, valid, out.integer, err);
+    // Trailing blanks are no part of the value: a blank value is 0.
+    services::qvctip(out.value.trimmed(), valid, out.integer, err);
     if (services::isError(err)) return false;
     out.isInteger = valid;
     return true;
@@ -125,8 +126,7 @@ bool Reader::take(const OptionWord& word) {
     if (name == "si") {
         if (!integer(word, "E-si string not a positive integer", handed.Si)) return false;
         handed.SiGiven = true;
-    }
-    if (name == "meth") {
+    } else if (name == "meth") {
         handed.MethGiven = true;
         handed.Meth.assign(first(value, handed.Meth.size()));
     } else if (name == "shm") {
