@@ -93,7 +93,7 @@ void adviseSparseSizes() {
         kNoPiece, mmnz2.view().substr(0, static_cast<std::size_t>(length)), kNoText, kNoText, pknz2.MMNZ,
         pknz2.MMNZ1, 0.0f);
     if (!b.CompressBR48.view().starts_with("no ")) {
-        say1("  (But if you reset these parameters,\n %t", "   ideally set them a few percent higher.)");
+        say1(R"(  (But if you reset these parameters,\n %t)", "   ideally set them a few percent higher.)");
     }
     if (zgmnz.Reallocations < 1) return;
     say2(R"(\n \%\% ADVICE. During this run MMNZ,MMNZ1 were)", R"(\n      reallocated %i times. This may have\n %t.)",
