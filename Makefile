@@ -53,7 +53,9 @@ bench:
 # inputs fuzz/crashes_textdata.
 # The Command-file reader: seeds fuzz/corpus_cmf, past crash inputs
 # fuzz/crashes_cmf. The readers of the Auxiliary files: seeds
-# fuzz/corpus_aux, past crash inputs fuzz/crashes_aux.
+# fuzz/corpus_aux, past crash inputs fuzz/crashes_aux. The program options
+# of the command line: seeds fuzz/corpus_options, past crash inputs
+# fuzz/crashes_options.
 FUZZ_TIME ?= 60
 FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/
 
@@ -68,7 +70,7 @@ endef
 
 fuzz:
 	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz text_data_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz text_data_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz program_options_fuzz
 	rm -rf build-fuzz/artifacts
 	$(call fuzz_target,headerarray_fuzz,fuzz/corpus,fuzz/crashes)
 	$(call fuzz_target,text_input_fuzz,fuzz/corpus_text,fuzz/crashes_text)
@@ -76,6 +78,7 @@ fuzz:
 	$(call fuzz_target,command_line_fuzz,fuzz/corpus_cmdline,fuzz/crashes_cmdline)
 	$(call fuzz_target,command_file_fuzz,fuzz/corpus_cmf,fuzz/crashes_cmf)
 	$(call fuzz_target,auxiliary_files_fuzz,fuzz/corpus_aux,fuzz/crashes_aux)
+	$(call fuzz_target,program_options_fuzz,fuzz/corpus_options,fuzz/crashes_options)
 
 clean:
 	rm -rf build build-asan build-bench

@@ -273,20 +273,18 @@ void zgcexs(bool cmfin, int mmcmch, std::span<const char> cmch, int mmcm, std::s
 }
 
 void loadCommandFile(int unit, CharField errtxt) {
-    const std::string_view name = "LOADCOMMANDFILE";
     qvalcm("p", 1, 1, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
+    if (services::isError(errtxt)) return;
     zgrcmf(unit, qvcm.MMCMCH, "MMCMCH", qvcm.cmch, qvcm.MMCM, "MMCM", qvcm.cmst, qvcm.cmen, qvcm.ncm, true,
            services::kDebugFlagCount, services::zgdebg, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
+    if (services::isError(errtxt)) return;
     // The counted sizes, copied before the store they lie in is replaced.
     const int statements = qvcm.ncm;
     const int characters = qvcm.cmst[0];
     qvalcm("d", statements, characters, errtxt);
-    if (failedWithTrace(errtxt, name)) return;
+    if (services::isError(errtxt)) return;
     zgrcmf(unit, qvcm.MMCMCH, "MMCMCH", qvcm.cmch, qvcm.MMCM, "MMCM", qvcm.cmst, qvcm.cmen, qvcm.ncm, false,
            services::kDebugFlagCount, services::zgdebg, errtxt);
-    failedWithTrace(errtxt, name);
 }
 
 }  // namespace command

@@ -49,7 +49,9 @@ void zgcexs(bool cmfin, int mmcmch, std::span<const char> cmch, int mmcm,
 // Loads the Command file open on UNIT into the statement store qvcm: the
 // store allocated with one statement and one character, a counting
 // reading, the store allocated again with the counted sizes, and the
-// storing reading (which closes the file).
+// storing reading (which closes the file). The steps of the main program's
+// start-up: a failure leaves the error text and the trace of the routine
+// that failed, and the caller adds its own.
 void loadCommandFile(int unit, services::CharField errtxt);
 
 }  // namespace command

@@ -125,26 +125,14 @@ void startupOptions() {
 }
 
 void readCommandFile() {
-    command::StatementStore& store = command::qvcm;
-    command::qvalcm("p", 1, 1, errorText());
-    checkCall();
     if (m().settings.CommandFileInput) {
-        const int unit = m().settings.CommandFileUnit;
-        const auto read = [&](bool countOnly) {
-            command::zgrcmf(unit, store.MMCMCH, "MMCMCH", store.cmch, store.MMCM, "MMCM", store.cmst, store.cmen,
-                            store.ncm, countOnly, services::kDebugFlagCount, services::zgdebg, errorText());
-            checkCall();
-        };
-        read(true);
-        // The counted sizes, copied before the store they lie in is replaced.
-        const int statements = store.ncm;
-        const int characters = store.cmst[0];
-        command::qvalcm("d", statements, characters, errorText());
+        command::loadCommandFile(m().settings.CommandFileUnit, errorText());
         checkCall();
-        read(false);
-        command::cmdbop(store, services::kDebugFlagCount, services::zgdebg, errorText());
-        checkCall();
+        command::cmdbop(command::qvcm, services::kDebugFlagCount, services::zgdebg, errorText());
+    } else {
+        command::qvalcm("p", 1, 1, errorText());
     }
+    checkCall();
     if (services::debugFlag(95) != 0) {
         services::qvhmem("at the start", m().switches.MemoryProbe, errorText());
         checkCall();

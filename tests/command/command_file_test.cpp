@@ -177,7 +177,6 @@ TEST_F(CommandFile, EveryStatementErrorIsReportedAndTheReadingFails) {
                                   "  ",
                                   traceLine("ZGRCMF"),
                                   "   (E-Error in command file input)",
-                                  traceLine("LOADCOMMANDFILE"),
                               }));
 }
 
