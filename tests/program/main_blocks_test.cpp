@@ -336,10 +336,13 @@ TEST_F(MainBlocks, AShockCheckProblem) {
         shsolcheck2[2].assign("third line");
         EXPECT_EQ(endRun(), "E-Shock/Solution check problem");
         const std::vector<std::string> out = shownLines();
-        EXPECT_TRUE(testing_support::containsRun(out, {" first line", " third line"})) << cap.out();
-        EXPECT_TRUE(shows("[Size of error is 0.25"));
-        EXPECT_EQ(shows("There were a total of 3 such errors during the run."), problems == 3);
-        EXPECT_TRUE(shows("Sorry, the above probably indicates a bug in this program."));
+        std::vector<std::string> expected = {" first line", " third line", "  [Size of error is 0.25000000.]"};
+        if (problems > 1) {
+            expected.push_back(" There were a total of 3 such errors during the run.");
+            expected.push_back(" The information above relates to the first of these.");
+        }
+        expected.push_back(" Sorry, the above probably indicates a bug in this program.");
+        EXPECT_TRUE(testing_support::containsRun(out, expected)) << cap.out();
         EXPECT_TRUE(adviceWritten());
         EXPECT_TRUE(printed("   (E-Shock/Solution check problem)"));
     }
