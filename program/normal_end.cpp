@@ -18,6 +18,7 @@
 #include "services/formatter.h"
 #include "services/memory_probe.h"
 #include "services/strings.h"
+#include "solve/reports/run_reports.h"
 #include "tables/memory_movers.h"
 #include "tables/stores/memory_work_files.h"
 #include "tables/stores/model_tables.h"
@@ -146,12 +147,12 @@ void reportConvergence() {
 }
 
 void reportWarningTotals() {
-    zgerwa(errorText());
+    solve::zgerwa(errorText());
     checkCall();
     if (zglowacc == 0) return;
-    // The accuracy summaries arrive with the simulation-control routines.
-    zgface("veryend", "b", zgpf1.StepCounts, zgrcw1.AutomaticAccuracy, zgpf1.Subinterval, zgpf1.Subintervals, 0, {},
-           {}, errorText());
+    // The accuracy summaries of the solutions come with the loops.
+    solve::zgface("veryend", "b", zgpf1.StepCounts, zgrcw1.AutomaticAccuracy != 0, zgpf1.Subinterval,
+                  zgpf1.Subintervals, 0, {}, {}, errorText());
     checkCall();
 }
 
@@ -172,7 +173,7 @@ void closeMainFiles() {
 
 void reportEquationAccuracy() {
     if (!m().switches.SIMWANT || !zgpf1.WarnSolveAccuracy) return;
-    pkrens(pkwens, errorText());
+    solve::pkrens(pkwens, errorText());
     checkCall();
 }
 

@@ -22,8 +22,6 @@ void setRecordStartValues() {
     zgpostsim1 = {};
     zgrcw1 = {};
     zgrcw2 = {};
-    zglowacc = 0;
-    pkwens = 0;
 
     // The page size is the built-in one; the keys are always known.
     services::FixedString unused = services::newErrorText();

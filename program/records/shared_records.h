@@ -208,13 +208,6 @@ struct SubsetMappingScheme {
 };
 inline SubsetMappingScheme zgtpsi;
 
-// zglowacc: 1 when the accuracy was too low on the last subinterval.
-inline std::int32_t zglowacc = 0;
-
-// pkwens: the count of warnings about equations not satisfied very
-// accurately.
-inline std::int32_t pkwens = 0;
-
 // Gives every record above the values a run of this program starts with:
 // all members cleared (zglowacc and pkwens 0), then cplog5, cplog6, cplog8 and dolevl true, the
 // Display page 80 by 58 with 6 decimals, one subinterval, pivots reused and
