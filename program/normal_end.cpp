@@ -96,9 +96,9 @@ void adviseSparseSizes() {
     if (!b.CompressBR48.view().starts_with("no ")) {
         say1(R"(  (But if you reset these parameters,\n %t)", "   ideally set them a few percent higher.)");
     }
-    if (zgmnz.Reallocations < 1) return;
+    if (zgmnz.IncreaseCount < 1) return;
     say2(R"(\n \%\% ADVICE. During this run MMNZ,MMNZ1 were)", R"(\n      reallocated %i times. This may have\n %t.)",
-         "   slowed down this run considerably", kNoText, zgmnz.Reallocations);
+         "   slowed down this run considerably", kNoText, zgmnz.IncreaseCount);
     if ((b.ClockRead && b.ReallocationCpu > 200.0f) ||
         (services::debugFlag(178) != 0 && b.ReallocationCpu > 0.0f)) {
         say("  These reallocations added about %r seconds to", R"(\n   the total CPU time for this run.)", kNoPiece,
@@ -112,11 +112,17 @@ void adviseSparseSizes() {
 
 void reportMemory() {
     if (!m().switches.SIMWANT && !m().settings.EquationsWithoutSimulation) return;
-    const std::array<std::int32_t, 3> sizes{zgmnz.MMNZ, zgmnz.MMNZ1, zgmnz.MMNZ2};
-    const std::array<std::int32_t, 3> reported =
-        tables::zgmemwf.SharingMemory ? std::array<std::int32_t, 3>{zgnzbg.MMNZ, zgnzbg.MMNZ1, zgnzbg.MMNZ2} : sizes;
-    zgtmem(zgrcw1.AutomaticAccuracy, zgpf1.Subintervals, m().switches.SIMWANT, m().settings.EquationsWithoutSimulation,
-           sizes, reported, m().settings.UseBR48, errorText());
+    TotalMemoryRequest request;
+    request.AutomaticAccuracy = zgrcw1.AutomaticAccuracy != 0;
+    request.Subintervals = zgpf1.Subintervals;
+    request.Simulation = m().switches.SIMWANT;
+    request.EquationsWithoutSimulation = m().settings.EquationsWithoutSimulation;
+    request.First = {zgmnz.MMNZ, zgmnz.MMNZ1, zgmnz.MMNZ2};
+    // With shared memory the sizes of the shared arrays are reported.
+    request.Second = tables::zgmemwf.SharingMemory ? std::array<std::int64_t, 3>{zgnzbg.MMNZ, zgnzbg.MMNZ1, zgnzbg.MMNZ2}
+                                                   : request.First;
+    request.BR48 = m().settings.UseBR48;
+    zgtmem(request, services::zgdebg, errorText());
     checkCall();
 }
 

@@ -271,7 +271,7 @@ TEST_F(MainBlocks, TheSparseSizeAdvice) {
     pknz2 = {10, 20, 5};
     zgmain.settings.UseBR48 = false;
     services::qvbas1.CompressBR48.assign("yes");
-    zgmnz.Reallocations = 3;
+    zgmnz.IncreaseCount = 3;
     services::qvbas1.ReallocationCpu = 5.0f;
     services::debugFlag(178) = 1;
     EXPECT_EQ(endRun(), "");
@@ -296,7 +296,7 @@ TEST_F(MainBlocks, TheSparseSizeAdvice) {
     qvmain1.clear();
     zgmain.settings.UseBR48 = true;
     services::qvbas1.CompressBR48.assign("no ");
-    zgmnz.Reallocations = 0;
+    zgmnz.IncreaseCount = 0;
     pknz2 = {10, 20, 5};
     EXPECT_EQ(endRun(), "");
     EXPECT_TRUE(shows("    MMNZ=10, MMNZ1=20, MMNZ2=5.)"));
