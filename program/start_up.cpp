@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "command/option_records.h"
 #include "command/options_menu.h"
@@ -61,8 +62,10 @@ void setStartValues() {
     command::e2wk.Open = false;
     command::zgipfl();
 
-    // The records of the main program, then those the option statements
-    // own (Newton, BR48, coefficient initialisation, sh0x).
+    // The records of the main program (the post-simulation switches,
+    // zgnzbg, orsng, the complementarity options among them), then those
+    // the option statements own (Newton, BR48, coefficient initialisation,
+    // sh0x).
     setRecordStartValues();
     command::setOptionRecordStartValues();
     cd9077 = {false, true};
@@ -76,18 +79,16 @@ void setStartValues() {
     cplog3 = false;
     cpch2 = ' ';
     tables::zgmemwf = tables::MemoryWorkFiles{};
-    zgnzbg = {};
     delnewtl = {};
-    zgpostsim1 = {};
-    psimmod1.Switch2 = psimmod1.PostSimulationWork = psimmod1.Switch4 = psimmod1.Switch5 = false;
 
-    // The run switches; the settings of the menu and the option statements
-    // keep the program name as the Auxiliary files' root.
+    // The run switches, and the settings of the menu and the option
+    // statements, which keep the Auxiliary files' root.
     const RunSwitches generated{.ZGRUN = m().switches.ZGRUN, .RVRUN = m().switches.RVRUN};
     m().switches = generated;
-    m().settings = command::optionSettingsAtStart();
-    m().settings.AuxStatementName.assign(m().ProgramName.view());
-    m().settings.AuxTableName.assign(m().ProgramName.view());
+    command::OptionSettings settings = command::optionSettingsAtStart();
+    settings.AuxStatementName.assign(m().settings.AuxStatementName.view());
+    settings.AuxTableName.assign(m().settings.AuxTableName.view());
+    m().settings = std::move(settings);
     services::zgdebg.fill(0);
     services::qvbas1.DimOtherWords = kProgramOptionWords;
 }
