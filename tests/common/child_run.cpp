@@ -121,6 +121,12 @@ std::string lit(const std::string& text) {
 }
 
 Expect re(std::string pattern) { return {std::move(pattern), false}; }
+std::size_t lineHolding(const Lines& actual, const std::string& text) {
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        if (actual[i].find(text) != std::string::npos) return i;
+    return actual.size();
+}
+
 Expect exact(const std::string& text) { return {lit(text), false}; }
 Expect wrapped(std::string text) { return {std::move(text), true}; }
 

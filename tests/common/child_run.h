@@ -54,6 +54,9 @@ std::string shown(const Lines& actual);
 std::optional<std::size_t> findBlock(const Lines& actual, const Expects& expects);
 // ACTUAL holds the lines EXPECTS one after the other somewhere.
 ::testing::AssertionResult holdsBlock(const Lines& actual, const Expects& expects);
+// The position of the first line of ACTUAL that holds TEXT (ACTUAL.size()
+// when none does).
+std::size_t lineHolding(const Lines& actual, const std::string& text);
 // ACTUAL ends with the lines EXPECTS.
 ::testing::AssertionResult endsWith(const Lines& actual, const Expects& expects);
 

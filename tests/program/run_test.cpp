@@ -28,6 +28,7 @@ using testing_support::exact;
 using testing_support::findBlock;
 using testing_support::holdsBlock;
 using testing_support::lines;
+using testing_support::lineHolding;
 using testing_support::linesAre;
 using testing_support::matchesFrom;
 using testing_support::re;
@@ -707,14 +708,6 @@ TEST_F(ProgramRun, DuplicateHeadersUnderEachPolicy) {
 }
 
 // ---- Files the run must not lose or replace ----------------------------------
-
-// The position of the first line of ACTUAL that holds TEXT (its size when
-// none does).
-std::size_t lineHolding(const Lines& actual, const std::string& text) {
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        if (actual[i].find(text) != std::string::npos) return i;
-    return actual.size();
-}
 
 // A write that fails (as on a full disk) is reported with the file's name
 // and "Is the disk full?" as soon as it shows, and at the latest before the

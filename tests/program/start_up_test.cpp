@@ -19,6 +19,7 @@ using testing_support::Outcome;
 using testing_support::endsWith;
 using testing_support::exact;
 using testing_support::holdsBlock;
+using testing_support::lineHolding;
 using testing_support::lines;
 using testing_support::re;
 using testing_support::shown;
@@ -46,13 +47,6 @@ protected:
 
     testing_support::ScratchDir scratch;
 };
-
-// The position of the first line of L that holds TEXT (L.size() when none).
-std::size_t lineHolding(const Lines& l, const std::string& text) {
-    return static_cast<std::size_t>(std::find_if(l.begin(), l.end(), [&](const std::string& line) {
-                                        return line.find(text) != std::string::npos;
-                                    }) - l.begin());
-}
 
 // The lines the error end writes for an error the main program found
 // itself, up to the status line.
