@@ -22,6 +22,19 @@
 
 namespace services {
 
+std::string withFigures(std::string_view text, std::initializer_list<std::int64_t> values) {
+    std::string s(text);
+    std::size_t from = 0;
+    for (const std::int64_t value : values) {
+        const std::size_t at = s.find("%i", from);
+        if (at == std::string::npos) break;
+        const std::string digits = std::to_string(value);
+        s.replace(at, 2, digits);
+        from = at + digits.size();
+    }
+    return s;
+}
+
 std::string formatReal(float value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";

@@ -7,6 +7,9 @@
 // strings, R"(\n Some text %i.)".
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -26,6 +29,11 @@ void qvto1(std::string_view fmt, std::string_view str, int int1, CharField errtx
 // Writes the two-piece template to the terminal with two strings and two integers.
 void qvto2(std::string_view fmt1, std::string_view fmt2, std::string_view str1,
            std::string_view str2, int int1, int int2, CharField errtxt);
+
+// TEXT with its "%i" codes, first to last, replaced by the digits of
+// VALUES (as many as there are values): a figure beyond the 4-byte range
+// of the formatter's integers is shown in full this way, never wrapped.
+std::string withFigures(std::string_view text, std::initializer_list<std::int64_t> values);
 
 // The "%r" edit of VALUE: general form, 8 significant digits in fixed form,
 // exponent form with 8 decimals and a two-digit exponent, no blanks.

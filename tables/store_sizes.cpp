@@ -23,15 +23,6 @@ namespace {
 constexpr std::string_view kTrace = "ZGAPR3";
 constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
-// TEMPLATE with its first "%i" replaced by the digits of VALUE, so that a
-// figure beyond the 4-byte range is shown in full.
-std::string withFigure(std::string_view text, std::int64_t value) {
-    std::string s(text);
-    const std::size_t at = s.find("%i");
-    if (at != std::string::npos) s.replace(at, 2, std::to_string(value));
-    return s;
-}
-
 bool inResults(char status) { return status == 'c' || status == 'b' || status == 'B'; }
 
 bool componentCount(std::string_view kind, int number, std::int64_t& n, CharField err) {
@@ -103,9 +94,9 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
     out.DSMRES = dsmres;
 
     if (debug[services::zeroBased(97)] != 0) {
-        services::qvto(withFigure(withFigure(" DRCMEM=%i, DICMEM=%i", drcmem), dicmem), errtxt);
-        services::qvto(withFigure(withFigure(" DUCMEM=%i, DSMRES=%i", ducmem), dsmres), errtxt);
-        services::qvto(withFigure(" TMEM=%i", tmem), errtxt);
+        services::qvto(services::withFigures(" DRCMEM=%i, DICMEM=%i", {drcmem, dicmem}), errtxt);
+        services::qvto(services::withFigures(" DUCMEM=%i, DSMRES=%i", {ducmem, dsmres}), errtxt);
+        services::qvto(services::withFigures(" TMEM=%i", {tmem}), errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
     }
     bool report = false;
@@ -116,7 +107,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
             {"TPRCM = %i", drcmem}, {"TPICM = %i", dicmem}, {"TPUCM = %i", ducmem}, {"XSMRES = %i", dsmres},
             {"TMEM = %i", tmem}};
         for (const auto& [text, value] : lines) {
-            services::qvtog('f', unit, withFigure(text, value), R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0.0F,
+            services::qvtog('f', unit, services::withFigures(text, {value}), R"(\x)", R"(\x)", " ", " ", " ", 0, 0, 0.0F,
                            0.0F, errtxt);
             if (services::isError(errtxt)) break;
         }
