@@ -75,14 +75,14 @@ MegabyteFigures megabyteFigures(const TotalMemoryRequest& q, std::int64_t R, std
     const MemoryWorkFiles& m = zgmemwf;
     const float r = megabytesOf(R);
     const float i = megabytesOf(I);
-    const std::array<std::int32_t, 3>& z = m.SharingMemory ? q.Second : q.First;
+    const std::array<std::int64_t, 3>& z = m.SharingMemory ? q.Second : q.First;
     const auto real = [](std::int64_t n) { return static_cast<float>(n); };
     MegabyteFigures f;
-    f.noShare = r * real(z[1]) + i * real(std::int64_t{z[1]} + z[2]);
+    f.noShare = r * real(z[1]) + i * real(z[1] + z[2]);
     f.ifShare = f.noShare;
     if (q.BR48) {
-        f.br48a = r * real(z[2]) + i * real(2 * std::int64_t{z[2]});
-        f.br48b = r * real(z[0]) + i * real(std::int64_t{q.LHSNZBIG} + z[1]);
+        f.br48a = r * real(z[2]) + i * real(2 * z[2]);
+        f.br48b = r * real(z[0]) + i * real(q.LHSNZBIG + z[1]);
         f.ifShare = std::max(f.br48a, f.br48b);
     }
     const float luExc = megabytesOf(m.LUSolveMemExcMMNZ);
@@ -123,7 +123,7 @@ bool detailedLines(const MegabyteFigures& f, const TotalMemoryRequest& q, bool s
     figures(" [FormulasMem=%i, LUSolveMemExcMMNZ=%i.]", m.FormulasMem, m.LUSolveMemExcMMNZ, errtxt);
     if (!services::isError(errtxt)) figures(" [BacksolveMem=%i, UpdateMem=%i.]", m.BacksolveMem, m.UpdateMem, errtxt);
     if (!services::isError(errtxt)) figures(" [ExtrapMem=%i.]", m.ExtrapMem, 0, errtxt);
-    if (!services::isError(errtxt) && q.BR48) services::qvto1(" [LHSNZBIG=%i.]", " ", q.LHSNZBIG, errtxt);
+    if (!services::isError(errtxt) && q.BR48) figures(" [LHSNZBIG=%i.]", q.LHSNZBIG, 0, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return false;
     struct Reals {
         std::string_view piece1, piece2, piece3;
@@ -393,7 +393,7 @@ void zgtmem(const TotalMemoryRequest& q, const DebugFlags& debug, CharField errt
     }
     const MegabyteFigures f = megabyteFigures(q, R, I);
     const bool sharing = sharingInEffect(q);
-    const std::array<std::int32_t, 3>& z = zgmemwf.SharingMemory ? q.Second : q.First;
+    const std::array<std::int64_t, 3>& z = zgmemwf.SharingMemory ? q.Second : q.First;
 
     std::string totalText, t0Text;
     if (!megabytes(sharing ? f.totalIfShare : f.t0, totalText, errtxt) ||
@@ -404,12 +404,9 @@ void zgtmem(const TotalMemoryRequest& q, const DebugFlags& debug, CharField errt
     services::qvtog('t', 0, R"(\n Total memory used %s is approximately %t megabytes.)", kNone, kNone,
                     "so far for all arrays", totalText, " ", 0, 0, 0.0F, 0.0F, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
-    services::FixedString z2Text(80);
-    int len = 0;
-    services::qvpitc(z[2], z2Text, len, errtxt);
-    if (services::failedWithTrace(errtxt, kTrace)) return;
-    services::qvto2(R"( [This includes %t to \b MMNZ=%i, MMNZ1=%i and MMNZ2=%t.])", kNone, "memory relating",
-                    z2Text.view(), z[0], z[1], errtxt);
+    const std::string sizes =
+        services::withFigures(R"( [This includes %t to \b MMNZ=%i, MMNZ1=%i and MMNZ2=%t.])", {z[0], z[1]});
+    services::qvto2(sizes, kNone, "memory relating", std::to_string(z[2]), 0, 0, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
     services::qvto1(" [Add about %s for the memory used by the code.]", "5-10 megabytes", 0, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;

@@ -88,10 +88,10 @@ struct TotalMemoryRequest {
     bool Simulation = false;
     bool EquationsWithoutSimulation = false;
     // MMNZ, MMNZ1, MMNZ2 (the first triple) and the second triple.
-    std::array<std::int32_t, 3> First{};
-    std::array<std::int32_t, 3> Second{};
+    std::array<std::int64_t, 3> First{};
+    std::array<std::int64_t, 3> Second{};
     bool BR48 = false;
-    std::int32_t LHSNZBIG = 1;
+    std::int64_t LHSNZBIG = 1;
 };
 
 // Estimates the coefficient and simulation-related arrays, prints the
