@@ -102,10 +102,11 @@ inline bool writeBcv(int unit, const BcvFile& f, services::CharField err) {
     const auto texts = [&](const std::string& header, const std::vector<std::string>& v, std::size_t length,
                            const std::string& longName) {
         if (services::isError(err) || leftOut(f, header)) return;
-        const std::string all = detail::padded(v, length);
+        std::string all = detail::padded(v, length);
+        if (all.empty()) all.assign(length, ' ');
         const int n = static_cast<int>(v.size());
-        headerarray::putcv(unit, header, {all.data(), length, v.size()}, n, 1, n, static_cast<int>(length), longName,
-                           err);
+        headerarray::putcv(unit, header, {all.data(), length, std::max<std::size_t>(v.size(), 1)}, std::max(n, 1), 1,
+                           n, static_cast<int>(length), longName, err);
     };
     // A header record and the block of texts after it.
     const auto blocked = [&](const std::string& header, const std::vector<std::string>& v, std::size_t length) {
