@@ -10,9 +10,18 @@
 // record block of integers, reals and strings; last, every header's array
 // and lines are copied to scratch files (qvtrhd, qvdt4b "4btot" and
 // "hatot"), and every header's time-and-date stamp is looked for (rdtmdt).
+// Last, the file is read as a BCV file, as a run that starts from existing
+// Equations and BCV files reads it for a small model: the counts (zgntb1),
+// the tables enlarged to the file's counts (at most 1000 sets, subsets and
+// map entries; larger counts are passed over as success), the set and
+// subset tables (zgrtb1), the upper bounds (zgszub), the element table
+// enlarged to the known-element total (at most 100000; a larger total is
+// passed over as success, as the program refuses it with its allocation
+// failure) and the element names (zgrtb2, which reads them with rdste2 in
+// the file's write style).
 // An input passes when every one of these ends in success or in an "E-" or
 // "W-" error text (or in one of the sparse readers' two "E - Wrong KIND_..."
-// texts); anything else (a crash, a hang, a leak, a sanitizer report or
+// texts, or the BCV reader's "E - too many sets"); anything else (a crash, a hang, a leak, a sanitizer report or
 // another error text) fails. A read of real values that succeeds must also
 // have stored a value in every element of the shape it read: the caller's
 // arrays are filled beforehand with a mark whose bytes do not occur in the
@@ -65,6 +74,9 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "statements/check_on_read.h"
+#include "tables/bcv_set_tables.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
 
 namespace {
 
@@ -334,12 +346,14 @@ void readArray(int unit, std::string_view header, CharField err) {
 }
 
 // True when TEXT is what a reader may end with: success, an "E-" or "W-"
-// error text, or one of the two refusals of a sparse head record whose
-// byte sizes are not 4, which are written "E - ...".
+// error text, one of the two refusals of a sparse head record whose byte
+// sizes are not 4, or the refusal of a BCV file's set numbered 1000 with
+// known elements, which are written "E - ...".
 bool passes(std::string_view text) {
     return services::trimmedLength(text) == 0 || text.starts_with("E-") || text.starts_with("W-") ||
            services::equalPadded(text, "E - Wrong KIND_INT on file") ||
-           services::equalPadded(text, "E - Wrong KIND_REAL on file");
+           services::equalPadded(text, "E - Wrong KIND_REAL on file") ||
+           services::equalPadded(text, "E - too many sets");
 }
 
 bool checkPasses(std::string_view text) {
@@ -547,6 +561,71 @@ void exerciseCopies(int unit) {
     expectPasses(err.view());
 }
 
+// The model's counts of sets and subsets, and the largest counts and
+// known-element total of a file that are read.
+constexpr int kModelSets = 1;
+constexpr int kModelSubsets = 0;
+constexpr int kMostBcvCount = 1000;
+constexpr std::int64_t kMostKnownElements = 100000;
+
+// The store tables of one BCV reading, freed afterwards.
+void freeBcvTables() {
+    tables::rvinc5 = tables::RunTables{};
+    tables::rvinc6 = tables::SubsetMappings{};
+    tables::rvinc3 = tables::ElementNames{};
+}
+
+// The steps of one BCV reading; false after one ended the reading (its
+// text checked).
+bool bcvSteps(int unit) {
+    tables::RunTables& t = tables::rvinc5;
+    FixedString err = services::newErrorText();
+    const auto ok = [&err] {
+        expectPasses(err.view());
+        return !isError(err);
+    };
+    tables::allst("p", kModelSets, err);
+    tables::allss("p", kModelSubsets, err);
+    tables::allssm("p", 1, err);
+    tables::allel("p", 1, err);
+    if (isError(err)) std::abort();
+    t.NUMST = kModelSets;
+    t.NUMSS = kModelSubsets;
+
+    int numstf = 0, numssf = 0, nssmpf = 0;
+    tables::zgntb1(unit, t.NUMST, t.NUMSS, numstf, numssf, nssmpf, err);
+    if (!ok()) return false;
+    for (int n : {numstf, numssf, nssmpf})
+        if (n < 0 || n > kMostBcvCount) return false;
+    // The tables enlarged to the file's counts.
+    if (numstf > t.NUMST) tables::allst("d", numstf, err);
+    if (numssf > t.NUMSS) {
+        tables::allss("d", numssf, err);
+        t.NUMSS = numssf;
+    }
+    if (nssmpf > tables::rvinc6.DSSMP) tables::allssm("d", nssmpf, err);
+    if (isError(err)) std::abort();
+
+    std::int64_t known = 0;
+    tables::zgrtb1(unit, t.MMNST, numstf, t, t.MMNSS, t.NUMSS, tables::rvinc6.DSSMP, nssmpf, tables::rvinc6.ssmp,
+                   false, known, err);
+    if (!ok()) return false;
+    tables::zgszub("e", t.MMNST, t.NUMST, numstf, t, err);
+    if (!ok()) return false;
+    if (known > kMostKnownElements) return false;
+    if (known > 0) tables::allel("d", static_cast<int>(known) + 1, err);
+    if (isError(err)) std::abort();
+    tables::zgrtb2(unit, t.MMNST, t.NUMST, t, tables::rvinc3.MMEL, tables::rvinc3.stel, false, err);
+    return ok();
+}
+
+// The file on UNIT read as a BCV file.
+void exerciseBcv(int unit) {
+    freeBcvTables();
+    bcvSteps(unit);
+    freeBcvTables();
+}
+
 // Everything the readers can do with the file on UNIT.
 void exercise(int unit, CharField err) {
     FixedString style(2);
@@ -598,6 +677,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         exercise(unit, err);
         exerciseWhole(unit);
         exerciseCopies(unit);
+        exerciseBcv(unit);
     }
 
     // Closed and given back after every input, whatever happened.

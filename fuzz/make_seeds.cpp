@@ -10,9 +10,11 @@
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
-// with Creation Information and a time-and-date stamp, and copies of some
-// of them in the other compiler's record layout, written by the layout
-// converter (so that opening them converts them back).
+// with Creation Information and a time-and-date stamp, BCV files of both
+// write styles (ELST as a string array, and as blocked records with the
+// per-set headers), and copies of some of them in the other compiler's
+// record layout, written by the layout converter (so that opening them
+// converts them back).
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
+#include "tests/closure/bcv_files.h"
 #include "tests/models/test_models.h"
 #include "tools/auxwrite/description.h"
 #include "tools/auxwrite/records.h"
@@ -357,6 +360,21 @@ int main(int argc, char** argv) {
         headerarray::putiv(unit, "INTS", ints, 3, 1, 3, 1, "integers", e);
         headerarray::putcsha("some text after the stamp", unit, "TEXT", "text", 20, e);
     });
+    // BCV files: "ha" with the element addresses; "4b" with the status
+    // letters and one header per set as blocked records, without STEL and
+    // ELAD; "4b" with STEL and ELAD.
+    const auto bcv = [](const std::string& style, bool perSet) {
+        return [style, perSet](int unit, services::CharField e) {
+            bcv_testing::BcvFile f = bcv_testing::smallBcv();
+            f.style = style;
+            f.perSet = perSet;
+            f.writeStel = f.writeElad = !perSet;
+            bcv_testing::writeBcv(unit, f, e);
+        };
+    };
+    ok &= makeFile(folder + "/bcv_ha.har", bcv("ha", false));
+    ok &= makeFile(folder + "/bcv_4b.har", bcv("4b", true));
+    ok &= makeFile(folder + "/bcv_4b_stel.har", bcv("4b", false));
 
     // Copies in the Lahey layout, made by the converter.
     for (const char* name : {"arrays", "creation", "equations_ha", "blocks_4b"}) {

@@ -76,12 +76,11 @@ TEST_F(MemoryReports, EverySwitchOff) {
     EXPECT_EQ(zgmemwf.SOL1MEM + zgmemwf.MSTSOLMEM + zgmemwf.VNFGAMEM + zgmemwf.DIMMVMEM + zgmemwf.SubmatricesMem, 0);
 }
 
-// A simulation with the Euler method: the formula of each block, caller
-// "zg" counting the simulation results twice and "rv" once.
-TEST_F(MemoryReports, SimulationCallers) {
+// A simulation with the Euler method: 10 rows, 20 columns, 30 components,
+// 100 simulation results, 40 solution columns, 50 updated values.
+tables::CoefficientMemoryRequest eulerSimulation() {
     tables::CoefficientMemoryRequest q;
     q.Simulation = true;
-    q.Equations = true;
     q.Method = "euler ";
     q.MMNROW = 10;
     q.MMNCOL = 20;
@@ -89,6 +88,14 @@ TEST_F(MemoryReports, SimulationCallers) {
     q.DSMRES = 100;
     q.MBNCOL = 40;
     q.DUCMEM = 50;
+    return q;
+}
+
+// The formula of each block, caller "zg" counting the simulation results
+// twice and "rv" once.
+TEST_F(MemoryReports, SimulationCallers) {
+    tables::CoefficientMemoryRequest q = eulerSimulation();
+    q.Equations = true;
     struct Case {
         const char* caller;
         std::int64_t total;
@@ -128,16 +135,8 @@ TEST_F(MemoryReports, SimulationCallers) {
 }
 
 TEST_F(MemoryReports, DebugLines) {
-    tables::CoefficientMemoryRequest q;
-    q.Simulation = true;
+    tables::CoefficientMemoryRequest q = eulerSimulation();
     q.SystemArrays = true;
-    q.Method = "euler ";
-    q.MMNROW = 10;
-    q.MMNCOL = 20;
-    q.MMCOMP = 30;
-    q.DSMRES = 100;
-    q.MBNCOL = 40;
-    q.DUCMEM = 50;
     q.Subintervals = 2;
     debug[95] = 1;
     ASSERT_EQ(mem1(q), "");
