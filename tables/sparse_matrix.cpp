@@ -154,6 +154,8 @@ public:
         int n = 0;
         StoreArray& a = arrayOf(m);
         const int dim = static_cast<int>(a.size());
+        // An array shrunk to nothing has nothing to take back.
+        if (dim == 0 && expected == 0) return true;
         if (m == kCoef) {
             headerarray::rd1r1(unit_, dim, zgmnz.eqcoef.values(), 1, n, err);
         } else {

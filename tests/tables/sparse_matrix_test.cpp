@@ -562,12 +562,17 @@ TEST_F(SparseMatrix, GrowByAndShrink) {
     EXPECT_EQ((tables::zgsvraeqcol(41, err), ok()), "E-NewValue,DimOrig problem");
     EXPECT_TRUE(adviceWritten());
     expectStore(120, 110, 40, 100, 100, 40);
+    err.clear();
+    tables::zgsvraeqcol(0, err);
+    ASSERT_EQ(ok(), "");
+    expectStore(120, 110, 0, 100, 100, 0);
+    expectWorkFileGone(unit);
 
     err.clear();
     std::filesystem::create_directory("qvxxx.w5k");
     tables::zgsvramnzxx(0, 0, 5, err);
     EXPECT_EQ(ok(), "E-Unable to open work file");
-    EXPECT_EQ(zgmnz.MMNZ2, 40);
+    EXPECT_EQ(zgmnz.MMNZ2, 0);
 }
 
 }  // namespace
