@@ -20,9 +20,11 @@
 #include "services/strings.h"
 #include "solve/reports/run_reports.h"
 #include "tables/memory_movers.h"
+#include "tables/memory_reports.h"
 #include "tables/stores/memory_work_files.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
+#include "tables/stores/sparse_matrix.h"
 
 namespace program {
 
@@ -96,9 +98,9 @@ void adviseSparseSizes() {
     if (!b.CompressBR48.view().starts_with("no ")) {
         say1(R"(  (But if you reset these parameters,\n %t)", "   ideally set them a few percent higher.)");
     }
-    if (zgmnz.IncreaseCount < 1) return;
+    if (tables::zgmnz.IncreaseCount < 1) return;
     say2(R"(\n \%\% ADVICE. During this run MMNZ,MMNZ1 were)", R"(\n      reallocated %i times. This may have\n %t.)",
-         "   slowed down this run considerably", kNoText, zgmnz.IncreaseCount);
+         "   slowed down this run considerably", kNoText, tables::zgmnz.IncreaseCount);
     if ((b.ClockRead && b.ReallocationCpu > 200.0f) ||
         (services::debugFlag(178) != 0 && b.ReallocationCpu > 0.0f)) {
         say("  These reallocations added about %r seconds to", R"(\n   the total CPU time for this run.)", kNoPiece,
@@ -112,17 +114,19 @@ void adviseSparseSizes() {
 
 void reportMemory() {
     if (!m().switches.SIMWANT && !m().settings.EquationsWithoutSimulation) return;
-    TotalMemoryRequest request;
+    tables::TotalMemoryRequest request;
     request.AutomaticAccuracy = zgrcw1.AutomaticAccuracy != 0;
     request.Subintervals = zgpf1.Subintervals;
     request.Simulation = m().switches.SIMWANT;
     request.EquationsWithoutSimulation = m().settings.EquationsWithoutSimulation;
-    request.First = {zgmnz.MMNZ, zgmnz.MMNZ1, zgmnz.MMNZ2};
+    const tables::SparseMatrixStore& store = tables::zgmnz;
+    request.First = {store.MMNZ, store.MMNZ1, store.MMNZ2};
     // With shared memory the sizes of the shared arrays are reported.
     request.Second = tables::zgmemwf.SharingMemory ? std::array<std::int64_t, 3>{zgnzbg.MMNZ, zgnzbg.MMNZ1, zgnzbg.MMNZ2}
                                                    : request.First;
     request.BR48 = m().settings.UseBR48;
-    zgtmem(request, services::zgdebg, errorText());
+    request.LHSNZBIG = zgnzbg.LHSNZBIG;
+    tables::zgtmem(request, services::zgdebg, errorText());
     checkCall();
 }
 

@@ -8,6 +8,4 @@ void zgwmve(int, const tables::TextArray<15>&, const tables::NumberArray<std::in
             const tables::NumberArray<float>&, const tables::NumberArray<std::int32_t>&, const tables::TextArray<1>&,
             services::CharField) {}
 
-void zgtmem(const TotalMemoryRequest&, const DebugFlags&, services::CharField) {}
-
 }  // namespace program

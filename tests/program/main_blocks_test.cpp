@@ -25,6 +25,7 @@
 #include "tables/stores/interpreter_sizes.h"
 #include "tables/stores/memory_work_files.h"
 #include "tables/stores/model_tables.h"
+#include "tables/stores/sparse_matrix.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
 
@@ -271,7 +272,7 @@ TEST_F(MainBlocks, TheSparseSizeAdvice) {
     pknz2 = {10, 20, 5};
     zgmain.settings.UseBR48 = false;
     services::qvbas1.CompressBR48.assign("yes");
-    zgmnz.IncreaseCount = 3;
+    tables::zgmnz.IncreaseCount = 3;
     services::qvbas1.ReallocationCpu = 5.0f;
     services::debugFlag(178) = 1;
     EXPECT_EQ(endRun(), "");
@@ -296,13 +297,13 @@ TEST_F(MainBlocks, TheSparseSizeAdvice) {
     qvmain1.clear();
     zgmain.settings.UseBR48 = true;
     services::qvbas1.CompressBR48.assign("no ");
-    zgmnz.IncreaseCount = 0;
+    tables::zgmnz.IncreaseCount = 0;
     pknz2 = {10, 20, 5};
     EXPECT_EQ(endRun(), "");
     EXPECT_TRUE(shows("    MMNZ=10, MMNZ1=20, MMNZ2=5.)"));
     EXPECT_FALSE(shows("ideally"));
     EXPECT_FALSE(shows("ADVICE"));
-    zgmnz = {};
+    tables::zgmnz = tables::SparseMatrixStore{};
 }
 
 // A structurally singular left-hand-side matrix ends the run with the

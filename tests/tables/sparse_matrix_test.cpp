@@ -329,7 +329,9 @@ TEST_F(SparseMatrix, AllocationFailures) {
             tables::allmnz2(c.action, c.n1, c.n2, c.n2, err);
         }
         EXPECT_EQ(ok(), c.error);
-        if (c.line != nullptr) EXPECT_TRUE(printed(c.line)) << cap.out();
+        if (c.line != nullptr) {
+            EXPECT_TRUE(printed(c.line)) << cap.out();
+        }
         EXPECT_EQ(adviceWritten(), c.advice);
         EXPECT_FALSE(zgmnz.eqrow.allocated() || zgmnz.eqcoef.allocated() || zgmnz.eqcol.allocated());
         EXPECT_NE(cap.out().find("ALLMNZ2"), std::string::npos);
@@ -524,7 +526,9 @@ TEST_F(SparseMatrix, GrowthFailures) {
             platform::AllocationOverride refuse(c.limits);
             EXPECT_EQ(grow("other", c.which, true, 200, compression), c.error);
         }
-        if (c.line != nullptr) EXPECT_TRUE(printed(c.line)) << cap.out();
+        if (c.line != nullptr) {
+            EXPECT_TRUE(printed(c.line)) << cap.out();
+        }
         EXPECT_EQ(adviceWritten(), c.advice);
         expectWorkFileGone(unit);
     }
