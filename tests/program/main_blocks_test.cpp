@@ -291,6 +291,8 @@ TEST_F(MainBlocks, TheSparseSizeAdvice) {
                                                    R"(     statement of the form "start with mmnz = <value> ;")",
                                                    "      (see section 13.3 of QVD-3) in your Command file."}));
     EXPECT_TRUE(shows("  [Be guided by the minimum values shown just above.]"));
+    // The total-memory report with the store's sizes.
+    EXPECT_TRUE(shows("Total memory used so far for all arrays is approximately"));
 
     // BR48 keeps MMNZ2; "no " growth and no reallocation: the sizes alone.
     cap.clear();
