@@ -5,7 +5,9 @@
 #include "program/identity.h"
 #include "program/main_records.h"
 #include "program/normal_end.h"
+#include "program/run_settings.h"
 #include "program/start_up.h"
+#include "program/tables_phase.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
 #include "services/run_end.h"
@@ -90,7 +92,11 @@ void errorEnd(Next entry) {
 Next step(Next state) {
     switch (state) {
         case Next::StartUp:
-            return runBlock(startUp, Next::NormalEnd);
+            return runBlock(startUp, Next::ModelTables);
+        case Next::ModelTables:
+            return runBlock(modelTables, Next::RunSettings);
+        case Next::RunSettings:
+            return runBlock(runSettings, Next::NormalEnd);
         case Next::NormalEnd:
             return runBlock(normalEnd, Next::Stop);
         case Next::ErrorReturned:

@@ -18,6 +18,10 @@ namespace program {
 enum class Next {
     // The start-up phase, up to the reading of the CPU clock.
     StartUp,
+    // The model's tables from the Auxiliary files.
+    ModelTables,
+    // The run settings, data files and the end of the start-up LOG.
+    RunSettings,
     // The normal end, up to qvstop.
     NormalEnd,
     // The entries of the error end: a called routine returned an error; the

@@ -13,12 +13,14 @@
 #include <cstdint>
 
 #include "command/data_file_closing.h"
+#include "command/data_files.h"
 #include "command/option_statements.h"
 #include "command/run_file_opening.h"
 #include "program/identity.h"
 #include "program/program_options.h"
 #include "services/fixed_text.h"
 #include "services/run_start.h"
+#include "tables/stores/store_array.h"
 
 namespace program {
 
@@ -130,14 +132,104 @@ struct RunSwitches {
     // copy of it that the loops test.
     bool CPAPPROX = true;
     bool CpApproxAtStart = true;
-    // A simulation is wanted (set with the model's tables).
+    // A simulation is possible (the model has a simulation part), and one
+    // is wanted; both set with the model's tables and combined with the
+    // options there.
+    bool SIMPOSS = false;
     bool SIMWANT = false;
+    // The head's SIMWANT as read, for the post-simulation actions and the
+    // closure look; the copy held for the Command-file look-ups, the run
+    // set-up and the closing of the run files.
+    bool SimWantInHead = false;
+    bool SimWantForSetUp = false;
+    // The model's equations and updates, final updates, and the displays,
+    // writes (or transfers) and assertions to do, after the options.
+    bool Equations = false;
+    bool Updates = false;
+    bool FinalUpdates = false;
+    bool DISPTODO = false;
+    bool WRITETODO = false;
+    bool ASSERTTODO = false;
+    // The copies of WRITETODO and DISPTODO held for the pass set-up.
+    bool WriteToDoForPasses = false;
+    bool DispToDoForPasses = false;
+    // The echo setting of the passes.
+    bool EchoAll = false;
+    // The EXS scratch file holds extra actions.
+    bool EXSACTS = false;
+    // The Command file holds closure statements, shock statements, and the
+    // third closure switch.
+    bool ClosurePresent = false;
+    bool ShocksPresent = false;
+    bool ClosureThird = false;
+    // The number of separate solutions, and whether they are extrapolated.
+    std::int32_t NSOL = 1;
+    bool EXTRAP = false;
+    // Automatic accuracy: the first subinterval length, the part of the
+    // simulation completed and the current subinterval length.
+    double FirstSubintervalLength = 0.0;
+    double CompletedPart = 0.0;
+    double SubintervalLength = 0.0;
+    // The pass planner's switch that a plan was made for a later pass, and
+    // the range-test verdict (every value in range so far).
+    bool LaterPassPlanned = false;
+    bool AllValuesInRange = true;
+    // The private copies of automatic accuracy and of the open flags of the
+    // two subtotal scratch units, for the subtotal set-up of the loops.
+    bool AutomaticAccuracy = false;
+    bool SubtotalUnit1Open = false;
+    bool SubtotalUnit2Open = false;
+    // The option to save updated values of data initialised by
+    // formula(initial), as the run uses it.
+    bool SaveUpdatedInitialData = false;
     // The CPU clock at the start and at the end, in seconds.
     float CpuStart = 0.0f;
     float CpuEnd = 0.0f;
     // The estimate of the allocatable memory, in megabytes (debug flag 95).
     float MemoryProbe = 0.0f;
 };
+
+// The counts of the list of what the program can do (the capability
+// counts of the Statement file's head, with those that cannot apply
+// cleared).
+struct CapabilityCounts {
+    std::int32_t Equations = 0;
+    std::int32_t Displays = 0;
+    std::int32_t Writes = 0;
+    std::int32_t Assertions = 0;
+};
+
+// zgsubt1: the number of subtotal solutions of the run.
+inline std::int32_t zgsubt1 = 0;
+// cplog4: automatic accuracy is in force (kept for the accurate
+// complementarity run).
+inline bool cplog4 = false;
+// cpin1: the number of step counts, then the step counts (in a simulation).
+struct StepCountsKept {
+    std::int32_t Count = 0;
+    std::array<std::int32_t, 3> Steps{};
+};
+inline StepCountsKept cpin1;
+// cpch1: the first four characters of the solution-method word.
+inline services::FixedString cpch1{4};
+// delnewti: member 1, the number of the Newton variable "$del_Newton"
+// among the variables, -1 when it is not there.
+inline std::int32_t delnewti = -1;
+
+// The last set and subset actions seen by the pass planner and by the
+// extra-action loop: their numbers (0 none) and action codes.
+struct LastSetActions {
+    std::int32_t Set = 0;
+    std::int32_t Subset = 0;
+    services::FixedString SetCode{2};
+    services::FixedString SubsetCode{2};
+};
+inline LastSetActions plannerLastActions;
+inline LastSetActions extraLoopLastActions;
+
+// cspos: one integer per coefficient (as many as allcs recorded), for the
+// coefficient layout of the passes.
+inline tables::NumberArray<std::int32_t> cspos;
 
 // The main program's state: what its blocks hand to the services they call
 // and to each other.
@@ -160,6 +252,15 @@ struct MainProgram {
     command::DataFileUnits dataUnits;
     ExtraStatementCounts extra;
     RunSwitches switches;
+    // The unit of the EL2 scratch file of element names.
+    std::int32_t El2Unit = 0;
+    // The count of header "NUCS" of the Auxiliary Table file.
+    std::int32_t NUCS = 0;
+    // The number of subtotal solutions (NSUBTO).
+    std::int32_t NSUBTO = 0;
+    // What the naming and opening of the data files reads and sets.
+    command::DataFileArguments dataFiles;
+    CapabilityCounts capabilities;
 };
 inline MainProgram zgmain;
 

@@ -25,6 +25,7 @@
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/sparse_matrix.h"
+#include "tables/stores/value_stores.h"
 
 namespace program {
 
@@ -177,7 +178,9 @@ void stopWhenSingular() {
 
 void closeMainFiles() {
     command::RunEnd end;
+    end.Updates = m().switches.Updates;
     end.LevelsResults = m().settings.LevelsResults;
+    end.Complementarities = tables::rvcomp.NUMCP;
     command::zgcmf(m().run, end, errorText());
 }
 

@@ -33,6 +33,17 @@ inline bool cplog7 = false;
 // cplog8: complementarity subtotals are calculated on the approximate run.
 inline bool cplog8 = false;
 
+// rvzdi: the zero-divide settings of the formulas: 1 and 2, two integer
+// settings; 3, the value that replaces zero divided by zero; 4, the value
+// that replaces a nonzero number divided by zero.
+struct ZeroDivideSettings {
+    std::int32_t Member1 = 0;
+    std::int32_t Member2 = 0;
+    float ZeroByZero = 0.0f;
+    float NonzeroByZero = 0.0f;
+};
+inline ZeroDivideSettings rvzdi;
+
 // dolevl: the do-levels switch.
 inline bool dolevl = false;
 
@@ -47,6 +58,8 @@ inline SingularSystem orsng;
 
 // psimmod1: the post-simulation switches.
 struct PostSimulationSwitches {
+    // 1: the model has post-simulation actions that this run can carry out.
+    bool HasActions = false;
     // 2: the first of the post-simulation switches.
     bool Switch2 = false;
     // 3: post-simulation work is to be done.
@@ -65,6 +78,10 @@ struct DisplayNumbers {
     int PageLength = 0;
     // 3: the number of decimals (0 to 10).
     int Decimals = 0;
+    // 4 and 5: set to 1 and 15 with the run settings, for the Display
+    // writers.
+    int Member4 = 0;
+    int Member5 = 0;
 };
 inline DisplayNumbers zgdspi;
 

@@ -1,0 +1,350 @@
+// The model's tables from the Auxiliary files.
+#include "program/tables_phase.h"
+
+#include <algorithm>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "command/combined_options.h"
+#include "command/complementarity_tolerances.h"
+#include "command/run_files.h"
+#include "command/statement_store.h"
+#include "headerarray/matrices.h"
+#include "platform/io_status.h"
+#include "program/extra_statements_stand_in.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
+#include "program/records/auxiliary_head.h"
+#include "program/records/shared_records.h"
+#include "services/assertions.h"
+#include "services/error_return.h"
+#include "services/debug_options.h"
+#include "services/run_control.h"
+#include "tables/auxiliary_files.h"
+#include "tables/set_elements.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "tables/table_file.h"
+
+namespace program {
+
+namespace {
+
+MainProgram& m() { return zgmain; }
+AuxiliaryHead& head() { return auxiliaryHead; }
+
+int tableUnit() { return command::runFileUnit(command::unit::kAuxTable); }
+
+// The program flags of the head that the main program tests.
+namespace headFlag {
+constexpr int kDisplays = 1;
+constexpr int kSimulationPart = 2;
+constexpr int kUpdates = 3;
+constexpr int kEquationsFile = 4;
+constexpr int kCondensation = 5;
+constexpr int kVariablesWithoutEquations = 6;
+constexpr int kLowMemory = 7;
+constexpr int kWrites = 8;
+constexpr int kLowMemorySwitch9 = 9;
+constexpr int kLowMemorySwitch13 = 13;
+constexpr int kSimulationSwitch14 = 14;
+constexpr int kAssertions = 16;
+constexpr int kExtraStatements = 17;
+}  // namespace headFlag
+
+// The fixed room added for the extra statements' sets and subsets and for
+// further actions and logical files.
+constexpr std::int64_t kMoreSets = 50;
+constexpr std::int64_t kMoreActions = 100;
+constexpr std::int64_t kMoreFiles = 3;
+// The first size of the set-mapping value store.
+constexpr std::int64_t kSetMappingValues = 100;
+
+// The positions of the sizes in TableSizes.
+namespace size {
+constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSubsets = 4, kCoefficients = 5,
+              kCspos = 6, kCoefficientSets = 7, kWrites = 8, kTransfers = 9, kReads = 10, kFiles = 11,
+              kVariables = 12, kVariableSets = 13, kEquations = 14, kEquationSets = 15, kCondensed = 16,
+              kBacksolved = 17, kCondensedSets = 18, kBacksolvedSets = 19, kComplementarities = 20,
+              kSetMappings = 21;
+}  // namespace size
+
+// The size N as an allocator takes it: a size beyond the 4-byte range
+// cannot be allocated.
+int allocatable(std::int64_t n) {
+    if (n > std::numeric_limits<std::int32_t>::max()) allocationError(platform::kStatusAllocFailed);
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+void readStatementHead() {
+    tables::zgraxs(command::runFileUnit(command::unit::kAuxStatement), kAuxiliaryVersion, head(),
+                   m().switches.CPAPPROX, errorText());
+    checkCall();
+
+    // A damaged file can give a negative count; each that sizes a table is
+    // refused with its own check label.
+    const tables::ModelTables& t = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    const AuxiliaryHead& h = head();
+    const std::array<std::int32_t, 20> counts = {
+        t.CondensedCount, h.CondensedArguments, t.NUMBVC, h.BacksolvedArguments, r.NUMIG,  h.NUMRIG,  h.NUMCMV,
+        t.NUMCS,          t.NUMVC,              t.NUMEQ,  h.NUMFL,               r.NUMST,  r.NUMSS,   t.NUMRD,
+        r.NUMWR,          t.NVCSTN,             t.NEQSTN, t.NCSSTN,              r.NUMTR,  tables::rvcomp.NUMCP};
+    int position = 110;
+    for (const std::int32_t count : counts) {
+        services::tstlei(0, count, "E 2 " + std::to_string(position++), errorText());
+        if (services::isError(errorText())) ownError(std::string(errorText().trimmed()));
+    }
+
+    // The model's switches as the head gives them.
+    RunSwitches& s = m().switches;
+    s.SIMPOSS = h.flag(headFlag::kSimulationPart);
+    s.SIMWANT = s.SIMPOSS;
+    s.Equations = s.SIMPOSS;
+    s.Updates = h.flag(headFlag::kUpdates);
+    s.DISPTODO = h.flag(headFlag::kDisplays);
+    s.WRITETODO = h.flag(headFlag::kWrites);
+    s.ASSERTTODO = h.flag(headFlag::kAssertions);
+}
+
+TableSizes tableSizes() {
+    const tables::ModelTables& t = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    const AuxiliaryHead& h = head();
+    const ExtraStatementCounts& x = m().extra;
+    const bool simposs = m().switches.SIMPOSS;
+    const bool simwant = m().switches.SIMWANT;
+    using W = std::int64_t;
+    const auto simulated = [simposs](W n) { return simposs ? n : W{1}; };
+    TableSizes sizes{};
+    sizes[size::kLinks] = h.NUMCMV;
+    sizes[size::kActions] = W{x.NEXIG} + r.NUMIG + kMoreActions;
+    sizes[size::kActionCoefficients] = 2 * W{x.NEXST} + h.NUMRIG + x.NEXWR + x.NEXDS;
+    sizes[size::kSets] = W{x.NEXST} + r.NUMST + kMoreSets;
+    sizes[size::kSubsets] = W{x.NEXSS} + r.NUMSS + kMoreSets;
+    sizes[size::kCoefficients] = t.NUMCS;
+    sizes[size::kCspos] = t.NUMCS;
+    sizes[size::kCoefficientSets] = t.NCSSTN;
+    sizes[size::kWrites] = W{r.NUMWR} + x.NEXWR;
+    sizes[size::kTransfers] = W{r.NUMTR} + x.NEXTR;
+    sizes[size::kReads] = t.NUMRD;
+    sizes[size::kFiles] = W{h.NUMFL} + x.NEXFL + kMoreFiles;
+    sizes[size::kVariables] = simulated(t.NUMVC);
+    sizes[size::kVariableSets] = simulated(t.NVCSTN);
+    sizes[size::kEquations] = simulated(t.NUMEQ);
+    sizes[size::kEquationSets] = simulated(t.NEQSTN);
+    sizes[size::kCondensed] = simulated(t.CondensedCount);
+    sizes[size::kBacksolved] = simulated(t.NUMBVC);
+    sizes[size::kCondensedSets] = simwant ? W{h.CondensedArguments} : W{1};
+    sizes[size::kBacksolvedSets] = simwant ? W{h.BacksolvedArguments} : W{1};
+    sizes[size::kComplementarities] = tables::rvcomp.NUMCP;
+    sizes[size::kSetMappings] = kSetMappingValues;
+    for (W& n : sizes) n = std::max<W>(n, 1);
+    return sizes;
+}
+
+void allocateTables() {
+    RunSwitches& s = m().switches;
+    s.SimWantInHead = s.SIMWANT;
+    const tables::ModelTables& t = tables::rvinc1;
+    if (t.NUMEQ == 0 || t.NUMVC == 0) {
+        m().settings.ClosureInformationFile = false;
+        m().settings.SviFile = false;
+    }
+
+    const TableSizes sizes = tableSizes();
+    const auto n = [&sizes](int k) { return allocatable(sizes[static_cast<std::size_t>(k)]); };
+    const auto call = [](auto allocate, int size) {
+        allocate(size, errorText());
+        checkCall();
+    };
+    call(tables::allcmv, n(size::kLinks));
+    call(tables::allig, n(size::kActions));
+    call(tables::allrig, n(size::kActionCoefficients));
+    tables::allst("p", n(size::kSets), errorText());
+    checkCall();
+    tables::allss("p", n(size::kSubsets), errorText());
+    checkCall();
+    call(tables::allcs, n(size::kCoefficients));
+    if (s.ZGRUN) {
+        // As many as allcs recorded.
+        if (cspos.allocated()) cspos.release();
+        const int status = cspos.allocate({std::max(t.MMNCS, 1)});
+        if (status != platform::kStatusOk) allocationError(status);
+    }
+    call(tables::allcss, n(size::kCoefficientSets));
+    call(tables::allwr, n(size::kWrites));
+    call(tables::alltr, n(size::kTransfers));
+    call(tables::allrd, n(size::kReads));
+    call(tables::allfl, n(size::kFiles));
+    call(tables::allvc, n(size::kVariables));
+    call(tables::allvcs, n(size::kVariableSets));
+    call(tables::alleq, n(size::kEquations));
+    call(tables::alleqs, n(size::kEquationSets));
+    call(tables::allcvc, n(size::kCondensed));
+    call(tables::allbvc, n(size::kBacksolved));
+    call(tables::allcvs, n(size::kCondensedSets));
+    call(tables::allbvs, n(size::kBacksolvedSets));
+    tables::zgalcp("p", n(size::kComplementarities), errorText());
+    checkCall();
+    if (s.ZGRUN) {
+        tables::allsmv("p", n(size::kSetMappings), errorText());
+        checkCall();
+    }
+}
+
+void startTablesPhase() {
+    tables::RunTables& r = tables::rvinc5;
+    tables::zgiafs(r.MMNFL, r.afs, r.fltempcopy, errorText());
+    checkCall();
+
+    RunSwitches& s = m().switches;
+    s.TABLESDONE = true;
+    command::zgslc1.Open = false;
+    command::zgslc1.Written = false;
+
+    const AuxiliaryHead& h = head();
+    const bool lowMemory = h.flag(headFlag::kLowMemory);
+    if (lowMemory && zgtpri.Scheme) ownError("E-LOWMEM and RUNTSS incompatible");
+    const bool simulationInconsistent =
+        h.flag(headFlag::kLowMemorySwitch9) || h.flag(headFlag::kLowMemorySwitch13) ||
+        !h.flag(headFlag::kEquationsFile) || !h.flag(headFlag::kSimulationSwitch14);
+    if (lowMemory || (s.SIMPOSS && simulationInconsistent)) internalError("E-Program flag inconsistency");
+
+    s.SimWantForSetUp = s.SIMWANT;
+
+    rvzdi.ZeroByZero = 0.0f;
+    rvzdi.NonzeroByZero = 0.0f;
+    zgpf1.DeleteSolutionFile = false;
+    command::RunFileNames& names = m().run.names;
+    names.EquationsLength = 1;
+    names.DisplayLength = 1;
+    names.SolutionLength = 1;
+    tables::rvinc1.LowMemoryOption = 0;
+    s.LaterPassPlanned = false;
+    s.AllValuesInRange = true;
+}
+
+void readTableFile() {
+    services::qvseha("off", errorText());
+    checkCall();
+    const AuxiliaryHead& h = head();
+    const int unit = tableUnit();
+    if (services::debugFlag(26) == 0) {
+        // The Table file's stamp stands for the program's own.
+        services::FixedString stamp(kCreationStampLength);
+        tables::zgcaxd(m().Caller.view(), h.CreationStamp.view(), stamp.field(), unit, stamp.view(), errorText());
+        checkCall();
+    }
+
+    std::int32_t ranges = 0;
+    services::FixedString longName(70);
+    headerarray::getimc(unit, "TPCR", std::span<int>(&ranges, 1), 1, 1, 1, 1, longName.field(), errorText());
+    checkCall();
+    tables::rvinc1.NumValueRanges = ranges;
+    tables::alcsvr(std::max<std::int32_t>(ranges, 1), errorText());
+    checkCall();
+
+    services::FixedString stamp(kCreationStampLength);
+    tables::zgrxt1(unit, m().Caller.view(), stamp.field(), h.NUMRIG, h.NUMFL, m().NUCS, errorText());
+    checkCall();
+    if (m().switches.SIMPOSS || h.flag(headFlag::kVariablesWithoutEquations)) {
+        tables::zgrxt2(unit, m().Caller.view(), h.flag(headFlag::kSimulationPart), h.flag(headFlag::kCondensation),
+                       h.NUMCMV, errorText());
+        checkCall();
+    }
+    if (tables::rvcomp.NUMCP > 0) {
+        command::zgcpbt(m().settings.CommandFileInput, command::qvcm, errorText());
+        checkCall();
+    }
+
+    const tables::ModelTables& t = tables::rvinc1;
+    if (!zgtpri.Scheme) {
+        services::incpar(t.ucwkst(t.NUMCS + 1), tables::rvinc7.DUCMEM, "DUCMEM", errorText());
+        checkCall();
+    }
+
+    tables::RunTables& r = tables::rvinc5;
+    tables::zgrfe(unit, r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, m().El2Unit, errorText());
+    checkCall();
+    services::qvseha("on", errorText());
+    checkCall();
+
+    if (!zgprei.SchemeInForce) {
+        for (int i = t.NUMCS; i >= 1; --i) {
+            std::int64_t values = 1;
+            for (int k = 1; k <= 7; ++k) values *= t.csdim(i, k);
+            const std::int64_t last = t.cswkst(i) + values - 1;
+            services::incpar(allocatable(last), tables::rvinc4.DRCMEM, "DRCMEM", errorText());
+            checkCall();
+        }
+    }
+}
+
+void moveUpdatedDataLetter() {
+    const AuxiliaryHead& h = head();
+    if (h.NUMFL <= h.NUMFLCopy) return;
+    tables::RunTables& r = tables::rvinc5;
+    // The extra statements keep within the room the tables were given.
+    services::tstlei(h.NUMFL + 1, r.MMNFL, "E 1 110", errorText());
+    if (services::isError(errorText())) internalError(std::string(errorText().trimmed()));
+    r.fludst(h.NUMFL + 1).assign(r.fludst(h.NUMFLCopy + 1).view());
+    for (int i = h.NUMFLCopy + 1; i <= h.NUMFL; ++i) r.fludst(i).assign("n");
+}
+
+void takeExtraStatements() {
+    bool& exsOpen = command::runFileFlag(command::flag::kExsOpen);
+    exsOpen = false;
+    m().switches.EXSACTS = false;
+    if (!m().settings.CommandFileInput) return;
+    zgpeac(command::runFileUnit(command::unit::kExs), exsOpen, m().switches.EXSACTS, head().flag(headFlag::kExtraStatements), command::qvcm,
+           m().El2Unit, errorText());
+    checkCall();
+    const tables::RunTables& r = tables::rvinc5;
+    zgtpsi.NSSMP = r.ssmpst(r.NUMSS + 1) - 1;
+    moveUpdatedDataLetter();
+}
+
+void completeTables() {
+    tables::RunTables& r = tables::rvinc5;
+    tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, m().El2Unit, errorText());
+    checkCall();
+
+    RunSwitches& s = m().switches;
+    command::OptionSettings& o = m().settings;
+    AuxiliaryHead& h = head();
+    CapabilityCounts& c = m().capabilities;
+    c.Equations = h.capability(1);
+    c.Displays = h.capability(2);
+    c.Writes = h.capability(3);
+    c.Assertions = h.AssertionsCopy2;
+    bool echoAll = false;
+    command::zgpop(s.SIMPOSS, s.DISPTODO, s.WRITETODO, s.SIMWANT, s.Updates, s.ASSERTTODO, tables::rvcomp.NUMCP > 0,
+                   o.NoEquations, o.NoDisplays, o.NoWrites, o.NoSimulation, o.NoFinalUpdates, o.EchoAllActivity,
+                   s.FinalUpdates, echoAll, o.EquationsWithoutSimulation, o.NoAssertions, h.Count9, h.Count9Copy,
+                   c.Displays, r.NUMWR, h.NUMWRCopy, c.Writes, h.Assertions, h.AssertionsCopy, c.Assertions, r.NUMTR,
+                   errorText());
+    checkCall();
+    s.Equations = s.SIMPOSS;
+    s.EchoAll = echoAll;
+    s.WriteToDoForPasses = s.WRITETODO;
+    s.DispToDoForPasses = s.DISPTODO;
+
+    tables::zgmels(r.MMNST, r.NUMST, r.stelst, errorText());
+    checkCall();
+}
+
+void modelTables() {
+    readStatementHead();
+    allocateTables();
+    startTablesPhase();
+    readTableFile();
+    takeExtraStatements();
+    completeTables();
+}
+
+}  // namespace program
