@@ -33,6 +33,11 @@ void copyExample(const fs::path& folder) {
     copyInto(fs::path(PULSAR_EXAMPLE_BUILD) / "pulsar_in.har", folder);
 }
 
+void writeRunnableCommandFile(const fs::path& folder, const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text << kDataFileStatements;
+    copyInto(fs::path(PULSAR_EXAMPLE_BUILD) / "pulsar_in.har", folder);
+}
+
 std::string writeGenerated(const fs::path& folder, const std::vector<std::string>& options) {
     Lines words{pulsarModel(), folder.string()};
     words.insert(words.end(), options.begin(), options.end());

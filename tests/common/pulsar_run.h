@@ -23,6 +23,14 @@ std::filesystem::path exampleSource();
 // the data file pulsar_in.har that the build wrote.
 void copyExample(const std::filesystem::path& folder);
 
+// The statements that name the example's data files: the least a Command
+// file of a run of pulsar holds.
+inline const std::string kDataFileStatements = "file PDATA = pulsar_in.har ;\nfile POUT = pulsar_out.txt ;\n";
+
+// Writes the Command file NAME in FOLDER holding TEXT and the statements
+// above, and copies the example's data file pulsar_in.har beside it.
+void writeRunnableCommandFile(const std::filesystem::path& folder, const std::string& name, const std::string& text);
+
 // Runs pulsargen with OPTIONS ("--variant NAME", "--scale r,t,f,d,s") into
 // FOLDER and answers the program a run there calls: when the Auxiliary
 // files written differ from those beside the program, a copy of the

@@ -17,6 +17,7 @@
 
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
+#include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
 using testing_support::Expect;
@@ -80,13 +81,22 @@ class ProgramRun : public ::testing::Test {
 protected:
     // Runs the pulsar program with WORDS.
     Outcome pulsar(const Lines& words) { return runChild(PULSAR_EXE, words); }
-    // Runs the pulsar program on a Command file of comments "run.cmf" written
-    // in the current folder, with WORDS after "-cmf run.cmf".
+    // Runs the pulsar program on a Command file "run.cmf" of comments and
+    // the data files' names, written in the current folder beside the data
+    // file, with WORDS after "-cmf run.cmf".
     Outcome cleanRun(const Lines& words = {}) {
-        std::ofstream("run.cmf") << "! comments only\n";
+        testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
         Lines all = {"-cmf", "run.cmf"};
         all.insert(all.end(), words.begin(), words.end());
         return runChild(PULSAR_EXE, all);
+    }
+    // As cleanRun, with the options menu answered from the Stored-input
+    // file "a.sti": option KLG, which keeps the temporary LOG as the LOG
+    // file, and the Command file.
+    Outcome keptLogRun() {
+        testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+        std::ofstream("a.sti") << "klg\ncmf\nrun.cmf\n";
+        return runChild(PULSAR_EXE, {"-sti", "a.sti"});
     }
     // Runs the driver's SCENARIO with WORDS.
     Outcome driver(const std::string& scenario, Lines words = {}, const char* stdoutPath = nullptr) {
@@ -156,31 +166,36 @@ TEST_F(ProgramRun, ACleanRunShowsTheBannerAndEndsWithoutError) {
     EXPECT_EQ(r.err, "");
     const Lines out = lines(r.out);
     EXPECT_TRUE(matchesFrom(out, 0, startLines(PULSAR_EXE), false)) << shown(out);
-    EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank, outputAlsoInLog()}));
+    // Without a LOG file the temporary LOG ended with the run settings.
+    EXPECT_TRUE(endsWith(out, {wrapped("  (Inputs have been taken from the Command file '" + full("run.cmf") + "')"),
+                               kBlank, kCompleted, kBlank}))
+        << shown(out);
     EXPECT_TRUE(holdsBlock(out, {exact("  (Taking inputs from a command file.)")}));
     EXPECT_FALSE(anyLineHolds(out, "rithmetic"));
     EXPECT_FALSE(anyLineHolds(out, "This run ended"));
+    EXPECT_FALSE(anyLineHolds(out, "Output has also been written"));
+    EXPECT_FALSE(exists("qvxx1.log"));
+    // Nothing else is left in the folder besides the data files and the
+    // Display file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 4);
+}
 
-    ASSERT_TRUE(exists("qvxx1.log"));
-    // Every terminal line up to the blank after the status line.
+// The temporary LOG, kept as the LOG file (option KLG), takes the first
+// free name and leaves other files alone; it holds its header, every
+// terminal line up to the status and the end stamp.
+TEST_F(ProgramRun, TheTemporaryLogTakesTheFirstFreeName) {
+    scratch.writeFile("qvxx1.log", "not ours\n");
+    const Outcome r = keptLogRun();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvxx1.log")), "not ours\n");
+    ASSERT_TRUE(exists("qvxx2.log"));
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank, outputAlsoInLog("qvxx2.log")}));
     const auto status = std::find(out.begin(), out.end(), "  (The program has completed without error.)");
     ASSERT_NE(status, out.end());
     Expects terminal;
     for (auto line = out.begin(); line <= status + 1; ++line) terminal.push_back(exact(*line));
-    EXPECT_TRUE(linesAre(fileLines("qvxx1.log"), joined({logHeader(), terminal, logEnd()})));
-    // Nothing else is left in the folder.
-    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 2);
-}
-
-// The temporary LOG takes the first free name and leaves other files alone.
-TEST_F(ProgramRun, TheTemporaryLogTakesTheFirstFreeName) {
-    scratch.writeFile("qvxx1.log", "not ours\n");
-    const Outcome r = cleanRun();
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(testing_support::ScratchDir::readFile(full("qvxx1.log")), "not ours\n");
-    ASSERT_TRUE(exists("qvxx2.log"));
-    EXPECT_TRUE(matchesFrom(fileLines("qvxx2.log"), 0, logHeader(), false));
-    EXPECT_TRUE(endsWith(lines(r.out), {outputAlsoInLog("qvxx2.log")}));
+    EXPECT_TRUE(linesAre(fileLines("qvxx2.log"), joined({logHeader(), terminal, logEnd()})));
 }
 
 // A folder that holds the temporary LOGs of 99 earlier runs: the next run
@@ -192,7 +207,7 @@ TEST_F(ProgramRun, TheHundredthRunInAFolderStillStarts) {
         stem.replace(5 - digits.size(), digits.size(), digits);
         scratch.writeFile(stem + ".log", "");
     }
-    const Outcome r = cleanRun();
+    const Outcome r = keptLogRun();
     EXPECT_EQ(r.status, 0) << r.out;
     ASSERT_TRUE(exists("qv100.log"));
     EXPECT_TRUE(matchesFrom(fileLines("qv100.log"), 0, logHeader(), false));
@@ -209,13 +224,12 @@ TEST_F(ProgramRun, AcceptedCommandLines) {
     for (const Lines& words : cases) {
         SCOPED_TRACE(words[1] + " " + std::to_string(words.size()));
         testing_support::ScratchDir own;  // a fresh folder for each run
-        own.writeFile(words[1], "! comments only\n");
+        testing_support::writeRunnableCommandFile(own.path(), words[1], "! comments only\n");
         const Outcome r = runChild(PULSAR_EXE, words);
         EXPECT_EQ(r.status, 0);
         const Lines out = lines(r.out);
         EXPECT_TRUE(holdsBlock(out, {exact(" " + kIdent)}));
-        const std::string log = (own.path() / "qvxx1.log").string();
-        EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank, outputAlsoIn(log)}));
+        EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank}));
     }
 }
 
@@ -341,7 +355,7 @@ TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
         testing_support::ScratchDir own;
         // The Stored-input file answers the options menu.
         own.writeFile("a.sti", "cmf\nrun.cmf\n");
-        own.writeFile("run.cmf", "! comments only\n");
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", "! comments only\n");
         const Outcome r = runChild(PULSAR_EXE, c.words);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");

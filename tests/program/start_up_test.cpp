@@ -11,6 +11,7 @@
 
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
+#include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
 using testing_support::Expects;
@@ -31,7 +32,7 @@ const std::string kTerminated = "  (The program terminated with an error.)";
 
 class StartUp : public ::testing::Test {
 protected:
-    void SetUp() override { scratch.writeFile("run.cmf", "! comments only\n"); }
+    void SetUp() override { testing_support::writeRunnableCommandFile(scratch.path(), "run.cmf", "! comments only\n"); }
     // Runs pulsar with WORDS in the scratch folder.
     static Outcome pulsar(const Lines& words) { return testing_support::runChild(PULSAR_EXE, words); }
     // Runs pulsar on run.cmf with the program options OPTIONS.
@@ -186,9 +187,10 @@ TEST_F(StartUp, TheReportFileOfARun) {
 }
 
 // A run without a Command file: the options menu is finished by an empty
-// answer; nothing is read from a Command file and the run ends cleanly.
+// answer; nothing is read from a Command file, the Display file and the
+// data files are named at the terminal and the run ends cleanly.
 TEST_F(StartUp, ARunWithoutACommandFile) {
-    scratch.writeFile("run.sti", "\n");
+    scratch.writeFile("run.sti", "\nrun.dis\npulsar_in.har\npulsar_out.txt\n");
     const Outcome r = pulsar({"-sti", "run.sti"});
     EXPECT_EQ(r.status, 0);
     const Lines out = lines(r.out);
@@ -200,7 +202,7 @@ TEST_F(StartUp, ARunWithoutACommandFile) {
 // The debug options of the Command file are taken before the memory probe
 // that flag 95 asks for, which runs again at the end.
 TEST_F(StartUp, TheMemoryProbeFollowsTheDebugOptions) {
-    scratch.writeFile("run.cmf", "debug options = 95 ;\n");
+    testing_support::writeRunnableCommandFile(scratch.path(), "run.cmf", "debug options = 95 ;\n");
     const Outcome r = pulsar({"-cmf", "run.cmf"});
     EXPECT_EQ(r.status, 0);
     const Lines out = lines(r.out);
