@@ -2,7 +2,10 @@
 //
 // The first byte of an input selects what the rest is:
 //  - 'a' (and every byte not named below): a Statement file, whose head is
-//    read by zgraxs;
+//    read by zgraxs as the main program reads it, with the checks of its
+//    counts; the sizes of the tables are then worked out from them and the
+//    tables allocated when every size is at most 10000 (larger sizes pass
+//    as a success);
 //  - 'b': a Table file, read by zgcaxd (with the stamp of the test models
 //    and with another) and then by zgrxt1 and zgrxt2, with the counts of
 //    the small test model (its Statement file, written by the writer, read
@@ -46,7 +49,11 @@
 #include "fuzz/harness.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
+#include "command/run_files.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
+#include "program/tables_phase.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
 #include "services/unit_pool.h"
@@ -153,15 +160,37 @@ void freeTables() {
     program::auxiliaryHead = program::AuxiliaryHead{};
 }
 
-// Reads the Statement file's head.
+// The largest table size the target allocates.
+constexpr std::int64_t kMostSize = 10000;
+
+// Frees what the main program allocated from a head.
+void freeProgramTables() {
+    freeTables();
+    program::cspos = tables::NumberArray<std::int32_t>{};
+    tables::zgsmvl = tables::SetMappingValues{};
+}
+
+// Reads the Statement file's head as the main program does, with its
+// checks of the counts, then works out the sizes of the tables and
+// allocates them when every size is at most kMostSize.
 void readHead() {
     const int unit = openOld(inputPath());
-    FixedString err = services::newErrorText();
-    bool runSwitch = true;
-    tables::zgraxs(unit, program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
-    check("zgraxs", err);
+    program::zgmain = program::MainProgram{};
+    program::zgmain.Caller.assign("zg");
+    program::qvmain1.clear();
+    command::runFileUnit(command::unit::kAuxStatement) = unit;
+    program::Next next = program::runBlock(program::readStatementHead, program::Next::NormalEnd);
+    check("the head", program::qvmain1);
+    if (next == program::Next::NormalEnd) {
+        const program::TableSizes sizes = program::tableSizes();
+        if (std::all_of(sizes.begin(), sizes.end(), [](std::int64_t n) { return n >= 1 && n <= kMostSize; })) {
+            next = program::runBlock(program::allocateTables, program::Next::NormalEnd);
+            check("the tables", program::qvmain1);
+        }
+    }
     closeAndGiveBack(unit);
-    freeTables();
+    command::runFileUnit(command::unit::kAuxStatement) = 0;
+    freeProgramTables();
 }
 
 // Reads the Table file with COUNTS; STAMPS tells whether the stamps are
