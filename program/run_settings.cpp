@@ -40,16 +40,6 @@ AuxiliaryHead& head() { return auxiliaryHead; }
 // The line of 50 plus signs that opens and closes the banner.
 constexpr std::string_view kBannerLine = R"(\n++++++++++++++++++++++++++++++++++++++++++++++++++)";
 
-// The program flags of the head that the run settings pass on.
-namespace headFlag {
-constexpr int kUpdates = 3;
-constexpr int kEquationsFile = 4;
-constexpr int kIntermediateFiles = 5;
-constexpr int kTerminalDataUpdated = 10;
-constexpr int kIntermediateExtraData = 11;
-constexpr int kFormulaInitialSaved = 12;
-constexpr int kUpdatesThroughFiles = 13;
-}  // namespace headFlag
 
 void say(std::string_view text) {
     services::qvto(text, errorText());
@@ -302,7 +292,7 @@ void openDataFiles() {
     a.Flag10 = h.flag(headFlag::kTerminalDataUpdated);
     a.Flag11 = h.flag(headFlag::kIntermediateExtraData);
     a.Flag12 = h.flag(headFlag::kFormulaInitialSaved);
-    a.Flag13 = h.flag(headFlag::kUpdatesThroughFiles);
+    a.Flag13 = h.flag(headFlag::kLowMemorySwitch13);
     a.FromEquationsAndBcv = zgpf1.FromEquationsAndBcv;
     a.StepCounts = zgpf1.StepCounts;
     a.FirstStepCount = m().run.settings.StepCounts[0];

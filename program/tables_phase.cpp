@@ -37,22 +37,6 @@ AuxiliaryHead& head() { return auxiliaryHead; }
 
 int tableUnit() { return command::runFileUnit(command::unit::kAuxTable); }
 
-// The program flags of the head that the main program tests.
-namespace headFlag {
-constexpr int kDisplays = 1;
-constexpr int kSimulationPart = 2;
-constexpr int kUpdates = 3;
-constexpr int kEquationsFile = 4;
-constexpr int kCondensation = 5;
-constexpr int kVariablesWithoutEquations = 6;
-constexpr int kLowMemory = 7;
-constexpr int kWrites = 8;
-constexpr int kLowMemorySwitch9 = 9;
-constexpr int kLowMemorySwitch13 = 13;
-constexpr int kSimulationSwitch14 = 14;
-constexpr int kAssertions = 16;
-constexpr int kExtraStatements = 17;
-}  // namespace headFlag
 
 // The fixed room added for the extra statements' sets and subsets and for
 // further actions and logical files.

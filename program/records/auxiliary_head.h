@@ -24,6 +24,32 @@ inline constexpr int kCapabilityCounts = 5;
 inline constexpr std::size_t kInformationNameLength = 512;
 inline constexpr std::size_t kCreationStampLength = 40;
 
+// The program flags of the head by number, as the main program reads them.
+namespace headFlag {
+inline constexpr int kDisplays = 1;
+// The simulation part: variables and equations.
+inline constexpr int kSimulationPart = 2;
+// The updates; also the run set-up's EWK switch.
+inline constexpr int kUpdates = 3;
+inline constexpr int kEquationsFile = 4;
+// The condensation information; intermediate updated files.
+inline constexpr int kCondensation = 5;
+inline constexpr int kIntermediateFiles = 5;
+inline constexpr int kVariablesWithoutEquations = 6;
+inline constexpr int kLowMemory = 7;
+inline constexpr int kWrites = 8;
+// Switches that must be off with a simulation part (9, 13) and on (14).
+inline constexpr int kLowMemorySwitch9 = 9;
+inline constexpr int kTerminalDataUpdated = 10;
+inline constexpr int kIntermediateExtraData = 11;
+inline constexpr int kFormulaInitialSaved = 12;
+// Also: updated data pass between the steps of a solution through files.
+inline constexpr int kLowMemorySwitch13 = 13;
+inline constexpr int kSimulationSwitch14 = 14;
+inline constexpr int kAssertions = 16;
+inline constexpr int kExtraStatements = 17;
+}  // namespace headFlag
+
 struct AuxiliaryHead {
     // ---- "BENF": the argument entries of the condensed and backsolved
     // variables (positions 2 and 4 of the first record), the entries of

@@ -28,43 +28,21 @@
 #include "tables/stores/sparse_matrix.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
+#include "tests/program/model_run_fixture.h"
 
 namespace {
 
 using namespace program;
-using testing_support::lines;
 
-class MainBlocks : public testing_support::CapturedRunTest {
+// The start values of a run, with the terminal captured, in a scratch
+// folder.
+class MainBlocks : public testing_support::ModelRunTest {
 protected:
-    void SetUp() override {
-        CapturedRunTest::SetUp();
-        // The run's start day and year are today's, as the start of a run
-        // records them for the CPU clock.
-        const std::time_t now = std::time(nullptr);
-        const std::tm* today = std::localtime(&now);
-        services::runInt(49) = today->tm_yday + 1;
-        services::runInt(50) = today->tm_year + 1900;
-        services::qvssil(false);
-        zgmain = MainProgram{};
-        setIdentity();
-        setStartValues();
-        qvmain1.clear();
-        cap.clear();
-    }
-    // The captured terminal lines.
-    std::vector<std::string> shownLines() const { return lines(cap.out()); }
-    bool shows(const std::string& text) const {
-        const std::vector<std::string> all = shownLines();
-        return std::any_of(all.begin(), all.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
     // The normal end run until the stop; answers the error text.
     std::string endRun() {
         runUntilStop(Next::NormalEnd);
         return std::string(qvmain1.trimmed());
     }
-
-    testing_support::ScratchDir scratch;
 };
 
 // Every member that the start-up gives a start value, after it changed.
