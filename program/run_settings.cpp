@@ -17,7 +17,6 @@
 #include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
-#include "program/sparse_start_stand_in.h"
 #include "services/assertions.h"
 #include "services/basic_settings.h"
 #include "services/debug_options.h"
@@ -27,7 +26,9 @@
 #include "services/strings.h"
 #include "solve/reports/run_reports.h"
 #include "tables/stores/model_tables.h"
+#include "tables/sparse_matrix.h"
 #include "tables/stores/run_tables.h"
+#include "tables/stores/sparse_matrix.h"
 #include "tables/stores/value_stores.h"
 
 namespace program {
@@ -317,8 +318,9 @@ void openDataFiles() {
                     errorText());
     checkCall();
 
-    zgsnz(m().Caller.view(), m().settings.UseBR48, zgstmnz.MMNZ, zgstmnz.MMNZ1, zgstmnz.MMNZ2, command::qvcm,
-          errorText());
+    tables::SparseStartSizes& start = tables::zgstmnz;
+    tables::zgsnz(m().Caller.view(), m().settings.UseBR48, start.MMNZ, start.MMNZ1, start.MMNZ2, command::qvcm,
+                  errorText());
     checkCall();
     solve::zgirwa(errorText());
     checkCall();
