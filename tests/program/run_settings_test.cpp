@@ -16,6 +16,7 @@
 #include "program/run_settings.h"
 #include "program/tables_phase.h"
 #include "services/run_control.h"
+#include "services/run_end.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tests/common/child_run.h"
@@ -135,6 +136,10 @@ TEST_F(RunSettings, PostSimulationActionsIgnored) {
                                               exact("      statements will be ignored.")}))
             << cap.out();
         EXPECT_FALSE(psimmod1.HasActions || psimmod1.Switch2);
+        // The "W-" text never stops the run.
+        runUntilStop(Next::NormalEnd);
+        EXPECT_EQ(qvmain1.trimmed(), c.text);
+        EXPECT_EQ(services::finishRun(errorText()), 0);
     }
 }
 
