@@ -212,6 +212,12 @@ TEST_F(TablesPhase, TheUpdatedDataLetterOfAddedFiles) {
     r.fludst(6).assign("y");
     ASSERT_EQ(run(moveUpdatedDataLetter), Next::NormalEnd);
     EXPECT_EQ(r.fludst(6).view(), "y");
+
+    // Files added up to the tables' last row leave no room for the letter:
+    // refused instead of written beyond the table.
+    auxiliaryHead.NUMFL = r.MMNFL;
+    EXPECT_EQ(run(moveUpdatedDataLetter), Next::InternalError);
+    EXPECT_EQ(r.fludst(6).view(), "y");
 }
 
 // A model with complementarities takes the Command file's tolerance
