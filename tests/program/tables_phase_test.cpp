@@ -255,7 +255,9 @@ TEST_F(TablesPhase, ExtraStatementsAreRefused) {
         EXPECT_EQ(adviceWritten(), c.refused);
         EXPECT_FALSE(zgmain.switches.EXSACTS);
         EXPECT_FALSE(command::runFileFlag(command::flag::kExsOpen));
-        if (c.refused) EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPEAC)"));
+        if (c.refused) {
+            EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPEAC)"));
+        }
     }
 }
 
