@@ -1,5 +1,5 @@
 // What the readers of sets, subsets and set mappings share (for use inside
-// this library): the records of the Statement and EXS files read field by
+// this library and by the set executor of statements/): the records of the Statement and EXS files read field by
 // field, the pass decision of the subset records, and a case-insensitive
 // index of element names.
 #pragma once

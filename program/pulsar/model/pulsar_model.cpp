@@ -1,0 +1,63 @@
+// The model pulsar's coefficient arrays and the routines of the model
+// interface: 26 coefficients, two integer set mappings and 24 reals, with
+// their argument sets by set number; the hooks do nothing in this model,
+// which has no variables, equations or updates.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "statements/coefficient_arrays.h"
+#include "statements/model_interface.h"
+
+namespace statements {
+
+namespace {
+
+CoefficientArrays& pulsarC1() {
+    static CoefficientArrays arrays = [] {
+        CoefficientArrays a;
+        const std::vector<int> s2_1{2, 1}, s2_6_1{2, 6, 1}, s2_1_1{2, 1, 1}, s3_6_1{3, 6, 1}, s12_1_1{12, 1, 1};
+        a.describe({
+            {true, {11}},  {true, {12}},  {false, {3, 1}}, {false, s3_6_1},  {false, s2_6_1},  {false, s2_6_1},
+            {false, s2_1}, {false, s2_1}, {false, s2_1},   {false, s2_1},    {false, s2_1_1},  {false, {9, 1}},
+            {false, s3_6_1}, {false, s2_6_1}, {false, s2_6_1}, {false, s2_1}, {false, s2_1},   {false, s2_1},
+            {false, s2_1}, {false, s2_1_1}, {false, s2_1_1}, {false, s2_1_1}, {false, s12_1_1}, {false, s12_1_1},
+            {false, s12_1_1}, {false, s12_1_1},
+        });
+        return a;
+    }();
+    return arrays;
+}
+
+}  // namespace
+
+void ssal1c(int csno, int, const tables::NumberArray<std::int32_t>& ssz, services::CharField errmes) {
+    pulsarC1().allocate(csno, ssz, errmes);
+}
+
+void ssalac(int numcs, const tables::TextArray<1>& cspostsim, int, const tables::NumberArray<std::int32_t>& ssz,
+            services::CharField errmes) {
+    pulsarC1().allocateAll(numcs, cspostsim, ssz, errmes);
+}
+
+void ssdaac(services::CharField errmes) { pulsarC1().freeAll(errmes); }
+
+void ssctri(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
+            std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
+    pulsarC1().copy(true, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+}
+
+void ssritc(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
+            std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
+    pulsarC1().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+}
+
+void ssdauc(services::CharField) {}
+
+void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}
+
+void qveqn1(int, int, services::CharField, services::CharField) {}
+
+void ssvfts(std::string_view, int, services::CharArrayView, std::int64_t, std::span<float>, services::CharField) {}
+
+}  // namespace statements

@@ -1,0 +1,22 @@
+// The growth rule of the growable value stores: a store grows, keeping its
+// contents, when a caller needs more entries than it holds.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "services/fixed_text.h"
+
+namespace statements {
+
+// The new size of a store of CURVAL entries that must hold REQ: the larger
+// of REQ and (3 x CURVAL) / 2, held at 2147483647.
+std::int32_t grownSize(std::int64_t req, std::int64_t curval);
+
+// Makes the store DNAME ("MMEL", "DRCMEM", "DICMEM", "DRCMEMPS",
+// "DICMEMPS" or "DSSMP") hold at least REQ entries; CURVAL is the store's
+// size variable and becomes the new size. The first CURVAL entries are
+// kept; new entries are blank names or zeros.
+void zgincp(int req, std::int32_t& curval, std::string_view dname, services::CharField errmes);
+
+}  // namespace statements

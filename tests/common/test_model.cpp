@@ -1,0 +1,55 @@
+// The test model's routines of the model interface; its hooks do nothing.
+#include "tests/common/test_model.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "statements/model_interface.h"
+
+namespace testing_support {
+
+statements::CoefficientArrays& testModel() {
+    static statements::CoefficientArrays arrays;
+    return arrays;
+}
+
+void setTestModel(std::vector<statements::CoefficientShape> shapes) { testModel().describe(std::move(shapes)); }
+
+}  // namespace testing_support
+
+namespace statements {
+
+using testing_support::testModel;
+
+void ssal1c(int csno, int, const tables::NumberArray<std::int32_t>& ssz, services::CharField errmes) {
+    testModel().allocate(csno, ssz, errmes);
+}
+
+void ssalac(int numcs, const tables::TextArray<1>& cspostsim, int, const tables::NumberArray<std::int32_t>& ssz,
+            services::CharField errmes) {
+    testModel().allocateAll(numcs, cspostsim, ssz, errmes);
+}
+
+void ssdaac(services::CharField errmes) { testModel().freeAll(errmes); }
+
+void ssctri(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
+            std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
+    testModel().copy(true, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+}
+
+void ssritc(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
+            std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
+    testModel().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+}
+
+void ssdauc(services::CharField) {}
+
+void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}
+
+void qveqn1(int, int, services::CharField, services::CharField) {}
+
+void ssvfts(std::string_view, int, services::CharArrayView, std::int64_t, std::span<float>, services::CharField) {}
+
+}  // namespace statements
