@@ -58,6 +58,9 @@ public:
     bool integer(int csno) const { return slot(csno).shape.integer; }
     std::span<float> reals(int csno) const { return slot(csno).reals.values(); }
     std::span<std::int32_t> integers(int csno) const { return slot(csno).integers.values(); }
+    // The arrays themselves, element (i, j, k) from 1.
+    const tables::NumberArray<float, 3>& realArray(int csno) const { return slot(csno).reals; }
+    const tables::NumberArray<std::int32_t, 3>& integerArray(int csno) const { return slot(csno).integers; }
 
     // ssal1c.
     void allocate(int csno, const tables::NumberArray<std::int32_t>& ssz, services::CharField errmes) {

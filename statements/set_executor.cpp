@@ -38,7 +38,6 @@ using services::failedWithTrace;
 using services::failHere;
 using tables::NumberArray;
 using tables::TextArray;
-using tables::detail::within;
 
 namespace {
 
@@ -108,6 +107,26 @@ bool tooLarge(CharField errmes) {
 }
 bool ok(CharField errmes) { return !failedWithTrace(errmes, kTrace); }
 
+// A number of the record, or a position, checked with its labels: a breach
+// is an inconsistency, reported by the check, then the internal-error
+// advice and the trace.
+bool inRange(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
+             std::string_view highLabel, std::string_view trace, CharField errmes) {
+    services::tstleiWide(low, value, lowLabel, errmes);
+    if (!services::isError(errmes)) services::tstleiWide(value, high, highLabel, errmes);
+    if (!services::isError(errmes)) return true;
+    services::qvpger(0);
+    services::peret(trace);
+    return false;
+}
+// Positions FIRST to FIRST+COUNT-1 within 1 to DIM (nothing to check for
+// COUNT below 1).
+bool partIn(std::int64_t first, std::int64_t count, std::int64_t dim, std::string_view lowLabel,
+            std::string_view highLabel, std::string_view trace, CharField errmes) {
+    return count < 1 || (inRange(first, 1, kLargest, lowLabel, lowLabel, trace, errmes) &&
+                         inRange(first + count - 1, 1, dim, lowLabel, highLabel, trace, errmes));
+}
+
 // The element table's names, MMEL of them at most.
 std::int64_t tableLength() {
     return std::min<std::int64_t>(tables::rvinc3.MMEL, static_cast<std::int64_t>(tables::rvinc3.stel.size()));
@@ -131,7 +150,7 @@ public:
     // The names of set S lie within the element table (positions ELAD(S)
     // to ELAD(S)+SSZ(S)-1).
     bool operandNames(int s) {
-        return tables::detail::partWithin(elad_(s), ssz_(s), tableLength(), "E 1 105", "E 1 106", kTrace, err_);
+        return partIn(elad_(s), ssz_(s), tableLength(), "E 1 105", "E 1 106", kTrace, err_);
     }
     // An index of set S's names.
     bool index(int s, tables::detail::NameIndex& idx) {
@@ -143,10 +162,7 @@ public:
     // Stores NAME as element I (from 1) of the new set.
     bool store(std::int64_t i, std::string_view name) {
         const std::int64_t position = static_cast<std::int64_t>(elad_(setno_)) + i - 1;
-        services::tstleiWide(1, position, "E 1 105", err_);
-        if (!ok(err_)) return false;
-        services::tstleiWide(position, tableLength(), "E 1 103", err_);
-        if (!ok(err_)) return false;
+        if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 103", kTrace, err_)) return false;
         element(position).assign(name);
         return true;
     }
@@ -360,13 +376,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     const std::pair<std::int32_t, std::string_view> coefficients[] = {
         {r.szcn, "E 3 240"}, {r.iscn, "E 3 250"}, {r.iecn, "E 3 260"}};
     for (const auto& [number, label] : coefficients) {
-        if (number < 1) continue;
-        services::tstlei(number, numcs, label, errmes);
-        if (services::isError(errmes)) {
-            services::qvpger(0);
-            services::peretm(kTrace, errmes);
-            return;
-        }
+        if (number >= 1 && !inRange(number, 1, numcs, label, label, kTrace, errmes)) return;
     }
 
     // 3. The size and range coefficients' values into icmem 1 to 3.
@@ -399,7 +409,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     if (!ok(errmes)) return;
     SetAction act(r, setno, ssz, elad, errmes);
     const auto operand = [&](std::int32_t s, std::string_view low, std::string_view high) {
-        if (within(s, 1, numst, low, high, kTrace, errmes)) return true;
+        if (inRange(s, 1, numst, low, high, kTrace, errmes)) return true;
         return false;
     };
     const bool needsSecond = r.setcnd == 'c' || r.setcnd == 'u' || r.setcnd == 'i' || r.setcnd == 'p';
@@ -428,11 +438,11 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         size = static_cast<std::int64_t>(ssz(r.first)) * ssz(r.second);
     } else if (r.iscomp) {
         if (!operand(r.first, "E 3 110", "E 3 120")) return;
-        if (!within(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kTrace, errmes)) return;
-        if (!within(ssmpst(r.second), 1, kLargest, "E 3 170", "E 3 170", kTrace, errmes)) return;
+        if (!inRange(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kTrace, errmes)) return;
+        if (!inRange(ssmpst(r.second), 1, kLargest, "E 3 170", "E 3 170", kTrace, errmes)) return;
         const std::int64_t part = ssmpst(r.second);
         const std::int64_t n = std::max(ssz(r.first), 0);
-        if (!within(part + n - 1, 0, std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size())), "E 3 180",
+        if (!inRange(part + n - 1, 0, std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size())), "E 3 180",
                     "E 3 180", kTrace, errmes)) {
             return;
         }
@@ -558,7 +568,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             for (int i = numst; i >= later; --i) {
                 if (elad(i) <= 0) continue;
                 const std::int64_t count = std::max(szub(i), 0);
-                if (!tables::detail::partWithin(elad(i), count + n, tableLength(), "E 1 105", "E 1 102", kTrace,
+                if (!partIn(elad(i), count + n, tableLength(), "E 1 105", "E 1 102", kTrace,
                                                 errmes)) {
                     return;
                 }
@@ -589,10 +599,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             std::string name = form == 'b' ? stem + "[" + digits + "]" : stem + digits;
             name.resize(kNameLength, ' ');
             const std::int64_t position = static_cast<std::int64_t>(elad(setno)) + i;
-            services::tstleiWide(1, position, "E 1 105", errmes);
-            if (!ok(errmes)) return;
-            services::tstleiWide(position, tableLength(), "E 1 101", errmes);
-            if (!ok(errmes)) return;
+            if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 101", kTrace, errmes)) return;
             element(position).assign(name);
         }
         stist(setno) = static_cast<std::int32_t>(std::clamp<std::int64_t>(start, -kLargest - 1, kLargest));
@@ -620,7 +627,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         }
         int ns = 0, length = 0;
         if (n > 0) {
-            if (!tables::detail::partWithin(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
+            if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
                 return;
             }
             const headerarray::CharArrayRef names{tables::rvinc3.stel.chars().data() + (elad(setno) - 1) * kNameLength,
@@ -687,7 +694,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         }
     } else if (r.elst == 'p') {
         if (!act.operandNames(r.first) || !act.operandNames(r.second)) return;
-        if (!tables::detail::partWithin(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) return;
+        if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) return;
         bool distinct = true;
         services::FixedString sElement(kNameLength), tElement(kNameLength);
         int i = 0, j = 0;
@@ -728,11 +735,11 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             return;
         }
         if (r.iein > 0) {
-            if (!within(r.iein, 1, numcs, "E 3 210", "E 3 210", kTrace, errmes)) return;
+            if (!inRange(r.iein, 1, numcs, "E 3 210", "E 3 210", kTrace, errmes)) return;
             int count = 0;
             zgcvsiz("cs", r.iein, count, errmes);
             if (!ok(errmes)) return;
-            if (!within(count, m, m, "E 3 220", "E 3 220", kTrace, errmes)) return;
+            if (!inRange(count, m, m, "E 3 220", "E 3 220", kTrace, errmes)) return;
             tables::CoefficientValues& v = tables::rvinc4;
             if (zg) {
                 tables::allrcm("?", static_cast<int>(std::max<std::int64_t>(1, m)), errmes);
@@ -745,18 +752,18 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
                 const NumberArray<float>& store = post ? tables::psimmod2.rcmemps : v.rcmem;
                 const std::int64_t held = std::min<std::int64_t>(post ? tables::psimmod2.DRCMEMPS : v.DRCMEM,
                                                                  static_cast<std::int64_t>(store.size()));
-                if (!tables::detail::partWithin(cspos(r.iein), m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
+                if (!partIn(cspos(r.iein), m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
                 if (m > 0) values = {store.data() + (cspos(r.iein) - 1), static_cast<std::size_t>(m)};
             } else {
                 formed = false;
             }
         } else {
             const std::int64_t variable = -static_cast<std::int64_t>(r.iein);
-            if (!within(variable, 1, tables::rvinc1.NUMVC, "E 3 230", "E 3 230", kTrace, errmes)) return;
+            if (!inRange(variable, 1, tables::rvinc1.NUMVC, "E 3 230", "E 3 230", kTrace, errmes)) return;
             const tables::SimulationResults& s = tables::simres0;
             const std::int64_t held = std::min<std::int64_t>(s.DSMRES, static_cast<std::int64_t>(s.simres.size()));
             const std::int32_t from = vcwkst(static_cast<std::int32_t>(variable));
-            if (!tables::detail::partWithin(from, m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
+            if (!partIn(from, m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
             if (m > 0) values = {s.simres.data() + (from - 1), static_cast<std::size_t>(m)};
         }
         const std::string_view order = services::trimRight(r.istem);
@@ -766,7 +773,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         }
         if (formed && m > 0) {
             if (!act.operandNames(base)) return;
-            if (!tables::detail::partWithin(elad(setno), m, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
+            if (!partIn(elad(setno), m, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
                 return;
             }
             tables::zgstrnk(static_cast<int>(m), order == "d", elad(base), elad(setno), 0, tables::rvinc3.stel, values,
