@@ -22,13 +22,18 @@
 //  - 'd': the record part of a Statement file (what follows "BCBC"), read
 //    group by group with the small test model's tables (caller "zg", the
 //    preliminary-pass scheme on, pass 0) until the first error or the end
-//    of the file: a tag "st" by zgrsti, a tag "ss" by zgniss, zgiss or
-//    zgssc as the model's subsets 1 to 4 are read (N, N, I, C), later
-//    subsets by the three readers in turn;
+//    of the file: a tag "st" by zgrsti and then the set executor zgst, a
+//    tag "ss" by zgniss, zgiss or zgssc as the model's subsets 1 to 4 are
+//    read (N, N, I, C), later subsets by the three readers in turn;
+//  - 'f': SET records without tags, each carried out by zgst with the
+//    caller "rv", until the first error or the end of the file;
 //  - 'e': a Header Array data file, read by zgssen (header "SRNO", a subset
-//    of 2 elements of a set of 4, room for 8) and by zgrmpe (the whole
+//    of 2 elements of a set of 4, room for 8), by zgrmpe (the whole
 //    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
-//    through its map at "MAPN").
+//    through its map at "MAPN") and by zgst forming the names of set NMRG
+//    from header "NAMS" (a SET record of kind "r" written here).
+// While the set executor runs, allocations above 64 MB are refused, so the
+// sizes an input gives end in "E-Insufficient memory".
 // The tables are allocated from the counts before each input (for 'd' and
 // 'e' read from the small model's files, with its element names and the
 // places of its subset maps), as the main
@@ -47,6 +52,10 @@
 #include <string_view>
 
 #include "fuzz/harness.h"
+#include "platform/memory.h"
+#include "statements/set_executor.h"
+#include "tools/auxwrite/builders.h"
+#include "tools/auxwrite/records.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "command/run_files.h"
@@ -280,6 +289,34 @@ void loadSmallModel() {
     program::zgprei.SchemeInForce = true;
     program::zgprei.PreliminaryPass = true;
     program::zgtpei.Scheme = true;
+    program::zgtpei.AllStores = true;
+    program::zgtpsi.Scheme = true;
+    std::int64_t used = 0;
+    for (int i = 1; i <= r.NUMST; ++i) {
+        if (r.elad(i) > 0) used = std::max<std::int64_t>(used, r.elad(i) + std::max(r.szub(i), 0) - 1);
+    }
+    program::zgtpei.TPSTEL = static_cast<std::int32_t>(used);
+}
+
+// The set executor on UNIT for set SETNO, with the caller CALLER.
+void executeSet(std::string_view caller, int unit, int& setno, int rdun, int& lfnord, FixedString& err) {
+    const tables::RunTables& r = tables::rvinc5;
+    const tables::ModelTables& m = tables::rvinc1;
+    platform::AllocationOverride cap({.byteLimit = 64u << 20});
+    statements::zgst(caller, unit, setno, r.MMNST, r.NUMST, r.ssz, r.szub, r.stist, r.elad, r.stnm, r.stelst, r.sttp,
+                     r.MMNFL, r.afn, r.afs, lfnord, 1, rdun, false, m.MMNCS, m.cswkst, m.cspostsim, m.MMNVC, m.vcwkst,
+                     tables::rvinc6.DSSMP, tables::rvinc6.ssmp, r.MMNSS, r.ssmpst, true, err);
+    check("zgst", err);
+}
+
+// The end of an input that loaded the small model.
+void unloadSmallModel() {
+    tables::rvinc3 = tables::ElementNames{};
+    tables::rvinc6 = tables::SubsetMappings{};
+    tables::rvinc4 = tables::CoefficientValues{};
+    program::zgtpei = program::ElementStoreScheme{};
+    program::zgtpsi = program::SubsetMappingScheme{};
+    freeTables();
 }
 
 // Ends the run when the scratch integer array was left allocated.
@@ -288,7 +325,7 @@ void checkScratchFreed(std::string_view what) {
 }
 
 // Reads the input as the record part of a Statement file.
-void readSetRecords() {
+void readSetRecords(bool tagged) {
     loadSmallModel();
     const tables::RunTables& r = tables::rvinc5;
     const tables::ElementNames& e = tables::rvinc3;
@@ -301,6 +338,11 @@ void readSetRecords() {
     int subsets = 0;
     constexpr int kMostGroups = 200;
     for (int group = 0; group < kMostGroups && !services::isError(err); ++group) {
+        if (!tagged) {
+            int setno = 0;
+            executeSet("rv", unit, setno, rdun, lfnord, err);
+            continue;
+        }
         // The tag, looked at and put back.
         std::array<char, 6> tag{};
         if (platform::readRecord(unit, tag) != 0 || platform::backspaceUnit(unit) != 0) break;
@@ -309,7 +351,8 @@ void readSetRecords() {
             int setno = 0, szcn = 0, iscn = 0, iecn = 0;
             tables::zgrsti("zg", unit, setno, szcn, iscn, iecn, err);
             check("zgrsti", err);
-            if (services::isError(err) || platform::skipRecord(unit) != 0 || platform::skipRecord(unit) != 0) break;
+            if (services::isError(err)) break;
+            executeSet("zg", unit, setno, rdun, lfnord, err);
             continue;
         }
         const int ssno = ++subsets;
@@ -332,9 +375,7 @@ void readSetRecords() {
     }
     closeAndGiveBack(unit);
     closeAndGiveBack(rdun);
-    tables::rvinc3 = tables::ElementNames{};
-    tables::rvinc6 = tables::SubsetMappings{};
-    freeTables();
+    unloadSmallModel();
 }
 
 // Reads the input as a Header Array data file of subset numbers and set
@@ -363,10 +404,21 @@ void readSetData() {
                        r.MMNFL, r.afn, r.afs, e2);
         check("zgrmpe", e2);
     }
+    // The names of NMRG (set 7) at "NAMS", by a SET record of kind "r".
+    const std::string statement = fuzz_harness::privateFolder() + "/names.axs";
+    FixedString e3 = services::newErrorText();
+    auxwrite::writeStatementFile({auxwrite::tag("st"), auxwrite::setRecord({.number = 7, .name = "NMRG",
+                                                                              .size = r.szub(7), .sizeStatus = 'e',
+                                                                              .elementStatus = 'r', .file = 2,
+                                                                              .header = "NAMS"})},
+                                 statement, e3);
+    if (services::isError(e3)) fail("the SET record", e3.trimmed());
+    const int unit = openOld(statement);
+    int setno = 7;
+    executeSet("zg", unit, setno, rdun, lfnord, e3);
+    closeAndGiveBack(unit);
     closeAndGiveBack(rdun);
-    tables::rvinc3 = tables::ElementNames{};
-    tables::rvinc6 = tables::SubsetMappings{};
-    freeTables();
+    unloadSmallModel();
 }
 
 }  // namespace
@@ -418,9 +470,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         counts.condensation = (data[kLead - 1] & 2) != 0;
         fuzz_harness::startInput(data + kLead, size - kLead);
         readTables(counts, false);
-    } else if (mode == 'd') {
+    } else if (mode == 'd' || mode == 'f') {
         fuzz_harness::startInput(data, size);
-        readSetRecords();
+        readSetRecords(mode == 'd');
     } else if (mode == 'e') {
         fuzz_harness::startInput(data, size);
         readSetData();
