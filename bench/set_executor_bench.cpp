@@ -11,13 +11,13 @@
 // rounds of the two taken in turn. Target: each at most 3 times its
 // anchor.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "program/records/shared_records.h"
@@ -34,8 +34,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kMeasuredRounds = 7;  // after one warm-up round
 constexpr double kTarget = 3.0;
 constexpr int kOperand = 100000;
@@ -47,18 +45,8 @@ constexpr int kPart = 100000;
     std::exit(1);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-template <class F>
-double seconds(F&& f) {
-    const Clock::time_point start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench_rounds::median;
+using bench_rounds::seconds;
 
 std::string upper(std::string_view text) {
     std::string s(services::trimRight(text));
@@ -66,11 +54,7 @@ std::string upper(std::string_view text) {
     return s;
 }
 
-void report(const char* what, double ours, double theirs) {
-    const double ratio = ours / theirs;
-    std::printf("  %-44s %9.2f ms   anchor %9.2f ms   ratio %.2f (target at most %.1f: %s)\n", what, ours * 1e3,
-                theirs * 1e3, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED");
-}
+void report(const char* what, double ours, double theirs) { bench_rounds::report(what, ours, theirs, kTarget); }
 
 // Sets 1 and 2: the union's operands; 3 and 4: the complement's (4 every
 // second element of 3); 5 the union, 6 the complement.
@@ -92,13 +76,15 @@ void setTables() {
     tables::allssm("p", 1, err);
     if (services::isError(err)) fail("allocation");
     tables::rvinc5.NUMST = 6;
+    // NAME followed by the digits of NUMBER.
+    const auto named = [](char name, int number) { return std::string(1, name).append(std::to_string(number)); };
     std::vector<std::string> a, b, whole, part;
     for (int k = 0; k < kOperand; ++k) {
-        a.push_back("n" + std::to_string(k));
-        b.push_back("N" + std::to_string(k + kOperand / 2));
+        a.push_back(named('n', k));
+        b.push_back(named('N', k + kOperand / 2));
     }
-    for (int k = 0; k < kWhole; ++k) whole.push_back("e" + std::to_string(k));
-    for (int k = 0; k < kPart; ++k) part.push_back("E" + std::to_string(2 * k));
+    for (int k = 0; k < kWhole; ++k) whole.push_back(named('e', k));
+    for (int k = 0; k < kPart; ++k) part.push_back(named('E', 2 * k));
     operand(1, "A", a);
     operand(2, "B", b);
     operand(3, "WHOLE", whole);

@@ -10,7 +10,6 @@
 // rounds of the two taken in turn. Target: each at most 3 times its
 // anchor.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "platform/console.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
@@ -28,8 +28,6 @@
 #include "tables/stores/value_stores.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kMeasuredRounds = 7;  // after one warm-up round
 constexpr double kTarget = 3.0;
@@ -42,18 +40,8 @@ constexpr int kFactor = 1000;
     std::exit(1);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-template <class F>
-double seconds(F&& f) {
-    const Clock::time_point start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench_rounds::median;
+using bench_rounds::seconds;
 
 std::string upper(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -61,11 +49,7 @@ std::string upper(std::string s) {
     return s;
 }
 
-void report(const char* what, double ours, double theirs) {
-    const double ratio = ours / theirs;
-    std::printf("  %-44s %9.2f ms   anchor %9.2f ms   ratio %.2f (target at most %.1f: %s)\n", what, ours * 1e3,
-                theirs * 1e3, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED");
-}
+void report(const char* what, double ours, double theirs) { bench_rounds::report(what, ours, theirs, kTarget); }
 
 // The superset (set 1): "e1" to "e100000"; the subset (set 2): every
 // second element in upper case, from the last to the first.
