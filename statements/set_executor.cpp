@@ -415,10 +415,21 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     const bool needsSecond = r.setcnd == 'c' || r.setcnd == 'u' || r.setcnd == 'i' || r.setcnd == 'p';
     if (r.setcnd != ' ' && r.setcnd != 'r' && !operand(r.first, "E 3 110", "E 3 120")) return;
     if (needsSecond && !operand(r.second, "E 3 130", "E 3 140")) return;
-    const bool zgValues = zg;
+    // The selection of a set defined by a condition: subset SECOND's part
+    // of the subset-map store, one entry per element of FIRST.
+    const auto selection = [&] {
+        if (!operand(r.first, "E 3 110", "E 3 120") ||
+            !inRange(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kTrace, errmes) ||
+            !inRange(ssmpst(r.second), 1, kLargest, "E 3 170", "E 3 170", kTrace, errmes)) {
+            return false;
+        }
+        const std::int64_t last = static_cast<std::int64_t>(ssmpst(r.second)) + std::max(ssz(r.first), 0) - 1;
+        return inRange(last, 0, std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size())), "E 3 180",
+                       "E 3 180", kTrace, errmes);
+    };
     const auto coefficientValue = [&](std::int32_t number, int entry, std::string_view failure,
                                       std::int32_t& value) {
-        if (zgValues) {
+        if (zg) {
             value = tables::rvinc4.icmem(entry);
             return true;
         }
@@ -437,15 +448,9 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     } else if (r.setcnd == 'p') {
         size = static_cast<std::int64_t>(ssz(r.first)) * ssz(r.second);
     } else if (r.iscomp) {
-        if (!operand(r.first, "E 3 110", "E 3 120")) return;
-        if (!inRange(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kTrace, errmes)) return;
-        if (!inRange(ssmpst(r.second), 1, kLargest, "E 3 170", "E 3 170", kTrace, errmes)) return;
+        if (!selection()) return;
         const std::int64_t part = ssmpst(r.second);
         const std::int64_t n = std::max(ssz(r.first), 0);
-        if (!inRange(part + n - 1, 0, std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size())), "E 3 180",
-                    "E 3 180", kTrace, errmes)) {
-            return;
-        }
         for (std::int64_t i = 0; i < n; ++i) {
             if (ssmp(part + i) == 1) ++size;
         }
@@ -716,12 +721,13 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             inconsistency(errmes, "E-Expect ISCOMP true");
             return;
         }
-        if (!act.operandNames(r.first)) return;
+        if (!selection() || !act.operandNames(r.first)) return;
         const std::int64_t part = ssmpst(r.second);
         std::int64_t k = 0;
         for (std::int64_t i = 0; i < ssz(r.first); ++i) {
             const std::int32_t v = ssmp(part + i);
             if (v <= 0) continue;
+            if (!inRange(v, 1, ssz(r.first), "E 1 106", "E 1 106", kTrace, errmes)) return;
             if (!act.store(++k, std::string(act.nameOf(r.first, v)))) return;
         }
     } else if (r.elst == 'R') {

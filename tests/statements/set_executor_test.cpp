@@ -393,6 +393,8 @@ TEST_F(SetExecutor, RecordProblems) {
     subsetTooBig.secondCompared = 2;
     SetRecord noPlace = condition;
     noPlace.secondCompared = 1;
+    SetRecord conditionAfterExpression = noPlace;
+    conditionAfterExpression.condition = 'c';
     SetRecord rankedSet{.number = 2, .name = "NEW", .size = 3, .elementStatus = 'R', .start = 0, .end = 1,
                         .stem = "d", .condition = 'r'};
     SetRecord rankedBySomething = rankedSet;
@@ -412,6 +414,8 @@ TEST_F(SetExecutor, RecordProblems) {
              {"subset low", condition, "zg", decoded("E 3 150"), true},
              {"subset high", subsetTooBig, "zg", decoded("E 3 160"), true},
              {"subset without place", noPlace, "zg", decoded("E 3 170"), true},
+             {"selection of a condition after a set expression", conditionAfterExpression, "zg",
+              decoded("E 3 170"), true},
              {"ranked set", rankedSet, "zg", decoded("E 3 190"), true},
              {"ranking coefficient", rankedBySomething, "zg", decoded("E 3 210"), true},
              {"ranking variable", rankedByVariable, "zg", decoded("E 3 230"), true},
