@@ -27,7 +27,7 @@ void releaseBlock(void* block);
 // How allocateZeroed refuses requests for a test; the two ways combine.
 struct AllocationLimits {
     // Every request for more bytes than this is refused.
-    std::optional<std::uint64_t> byteLimit;
+    std::optional<std::uint64_t> byteLimit{};
     // The request of this number, counting from 1 the requests made after
     // the limits were set, is refused; 0 refuses none this way.
     std::int64_t failRequest = 0;
