@@ -516,6 +516,11 @@ bool udcOrAvc(OpenRun& r, std::int32_t& unit, std::string_view description, std:
 
 bool coefficientFiles(OpenRun& r) {
     if (!chooseCoefficientFiles(r)) return false;
+    RunSwitches& sw = r.run.switches;
+    sw.SlcWanted = r.doSlc;
+    sw.UdcWanted = r.doUdc;
+    sw.AvcWanted = r.doAvc;
+    sw.CvlWanted = r.doCvl;
     RunFileNames& names = r.run.names;
     if ((r.doSlc || r.doCvl) && !r.takeUnit(zgslc1.Unit, r.doSlc ? "SLCUN " : "CVLUN ")) return false;
     if (r.doCvl) {

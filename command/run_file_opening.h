@@ -54,6 +54,12 @@ struct RunSwitches {
     bool Complementarities = false;
     // System-initiated coefficients are written to the SLC or CVL file.
     bool WriteSystemCoefficients = false;
+    // The coefficient-value files asked for: SLC, UDC, AVC and CVL (set by
+    // zgondf).
+    bool SlcWanted = false;
+    bool UdcWanted = false;
+    bool AvcWanted = false;
+    bool CvlWanted = false;
     // The BCV file is temporary, deleted at the end (cleared when the
     // Command file names it).
     bool TemporaryBcvFile = true;

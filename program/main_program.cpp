@@ -5,6 +5,7 @@
 #include "program/identity.h"
 #include "program/main_records.h"
 #include "program/normal_end.h"
+#include "program/passes.h"
 #include "program/run_settings.h"
 #include "program/start_up.h"
 #include "program/tables_phase.h"
@@ -72,6 +73,14 @@ Next runBlock(Block block, Next next) {
     return next;
 }
 
+Next runBranch(Branch branch) {
+    try {
+        return branch();
+    } catch (const LeaveForErrorEnd& leave) {
+        return leave.entry;
+    }
+}
+
 void errorEnd(Next entry) {
     const services::CharField err = errorText();
     // The report file names the LOG file unless the command line named it
@@ -96,7 +105,22 @@ Next step(Next state) {
         case Next::ModelTables:
             return runBlock(modelTables, Next::RunSettings);
         case Next::RunSettings:
-            return runBlock(runSettings, Next::NormalEnd);
+            return runBlock(runSettings, Next::Solutions);
+        case Next::Solutions:
+            return runBlock(setUpSolutions, Next::Solution);
+        case Next::Solution:
+            return runBranch(beginSolution);
+        case Next::PassLoop:
+            return runBranch([] {
+                beginPassLoop();
+                return makePass();
+            });
+        case Next::ExtraPass:
+            return runBranch(makePass);
+        case Next::Preparation:
+            return runBlock(prepareAfterPreliminaryPass, Next::LoopTests);
+        case Next::LoopTests:
+            return runBranch(testLoops);
         case Next::NormalEnd:
             return runBlock(normalEnd, Next::Stop);
         case Next::ErrorReturned:

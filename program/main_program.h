@@ -22,6 +22,16 @@ enum class Next {
     ModelTables,
     // The run settings, data files and the end of the start-up LOG.
     RunSettings,
+    // The set-up before the solutions; the head of the solution loop; the
+    // head of the pass loop ("again"); the extra-pass entry, which skips
+    // the pass loop's first step; the preparation of the passes after the
+    // preliminary pass; the loop tests after every pass.
+    Solutions,
+    Solution,
+    PassLoop,
+    ExtraPass,
+    Preparation,
+    LoopTests,
     // The normal end, up to qvstop.
     NormalEnd,
     // The entries of the error end: a called routine returned an error; the
@@ -58,6 +68,11 @@ using Block = void (*)();
 // Runs BLOCK: answers the entry of the error end it left for, or NEXT when
 // it ran to its end.
 Next runBlock(Block block, Next next);
+// A block that answers the state the run goes on with.
+using Branch = Next (*)();
+// Runs BRANCH: answers the entry of the error end it left for, or the state
+// it answered.
+Next runBranch(Branch branch);
 
 // The error end from ENTRY (one of its three): completes the trace with
 // the program's name, closes what the run opened, and leaves the error text

@@ -231,6 +231,72 @@ inline LastSetActions extraLoopLastActions;
 // coefficient layout of the passes.
 inline tables::NumberArray<std::int32_t> cspos;
 
+// rvkzc: zero coefficients are kept on this pass.
+inline bool rvkzc = true;
+// Switches of the solve that the pass body sets for it: nwnz member 4 and
+// zgsin1 member 1 (cleared on every pass), rvcuri member 12 (cleared),
+// rvotl3 member 1 (the Solution file's writer reads it), cplog9 members 1
+// and 2.
+inline bool nwnz4 = false;
+inline bool zgsin1 = false;
+inline bool rvcuri12 = false;
+inline bool rvotl3 = false;
+struct ComplementarityPassSwitches {
+    bool Member1 = false;
+    bool Member2 = false;
+};
+inline ComplementarityPassSwitches cplog9;
+// cpdbl2: the fraction-driven pass loop: 1 the step fraction, 2 the
+// fraction completed, 3 the fraction completed by the end of the next step;
+// cpdbl3, the step fraction as first set.
+struct ApproximateRunFractions {
+    double StepFraction = 0.0;
+    double Completed = 0.0;
+    double AfterNextStep = 0.0;
+};
+inline ApproximateRunFractions cpdbl2;
+inline double cpdbl3 = 0.0;
+
+// The state of the solution and pass loops and of the pass being made.
+struct PassState {
+    // The attempt of the solution scheme: 0, then 1 before the solutions.
+    std::int32_t ATTEMPT = 0;
+    // The first pass of the current solution (0 or 1), and the pass number
+    // and pass count shown in messages and handed to the statement groups.
+    std::int32_t FIRSTPASS = 0;
+    std::int32_t SHOWNPASS = 0;
+    std::int32_t SHOWNPASSES = 0;
+    // The current pass is the extra pass; the extra pass of this solution
+    // has been made; the current solution is the extrapolation.
+    bool EXTRAPASS = false;
+    bool ExtraPassMade = false;
+    bool EXTRAPSOL = false;
+    // The fraction of the simulation done at the start of the subinterval,
+    // its length and the fraction done at its end.
+    double SUBSTART = 0.0;
+    double SUBLEN = 0.0;
+    double SUBEND = 0.0;
+    // Rewind the EWK work file at the start of the pass.
+    bool EWKREWIND = false;
+    // The CPU clock at the start of the solution, before and after the
+    // statements of the pass.
+    float CpuSolution = 0.0f;
+    float CpuStatements = 0.0f;
+    float CpuAfterStatements = 0.0f;
+    // The switches of the pass handed to the statement groups.
+    bool FSTPAS = false;
+    bool LATERPASS = false;
+    bool FIRSTOFSOL1 = false;
+    std::int32_t RDFSNO = 0;
+    std::int32_t WRFSNO = 0;
+    // The echo of this pass.
+    bool ECHORD = false;
+    // The last set or subset action and the last set, subset or write
+    // action, found on the first full pass; kept, read by nothing.
+    std::int32_t LastSetAction = 0;
+    std::int32_t LastSetOrWriteAction = 0;
+};
+
 // The main program's state: what its blocks hand to the services they call
 // and to each other.
 struct MainProgram {
@@ -261,6 +327,7 @@ struct MainProgram {
     // What the naming and opening of the data files reads and sets.
     command::DataFileArguments dataFiles;
     CapabilityCounts capabilities;
+    PassState passes;
 };
 inline MainProgram zgmain;
 

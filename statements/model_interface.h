@@ -43,4 +43,40 @@ void qveqn1(int first, int second, services::CharField text, services::CharField
 void ssvfts(std::string_view code, int count, services::CharArrayView letters, std::int64_t dsmres,
             std::span<float> simres, services::CharField errmes);
 
+// ---- The statement groups
+
+// What the main program hands to the statement groups on every pass, and
+// the groups on to the executors: the data-file units and what is open on
+// them, the columns of the actual-file-name table read and written on this
+// pass, the solution, subinterval and pass numbering, the pass switches and
+// the range tests' verdict that every value is in range so far (an
+// executor clears it; the main program reads it back after the groups).
+struct GroupContext {
+    std::int32_t RDUN = 0;
+    std::int32_t LFNORD = 0;
+    std::int32_t WRUN = 0;
+    std::int32_t LFNOWR = 0;
+    char LFFOWR = ' ';
+    std::int32_t RDFSNO = 0;
+    std::int32_t WRFSNO = 0;
+    std::int32_t Subinterval = 0;
+    std::int32_t Subintervals = 0;
+    std::int32_t ATTEMPT = 0;
+    std::int32_t Solution = 0;
+    std::int32_t SHOWNPASS = 0;
+    std::int32_t SHOWNPASSES = 0;
+    bool FIRSTOFSOL1 = false;
+    bool FSTPAS = false;
+    bool LATERPASS = false;
+    bool ECHORD = false;
+    bool AllValuesInRange = true;
+};
+
+// The model's statements in statement order, in three groups: the main
+// program calls m00001 and m00002, then carries out the Command file's
+// extra actions, then calls m00003, on every pass.
+void m00001(GroupContext& context, services::CharField errmes);
+void m00002(GroupContext& context, services::CharField errmes);
+void m00003(GroupContext& context, services::CharField errmes);
+
 }  // namespace statements

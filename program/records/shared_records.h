@@ -121,6 +121,14 @@ struct SolvePlan {
     std::int32_t Subinterval = 0;
     // 2: the number of subintervals.
     std::int32_t Subintervals = 0;
+    // 3: the pass number within the solution.
+    std::int32_t Pass = 0;
+    // 4: the steps of the current solution.
+    std::int32_t Steps = 0;
+    // 5: the passes of the current solution.
+    std::int32_t Passes = 0;
+    // 6: the solution number.
+    std::int32_t Solution = 0;
     // 7: the number of step counts, that is of multi-step solutions (1 to 3).
     std::int32_t StepCounts = 0;
     // 8, 9, 10: the record limits of Header Array records: integers, reals

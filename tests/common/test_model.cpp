@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "program/main_records.h"
 #include "statements/model_interface.h"
+#include "tables/stores/value_stores.h"
 
 namespace testing_support {
 
@@ -16,6 +18,21 @@ statements::CoefficientArrays& testModel() {
 }
 
 void setTestModel(std::vector<statements::CoefficientShape> shapes) { testModel().describe(std::move(shapes)); }
+
+std::vector<GroupCall>& groupCalls() {
+    static std::vector<GroupCall> calls;
+    return calls;
+}
+
+namespace {
+
+void record(int group, statements::GroupContext& context) {
+    groupCalls().push_back({group, context, program::zgprei.PreliminaryPass, program::rvzdi, tables::zgsmvl.U,
+                            program::rvkzc});
+    if (failRangeTestsIn == group) context.AllValuesInRange = false;
+}
+
+}  // namespace
 
 }  // namespace testing_support
 
@@ -51,5 +68,11 @@ void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std
 void qveqn1(int, int, services::CharField, services::CharField) {}
 
 void ssvfts(std::string_view, int, services::CharArrayView, std::int64_t, std::span<float>, services::CharField) {}
+
+void m00001(GroupContext& context, services::CharField) { testing_support::record(1, context); }
+
+void m00002(GroupContext& context, services::CharField) { testing_support::record(2, context); }
+
+void m00003(GroupContext& context, services::CharField) { testing_support::record(3, context); }
 
 }  // namespace statements

@@ -1,11 +1,15 @@
 // The test model: the routines of the model interface over coefficient
 // arrays whose number and shapes a test sets. Linked, as the one model of
-// the test program, by the tests of the library that reach a model.
+// the test program, by the tests of the library that reach a model. Its
+// statement groups carry out nothing and record each call with the run
+// context they were given and the pass records they see.
 #pragma once
 
 #include <vector>
 
+#include "program/records/shared_records.h"
 #include "statements/coefficient_arrays.h"
+#include "statements/model_interface.h"
 
 namespace testing_support {
 
@@ -14,5 +18,23 @@ namespace testing_support {
 void setTestModel(std::vector<statements::CoefficientShape> shapes);
 // The test model's arrays, to fill and inspect.
 statements::CoefficientArrays& testModel();
+
+// One call of a statement group.
+struct GroupCall {
+    // 1, 2 or 3 for m00001, m00002, m00003.
+    int group = 0;
+    statements::GroupContext context;
+    // zgprei member 2, rvzdi, the set-mapping values in use (NSTMVAL) and
+    // the zero-coefficient switch when the group was called.
+    bool preliminaryPass = false;
+    program::ZeroDivideSettings zeroDivide;
+    int setMappingValuesInUse = 0;
+    bool keepZeros = false;
+};
+// The calls of the statement groups, in order.
+std::vector<GroupCall>& groupCalls();
+// When GROUP is called, it clears the range verdict of its context (as a
+// failing range test does); 0 none.
+inline int failRangeTestsIn = 0;
 
 }  // namespace testing_support

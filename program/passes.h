@@ -1,0 +1,37 @@
+// The solution and pass loops, the pass body and the end of a pass.
+//
+// The loops are blocks of the state machine (main_program.h) with three
+// entries: the head of the solution loop, the head of the pass loop
+// ("again") and the extra-pass entry, which skips the first step of the
+// pass loop. Each block answers the state the run goes on with: the pass
+// body ends at the loop tests, or after the preliminary pass at the
+// preparation of the passes, which then goes on with the loop tests; the
+// loop tests go back to one of the three entries or on to the normal end.
+#pragma once
+
+#include "program/main_program.h"
+
+namespace program {
+
+// The set-up once before the solutions: the subinterval, its fractions,
+// the attempt, automatic accuracy, the complementarity set-up, the
+// subtotals and the memory sharing of the update store.
+void setUpSolutions();
+// The head of the solution loop: the passes of the solution and its first
+// pass number. Answers the normal end when no solution is to be made.
+Next beginSolution();
+// The head of the pass loop ("again"): the extra-pass switch cleared and,
+// in the post-simulation phase, its passes set.
+void beginPassLoop();
+// One pass, from the extra-pass entry: the pass number advanced, the pass
+// body, the end of the pass. Answers the loop tests, or the preparation
+// after the preliminary pass.
+Next makePass();
+// The preparation of the passes after the preliminary pass (stand-in until
+// it is built: nothing to do).
+void prepareAfterPreliminaryPass();
+// The loop tests after every pass: back to "again", to the extra-pass
+// entry, to the head of the solution loop, or on to the normal end.
+Next testLoops();
+
+}  // namespace program
