@@ -47,6 +47,9 @@ PassState& p() { return zgmain.passes; }
 constexpr double kNearlyOne = 0.9999995231628418;
 // The largest size an element table can take.
 constexpr std::int64_t kLargestElementTable = 2147483646;
+// A template piece and a text that the message does not use.
+constexpr std::string_view kNoPiece = R"(\x)";
+constexpr std::string_view kNoText = " ";
 
 void say(std::string_view fmt) {
     services::qvto(fmt, errorText());
@@ -65,7 +68,7 @@ void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::st
 }
 
 void sayCpu(std::string_view fmt, std::string_view text, int n, float seconds) {
-    services::qvtog('t', 0, fmt, "", "", text, "", "", n, 0, seconds, 0.0f, errorText());
+    services::qvtog('t', 0, fmt, kNoPiece, kNoPiece, text, kNoText, kNoText, n, 0, seconds, 0.0f, errorText());
     checkCall();
 }
 
@@ -88,20 +91,20 @@ const command::RunSwitches& requests() { return m().run.switches; }
 // after the first full pass when debug flag 141 is set.
 void dumpSets() {
     const tables::RunTables& r = tables::rvinc5;
-    say2(" NUMST=%i, NUMSS=%i", "", "", "", r.NUMST, r.NUMSS);
-    say2(" TPSTEL=%i, NSSMP=%i", "", "", "", zgtpei.TPSTEL, zgtpsi.NSSMP);
+    say2(" NUMST=%i, NUMSS=%i", kNoPiece, kNoText, kNoText, r.NUMST, r.NUMSS);
+    say2(" TPSTEL=%i, NSSMP=%i", kNoPiece, kNoText, kNoText, zgtpei.TPSTEL, zgtpsi.NSSMP);
     for (int i = 1; i <= r.NUMST; ++i) {
         if (r.stelst(i).view() != "k") continue;
-        say2("I=%i, STNM(I)=\"%t\"", ", ELAD(I)=%i", r.stnm(i).trimmed(), "", i, r.elad(i));
+        say2("I=%i, STNM(I)=\"%t\"", ", ELAD(I)=%i", r.stnm(i).trimmed(), kNoText, i, r.elad(i));
         for (int j = 1; j <= r.ssz(i); ++j)
             say1("J=%i, STEL(TMPI1)=\"%t\"", tables::rvinc3.stel(r.elad(i) - 1 + j).trimmed(), j);
     }
     for (int i = 1; i <= r.NUMSS; ++i) {
-        say2("Subset mapping from %t to %t", "", r.stnm(r.ssltsn(i)).trimmed(), r.stnm(r.ssbgsn(i)).trimmed());
-        say2("This is subset mapping %i. SSMPST=%i", "", "", "", i, r.ssmpst(i));
+        say2("Subset mapping from %t to %t", kNoPiece, r.stnm(r.ssltsn(i)).trimmed(), r.stnm(r.ssbgsn(i)).trimmed());
+        say2("This is subset mapping %i. SSMPST=%i", kNoPiece, kNoText, kNoText, i, r.ssmpst(i));
         if (r.ssmpst(i) <= 0) continue;
         for (int j = 1; j <= r.ssz(r.ssltsn(i)); ++j)
-            say2("J=%i, SSMP(TMPI1)=%i", "", "", "", j, tables::rvinc6.ssmp(r.ssmpst(i) - 1 + j));
+            say2("J=%i, SSMP(TMPI1)=%i", kNoPiece, kNoText, kNoText, j, tables::rvinc6.ssmp(r.ssmpst(i) - 1 + j));
     }
 }
 
@@ -144,9 +147,9 @@ void writePassMessages() {
         if (!m().switches.SIMWANT) {
             say(R"(\n --->  Beginning the reads, formulas (etc).)");
         } else if (zgpf1.Subintervals == 1) {
-            say2(R"(\n --->  Beginning pass number %i)", " of %i-pass calculation.", "", "", s.SHOWNPASS,
+            say2(R"(\n --->  Beginning pass number %i)", " of %i-pass calculation.", kNoText, kNoText, s.SHOWNPASS,
                  s.SHOWNPASSES);
-            if (m().settings.Newton) say1(" [This is actual Euler step number %i.]", "", zgpf1.Pass);
+            if (m().settings.Newton) say1(" [This is actual Euler step number %i.]", kNoText, zgpf1.Pass);
         } else {
             const std::string number = services::digitsOf(zgpf1.Subinterval, errorText());
             checkCall();
@@ -166,10 +169,10 @@ void writePostSimulationMessage() {
              R"(\n  This finds the post-simulation values of all %t.]\n)", "from the updated data", "Coefficients");
     } else if (zgpostsim1.Pass2) {
         say2(R"(\n [On this pass, do all sets, subsets and mappings)", R"(\n  defined in the PostSim part of the ZEM file.]\n)",
-             "", "");
+             kNoText, kNoText);
     } else if (zgpostsim1.Pass3) {
         say2(R"(\n [On this pass, carry out all actions %t)", R"(\n  in the PostSim part of the ZEM file.]\n)",
-             "(reads, formulas, writes etc)", "");
+             "(reads, formulas, writes etc)", kNoText);
     }
 }
 
@@ -177,8 +180,8 @@ void writePostSimulationMessage() {
 void writeApproximateProgress() {
     if (!cplog2.Member2 || p().SHOWNPASS < 2 || postSimulation()) return;
     services::qvtog('t', 0, R"(\n Have completed %r of the approximate run so far.)",
-                    R"(\n If do not redo this next step, will have done)", R"(\n  %r by the end of this next step.)", "",
-                    "", "", 0, 0, static_cast<float>(cpdbl2.Completed), static_cast<float>(cpdbl2.AfterNextStep),
+                    R"(\n If do not redo this next step, will have done)", R"(\n  %r by the end of this next step.)",
+                    kNoText, kNoText, kNoText, 0, 0, static_cast<float>(cpdbl2.Completed), static_cast<float>(cpdbl2.AfterNextStep),
                     errorText());
     checkCall();
 }
@@ -583,7 +586,7 @@ Next endPass() {
     }
     if (!m().switches.AllValuesInRange) {
         say2(R"(\n Values of at least one coefficient are not in the %s.)", R"(\n (See the earlier message.))",
-             "required range", "");
+             "required range", kNoText);
         ownError("E-Coeff out of range");
     }
     return preliminaryPass() ? Next::Preparation : Next::LoopTests;
@@ -664,7 +667,7 @@ void setUpSolutions() {
     s.ATTEMPT = 0;
     zgpf1.Subinterval = 1;
     if ((zgpf1.Subintervals > 1 || automatic) && !cplog1.ApproximateRun && !postSimulation())
-        say1(R"(\n +++>  Beginning subinterval number %i.)", "", zgpf1.Subinterval);
+        say1(R"(\n +++>  Beginning subinterval number %i.)", kNoText, zgpf1.Subinterval);
     if (!automatic) {
         const double n = zgpf1.Subintervals;
         s.SUBSTART = (zgpf1.Subinterval - 1) / n;
@@ -813,7 +816,7 @@ Next testLoops() {
     }
     const float end = readCpu();
     if (!s.EXTRAPSOL && zgpf1.ReportCpu && w.SIMWANT)
-        sayCpu("[CPU for all of this %i-step calculation is %r seconds.]", "", zgpf1.Steps, end - s.CpuSolution);
+        sayCpu("[CPU for all of this %i-step calculation is %r seconds.]", kNoText, zgpf1.Steps, end - s.CpuSolution);
     ++zgpf1.Solution;
     return Next::Solution;
 }

@@ -1,0 +1,416 @@
+// The solution and pass loops, the pass body and the end of a pass: runs of
+// pulsar on the example as child processes, and the loops in-process on the
+// example's tables with the test model's statement groups, which record
+// every call, and with switches that pulsar never sets faked by the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "command/option_records.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
+#include "program/pass_stand_ins.h"
+#include "program/passes.h"
+#include "program/records/shared_records.h"
+#include "program/run_settings.h"
+#include "program/tables_phase.h"
+#include "services/debug_options.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "tests/common/child_run.h"
+#include "tests/common/pulsar_run.h"
+#include "tests/common/test_model.h"
+#include "tests/program/model_run_fixture.h"
+
+namespace {
+
+using namespace program;
+using testing_support::GroupCall;
+using testing_support::groupCalls;
+using testing_support::Lines;
+using testing_support::ModelRunTest;
+using testing_support::shown;
+
+const std::string kPreliminary = " --->  Beginning the preliminary pass (aimed at sets and subsets).";
+const std::string kReads = " --->  Beginning the reads, formulas (etc).";
+
+// The lines of ALL that hold TEXT, as their positions.
+std::vector<long> positionsOf(const Lines& all, const std::string& text) {
+    std::vector<long> at;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].find(text) != std::string::npos) at.push_back(static_cast<long>(i));
+    return at;
+}
+
+// ---- Runs of pulsar ------------------------------------------------------------
+
+class PulsarPasses : public ::testing::Test {
+protected:
+    // Runs pulsar on the example's start.cmf with MORE after its statements
+    // and WORDS after the Command file's name.
+    testing_support::Outcome runExample(const std::string& more = "", const Lines& words = {}) {
+        testing_support::copyExample(scratch.path());
+        if (!more.empty()) {
+            const std::string name = (scratch.path() / "start.cmf").string();
+            scratch.writeFile("start.cmf", testing_support::ScratchDir::readFile(name) + more);
+        }
+        Lines all{"-cmf", "start.cmf"};
+        all.insert(all.end(), words.begin(), words.end());
+        return testing_support::runChild(testing_support::pulsarProgram(), all);
+    }
+    testing_support::ScratchDir scratch;
+};
+
+// One solution of pass 0 and pass 1: the two pass messages in order, no
+// message of a simulation's passes or subintervals.
+TEST_F(PulsarPasses, TwoPassesWithTheirMessages) {
+    const testing_support::Outcome r = runExample();
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    const auto preliminary = positionsOf(out, kPreliminary);
+    const auto reads = positionsOf(out, kReads);
+    ASSERT_EQ(preliminary.size(), 1u) << shown(out);
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_LT(preliminary[0], reads[0]);
+    EXPECT_TRUE(positionsOf(out, "Beginning pass number").empty());
+    EXPECT_TRUE(positionsOf(out, "Beginning subinterval").empty());
+}
+
+// With the CPU report: one line per pass for the statements, the total, and
+// no line for the solution, which made no simulation.
+TEST_F(PulsarPasses, TheCpuReportWithoutASimulation) {
+    const testing_support::Outcome r = runExample("CPU = yes ;\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    EXPECT_EQ(positionsOf(out, "[CPU for reads, formulas etc is ").size(), 2u) << shown(out);
+    EXPECT_EQ(positionsOf(out, " [Total CPU is ").size(), 1u);
+    EXPECT_TRUE(positionsOf(out, "[CPU for all of this").empty());
+}
+
+// Debug flag 161: one extra pass after pass 1 with its own reads message,
+// and no other.
+TEST_F(PulsarPasses, TheExtraPassOfDebugFlag161) {
+    const testing_support::Outcome r = runExample("", {"-deb=161"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    EXPECT_EQ(positionsOf(out, "[DEBG(161) set (from command line)]").size(), 1u) << shown(out);
+    const auto extra = positionsOf(out, " [Doing extra pass to get updated coefficient values");
+    ASSERT_EQ(extra.size(), 1u);
+    ASSERT_LT(static_cast<std::size_t>(extra[0] + 1), out.size());
+    EXPECT_NE(out[static_cast<std::size_t>(extra[0] + 1)].find("   from this solution.]"), std::string::npos);
+    const auto reads = positionsOf(out, kReads);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_LT(reads[0], extra[0]);
+    EXPECT_GT(reads[1], extra[0]);
+}
+
+// With debug flag 141 as well, the set dump comes at the start of the extra
+// pass only (the pass that follows the first full pass).
+TEST_F(PulsarPasses, TheSetDumpOnTheExtraPass) {
+    const testing_support::Outcome r = runExample("debug options = 141 ;\n", {"-deb=161"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    const auto dump = positionsOf(out, " NUMST=14, NUMSS=14");
+    ASSERT_EQ(dump.size(), 1u) << shown(out);
+    const auto extra = positionsOf(out, " [Doing extra pass");
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_GT(dump[0], extra[0]);
+    EXPECT_EQ(positionsOf(out, " TPSTEL=").size(), 1u);
+}
+
+// ---- The loops in-process -------------------------------------------------------
+
+class Passes : public ModelRunTest {
+protected:
+    void SetUp() override {
+        ModelRunTest::SetUp();
+        freeValueStores();
+        groupCalls().clear();
+        plannerCalls.clear();
+        valueFileCalls.clear();
+        averagesCalls = 0;
+        testing_support::failRangeTestsIn = 0;
+        rvkzc = true;
+        zgpostsim1 = {};
+        psimmod1 = {};
+        cplog1 = {};
+        cplog2 = {};
+    }
+    // The value stores that the passes start, freed between tests.
+    static void freeValueStores() {
+        tables::rvinc4 = {};
+        tables::psimmod2 = {};
+        tables::rvinc7 = {};
+        tables::rvinc6 = {};
+        tables::smvlst0 = {};
+        tables::rvinc8 = {};
+    }
+    void TearDown() override {
+        freeValueStores();
+        services::zgdebg.fill(0);
+        testing_support::failRangeTestsIn = 0;
+        ModelRunTest::TearDown();
+    }
+    // The example's start, tables and run settings, with MORE after the
+    // statements of start.cmf.
+    void settle(const std::string& more = "") {
+        ASSERT_EQ(startExample(more), "");
+        ASSERT_EQ(run(modelTables), Next::NormalEnd) << qvmain1.trimmed();
+        ASSERT_EQ(run(runSettings), Next::NormalEnd) << qvmain1.trimmed();
+        cap.clear();
+    }
+    // A simulation faked on the example: STEPS step counts, METHOD, with
+    // or without extrapolation.
+    static void fakeSimulation(std::vector<int> steps, const std::string& method, bool extrapolate) {
+        RunSwitches& s = zgmain.switches;
+        s.SIMPOSS = true;
+        s.SIMWANT = true;
+        s.CPAPPROX = false;
+        zgpf1.StepCounts = static_cast<int>(steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) zgmain.run.settings.StepCounts[i] = steps[i];
+        zgmain.run.settings.Method.assign(method);
+        s.EXTRAP = extrapolate;
+        s.NSOL = zgpf1.StepCounts + 1;
+    }
+    // The solutions from their set-up to the stop.
+    static void runSolutions() { runUntilStop(Next::Solutions); }
+    // The states from FROM until the normal end or an error end, which is
+    // not run; answers the state reached.
+    static Next runPasses(Next from) {
+        Next state = from;
+        while (state != Next::NormalEnd && state != Next::Stop && state != Next::ErrorReturned &&
+               state != Next::InternalError && state != Next::OwnError)
+            state = step(state);
+        return state;
+    }
+    // The calls of group GROUP.
+    static std::vector<GroupCall> callsOf(int group) {
+        std::vector<GroupCall> out;
+        for (const GroupCall& c : groupCalls())
+            if (c.group == group) out.push_back(c);
+        return out;
+    }
+    std::vector<long> shownAt(const std::string& text) const { return positionsOf(shownLines(), text); }
+};
+
+// pulsar's two passes, as the statement groups and the planner see them.
+TEST_F(Passes, TheSwitchesOfEachPass) {
+    settle("CVL file = yes ;\n");
+    services::debugFlag(161) = 1;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "");
+    const auto first = callsOf(1);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(callsOf(2).size(), 3u);
+    EXPECT_EQ(callsOf(3).size(), 3u);
+    struct Expected {
+        int shownPass;
+        bool preliminary;
+        bool firstFull;
+        int rdfsno;
+        int wrfsno;
+        bool echo;
+        bool keepZeros;
+    };
+    // Pass 0 keeps the zero-coefficient switch as it was; pass 1 takes it
+    // from option IZ1 and the extra pass from option KZ2.
+    const bool step1 = zgmain.settings.KeepZerosStep1;
+    const bool later = zgmain.settings.KeepZerosLaterSteps;
+    const Expected expected[] = {{0, true, false, 1, 0, true, true},
+                                 {1, false, true, 1, 1, zgmain.switches.EchoAll, step1},
+                                 {2, false, false, 3, 0, zgmain.switches.EchoAll, later}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const GroupCall& c = first[i];
+        EXPECT_EQ(c.context.SHOWNPASS, expected[i].shownPass);
+        EXPECT_EQ(c.preliminaryPass, expected[i].preliminary);
+        EXPECT_EQ(c.context.FSTPAS, expected[i].firstFull);
+        EXPECT_EQ(c.context.RDFSNO, expected[i].rdfsno);
+        EXPECT_EQ(c.context.WRFSNO, expected[i].wrfsno);
+        EXPECT_EQ(c.context.ECHORD, expected[i].echo);
+        EXPECT_EQ(c.context.SHOWNPASSES, 1);
+        EXPECT_EQ(c.context.Solution, 1);
+        EXPECT_EQ(c.zeroDivide.Member1, 1);
+        EXPECT_EQ(c.zeroDivide.Member2, 0);
+        EXPECT_EQ(c.zeroDivide.ZeroByZero, 0.0f);
+        EXPECT_EQ(c.zeroDivide.NonzeroByZero, 0.0f);
+        EXPECT_EQ(c.setMappingValuesInUse, 0);
+        EXPECT_EQ(c.keepZeros, expected[i].keepZeros);
+    }
+    // A plan for every pass; the value files only after pass 1, which
+    // writes the CVL file once with every description header.
+    ASSERT_EQ(plannerCalls.size(), 3u);
+    EXPECT_FALSE(plannerCalls[0].valueFiles);
+    EXPECT_TRUE(plannerCalls[1].valueFiles);
+    EXPECT_FALSE(plannerCalls[2].valueFiles);
+    for (const PlannerCall& c : plannerCalls) EXPECT_FALSE(c.extraPass);
+    ASSERT_EQ(valueFileCalls.size(), 1u);
+    EXPECT_EQ(valueFileCalls[0].word, "all");
+    EXPECT_EQ(valueFileCalls[0].kind, "slc");
+    // The extra pass was the first planned pass after the first full pass.
+    EXPECT_TRUE(zgmain.switches.LaterPassPlanned);
+    // The value stores were started with one element on pass 0.
+    EXPECT_EQ(tables::rvinc4.DRCMEM, 1);
+}
+
+// Without a coefficient value file nothing is written; with option IZ1
+// cleared, zero coefficients are kept on pass 1.
+TEST_F(Passes, NoValueFileAndOptionIz1) {
+    settle("IZ1 = no ;\n");
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "");
+    EXPECT_TRUE(valueFileCalls.empty());
+    const auto calls = callsOf(1);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[1].keepZeros);
+}
+
+// A failing range test on pass 0 ends the run at the end of that pass.
+TEST_F(Passes, AValueOutOfRangeEndsThePass) {
+    settle();
+    testing_support::failRangeTestsIn = 3;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "E-Coeff out of range");
+    EXPECT_EQ(groupCalls().size(), 3u);
+    EXPECT_TRUE(shows(" Values of at least one coefficient are not in the required range."));
+    EXPECT_TRUE(shows(" (See the earlier message.)"));
+    EXPECT_TRUE(shows("ZGPROG"));
+}
+
+// Three step counts with Gragg's method and extrapolation: pass 0 only in
+// solution 1, the first pass of a later solution runs no statements, the
+// extrapolation solution runs none, and a CPU line per multi-step solution.
+TEST_F(Passes, ASimulationOfThreeStepCounts) {
+    settle("CPU = yes ;\n");
+    fakeSimulation({2, 4, 6}, "gragg ", true);
+    zgmain.settings.KeepZerosLaterSteps = false;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "");
+    std::vector<std::pair<int, int>> passes;
+    for (const GroupCall& c : callsOf(1)) passes.emplace_back(c.context.Solution, c.context.SHOWNPASS);
+    const std::vector<std::pair<int, int>> expected{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 3}, {2, 4},
+                                                    {2, 5}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}};
+    EXPECT_EQ(passes, expected);
+    for (const GroupCall& c : callsOf(1)) {
+        if (c.context.SHOWNPASS >= 2) {
+            EXPECT_FALSE(c.keepZeros);
+            EXPECT_EQ(c.context.RDFSNO, c.context.SHOWNPASS % 2 == 0 ? 3 : 4);
+            EXPECT_EQ(c.context.WRFSNO, 0);
+        }
+    }
+    EXPECT_EQ(shownAt(" ---> Beginning the extrapolation.").size(), 1u);
+    EXPECT_EQ(shownAt(" --->  Beginning pass number 1").size(), 3u) << shown(shownLines());
+    EXPECT_EQ(shownAt(" of 3-pass calculation.").size(), 3u);
+    EXPECT_EQ(shownAt(" of 7-pass calculation.").size(), 7u);
+    EXPECT_EQ(shownAt("[CPU for all of this 2-step calculation").size(), 1u);
+    EXPECT_EQ(shownAt("[CPU for all of this 4-step calculation").size(), 1u);
+    EXPECT_EQ(shownAt("[CPU for all of this 6-step calculation").size(), 1u);
+    EXPECT_EQ(shownAt("[CPU for all of this").size(), 3u);
+    EXPECT_TRUE(shownAt(kReads).empty());
+}
+
+// One step count of the Euler method: solution 2 goes straight to the loop
+// tests; several subintervals name the subinterval in the pass message.
+TEST_F(Passes, OneStepCountAndSubintervals) {
+    settle();
+    fakeSimulation({3}, "euler ", false);
+    zgpf1.Subintervals = 2;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "");
+    for (const GroupCall& c : groupCalls()) EXPECT_EQ(c.context.Solution, 1);
+    EXPECT_EQ(callsOf(1).size(), 4u);
+    EXPECT_EQ(shownAt(" +++>  Beginning subinterval number 1.").size(), 1u) << shown(shownLines());
+    EXPECT_EQ(shownAt(" of 3-pass calculation, subinterval 1.").size(), 3u);
+}
+
+// The columns read on the first passes of later subintervals.
+TEST_F(Passes, TheReadColumnOfLaterSubintervals) {
+    settle();
+    for (const auto& [subinterval, column] : {std::pair{2, 8}, std::pair{3, 9}}) {
+        SCOPED_TRACE(subinterval);
+        groupCalls().clear();
+        freeValueStores();
+        ASSERT_EQ(run(setUpSolutions), Next::NormalEnd);
+        zgpf1.Subinterval = subinterval;
+        EXPECT_EQ(runPasses(Next::Solution), Next::NormalEnd) << qvmain1.trimmed();
+        const auto calls = callsOf(1);
+        ASSERT_EQ(calls.size(), 2u);
+        for (const GroupCall& c : calls) EXPECT_EQ(c.context.RDFSNO, column);
+    }
+}
+
+// Automatic accuracy: a subinterval ending at least 1 - 2**-21 of the way
+// ends the subintervals.
+TEST_F(Passes, AutomaticAccuracyEndsNearOne) {
+    struct Case {
+        double subend;
+        int subintervals;
+    };
+    const Case cases[] = {{std::nextafter(0.9999995231628418, 0.0), 2},
+                          {0.9999995231628418, 1},
+                          {0.9999999, 1},
+                          {std::numeric_limits<double>::quiet_NaN(), 2}};
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subend);
+        zgrcw1.AutomaticAccuracy = 1;
+        zgmain.passes.SUBEND = c.subend;
+        ASSERT_EQ(run(setUpSolutions), Next::NormalEnd) << qvmain1.trimmed();
+        EXPECT_EQ(zgpf1.Subintervals, c.subintervals);
+        if (c.subintervals == 1) EXPECT_EQ(zgmain.passes.SUBEND, 1.0);
+    }
+    zgrcw1.AutomaticAccuracy = 0;
+}
+
+// The refusals of the pass loop and the pass body.
+TEST_F(Passes, RefusedCombinations) {
+    settle();
+    ASSERT_EQ(run(setUpSolutions), Next::NormalEnd);
+    ASSERT_EQ(runBranch(beginSolution), Next::PassLoop);
+    {
+        zgpostsim1.Phase = true;
+        EXPECT_EQ(step(Next::PassLoop), Next::InternalError);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Unexpected DoPostsim values");
+        zgpostsim1.Phase = false;
+    }
+    struct Case {
+        bool existing;
+        bool newton;
+        Next entry;
+        const char* text;
+    };
+    const Case cases[] = {{true, false, Next::OwnError, "E-Subtotals and reusing old Eq file not compatible"},
+                          {false, true, Next::OwnError, "E-Subtotals and Newton's method not compatible"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        qvmain1.clear();
+        freeValueStores();
+        tables::rvinc5.SubtotalCount = 1;
+        zgpf1.FromEquationsAndBcv = c.existing;
+        zgmain.settings.Newton = c.newton;
+        zgpf1.Pass = -1;
+        EXPECT_EQ(step(Next::ExtraPass), c.entry);
+        EXPECT_EQ(qvmain1.trimmed(), c.text);
+    }
+    qvmain1.clear();
+    zgpf1.FromEquationsAndBcv = false;
+    zgmain.settings.Newton = false;
+    tables::rvinc5.SubtotalCount = 2;
+    zgmain.switches.CPAPPROX = true;
+    cplog8 = true;
+    zgsubt1 = 1;
+    cplog1.ApproximateRun = true;
+    freeValueStores();
+    zgpf1.Pass = -1;
+    EXPECT_EQ(step(Next::ExtraPass), Next::InternalError);
+    EXPECT_EQ(qvmain1.trimmed(), "E-Expect NSUBTO=NSUBTOAC here");
+    zgsubt1 = 0;
+    tables::rvinc5.SubtotalCount = 0;
+}
+
+}  // namespace
