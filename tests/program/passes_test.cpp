@@ -22,6 +22,11 @@
 #include "services/debug_options.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "command/run_files.h"
+#include "platform/files.h"
+#include "services/unit_pool.h"
+#include "tables/stores/run_tables.h"
+#include "tests/closure/bcv_files.h"
 #include "tests/common/child_run.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/test_model.h"
@@ -128,6 +133,11 @@ TEST_F(PulsarPasses, TheSetDumpOnTheExtraPass) {
 class Passes : public ModelRunTest {
 protected:
     void SetUp() override {
+        // Every unit free: the run settings take many.
+        testing_support::closeAllUnits();
+        int unit = 0;
+        services::FixedString e = services::newErrorText();
+        services::qvunit("begin", unit, e);
         ModelRunTest::SetUp();
         freeValueStores();
         groupCalls().clear();
@@ -411,6 +421,135 @@ TEST_F(Passes, RefusedCombinations) {
     EXPECT_EQ(qvmain1.trimmed(), "E-Expect NSUBTO=NSUBTOAC here");
     zgsubt1 = 0;
     tables::rvinc5.SubtotalCount = 0;
+}
+
+// A run from existing Equations and BCV files: pass 0 takes the sets from
+// the BCV file and goes to the preparation at once; pass 1 runs only the
+// extra actions, m00003 and the end of the pass. The set tables grow only
+// beyond their size, keeping the columns the BCV file does not carry.
+class BcvPasses : public Passes {
+protected:
+    // The example settled, then set tables of SETS rows holding NUMST sets
+    // with labels, and one subset; the BCV file of three sets and one
+    // subset open on the BCV unit.
+    void prepare(int sets, int numst) {
+        settle();
+        tables::RunTables& r = tables::rvinc5;
+        tables::rvinc6 = {};
+        tables::rvinc3 = {};
+        services::FixedString e = services::newErrorText();
+        tables::allst("d", sets, e);
+        tables::allss("d", 1, e);
+        tables::allel("p", 20, e);
+        ASSERT_EQ(e.trimmed(), "");
+        r.NUMST = numst;
+        r.NUMSS = 1;
+        for (int i = 1; i <= numst; ++i) {
+            r.stlb(i).assign("label " + std::to_string(i));
+            r.stelhd(i).assign("H00" + std::to_string(i));
+            r.stpostsim(i).assign("n");
+        }
+        r.sspostsim(1).assign("n");
+        zgtpei.TPSTEL = 20;
+        int unit = 0;
+        services::qvunit("new", unit, e);
+        const std::string name = (scratch.path() / "run.bcv").string();
+        ASSERT_EQ(platform::openFile(unit, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace, 0),
+                  0);
+        ASSERT_TRUE(bcv_testing::writeBcv(unit, bcv_testing::smallBcv(), e)) << e.trimmed();
+        command::runFileUnit(command::unit::kBcv) = unit;
+        zgpf1.FromEquationsAndBcv = true;
+        zgprei.StartPositionsGiven = false;
+        cap.clear();
+        ASSERT_EQ(run(setUpSolutions), Next::NormalEnd);
+        ASSERT_EQ(runBranch(beginSolution), Next::PassLoop);
+    }
+    void TearDown() override {
+        zgpf1.FromEquationsAndBcv = false;
+        Passes::TearDown();
+    }
+};
+
+TEST_F(BcvPasses, SetsBeyondTheTableSizeGrowItKeepingTheColumns) {
+    prepare(2, 2);
+    EXPECT_EQ(step(Next::PassLoop), Next::Preparation) << qvmain1.trimmed();
+    const tables::RunTables& r = tables::rvinc5;
+    EXPECT_EQ(r.MMNST, 3);
+    EXPECT_EQ(r.NUMST, 3);
+    EXPECT_EQ(r.stnm(1).trimmed(), "COM");
+    EXPECT_EQ(r.stnm(3).trimmed(), "IND");
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(r.stlb(i).trimmed(), "label " + std::to_string(i));
+        EXPECT_EQ(r.stelhd(i).trimmed(), "H00" + std::to_string(i));
+        EXPECT_EQ(r.stpostsim(i).trimmed(), "n");
+    }
+    EXPECT_EQ(r.stlb(3).trimmed(), "");
+    EXPECT_EQ(r.sspostsim(1).trimmed(), "n");
+    EXPECT_EQ(tables::rvinc3.stel(1).trimmed(), "c1");
+    EXPECT_TRUE(groupCalls().empty());
+    EXPECT_TRUE(plannerCalls.empty());
+    // Pass 1: only the third group and the end of the pass.
+    EXPECT_EQ(runPasses(Next::Preparation), Next::NormalEnd) << qvmain1.trimmed();
+    ASSERT_EQ(groupCalls().size(), 1u);
+    EXPECT_EQ(groupCalls()[0].group, 3);
+    EXPECT_EQ(groupCalls()[0].context.WRFSNO, 0);
+    EXPECT_TRUE(plannerCalls.empty());
+}
+
+TEST_F(BcvPasses, SetsWithinTheTableSizeLeaveItAlone) {
+    prepare(5, 2);
+    EXPECT_EQ(step(Next::PassLoop), Next::Preparation) << qvmain1.trimmed();
+    const tables::RunTables& r = tables::rvinc5;
+    EXPECT_EQ(r.MMNST, 5);
+    EXPECT_EQ(r.NUMST, 3);
+    for (int i = 1; i <= 2; ++i) EXPECT_EQ(r.stlb(i).trimmed(), "label " + std::to_string(i));
+}
+
+TEST_F(BcvPasses, AnIncompatibleBcvFileIsPassedUp) {
+    prepare(5, 4);
+    EXPECT_EQ(step(Next::PassLoop), Next::ErrorReturned);
+    EXPECT_EQ(qvmain1.trimmed(), "E-Incompatible BCV file");
+}
+
+// The coefficient value files of the post-simulation passes 1 and 3 with
+// the SLC, UDC and AVC files wanted, and where the run goes after them.
+TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
+    struct Case {
+        int pass;
+        bool pass2, pass3;
+        std::vector<std::string> calls;
+        int averages;
+        Next next;
+    };
+    const Case cases[] = {
+        {1, false, false, {"juststss slc", "all udc", "all avc"}, 1, Next::NormalEnd},
+        {1, true, true, {"none slc", "notstss udc", "notstss avc"}, 0, Next::LoopTests},
+        {3, true, true, {"juststss slc", "juststss udc", "juststss avc"}, 1, Next::NormalEnd},
+    };
+    settle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pass);
+        valueFileCalls.clear();
+        averagesCalls = 0;
+        qvmain1.clear();
+        freeValueStores();
+        command::RunSwitches& q = zgmain.run.switches;
+        q.SlcWanted = q.UdcWanted = q.AvcWanted = true;
+        psimmod1.PostSimulationWork = true;
+        psimmod1.Switch4 = c.pass2;
+        psimmod1.Switch5 = c.pass3;
+        zgpostsim1.Phase = true;
+        zgpf1.Pass = c.pass - 1;
+        zgmain.passes.ATTEMPT = 1;
+        zgmain.passes.SHOWNPASS = c.pass - 1;
+        EXPECT_EQ(step(Next::ExtraPass), c.next) << qvmain1.trimmed();
+        std::vector<std::string> calls;
+        for (const ValueFileCall& v : valueFileCalls) calls.push_back(v.word + " " + v.kind);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(averagesCalls, c.averages);
+    }
+    zgpostsim1 = {};
+    psimmod1 = {};
 }
 
 }  // namespace
