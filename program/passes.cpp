@@ -137,10 +137,9 @@ void startValueStores() {
     }
 }
 
-// Step 7 with Part E of the loops: the pass messages.
+// Step 7: the pass messages.
 void writePassMessages() {
-    PassState& s = p();
-    ++s.SHOWNPASS;
+    const PassState& s = p();
     if (preliminaryPass()) {
         say1(R"(\n --->  Beginning the preliminary %s)", "pass (aimed at sets and subsets).");
     } else if (zgpf1.Solution <= zgpf1.StepCounts && !s.EXTRAPSOL) {
@@ -601,6 +600,8 @@ Next passBody() {
     nwnz4 = false;
     zgsin1 = false;
     zgprei.PreliminaryPass = preliminaryPass();
+    // From here on SHOWNPASS equals the pass number.
+    ++s.SHOWNPASS;
     if (preliminaryPass() && !fromExistingFiles()) {
         tables::zgbpre(errorText());
         checkCall();
