@@ -108,7 +108,7 @@ void dumpSets() {
     }
 }
 
-// Step 1: the post-simulation set-up (never in this program).
+// The post-simulation set-up (never in this program).
 void setUpPostSimulationPass() {
     if (!postSimulation()) return;
     if (zgpostsim1.Pass2 && m().switches.SIMWANT) {
@@ -128,7 +128,7 @@ void setUpPostSimulationPass() {
     }
 }
 
-// Step 5: the value stores started with one element each.
+// The value stores started with one element each.
 void startValueStores() {
     for (auto allocate : {tables::allrcm, tables::allicm, tables::allrcmps, tables::allicmps, tables::allucm,
                           tables::allcow, tables::allssm}) {
@@ -137,7 +137,7 @@ void startValueStores() {
     }
 }
 
-// Step 7: the pass messages.
+// The pass messages.
 void writePassMessages() {
     const PassState& s = p();
     if (preliminaryPass()) {
@@ -160,32 +160,32 @@ void writePassMessages() {
     cplog9.Member1 = false;
 }
 
-// Step 9: the second message of a post-simulation pass.
+// The second message of a post-simulation pass.
 void writePostSimulationMessage() {
     if (!postSimulation()) return;
     if (zgpostsim1.Pass1) {
         say2(R"(\n [On this pass, do all reads and formulas, starting %t.)",
              R"(\n  This finds the post-simulation values of all %t.]\n)", "from the updated data", "Coefficients");
     } else if (zgpostsim1.Pass2) {
-        say2(R"(\n [On this pass, do all sets, subsets and mappings)", R"(\n  defined in the PostSim part of the ZEM file.]\n)",
-             kNoText, kNoText);
+        say2(R"(\n [On this pass, do all sets, subsets and mappings)",
+             R"(\n  defined in the PostSim part of the ZEM file.]\n)", kNoText, kNoText);
     } else if (zgpostsim1.Pass3) {
         say2(R"(\n [On this pass, carry out all actions %t)", R"(\n  in the PostSim part of the ZEM file.]\n)",
              "(reads, formulas, writes etc)", kNoText);
     }
 }
 
-// Step 10: the progress of the fraction-driven pass loop.
+// The progress of the fraction-driven pass loop.
 void writeApproximateProgress() {
     if (!cplog2.Member2 || p().SHOWNPASS < 2 || postSimulation()) return;
     services::qvtog('t', 0, R"(\n Have completed %r of the approximate run so far.)",
                     R"(\n If do not redo this next step, will have done)", R"(\n  %r by the end of this next step.)",
-                    kNoText, kNoText, kNoText, 0, 0, static_cast<float>(cpdbl2.Completed), static_cast<float>(cpdbl2.AfterNextStep),
-                    errorText());
+                    kNoText, kNoText, kNoText, 0, 0, static_cast<float>(cpdbl2.Completed),
+                    static_cast<float>(cpdbl2.AfterNextStep), errorText());
     checkCall();
 }
 
-// Step 11: the Newton report marks.
+// The Newton report marks.
 void markNewtonVariable() {
     const PassState& s = p();
     tables::ModelTables& t = tables::rvinc1;
@@ -213,7 +213,7 @@ void computeFirstFullPass() {
     s.FSTPAS = s.SHOWNPASS == 1 && zgpf1.Solution == 1 && zgpf1.Subinterval == 1;
 }
 
-// Steps 12 to 14: the pass switches, the zero-coefficient switch and the
+// The pass switches, the zero-coefficient switch and the
 // echo.
 void setPassSwitches() {
     PassState& s = p();
@@ -239,7 +239,7 @@ void setPassSwitches() {
                services::debugOn(12));
 }
 
-// Step 15: subtotals cannot be combined with existing files or Newton's
+// Subtotals cannot be combined with existing files or Newton's
 // method.
 void refuseSubtotalCombinations() {
     if (tables::rvinc5.SubtotalCount <= 0) return;
@@ -247,7 +247,7 @@ void refuseSubtotalCombinations() {
     if (m().settings.Newton) ownError("E-Subtotals and Newton's method not compatible");
 }
 
-// Step 16: the complementarity variables' marks.
+// The complementarity variables' marks.
 void markComplementarityVariables() {
     const PassState& s = p();
     if (!m().switches.CPAPPROX) return;
@@ -265,7 +265,7 @@ void markComplementarityVariables() {
     m().switches.LaterPassPlanned = false;
 }
 
-// Step 18: the subtotal columns of the finished solutions.
+// The subtotal columns of the finished solutions.
 void copySubtotalColumns() {
     const PassState& s = p();
     bool columns = (zgpf1.StepCounts == 1 && zgpf1.Solution == 2) || s.EXTRAPSOL;
@@ -282,7 +282,7 @@ void copySubtotalColumns() {
     checkCall();
 }
 
-// Steps 21 and 22: the columns of the actual-file-name table read and
+// The columns of the actual-file-name table read and
 // written on this pass.
 void chooseFileColumns() {
     PassState& s = p();
@@ -379,7 +379,9 @@ void growKeeping(Columns (*columns)(tables::RunTables&), int rows,
     }(std::make_index_sequence<kCount>{});
 }
 
-// Step 25: the set and subset tables from the BCV file.
+// The set and subset tables from the BCV file. The tables grow only when
+// the file holds more sets (subsets) than they have rows, and then keep
+// every column of the rows they hold: the file does not carry them all.
 void takeSetsFromBcvFile() {
     tables::RunTables& r = tables::rvinc5;
     const int unit = command::runFileUnit(command::unit::kBcv);
@@ -470,7 +472,7 @@ void extraActionLoop() {
     internalError("E-Extra statements not yet available");
 }
 
-// Step 27: the pass plan.
+// The pass plan.
 void planPass() {
     PassState& s = p();
     RunSwitches& w = m().switches;
@@ -487,7 +489,7 @@ void planPass() {
     }
 }
 
-// Steps 28 to 33: the statements' start and the first two groups.
+// The statements' start and the first two groups.
 void runFirstGroups() {
     PassState& s = p();
     RunSwitches& w = m().switches;
@@ -516,7 +518,7 @@ void runFirstGroups() {
 
 // ---- The end of a pass
 
-// Step 4: the coefficient value files of the first full pass and of
+// The coefficient value files of the first full pass and of
 // post-simulation passes 1 and 3.
 void writeValueFiles() {
     const PassState& s = p();
