@@ -372,7 +372,9 @@ TEST_F(Passes, AutomaticAccuracyEndsNearOne) {
         zgmain.passes.SUBEND = c.subend;
         ASSERT_EQ(run(setUpSolutions), Next::NormalEnd) << qvmain1.trimmed();
         EXPECT_EQ(zgpf1.Subintervals, c.subintervals);
-        if (c.subintervals == 1) EXPECT_EQ(zgmain.passes.SUBEND, 1.0);
+        if (c.subintervals == 1) {
+            EXPECT_EQ(zgmain.passes.SUBEND, 1.0);
+        }
     }
     zgrcw1.AutomaticAccuracy = 0;
 }
