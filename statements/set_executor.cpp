@@ -351,8 +351,10 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     // 1. The records.
     SetRecord r;
     if (zg) {
-        int n = 0, szcn = 0, iscn = 0, iecn = 0;
-        tables::zgrsti(caller, axsun, n, szcn, iscn, iecn, errmes);
+        // The statement's own set number, read ahead: the caller need not
+        // know it, and the SET record read next must carry the same.
+        int szcn = 0, iscn = 0, iecn = 0;
+        tables::zgrsti(caller, axsun, setno, szcn, iscn, iecn, errmes);
         if (!ok(errmes)) return;
         if (!tables::detail::readTag(axsun, "st", "E-Expected ST", kTrace, errmes)) return;
     }

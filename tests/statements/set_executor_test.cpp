@@ -444,6 +444,24 @@ TEST_F(SetExecutor, TheSelectionMustLieWithinTheSubsetMapStore) {
     EXPECT_EQ(err.trimmed(), decoded("E 3 180"));
 }
 
+// The statement group does not know the set number: the executor takes it
+// from the record it reads ahead.
+TEST_F(SetExecutor, TheSetNumberComesFromTheRecord) {
+    for (const std::string caller : {"zg", "rv"}) {
+        SCOPED_TRACE(caller);
+        restart();
+        known(1, "ONE", {"a", "b"});
+        pending(2, "NEW", 2);
+        RecordList records;
+        if (caller == "zg") records.push_back(auxwrite::tag("st"));
+        records.push_back(auxwrite::setRecord(expression(2, '=', '=', 2)));
+        runOn(statementFile(records), 0, caller);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(setno_, 2);
+        EXPECT_EQ(names(2), (Names{"a", "b"}));
+    }
+}
+
 TEST_F(SetExecutor, TheTagMustBeST) {
     known(1, "ONE", {"a"});
     pending(2, "NEW", 3);

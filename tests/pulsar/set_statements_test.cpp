@@ -1,0 +1,226 @@
+// The SET and SUBSET statements of the example as statement group 1 carries
+// them out: the tables read from the example's Auxiliary files by the main
+// program's tables phase, then the set executor and the subset reader on
+// the Statement file's records after "BCBC", in statement order, on the
+// preliminary pass and again on pass 1; the names of set MOB read from the
+// data file, in the example and in the variants with a bad name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/run_files.h"
+#include "platform/files.h"
+#include "program/main_program.h"
+#include "program/records/shared_records.h"
+#include "program/tables_phase.h"
+#include "statements/set_executor.h"
+#include "statements/store_growth.h"
+#include "tables/set_records.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "tests/program/model_run_fixture.h"
+#include "tools/pulsargen/pulsargen.h"
+
+namespace {
+
+using testing_support::ModelRunTest;
+using Names = std::vector<std::string>;
+
+// The set number of each subset's own set (the smaller set), as the
+// model's statement group 1 holds them.
+constexpr std::array<int, 14> kSubsetOwnSet{2, 4, 3, 2, 7, 4, 6, 5, 9, 10, 12, 13, 13, 14};
+
+const Names kSetNames{"RGN", "TRAD_COMM", "FCT",       "INVG",       "MRG",  "PRD",      "USE_C",
+                      "ALL_C", "MOB",     "STK",       "DAGG_COMM",  "SSECT_COMM", "TOPS", "SPLT_COMM"};
+
+// The expected results of the example after the preliminary pass.
+const std::vector<std::int32_t> kSizes{2, 3, 2, 1, 1, 4, 5, 6, 1, 1, 4, 2, 1, 1};
+const std::vector<std::int32_t> kElad{1, 3, 6, 8, 9, 10, 14, 19, 25, 26, 27, 31, 33, 34};
+const Names kStel{"R1",  "R2",  "C1",  "C2",  "C3",  "LAB", "CAP", "INV", "C3", "C1", "C2", "C3",
+                  "INV", "LAB", "CAP", "C1",  "C2",  "C3",  "LAB", "CAP", "C1", "C2", "C3", "INV",
+                  "LAB", "CAP", "D1",  "D2",  "D3",  "D4",  "D3",  "D4",  "D4", "C3"};
+const std::vector<std::int32_t> kSubsetStarts{1, 4, 5, 7, 10, 15, 16, 20, 21, 22, 23, 25, 26, 27};
+const std::vector<std::int32_t> kSubsetMaps{1, 2, 3, 4, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5,
+                                            6, 3, 4, 5, 6, 5, 1, 2, 3, 4, 2, 4, 3};
+
+class ExampleSets : public ModelRunTest {
+protected:
+    // The example's tables, the Statement file positioned after "BCBC" and
+    // logical file 1 named DATA (in the scratch folder).
+    void load(const std::string& data) {
+        ASSERT_EQ(startExample(), "");
+        ASSERT_EQ(run(program::modelTables), program::Next::NormalEnd) << program::qvmain1.trimmed();
+        tables::rvinc5.afn(1, 1).assign((scratch.path() / data).string());
+        services::qvunit("new", rdun_, err);
+        lfnord_ = 0;
+        cap.clear();
+    }
+    static int axs() { return command::runFileUnit(command::unit::kAuxStatement); }
+    // Positions the Statement file after the head's marker "BCBC".
+    static void afterHead() {
+        ASSERT_EQ(platform::rewindUnit(axs()), 0);
+        std::array<char, 4> head{};
+        while (platform::readRecord(axs(), head) == 0) {
+            if (std::string_view(head.data(), 4) == "BCBC") return;
+        }
+        FAIL() << "no BCBC";
+    }
+    // The SET and SUBSET groups of the Statement file, as statement group
+    // 1 carries them out on pass 0 (PRELIMINARY) or pass 1; answers the
+    // error text of the first failure.
+    std::string groups(bool preliminary) {
+        afterHead();
+        program::zgprei.PreliminaryPass = preliminary;
+        program::zgprei.StartPositionsGiven = !preliminary;
+        const bool fstpas = !preliminary;
+        tables::RunTables& r = tables::rvinc5;
+        tables::SubsetMappings& s = tables::rvinc6;
+        int sets = 0, subsets = 0;
+        while (sets < 14 || subsets < 14) {
+            std::array<char, 6> tag{};
+            if (platform::readRecord(axs(), tag) != 0 || platform::backspaceUnit(axs()) != 0) return "no tag";
+            const std::string_view code(tag.data() + 4, 2);
+            if (code == "st") {
+                ++sets;
+                int setno = 0;
+                statements::zgst("zg", axs(), setno, r.MMNST, r.NUMST, r.ssz, r.szub, r.stist, r.elad, r.stnm,
+                                 r.stelst, r.sttp, r.MMNFL, r.afn, r.afs, lfnord_, 1, rdun_, fstpas,
+                                 tables::rvinc1.MMNCS, tables::rvinc1.cswkst, tables::rvinc1.cspostsim,
+                                 tables::rvinc1.MMNVC, tables::rvinc1.vcwkst, s.DSSMP, s.ssmp, r.MMNSS, r.ssmpst,
+                                 true, err);
+                if (setno != sets) return "set number " + std::to_string(setno);
+            } else if (code == "ss") {
+                const int ssno = ++subsets;
+                const int own = kSubsetOwnSet[static_cast<std::size_t>(ssno - 1)];
+                if (preliminary && r.ssmpst(ssno) <= 0) {
+                    std::int32_t& nssmp = program::zgtpsi.NSSMP;
+                    r.ssmpst(ssno) = nssmp + 1;
+                    nssmp += r.ssz(own);
+                    statements::zgincp(nssmp + std::max(1, r.ssz(own)) - r.ssz(own), s.DSSMP, "DSSMP", err);
+                    if (services::isError(err)) return std::string(err.trimmed());
+                }
+                tables::zgniss("zg", axs(), ssno, s.DSSMP, s.ssmp, r.MMNST, r.stnm, r.ssz, r.szub, r.elad,
+                               tables::rvinc3.MMEL, tables::rvinc3.stel, r.MMNFL, r.afn, r.afs, lfnord_, 1, rdun_,
+                               fstpas, r.MMNSS, r.ssmpst, err);
+            } else {
+                return "tag " + std::string(code);
+            }
+            if (services::isError(err)) return std::string(err.trimmed());
+        }
+        return "";
+    }
+    // The preliminary pass on the example's tables, NSSMP starting at 0.
+    std::string preliminaryPass() {
+        program::zgtpsi.NSSMP = 0;
+        for (int s = 1; s <= 14; ++s) tables::rvinc5.ssmpst(s) = 0;
+        return groups(true);
+    }
+    template <class T>
+    static std::vector<T> column(const tables::NumberArray<T>& a, int n) {
+        std::vector<T> out;
+        for (int i = 1; i <= n; ++i) out.push_back(a(i));
+        return out;
+    }
+
+    int rdun_ = 0;
+    int lfnord_ = 0;
+};
+
+TEST_F(ExampleSets, ThePreliminaryPassFormsTheSetsAndPass1ChangesNothing) {
+    load("pulsar_in.har");
+    ASSERT_EQ(preliminaryPass(), "");
+    const tables::RunTables& r = tables::rvinc5;
+    EXPECT_EQ(column(r.ssz, 14), kSizes);
+    EXPECT_EQ(column(r.szub, 14), kSizes);
+    EXPECT_EQ(column(r.elad, 14), kElad);
+    EXPECT_EQ(program::zgtpei.TPSTEL, 34);
+    Names stel;
+    for (int i = 1; i <= 34; ++i) stel.emplace_back(tables::rvinc3.stel(i).trimmed());
+    EXPECT_EQ(stel, kStel);
+    EXPECT_EQ(column(r.ssmpst, 14), kSubsetStarts);
+    EXPECT_EQ(program::zgtpsi.NSSMP, 27);
+    EXPECT_EQ(column(tables::rvinc6.ssmp, 27), kSubsetMaps);
+    // Each set announced with its size, in statement order.
+    const std::vector<std::string> shown = shownLines();
+    std::vector<std::string> progress;
+    for (const std::string& line : shown) {
+        // Each line after the blank of its carriage control.
+        const std::string text = line.empty() ? line : line.substr(1);
+        if (text.rfind("Set '", 0) == 0 || text.rfind("  [Set has size", 0) == 0) progress.push_back(text);
+    }
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < kSetNames.size(); ++i) {
+        expected.push_back("Set '" + kSetNames[i] + "'");
+        expected.push_back("  [Set has size " + std::to_string(kSizes[i]) + ".]");
+    }
+    EXPECT_EQ(progress, expected) << cap.out();
+
+    // Pass 1 reads the same records and leaves everything as it was.
+    cap.clear();
+    ASSERT_EQ(groups(false), "");
+    EXPECT_EQ(column(r.ssz, 14), kSizes);
+    EXPECT_EQ(column(r.elad, 14), kElad);
+    EXPECT_EQ(program::zgtpei.TPSTEL, 34);
+    EXPECT_EQ(column(r.ssmpst, 14), kSubsetStarts);
+    EXPECT_EQ(program::zgtpsi.NSSMP, 27);
+    EXPECT_EQ(column(tables::rvinc6.ssmp, 27), kSubsetMaps);
+    EXPECT_FALSE(shows("Set '"));
+    // The Statement file stands after the last subset's group.
+    std::array<char, 6> next{};
+    ASSERT_EQ(platform::readRecord(axs(), next), 0);
+    EXPECT_NE(std::string_view(next.data() + 4, 2), "ss");
+    EXPECT_NE(std::string_view(next.data() + 4, 2), "st");
+}
+
+// The variants of the data file whose names of MOB break the rules.
+struct BadNames {
+    std::string variant;
+    std::string error;
+    std::vector<std::string> lines;
+};
+
+class ExampleBadNames : public ExampleSets, public ::testing::WithParamInterface<BadNames> {};
+
+TEST_P(ExampleBadNames, EndTheSetOfMOB) {
+    const BadNames& c = GetParam();
+    const std::filesystem::path folder = scratch.path() / c.variant;
+    std::filesystem::create_directories(folder);
+    pulsargen::Options options;
+    options.variant = *pulsargen::variantNamed(c.variant);
+    std::ostringstream why;
+    ASSERT_EQ(pulsargen::generate(testing_support::pulsarModel(), folder.string(), options, why), 0) << why.str();
+    load(c.variant + "/pulsar_in.har");
+    EXPECT_EQ(preliminaryPass(), c.error) << cap.out();
+    for (const std::string& line : c.lines) EXPECT_TRUE(shows(line)) << line;
+    // MOB is set 9: the sets before it were formed, none after it.
+    EXPECT_TRUE(shows("Set 'MOB'"));
+    EXPECT_FALSE(shows("Set 'STK'"));
+    EXPECT_EQ(tables::rvinc5.ssz(8), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, ExampleBadNames,
+    ::testing::Values(BadNames{"name-digit",
+                               "E-Illegal element name (ZEMLO style)",
+                               {" Element number 1 \"1AB\" does not begin with a letter.",
+                                "  This is normally not allowed.",
+                                " If you wish to use this element name, add the statement"}},
+                      BadNames{"name-dup",
+                               "E-Duplicate names",
+                               {"  Element numbers 1 and 2 are the same 'LAB' (ignoring case).",
+                                "  This is not allowed."}}),
+    [](const ::testing::TestParamInfo<BadNames>& info) {
+        std::string name = info.param.variant;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+}  // namespace
