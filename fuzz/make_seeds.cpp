@@ -5,8 +5,10 @@
 // (after the byte "a"), their Table files (after "b"), and their Table
 // files after "c" and the counts derived from the description (18 two-byte
 // counts and a byte of flags); and for the small model the records after
-// "BCBC" of its Statement file (after "d") and a data file of subset
-// numbers and set mappings (after "e").
+// "BCBC" of its Statement file (after "d"), its SET records without their
+// tags (after "f") and a data file of subset numbers, set mappings and
+// the names of a set (after "e", twice: the names as 12 and as 8
+// characters).
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -229,37 +231,61 @@ bool auxiliarySeeds(const std::string& description, const std::string& folder, c
     return true;
 }
 
-// The seeds of the set and subset readers, from the small model: its
-// Statement file's records after "BCBC" (after the byte "d") and a Header
-// Array file with the subset numbers "SRNO" and the mappings "MAPS" and
-// "MAPN" (after "e").
-bool setSeeds(const std::string& folder) {
-    const test_models::AuxiliaryModel model = test_models::smallDataModel();
-    auxwrite::RecordList records;
-    bool after = false;
-    for (const auxwrite::Record& r : model.statements) {
-        if (after) records.push_back(r);
-        if (r.size() == 1 && r[0].text == "BCBC") after = true;
-    }
-    const std::string file = folder + "/small_records.tmp";
+// Writes RECORDS as a Statement file and answers its bytes after LEAD as
+// the seed NAME in FOLDER.
+bool recordSeed(const auxwrite::RecordList& records, const std::string& folder, const std::string& name,
+                char lead) {
+    const std::string file = folder + "/" + name + ".tmp";
     FixedString err = services::newErrorText();
     auxwrite::writeStatementFile(records, file, err);
     if (!check(err, file)) return false;
-    writeBytes(folder + "/small_set_records", "d" + bytesOf(file));
+    writeBytes(folder + "/" + name, std::string(1, lead) + bytesOf(file));
     std::remove(file.c_str());
-    const std::string data = folder + "/small_set_data.tmp";
-    const bool written = makeFile(data, [](int unit, services::CharField e) {
-        frame(unit, "ha", e);
-        const std::array<int, 2> numbers{2, 4};
-        headerarray::putiv(unit, "SRNO", numbers, 2, 1, 2, 1, "subset numbers", e);
-        const std::string whole = padded({"t0", "T2", "t3"}, 12);
-        headerarray::putcv(unit, "MAPS", CharArrayView{whole.data(), 12, 3}, 3, 1, 3, 12, "mapping", e);
-        const std::string part = padded({"t1", "t1"}, 12);
-        headerarray::putcv(unit, "MAPN", CharArrayView{part.data(), 12, 2}, 2, 1, 2, 12, "mapping of a subset", e);
-    });
-    if (!written) return false;
-    writeBytes(folder + "/small_set_data", "e" + bytesOf(data));
-    std::remove(data.c_str());
+    return true;
+}
+
+// The seeds of the set and subset readers, from the small model: its
+// Statement file's records after "BCBC" (after the byte "d"), its SET
+// records alone, without the tags before them (after "f"), and Header
+// Array files with the subset numbers "SRNO", the mappings "MAPS" and
+// "MAPN" and the names "NAMS" of a set, stored as 12 and as 8 characters
+// (after "e").
+bool setSeeds(const std::string& folder) {
+    const test_models::AuxiliaryModel model = test_models::smallDataModel();
+    auxwrite::RecordList records, sets;
+    bool after = false, setNext = false;
+    for (const auxwrite::Record& r : model.statements) {
+        if (after) records.push_back(r);
+        if (setNext) sets.push_back(r);
+        setNext = after && r.size() == 2 && r[1].text == "st";
+        if (r.size() == 1 && r[0].text == "BCBC") after = true;
+    }
+    if (sets.empty()) {
+        std::fprintf(stderr, "small model: no SET records\n");
+        return false;
+    }
+    if (!recordSeed(records, folder, "small_set_records", 'd')) return false;
+    if (!recordSeed(sets, folder, "small_set_records_rv", 'f')) return false;
+    for (const int length : {12, 8}) {
+        const std::string name = length == 12 ? "small_set_data" : "small_set_data_short_names";
+        const std::string data = folder + "/" + name + ".tmp";
+        const bool written = makeFile(data, [length](int unit, services::CharField e) {
+            frame(unit, "ha", e);
+            const std::array<int, 2> numbers{2, 4};
+            headerarray::putiv(unit, "SRNO", numbers, 2, 1, 2, 1, "subset numbers", e);
+            const std::string whole = padded({"t0", "T2", "t3"}, 12);
+            headerarray::putcv(unit, "MAPS", CharArrayView{whole.data(), 12, 3}, 3, 1, 3, 12, "mapping", e);
+            const std::string part = padded({"t1", "t1"}, 12);
+            headerarray::putcv(unit, "MAPN", CharArrayView{part.data(), 12, 2}, 2, 1, 2, 12, "mapping of a subset",
+                               e);
+            const std::string names = padded({"c2", "Non_mrg@1"}, static_cast<std::size_t>(length));
+            headerarray::putcv(unit, "NAMS", CharArrayView{names.data(), static_cast<std::size_t>(length), 2}, 2, 1,
+                               2, length, "names of a set", e);
+        });
+        if (!written) return false;
+        writeBytes(folder + "/" + name, "e" + bytesOf(data));
+        std::remove(data.c_str());
+    }
     return true;
 }
 
