@@ -14,8 +14,8 @@ namespace statements {
 
 // Carries out the SET action whose records stand next on AXSUN; SETNO
 // receives the set number (for "zg" from the record read ahead, which the
-// SET record read after it must match). The set tables are updated for the set
-// (ELAD also for later sets moved up); element names come from logical
+// SET record read after it must match). The set tables are updated for the
+// set (ELAD also for later sets moved up); element names come from logical
 // files (AFN column RDFSNO, opened on RDUN; LFNORD the one open there),
 // from other sets, from coefficient or variable values, or from the
 // selection in SSMP from SSMPST(subset). SERTAB: names read from files
