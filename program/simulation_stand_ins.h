@@ -1,13 +1,16 @@
 // Stand-ins for routines of the simulation that the main program calls and
 // that are not built yet: each has the routine's arguments, does nothing
-// and leaves the error text untouched. zgwmve, of the normal end, is
+// and leaves the error text untouched; zgnewt and zgcshs record their calls
+// (so that the passes can be checked before the routines exist). zgwmve, of the normal end, is
 // replaced when the pass planner is built (with the component names it
 // calls); the others below when the simulation control is built.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "program/records/shared_records.h"
 #include "services/fixed_text.h"
@@ -50,10 +53,28 @@ void zgnewt(bool extrapolationSolution, bool simposs, bool newton, int shownPass
             std::string_view method, int solution, int stepCounts, int subinterval, int subintervals,
             bool preliminaryPass, bool simwant, services::CharField errtxt);
 
+// What zgnewt was called with, in order.
+struct NewtonCall {
+    bool extrapolationSolution = false;
+    bool newton = false;
+    int shownPass = 0;
+    int solution = 0;
+    bool preliminaryPass = false;
+};
+inline std::vector<NewtonCall> newtonCalls;
+
 // zgcshs: checks the shocked components at the end of a multi-step solution
 // ("endmstsl").
 void zgcshs(std::string_view action, int swkUnit, int solution, int subinterval, bool complementarities,
             double subintervalStart, double subintervalLength, services::CharField errtxt);
+
+// What zgcshs was called with, in order.
+struct ShockCheckCall {
+    std::string action;
+    int solution = 0;
+    int subinterval = 0;
+};
+inline std::vector<ShockCheckCall> shockCheckCalls;
 
 // zgceps: copies the subtotal columns of the finished solutions from one
 // subtotal scratch unit to the other when both are open.

@@ -18,6 +18,7 @@
 #include "program/passes.h"
 #include "program/records/shared_records.h"
 #include "program/run_settings.h"
+#include "program/simulation_stand_ins.h"
 #include "program/tables_phase.h"
 #include "services/debug_options.h"
 #include "tables/stores/run_tables.h"
@@ -144,6 +145,8 @@ protected:
         plannerCalls.clear();
         valueFileCalls.clear();
         averagesCalls = 0;
+        newtonCalls.clear();
+        shockCheckCalls.clear();
         testing_support::failRangeTestsIn = 0;
         rvkzc = true;
         zgpostsim1 = {};
@@ -206,6 +209,26 @@ protected:
         return out;
     }
     std::vector<long> shownAt(const std::string& text) const { return positionsOf(shownLines(), text); }
+    // A new scratch file NAME open for unformatted records on a unit of
+    // the pool; answers the unit.
+    int openScratchUnit(const std::string& name) {
+        int unit = 0;
+        services::FixedString e = services::newErrorText();
+        services::qvunit("new", unit, e);
+        EXPECT_EQ(e.trimmed(), "");
+        const std::string path = (scratch.path() / name).string();
+        EXPECT_EQ(platform::openFile(unit, path, platform::FileKind::Unformatted, platform::OpenStatus::Replace, 0),
+                  0);
+        return unit;
+    }
+    // The shown lines from the first that holds FIRST on, as far as the
+    // shown lines go.
+    Lines shownFrom(const std::string& first) const {
+        const Lines all = shownLines();
+        const auto at = positionsOf(all, first);
+        if (at.empty()) return {};
+        return Lines(all.begin() + at[0], all.end());
+    }
 };
 
 // pulsar's two passes, as the statement groups and the planner see them.
@@ -266,6 +289,9 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
     EXPECT_TRUE(zgmain.switches.LaterPassPlanned);
     // The value stores were started with one element on pass 0.
     EXPECT_EQ(tables::rvinc4.DRCMEM, 1);
+    // Without a simulation no Newton questions and no shock check.
+    EXPECT_TRUE(newtonCalls.empty());
+    EXPECT_TRUE(shockCheckCalls.empty());
 }
 
 // Without a coefficient value file nothing is written; with option IZ1
@@ -322,7 +348,63 @@ TEST_F(Passes, ASimulationOfThreeStepCounts) {
     EXPECT_EQ(shownAt("[CPU for all of this 6-step calculation").size(), 1u);
     EXPECT_EQ(shownAt("[CPU for all of this").size(), 3u);
     EXPECT_TRUE(shownAt(kReads).empty());
+    // The Newton questions on every pass, the first passes of the later
+    // solutions and the extrapolation solution's pass included; the shock
+    // check once at the end of each multi-step solution, none for the
+    // extrapolation.
+    std::vector<std::pair<int, int>> newton;
+    for (const NewtonCall& c : newtonCalls) newton.emplace_back(c.solution, c.shownPass);
+    const std::vector<std::pair<int, int>> everyPass{{1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2},
+                                                     {2, 3}, {2, 4}, {2, 5}, {3, 1}, {3, 2}, {3, 3},
+                                                     {3, 4}, {3, 5}, {3, 6}, {3, 7}, {4, 1}};
+    EXPECT_EQ(newton, everyPass);
+    ASSERT_FALSE(newtonCalls.empty());
+    EXPECT_TRUE(newtonCalls.front().preliminaryPass);
+    EXPECT_TRUE(newtonCalls.back().extrapolationSolution);
+    ASSERT_EQ(shockCheckCalls.size(), 3u);
+    for (std::size_t i = 0; i < shockCheckCalls.size(); ++i) {
+        EXPECT_EQ(shockCheckCalls[i].action, "endmstsl");
+        EXPECT_EQ(shockCheckCalls[i].solution, static_cast<int>(i) + 1);
+        EXPECT_EQ(shockCheckCalls[i].subinterval, 1);
+    }
+    EXPECT_TRUE(shownAt(" [This is actual Euler step number").empty());
 }
+
+// Newton's method: after each pass message of a one-subinterval
+// simulation the line of the Euler step, with the pass number; none with
+// several subintervals, whose pass messages name the subinterval.
+class NewtonLine : public Passes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NewtonLine, FollowsThePassMessages) {
+    const int subintervals = GetParam();
+    const Lines expected =
+        subintervals == 1 ? Lines{"  --->  Beginning pass number 1 of 2-pass calculation.",
+                                  "  [This is actual Euler step number 1.]", "  ",
+                                  "  --->  Beginning pass number 2 of 2-pass calculation.",
+                                  "  [This is actual Euler step number 2.]"}
+                          : Lines{"  --->  Beginning pass number 1 of 2-pass calculation, subinterval 1.", "  ",
+                                  "  --->  Beginning pass number 2 of 2-pass calculation, subinterval 1."};
+    settle();
+    fakeSimulation({2}, "euler ", false);
+    zgmain.settings.Newton = true;
+    zgpf1.Subintervals = subintervals;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "");
+    Lines passes = shownFrom(" --->  Beginning pass number 1");
+    ASSERT_GE(passes.size(), expected.size()) << shown(shownLines());
+    passes.resize(expected.size());
+    EXPECT_EQ(passes, expected) << shown(shownLines());
+    EXPECT_EQ(shownAt(" [This is actual Euler step number").size(), subintervals == 1 ? 2u : 0u);
+    ASSERT_FALSE(newtonCalls.empty());
+    for (const NewtonCall& c : newtonCalls) EXPECT_TRUE(c.newton);
+    // A shock check at the end of each solution: the one-step-count run's
+    // second solution, whose pass makes no statements, ends with one too.
+    ASSERT_EQ(shockCheckCalls.size(), 2u);
+    EXPECT_EQ(shockCheckCalls[0].solution, 1);
+    EXPECT_EQ(shockCheckCalls[1].solution, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subintervals, NewtonLine, ::testing::Values(1, 2));
 
 // One step count of the Euler method: solution 2 goes straight to the loop
 // tests; several subintervals name the subinterval in the pass message.
@@ -434,7 +516,7 @@ protected:
     // The example settled, then set tables of SETS rows holding NUMST sets
     // with labels, and one subset; the BCV file of three sets and one
     // subset open on the BCV unit.
-    void prepare(int sets, int numst) {
+    void prepare(int sets, int numst, const bcv_testing::BcvFile& file = bcv_testing::smallBcv()) {
         settle();
         tables::RunTables& r = tables::rvinc5;
         tables::rvinc6 = {};
@@ -453,12 +535,8 @@ protected:
         }
         r.sspostsim(1).assign("n");
         zgtpei.TPSTEL = 20;
-        int unit = 0;
-        services::qvunit("new", unit, e);
-        const std::string name = (scratch.path() / "run.bcv").string();
-        ASSERT_EQ(platform::openFile(unit, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace, 0),
-                  0);
-        ASSERT_TRUE(bcv_testing::writeBcv(unit, bcv_testing::smallBcv(), e)) << e.trimmed();
+        const int unit = openScratchUnit("run.bcv");
+        ASSERT_TRUE(bcv_testing::writeBcv(unit, file, e)) << e.trimmed();
         command::runFileUnit(command::unit::kBcv) = unit;
         zgpf1.FromEquationsAndBcv = true;
         zgprei.StartPositionsGiven = false;
@@ -511,6 +589,47 @@ TEST_F(BcvPasses, AnIncompatibleBcvFileIsPassedUp) {
     prepare(5, 4);
     EXPECT_EQ(step(Next::PassLoop), Next::ErrorReturned);
     EXPECT_EQ(qvmain1.trimmed(), "E-Incompatible BCV file");
+}
+
+// More known elements than an element table can hold: a failed
+// allocation, before any table is made for them.
+TEST_F(BcvPasses, MoreElementsThanATableCanHold) {
+    bcv_testing::BcvFile file = bcv_testing::smallBcv();
+    file.sizes = {2000000000, 2, 2000000000};
+    file.bounds = file.sizes;
+    prepare(5, 2, file);
+    const int elements = tables::rvinc3.MMEL;
+    EXPECT_EQ(step(Next::PassLoop), Next::OwnError);
+    EXPECT_EQ(qvmain1.trimmed(), "E-Insufficient memory");
+    EXPECT_EQ(tables::rvinc3.MMEL, elements);
+}
+
+// Extra actions on the EXS file are refused as an internal error, on the
+// preliminary pass after the first two groups and on the BCV path after
+// the sets are taken from the file; the third group is not run.
+TEST_F(Passes, ExtraActionsAreRefused) {
+    settle();
+    command::runFileUnit(command::unit::kExs) = openScratchUnit("run.exs");
+    zgmain.switches.EXSACTS = true;
+    runSolutions();
+    EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
+    const Lines advice = shownFrom(" This is probably the result of an internal program error.");
+    EXPECT_FALSE(advice.empty()) << shown(shownLines());
+    EXPECT_FALSE(positionsOf(advice, "E-Extra statements not yet available").empty()) << shown(shownLines());
+    EXPECT_EQ(callsOf(1).size(), 1u);
+    EXPECT_EQ(callsOf(2).size(), 1u);
+    EXPECT_TRUE(callsOf(3).empty());
+    zgmain.switches.EXSACTS = false;
+}
+
+TEST_F(BcvPasses, ExtraActionsAreRefused) {
+    prepare(5, 2);
+    zgmain.switches.EXSACTS = true;
+    EXPECT_EQ(step(Next::PassLoop), Next::Preparation) << qvmain1.trimmed();
+    EXPECT_EQ(runPasses(Next::Preparation), Next::InternalError);
+    EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
+    EXPECT_TRUE(groupCalls().empty());
+    zgmain.switches.EXSACTS = false;
 }
 
 // The coefficient value files of the post-simulation passes 1 and 3 with
