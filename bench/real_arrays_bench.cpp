@@ -29,6 +29,7 @@
 #include "headerarray/creation_info.h"
 #include "headerarray/real_read.h"
 #include "headerarray/real_write.h"
+#include "headerarray/standalone_run.h"
 #include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
@@ -180,10 +181,8 @@ int main() {
         static_cast<double>(space.f_bavail) * static_cast<double>(space.f_frsize) < 1.0e9)
         fail("less than 1 GB free in the current folder");
 
-    services::resetRunControl();
-    services::setCreationInfoReader(headerarray::rcrepw);
     services::FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
+    headerarray::startStandaloneRun(err);
     checkText(err, "start");
     services::qvseha("off", err);
     checkText(err, "echo setting");

@@ -31,6 +31,7 @@
 #include "headerarray/matrices.h"
 #include "headerarray/real_write.h"
 #include "headerarray/record_blocks.h"
+#include "headerarray/standalone_run.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "services/basic_settings.h"
@@ -298,10 +299,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     platform::console::Capture quiet;
-    services::resetRunControl();
-    services::setCreationInfoReader(headerarray::rcrepw);
     FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
+    headerarray::startStandaloneRun(err);
     services::qvspvi(34000);
     if (!check(err, "start")) return 1;
 

@@ -6,11 +6,8 @@
 // differ, 2 for a wrong command line.
 #include <iostream>
 
-#include "headerarray/creation_info.h"
+#include "headerarray/standalone_run.h"
 #include "services/error_return.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/start.h"
 #include "tests/pulsar/golden.h"
 
 int main(int argc, char** argv) {
@@ -18,10 +15,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: pulsar_golden_check RUN_FOLDER [GOLDEN_FOLDER]\n";
         return 2;
     }
-    services::resetRunControl();
-    services::setCreationInfoReader(headerarray::rcrepw);
     services::FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
+    headerarray::startStandaloneRun(err);
     if (services::isError(err)) {
         std::cerr << "pulsar_golden_check: " << err.trimmed() << '\n';
         return 2;

@@ -7,11 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "headerarray/creation_info.h"
+#include "headerarray/standalone_run.h"
 #include "services/error_return.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/start.h"
 #include "tools/auxwrite/description.h"
 
 int main(int argc, char** argv) {
@@ -19,10 +16,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DESCRIPTION STEM\n", argc > 0 ? argv[0] : "auxwrite");
         return 2;
     }
-    services::resetRunControl();
-    services::setCreationInfoReader(headerarray::rcrepw);
     services::FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
+    headerarray::startStandaloneRun(err);
     if (services::isError(err)) {
         std::cerr << "auxwrite: " << err.trimmed() << '\n';
         return 1;

@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "headerarray/creation_info.h"
+#include "headerarray/standalone_run.h"
 #include "services/error_return.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/start.h"
 #include "tools/pulsargen/pulsargen.h"
 
 int main(int argc, char** argv) {
-    services::resetRunControl();
-    services::setCreationInfoReader(headerarray::rcrepw);
     services::FixedString err = services::newErrorText();
-    services::startRunDefaults(err);
+    headerarray::startStandaloneRun(err);
     if (services::isError(err)) {
         std::cerr << "pulsargen: " << err.trimmed() << '\n';
         return 1;
