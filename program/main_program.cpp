@@ -10,6 +10,7 @@
 #include "program/start_up.h"
 #include "program/tables_phase.h"
 #include "services/error_return.h"
+#include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/run_end.h"
 
@@ -26,6 +27,27 @@ struct LeaveForErrorEnd {
 
 void checkCall() {
     if (services::isError(errorText())) throw LeaveForErrorEnd{Next::ErrorReturned};
+}
+
+void say(std::string_view fmt) {
+    services::qvto(fmt, errorText());
+    checkCall();
+}
+
+void say1(std::string_view fmt, std::string_view text, int n) {
+    services::qvto1(fmt, text, n, errorText());
+    checkCall();
+}
+
+void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::string_view s2, int i1, int i2) {
+    services::qvto2(f1, f2, s1, s2, i1, i2, errorText());
+    checkCall();
+}
+
+void say(std::string_view f1, std::string_view f2, std::string_view f3, std::string_view s1, std::string_view s2,
+         std::string_view s3, int i1, int i2, float r1) {
+    services::qvtog('t', 0, f1, f2, f3, s1, s2, s3, i1, i2, r1, 0.0f, errorText());
+    checkCall();
 }
 
 void ownError(std::string_view text) {

@@ -54,6 +54,18 @@ void checkCall();
 // which writes the internal-error advice first.
 [[noreturn]] void internalError(std::string_view text);
 
+// The empty template piece and the unused text of a terminal message.
+inline constexpr std::string_view kNoPiece = R"(\x)";
+inline constexpr std::string_view kNoText = " ";
+// Terminal messages of a block, each followed by checkCall: the template
+// FMT alone; with one text and one integer; two pieces with two texts and
+// two integers; three pieces with three texts, two integers and one real.
+void say(std::string_view fmt);
+void say1(std::string_view fmt, std::string_view text, int n = 0);
+void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::string_view s2, int i1 = 0, int i2 = 0);
+void say(std::string_view f1, std::string_view f2, std::string_view f3, std::string_view s1,
+         std::string_view s2 = kNoText, std::string_view s3 = kNoText, int i1 = 0, int i2 = 0, float r1 = 0.0f);
+
 // The input-output entries of the error end: each reports the failure
 // (end of file and read failures on UNIT, a write failure on the Solution
 // file's UNIT, a failed allocation or freeing with STATUS) and leaves the

@@ -31,29 +31,7 @@ namespace program {
 
 namespace {
 
-// The empty template piece and the unused text of a formatter call.
-constexpr std::string_view kNoPiece = R"(\x)";
-constexpr std::string_view kNoText = " ";
-
 MainProgram& m() { return zgmain; }
-
-// Writes the template pieces to the terminal with the texts, integers and
-// one real, and goes to the error end when that fails.
-void say(std::string_view f1, std::string_view f2, std::string_view f3, std::string_view s1, std::string_view s2,
-         std::string_view s3, int i1, int i2, float r1) {
-    services::qvtog('t', 0, f1, f2, f3, s1, s2, s3, i1, i2, r1, 0.0f, errorText());
-    checkCall();
-}
-
-void say1(std::string_view fmt, std::string_view text, int n = 0) {
-    services::qvto1(fmt, text, n, errorText());
-    checkCall();
-}
-
-void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::string_view s2, int i1 = 0) {
-    services::qvto2(f1, f2, s1, s2, i1, 0, errorText());
-    checkCall();
-}
 
 bool moverSlotInUse() { return tables::zgmemwf.workFile(tables::slot::kMv).Use; }
 
@@ -109,8 +87,7 @@ void adviseSparseSizes() {
     }
     say2("  We strongly suggest that you include an appropriate", R"(\n    statement of the form %t\n    %t.)",
          R"("start with mmnz = <value> ;")", " (see section 13.3 of QVD-3) in your Command file");
-    services::qvto("  [Be guided by the minimum values shown just above.]", errorText());
-    checkCall();
+    say("  [Be guided by the minimum values shown just above.]");
 }
 
 void reportMemory() {
@@ -198,8 +175,7 @@ void probeMemoryAtEnd() {
 
 void reportShockCheck() {
     if (shsolcheck1.Problem == 0) return;
-    services::qvto(" ", errorText());
-    checkCall();
+    say(" ");
     for (const services::FixedString& line : shsolcheck2) {
         if (!line.trimmed().empty()) say1("%t", line.view());
     }

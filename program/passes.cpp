@@ -47,29 +47,8 @@ PassState& p() { return zgmain.passes; }
 constexpr double kNearlyOne = 0.9999995231628418;
 // The largest size an element table can take.
 constexpr std::int64_t kLargestElementTable = 2147483646;
-// A template piece and a text that the message does not use.
-constexpr std::string_view kNoPiece = R"(\x)";
-constexpr std::string_view kNoText = " ";
-
-void say(std::string_view fmt) {
-    services::qvto(fmt, errorText());
-    checkCall();
-}
-
-void say1(std::string_view fmt, std::string_view text, int n = 0) {
-    services::qvto1(fmt, text, n, errorText());
-    checkCall();
-}
-
-void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::string_view s2, int i1 = 0,
-          int i2 = 0) {
-    services::qvto2(f1, f2, s1, s2, i1, i2, errorText());
-    checkCall();
-}
-
 void sayCpu(std::string_view fmt, std::string_view text, int n, float seconds) {
-    services::qvtog('t', 0, fmt, kNoPiece, kNoPiece, text, kNoText, kNoText, n, 0, seconds, 0.0f, errorText());
-    checkCall();
+    say(fmt, kNoPiece, kNoPiece, text, kNoText, kNoText, n, 0, seconds);
 }
 
 float readCpu() {

@@ -128,7 +128,7 @@ bool Reader::take(const OptionWord& word) {
         handed.SiGiven = true;
     } else if (name == "meth") {
         handed.MethGiven = true;
-        handed.Meth.assign(first(value, handed.Meth.size()));
+        handed.Meth.assign(value);
     } else if (name == "shm") {
         own.ShareMemory = true;
     } else if (name == "aa") {
@@ -147,7 +147,7 @@ bool Reader::take(const OptionWord& word) {
         handed.AfGiven = true;
     } else if (name == "ac") {
         handed.AcGiven = true;
-        handed.Ac.assign(first(value, handed.Ac.size()));
+        handed.Ac.assign(value);
     } else if (name.starts_with("aaflsi")) {
         std::int32_t n = 0;
         if (!integer(word, "E-aaflsi string not a positive integer", n)) return false;
@@ -181,10 +181,10 @@ bool Reader::take(const OptionWord& word) {
         handed.UdcGiven = true;
     } else if (name == "steps") {
         handed.StepsGiven = true;
-        handed.Steps.assign(first(value, handed.Steps.size()));
+        handed.Steps.assign(value);
     } else if (name == "msc") {
         handed.MscGiven = true;
-        handed.Msc.assign(first(value, handed.Msc.size()));
+        handed.Msc.assign(value);
     } else if (name == "deb") {
         return deb(word);
     } else {

@@ -41,32 +41,10 @@ AuxiliaryHead& head() { return auxiliaryHead; }
 // The line of 50 plus signs that opens and closes the banner.
 constexpr std::string_view kBannerLine = R"(\n++++++++++++++++++++++++++++++++++++++++++++++++++)";
 
-
-void say(std::string_view text) {
-    services::qvto(text, errorText());
-    checkCall();
-}
-
-void say1(std::string_view fmt, std::string_view text) {
-    services::qvto1(fmt, text, 0, errorText());
-    checkCall();
-}
-
-void say2(std::string_view f1, std::string_view f2, std::string_view s1, std::string_view s2) {
-    services::qvto2(f1, f2, s1, s2, 0, 0, errorText());
-    checkCall();
-}
-
-void sayPieces(std::string_view f1, std::string_view f2, std::string_view f3, std::string_view s1,
-               std::string_view s2 = " ") {
-    services::qvtog('t', 0, f1, f2, f3, s1, s2, " ", 0, 0, 0.0f, 0.0f, errorText());
-    checkCall();
-}
-
 // The post-simulation warning: REASON's line, counted as a warning, and
 // the "W-" text TEXT, which lets the run go on.
 void ignorePostSimulation(std::string_view reason, std::string_view text) {
-    sayPieces(R"(\n %s)", reason, R"(\n     statements will be ignored.)", "%%WARNING. ");
+    say(R"(\n %s)", reason, R"(\n     statements will be ignored.)", "%%WARNING. ");
     int one = 1;
     services::qvwrn("in", one);
     errorText().assign(text);
@@ -122,11 +100,11 @@ void writeBanner() {
 
     const std::string_view information = head().InformationFile.view();
     if (s.RVRUN) {
-        sayPieces(std::string(kBannerLine) + R"(\n%s)", R"(\n from the run of ZEMLO described in the Information file)",
+        say(std::string(kBannerLine) + R"(\n%s)", R"(\n from the run of ZEMLO described in the Information file)",
                   R"(\n '%t')", " The instructions for this run of RUNVEK were produced", information);
         say(R"(\n This run of RUNVEK)");
     } else if (s.ZGRUN) {
-        sayPieces(kBannerLine, R"(\n This program was written by the QOLVENT program ZEMLO )",
+        say(kBannerLine, R"(\n This program was written by the QOLVENT program ZEMLO )",
                   R"(\n as described in the Information file\n '%t')", information);
         say(R"(\n This run of the ZEMLO-generated program)");
     }

@@ -177,33 +177,28 @@ void takeOptionStatements() {
 
 void applyProgramOptions() {
     const CommandLineOptions& o = m().options;
-    const auto note = [](std::string_view text) {
-        services::qvto(text, errorText());
-        checkCall();
-    };
     if (o.Transpose) {
         m().settings.LuTranspose = true;
-        note("[Will LU decompose transpose (command line)]");
+        say("[Will LU decompose transpose (command line)]");
     }
     if (o.ShareMemory) {
         tables::zgmemwf.SharingMemory = true;
-        note("[Will share memory (command line)]");
+        say("[Will share memory (command line)]");
     }
     if (o.BR28) {
         m().settings.UseBR48 = false;
-        note("[Will use BR28 (command line)]");
+        say("[Will use BR28 (command line)]");
     }
     if (o.NoSimulation) {
         m().settings.NoSimulation = true;
-        note("[Not doing a simulation (command line)]");
+        say("[Not doing a simulation (command line)]");
     }
 }
 
 void refuseTransposeWithBR28() {
     if (!m().settings.LuTranspose || m().settings.UseBR48) return;
-    services::qvto2(R"(\n \%\% Sorry. You cannot LU decompose the tranpose %t)", R"(\n   when using the BR28 routines.)",
-                    "of the LHS Matrix", " ", 0, 0, errorText());
-    checkCall();
+    say2(R"(\n \%\% Sorry. You cannot LU decompose the tranpose %t)", R"(\n   when using the BR28 routines.)",
+         "of the LHS Matrix", " ");
     ownError("E-Cannot LU decomp tranpose if using BR28");
 }
 
