@@ -6,6 +6,7 @@
 
 #include "services/strings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cfenv>
 #include <charconv>
@@ -535,6 +536,13 @@ std::string rightJustified(long long n, int width) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%*lld", width, n);
     return buf;
+}
+
+std::string rightJustifiedOrStars(long long n, int width) {
+    const auto columns = static_cast<std::size_t>(std::max(width, 0));
+    std::string text = rightJustified(n, width);
+    if (text.size() > columns) text.assign(columns, '*');
+    return text;
 }
 
 }  // namespace services

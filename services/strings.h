@@ -91,6 +91,10 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 // the reports write unit numbers, statuses and counts.
 std::string rightJustified(long long n, int width);
 
+// N right-justified in WIDTH columns, WIDTH asterisks when it has more
+// digits, as a fixed-width integer field of a text file.
+std::string rightJustifiedOrStars(long long n, int width);
+
 // True when CH is one of the 52 letters a-z, A-Z.
 void qvislt(char ch, bool& yes);
 // True when CH is one of the digits 0-9.

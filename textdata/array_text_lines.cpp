@@ -13,6 +13,7 @@
 #include "services/line_writer.h"
 #include "services/numbering.h"
 #include "services/prompted_input.h"
+#include "services/strings.h"
 #include "textdata/array_text.h"
 
 namespace textdata {
@@ -72,11 +73,7 @@ constexpr std::size_t kLineWidth = 80;
 
 // The value texts.
 std::string valueText(float v, std::size_t) { return services::formatRealField(v); }
-std::string valueText(int v, std::size_t width) {
-    std::string t = std::to_string(v);
-    if (t.size() > width) return std::string(width, '*');
-    return std::string(width - t.size(), ' ') + t;
-}
+std::string valueText(int v, std::size_t width) { return services::rightJustifiedOrStars(v, static_cast<int>(width)); }
 
 // The column (from 0) of label K of a real label line: the format puts the
 // labels in columns 6, 21, 37 and 53.

@@ -7,6 +7,7 @@
 
 #include "services/error_return.h"
 #include "services/prompted_input.h"
+#include "services/strings.h"
 #include "textdata/display_tables.h"
 
 namespace textdata {
@@ -19,13 +20,6 @@ using services::isError;
 namespace {
 
 constexpr std::string_view kCheckTrace = "CHKNPG";
-
-// NUMBER as a four-digit field, "****" when it needs more.
-std::string fourDigits(int number) {
-    std::string digits = std::to_string(number);
-    if (digits.size() > 4) return "****";
-    return std::string(4 - digits.size(), ' ') + digits;
-}
 
 // The two column-heading lines of a table: TOTALS the totals form (else
 // the full or remainder form, which differ only in their number of
@@ -42,7 +36,7 @@ std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool to
         return {one, two};
     }
     one = "  COLUMN" + std::string(9, ' ');
-    for (int c = first; c <= last; ++c) one += a + fourDigits(c) + b;
+    for (int c = first; c <= last; ++c) one += a + services::rightJustifiedOrStars(c, 4) + b;
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
     one += a + "ROW";
     two = "  ROW" + std::string(12, ' ') + std::string(static_cast<std::size_t>(f.REM) * field, ' ') + a + "TOTALS";

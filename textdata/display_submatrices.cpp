@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "headerarray/real_sections.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
@@ -53,30 +54,16 @@ bool partFits(const ArrayStores& s, std::span<const int, 7> sizes, std::span<con
     }
     const bool real = s.dataType == 'r';
     const std::array<int, 7>& dims = real ? s.realDims : s.intDims;
-    std::int64_t held = 1;
     bool fits = true;
-    for (std::size_t k = 0; k < 7; ++k) {
+    for (std::size_t k = 0; k < 7; ++k)
         fits = fits && s.realDims[k] >= 1 && dims[k] >= 1 && sizes[k] >= 0 && starts[k] >= 1 &&
                static_cast<std::int64_t>(starts[k]) + sizes[k] - 1 <= dims[k];
-        if (fits) held *= dims[k];
-    }
     const std::size_t available = real ? s.reals.size() : s.ints.size();
-    if (!fits || held > static_cast<std::int64_t>(available)) {
+    if (!fits || headerarray::detail::elementCount(dims) > static_cast<std::int64_t>(available)) {
         failHere(errtxt, "E-Check failure on inputs", kTrace, false);
         return false;
     }
     return true;
-}
-
-// The linear place in a store of DIMS of the positions POS (1-based).
-std::int64_t placeOf(const std::array<int, 7>& dims, const std::array<int, 7>& pos) {
-    std::int64_t place = 0;
-    std::int64_t stride = 1;
-    for (std::size_t k = 0; k < 7; ++k) {
-        place += (pos[k] - 1) * stride;
-        stride *= dims[k];
-    }
-    return place;
 }
 
 }  // namespace
@@ -130,6 +117,10 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
 
     const bool real = stores.dataType == 'r';
     const std::array<int, 7>& dims = real ? stores.realDims : stores.intDims;
+    // The distance in the store between neighbours along each dimension.
+    std::array<std::int64_t, 7> stride{};
+    stride[0] = 1;
+    for (std::size_t k = 1; k < 7; ++k) stride[k] = stride[k - 1] * dims[k - 1];
     const std::int64_t slice = static_cast<std::int64_t>(rows) * cols;
     if (work.use) {
         const std::size_t held = real ? work.reals.size() : work.ints.size();
@@ -172,12 +163,13 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
         m.rows = rows;
         m.cols = cols;
         if (work.use) {
+            // The corner's place, then steps along the row and column arguments.
+            const std::int64_t base = headerarray::detail::storageIndex(dims, corner);
+            const std::int64_t rowStep = ordered.empty() ? 0 : stride[ordered[0]];
+            const std::int64_t colStep = ordered.size() > 1 ? stride[ordered[1]] : 0;
             for (int j = 0; j < cols; ++j) {
                 for (int i = 0; i < rows; ++i) {
-                    std::array<int, 7> at = corner;
-                    if (!ordered.empty()) at[ordered[0]] += i;
-                    if (ordered.size() > 1) at[ordered[1]] += j;
-                    const std::size_t from = static_cast<std::size_t>(placeOf(dims, at));
+                    const std::size_t from = static_cast<std::size_t>(base + i * rowStep + j * colStep);
                     const std::size_t to = static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * rows;
                     if (real)
                         work.reals[to] = stores.reals[from];
@@ -188,7 +180,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
             m.reals = work.reals;
             m.ints = work.ints;
         } else {
-            const std::size_t from = static_cast<std::size_t>(placeOf(dims, corner));
+            const std::size_t from = static_cast<std::size_t>(headerarray::detail::storageIndex(dims, corner));
             if (real)
                 m.reals = stores.reals.subspan(from);
             else

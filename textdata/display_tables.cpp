@@ -15,6 +15,7 @@
 #include "services/formatter.h"
 #include "services/line_writer.h"
 #include "services/numbering.h"
+#include "services/strings.h"
 #include "textdata/display_pages.h"
 
 namespace textdata {
@@ -62,14 +63,6 @@ std::string realText(float v, int d, int w) {
     return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
 }
 
-// The integer V right-aligned in W characters (asterisks when it does not
-// fit).
-std::string integerText(std::int32_t v, int w) {
-    const std::string text = std::to_string(v);
-    if (text.size() > static_cast<std::size_t>(w)) return std::string(static_cast<std::size_t>(w), '*');
-    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
-}
-
 // A sum as an integer value, held at the 4-byte bounds.
 std::int32_t heldInteger(long double sum) {
     constexpr long double lo = std::numeric_limits<std::int32_t>::min();
@@ -111,7 +104,7 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
     for (int k = 0; k < count; ++k) {
         const std::size_t at = line.size();
         if (dataType == 'i') {
-            line += integerText(ints[static_cast<std::size_t>(k)], w) + ' ';
+            line += services::rightJustifiedOrStars(ints[static_cast<std::size_t>(k)], w) + ' ';
             continue;
         }
         const float v = reals[static_cast<std::size_t>(k)];

@@ -12,6 +12,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/numbering.h"
+#include "services/strings.h"
 #include "services/text_numbers.h"
 #include "textdata/amount_line.h"
 #include "textdata/array_text.h"
@@ -50,9 +51,7 @@ void txwiss(int unit, std::span<const int> array, std::int64_t first, std::int64
         recordLength > 0 ? std::max(1, (recordLength - 1) / 12) : std::max<std::int64_t>(count, 1);
     std::string record = " ";
     for (std::int64_t j = 0; j < count; ++j) {
-        std::string value = std::to_string(array[services::zeroBased(first + j * stride)]);
-        value = value.size() > 10 ? std::string(10, '*') : std::string(10 - value.size(), ' ') + value;
-        record += value;
+        record += services::rightJustifiedOrStars(array[services::zeroBased(first + j * stride)], 10);
         record += separator;
         if ((j + 1) % perRecord == 0 || j == count - 1) {
             if (platform::writeLine(unit, record) != platform::kStatusOk) {
