@@ -52,45 +52,31 @@ void zgincp(int req, std::int32_t& curval, std::string_view dname, services::Cha
     if (req <= curval) return;
     const std::int32_t size = grownSize(req, curval);
     const std::string_view name = services::trimRight(dname);
-    std::int32_t* recorded = nullptr;
+    // Grows STORE, whose recorded size RECORDED must agree with CURVAL.
+    const auto resize = [&](auto& store, std::int32_t& recorded) {
+        if (curval != recorded) {
+            services::failHere(errmes, "E-curval/" + std::string(name) + " problem", kTrace, true);
+            return;
+        }
+        if (!grow(store, curval, size, errmes)) return;
+        recorded = size;
+        curval = size;
+    };
     if (name == "MMEL") {
-        recorded = &tables::rvinc3.MMEL;
+        resize(tables::rvinc3.stel, tables::rvinc3.MMEL);
     } else if (name == "DRCMEM") {
-        recorded = &tables::rvinc4.DRCMEM;
+        resize(tables::rvinc4.rcmem, tables::rvinc4.DRCMEM);
     } else if (name == "DICMEM") {
-        recorded = &tables::rvinc4.DICMEM;
+        resize(tables::rvinc4.icmem, tables::rvinc4.DICMEM);
     } else if (name == "DRCMEMPS") {
-        recorded = &tables::psimmod2.DRCMEMPS;
+        resize(tables::psimmod2.rcmemps, tables::psimmod2.DRCMEMPS);
     } else if (name == "DICMEMPS") {
-        recorded = &tables::psimmod2.DICMEMPS;
+        resize(tables::psimmod2.icmemps, tables::psimmod2.DICMEMPS);
     } else if (name == "DSSMP") {
-        recorded = &tables::rvinc6.DSSMP;
+        resize(tables::rvinc6.ssmp, tables::rvinc6.DSSMP);
     } else {
         services::failHere(errmes, "E-Unexpected DNAME '" + std::string(dname) + "'", kTrace, true);
-        return;
     }
-    if (curval != *recorded) {
-        services::failHere(errmes, "E-curval/" + std::string(name) + " problem", kTrace, true);
-        return;
-    }
-    const std::int32_t keep = curval;
-    bool grown = false;
-    if (name == "MMEL") {
-        grown = grow(tables::rvinc3.stel, keep, size, errmes);
-    } else if (name == "DRCMEM") {
-        grown = grow(tables::rvinc4.rcmem, keep, size, errmes);
-    } else if (name == "DICMEM") {
-        grown = grow(tables::rvinc4.icmem, keep, size, errmes);
-    } else if (name == "DRCMEMPS") {
-        grown = grow(tables::psimmod2.rcmemps, keep, size, errmes);
-    } else if (name == "DICMEMPS") {
-        grown = grow(tables::psimmod2.icmemps, keep, size, errmes);
-    } else {
-        grown = grow(tables::rvinc6.ssmp, keep, size, errmes);
-    }
-    if (!grown) return;
-    *recorded = size;
-    curval = size;
 }
 
 }  // namespace statements

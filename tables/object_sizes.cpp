@@ -23,16 +23,15 @@ namespace {
 constexpr int kDimensions = 7;
 constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
-// The product of the sizes of COUNT sets listed in STN from position FIRST.
-std::int64_t product(const NumberArray<std::int32_t>& stn, std::int64_t first, int count) {
+}  // namespace
+
+std::int64_t setSizeProduct(const NumberArray<std::int32_t>& stn, std::int64_t first, int count) {
     std::int64_t p = 1;
     for (int k = 0; k < count; ++k) p *= rvinc5.ssz(stn(first + k));
     return p;
 }
 
-// The component count of a coefficient ("cs") or variable ("vc") through
-// zgcvsiz; false (with the trace line of TRACE) on a failure.
-bool size(std::string_view kind, int number, std::int64_t& n, std::string_view trace, CharField err) {
+bool componentCount(std::string_view kind, int number, std::int64_t& n, std::string_view trace, CharField err) {
     int s = 0;
     statements::zgcvsiz(kind, number, s, err);
     n = s;
@@ -40,8 +39,6 @@ bool size(std::string_view kind, int number, std::int64_t& n, std::string_view t
 }
 
 bool inResults(char status) { return status == 'c' || status == 'b' || status == 'B'; }
-
-}  // namespace
 
 void zgbpre(CharField errtxt) {
     errtxt.fill(' ');
@@ -72,7 +69,7 @@ void zgapr1(std::string_view /*caller*/, bool pass0, bool& done, CharField errtx
         for (int k = 1; k <= kDimensions; ++k) {
             m.csdim(c, k) = k <= args ? rvinc5.ssz(m.csstn(m.csstnp(c) + k - 1)) : 1;
         }
-        const std::int64_t n = product(m.csstn, m.csstnp(c), args);
+        const std::int64_t n = setSizeProduct(m.csstn, m.csstnp(c), args);
         if (pass0 && m.cswkst(c) == -1) {
             m.cswkst(c) = 0;
             continue;
@@ -109,14 +106,14 @@ void zgapr2(std::string_view /*caller*/, bool sizes, std::int64_t& rows, std::in
         }
     }
     for (int e = 1; e <= m.NUMEQ; ++e) {
-        if (m.eqstat(e)[0] == 'c') rows += product(m.eqstn, m.eqstnp(e), m.eqnind(e));
+        if (m.eqstat(e)[0] == 'c') rows += setSizeProduct(m.eqstn, m.eqstnp(e), m.eqnind(e));
     }
     largest = 1;
     for (int v = 1; v <= m.NUMVC; ++v) {
         const char status = m.vcstat(v)[0];
         if (status != 'c' && status != 'b') continue;
         std::int64_t n = 0;
-        if (!size("vc", v, n, kTrace, errtxt)) return;
+        if (!componentCount("vc", v, n, kTrace, errtxt)) return;
         if (status == 'c') components += n;
         largest = std::max(largest, n);
     }
@@ -130,7 +127,7 @@ void zgobsz(int number, const NumberArray<std::int32_t>& nind, const NumberArray
     for (int i = 1; i <= number; ++i) {
         const char w = wanted(i)[0];
         if (w == 'y') {
-            const std::int64_t n = product(stn, p, nind(i));
+            const std::int64_t n = setSizeProduct(stn, p, nind(i));
             if (n > kLargest) {
                 services::failHere(errtxt, "E-Insufficient memory", kTrace, false);
                 return;
@@ -199,7 +196,7 @@ void zgetsp(std::span<const float> endsol, std::span<float> simres, CharField er
         const char status = m.vcstat(v)[0];
         if (!inResults(status)) continue;
         std::int64_t n = 0;
-        if (!size("vc", v, n, kTrace, errtxt)) return;
+        if (!componentCount("vc", v, n, kTrace, errtxt)) return;
         const bool fromSolution = status != 'B';
         if (m.vcwkst(v) != s || s - 1 + n > static_cast<std::int64_t>(simres.size()) ||
             (fromSolution && f - 1 + n > static_cast<std::int64_t>(endsol.size()))) {

@@ -18,6 +18,17 @@
 
 namespace tables {
 
+// The product of the sizes of COUNT sets listed in STN from position FIRST.
+std::int64_t setSizeProduct(const NumberArray<std::int32_t>& stn, std::int64_t first, int count);
+
+// The component count of a coefficient ("cs") or variable ("vc") through
+// zgcvsiz; false (with the trace line of TRACE) on a failure.
+bool componentCount(std::string_view kind, int number, std::int64_t& n, std::string_view trace,
+                    services::CharField err);
+
+// A variable of status STATUS has a block in the simulation results.
+bool inResults(char status);
+
 // Before the preliminary pass: the coefficient totals (zgtpri words 1 and
 // 2) and the subset-mapping total 0, cswkst 0 for a coefficient kept in the
 // value store and -1 for the others, the size tables -1 (unknown) for the

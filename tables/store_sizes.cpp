@@ -9,10 +9,8 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/run_control.h"
-#include "statements/logical_files/logical_files.h"
 #include "tables/object_sizes.h"
 #include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
 
 namespace tables {
 
@@ -22,15 +20,6 @@ namespace {
 
 constexpr std::string_view kTrace = "ZGAPR3";
 constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-
-bool inResults(char status) { return status == 'c' || status == 'b' || status == 'B'; }
-
-bool componentCount(std::string_view kind, int number, std::int64_t& n, CharField err) {
-    int s = 0;
-    statements::zgcvsiz(kind, number, s, err);
-    n = s;
-    return !services::failedWithTrace(err, kTrace);
-}
 
 // Stores the start position P in ENTRY; "E-Insufficient memory" when it
 // does not fit a 4-byte integer.
@@ -62,7 +51,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
     for (int c = 1; c <= m.NUMCS; ++c) {
         if (m.cspostsim(c)[0] == 'y') continue;
         std::int64_t n = 0;
-        if (!componentCount("cs", c, n, errtxt)) return;
+        if (!componentCount("cs", c, n, kTrace, errtxt)) return;
         if (m.cswkst(c) > 0) {
             const char type = m.cstp(c)[0];
             if (type == 'r') {
@@ -86,7 +75,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
     for (int v = 1; v <= m.NUMVC; ++v) {
         if (!inResults(m.vcstat(v)[0])) continue;
         std::int64_t n = 0;
-        if (!componentCount("vc", v, n, errtxt)) return;
+        if (!componentCount("vc", v, n, kTrace, errtxt)) return;
         dsmres += n;
     }
     const std::int64_t tmem = drcmem + dicmem + ducmem + dsmres;
@@ -133,7 +122,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
                 m.ucwkst(c) = 0;
                 if (m.csiufm(c)[0] != 'y') continue;
                 std::int64_t n = 0;
-                if (!start(m.ucwkst(c), p, errtxt) || !componentCount("cs", c, n, errtxt)) return;
+                if (!start(m.ucwkst(c), p, errtxt) || !componentCount("cs", c, n, kTrace, errtxt)) return;
                 p += n;
             }
             if (!start(m.ucwkst(m.NUMCS + 1), p - 1, errtxt)) return;
@@ -143,7 +132,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
             m.vcwkst(v) = 0;
             if (!inResults(m.vcstat(v)[0])) continue;
             std::int64_t n = 0;
-            if (!start(m.vcwkst(v), t + 1, errtxt) || !componentCount("vc", v, n, errtxt)) return;
+            if (!start(m.vcwkst(v), t + 1, errtxt) || !componentCount("vc", v, n, kTrace, errtxt)) return;
             t += n;
         }
         if (!check(t, dsmres, "E 1 100", errtxt) || !start(m.vcwkst(m.NUMVC + 1), t + 1, errtxt)) return;
@@ -154,7 +143,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
             if (!start(m.dwkpos(c), p, errtxt)) return;
             p += zgcsmr(c, errtxt);
             std::int64_t n = 0;
-            if (services::failedWithTrace(errtxt, kTrace) || !componentCount("cs", c, n, errtxt)) return;
+            if (services::failedWithTrace(errtxt, kTrace) || !componentCount("cs", c, n, kTrace, errtxt)) return;
             u += n;
             largest = std::max(largest, n);
         }
@@ -165,8 +154,7 @@ void zgapr3(const StoreSizeRequest& r, StoreSizes& out, const std::array<std::in
         for (int v = 1; v <= m.NUMVC; ++v) {
             const char status = m.vcstat(v)[0];
             if (!inResults(status)) continue;
-            std::int64_t n = 1;
-            for (int k = 0; k < m.vcnind(v); ++k) n *= rvinc5.ssz(m.vcstn(m.vcstnp(v) + k));
+            const std::int64_t n = setSizeProduct(m.vcstn, m.vcstnp(v), m.vcnind(v));
             if (status != 'B') mbncol += n;
             recomputed += n;
         }
