@@ -11,13 +11,13 @@
 #include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
-#include "program/simulation_stand_ins.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
 #include "services/debug_options.h"
 #include "services/formatter.h"
 #include "services/memory_probe.h"
 #include "services/strings.h"
+#include "solve/convergence/convergence_report.h"
 #include "solve/reports/run_reports.h"
 #include "tables/memory_movers.h"
 #include "tables/memory_reports.h"
@@ -125,7 +125,7 @@ void reportConvergence() {
     const tables::ModelTables& t = tables::rvinc1;
     const tables::RunTables& r = tables::rvinc5;
     // A "W-" text reports problems listed; the run goes on.
-    zgwmve(t.NUMBVC, t.bvcnam, t.bvcncp, r.DIMMV, r.MvValuesInUse, r.mvmaxp, r.mvmaxc, r.mvmeap, r.mvmeac, r.mvsint,
+    solve::zgwmve(t.NUMBVC, t.bvcnam, t.bvcncp, r.DIMMV, r.MvValuesInUse, r.mvmaxp, r.mvmaxc, r.mvmeap, r.mvmeac, r.mvsint,
            r.mvxtpc, errorText());
     checkCall();
     if (moverSlotInUse()) {

@@ -3,11 +3,6 @@
 
 namespace program {
 
-void zgwmve(int, const tables::TextArray<15>&, const tables::NumberArray<std::int32_t>&, int, int,
-            const tables::NumberArray<float>&, const tables::NumberArray<float>&, const tables::NumberArray<float>&,
-            const tables::NumberArray<float>&, const tables::NumberArray<std::int32_t>&, const tables::TextArray<1>&,
-            services::CharField) {}
-
 void zgcppr(std::string_view, int, bool, services::CharField, std::int32_t&, std::int32_t&, std::span<std::int32_t>,
             std::int32_t&, bool&, RangeTestCounts&, bool&, bool, int, services::CharField) {}
 

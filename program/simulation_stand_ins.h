@@ -1,9 +1,8 @@
 // Stand-ins for routines of the simulation that the main program calls and
 // that are not built yet: each has the routine's arguments, does nothing
 // and leaves the error text untouched; zgnewt and zgcshs record their calls
-// (so that the passes can be checked before the routines exist). zgwmve, of the normal end, is
-// replaced when the pass planner is built (with the component names it
-// calls); the others below when the simulation control is built.
+// (so that the passes can be checked before the routines exist). They are
+// replaced when the simulation control is built.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +17,6 @@
 #include "tables/stores/value_stores.h"
 
 namespace program {
-
-// Reports the convergence problems of the backsolved variables: NVAR
-// variables with NAMES (15 characters) and component counts COUNTS, the
-// summaries (DIMMV allocated, NCOMP in use). Sets "W-Convergence problems"
-// when it listed a problem.
-void zgwmve(int nvar, const tables::TextArray<15>& names, const tables::NumberArray<std::int32_t>& counts,
-            int dimmv, int ncomp, const tables::NumberArray<float>& mvmaxp,
-            const tables::NumberArray<float>& mvmaxc, const tables::NumberArray<float>& mvmeap,
-            const tables::NumberArray<float>& mvmeac, const tables::NumberArray<std::int32_t>& mvsint,
-            const tables::TextArray<1>& mvxtpc, services::CharField errtxt);
 
 // ---- The simulation's set-up and steps, called by the solution and pass
 // loops and the pass body only in simulating runs or with
