@@ -2,7 +2,6 @@
 #include "statements/arithmetic_reports.h"
 
 #include <array>
-#include <optional>
 
 #include "services/error_return.h"
 #include "services/formatter.h"
@@ -25,9 +24,11 @@ constexpr std::array<Context, 4> kContexts = {{
     {"ud", "an update"},
 }};
 
-// The message of an arithmetic-error code: its template, the text for its
-// "%s" (empty when it has none) and the error text it sets.
+// The message of arithmetic-error codes: the codes (one given twice when
+// alone), the template, the text for its "%s" (empty when it has none) and
+// the error text it sets.
 struct Report {
+    std::array<int, 2> codes;
     std::string_view fmt;
     std::string_view value;
     std::string_view error;
@@ -37,46 +38,33 @@ struct Report {
 // message write passes on its own error text.
 constexpr int kWriteError = 1;
 
-std::optional<Report> reportOf(int ier) {
-    switch (ier) {
-        case kWriteError:
-            return Report{R"(\n \%\% Error writing to disk.  Is the disk full?\n)", "", "E=Write error"};
-        case 2:
-            return Report{R"(\n \%\% Division by zero (when this is not allowed).)", "", "E-Division by zero"};
-        case 3:
-            return Report{R"(\n \%\% Division of zero by zero when this is not allowed.)", "",
-                          "E-Unexpected division of zero by zero"};
-        case 4:
-            return Report{R"(\n \%\% Division of a nonzero by zero when this is not allowed.)", "",
-                          "E-Unexpected division of nonzero by zero"};
-        case 11:
-        case 21:
-            return Report{R"(\n \%\% Zero raised to the power zero.)", "", "E-Zero raised to power zero"};
-        case 12:
-        case 22:
-            return Report{R"(\n \%\% Zero raised to a negative power.)", "", "E-Zero raised to negative power"};
-        case 13:
-        case 23:
-            return Report{R"(\n \%\% Negative number raised to the power zero.)", "",
-                          "E-Negative number raised to power zero"};
-        case 14:
-            return Report{R"(\n \%\% Negative number raised to %s.)", "non-integer power",
-                          "E-Negative raised to non-integer power"};
-        case 24:
-            return Report{R"(\n \%\% Integer raised to negative power %s.)", "in an integer expression",
-                          "E-integer raised to negative power in int expression"};
-        case 31:
-            return Report{R"(\n \%\% Attempt to take square root %s.)", "of a negative number",
-                          "E-square root of a negative number"};
-        case 32:
-            return Report{R"(\n \%\% Attempt to take log %s.)", "of zero or of a negative number",
-                          "E-log of zero or of a negative number"};
-        default:
-            return std::nullopt;
-    }
+constexpr std::array<Report, 11> kReports = {{
+    {{kWriteError, kWriteError}, R"(\n \%\% Error writing to disk.  Is the disk full?\n)", "", "E=Write error"},
+    {{2, 2}, R"(\n \%\% Division by zero (when this is not allowed).)", "", "E-Division by zero"},
+    {{3, 3}, R"(\n \%\% Division of zero by zero when this is not allowed.)", "",
+     "E-Unexpected division of zero by zero"},
+    {{4, 4}, R"(\n \%\% Division of a nonzero by zero when this is not allowed.)", "",
+     "E-Unexpected division of nonzero by zero"},
+    {{11, 21}, R"(\n \%\% Zero raised to the power zero.)", "", "E-Zero raised to power zero"},
+    {{12, 22}, R"(\n \%\% Zero raised to a negative power.)", "", "E-Zero raised to negative power"},
+    {{13, 23}, R"(\n \%\% Negative number raised to the power zero.)", "", "E-Negative number raised to power zero"},
+    {{14, 14}, R"(\n \%\% Negative number raised to %s.)", "non-integer power",
+     "E-Negative raised to non-integer power"},
+    {{24, 24}, R"(\n \%\% Integer raised to negative power %s.)", "in an integer expression",
+     "E-integer raised to negative power in int expression"},
+    {{31, 31}, R"(\n \%\% Attempt to take square root %s.)", "of a negative number",
+     "E-square root of a negative number"},
+    {{32, 32}, R"(\n \%\% Attempt to take log %s.)", "of zero or of a negative number",
+     "E-log of zero or of a negative number"},
+}};
+
+const Report* reportOf(int ier) {
+    for (const Report& r : kReports)
+        if (r.codes[0] == ier || r.codes[1] == ier) return &r;
+    return nullptr;
 }
 
-bool isFormula(std::string_view igtype) { return igtype == "fm"; }
+bool isFormula(std::string_view igtype) { return services::equalPadded(igtype, "fm"); }
 
 }  // namespace
 
@@ -90,7 +78,7 @@ void zgier(std::string_view igtype, int ier, CharField errtxt) {
         services::failHere(errtxt, "E-Unexpected IGTYPE", kTrace, true);
         return;
     }
-    const std::optional<Report> report = reportOf(ier);
+    const Report* report = reportOf(ier);
     if (!report) {
         services::failHere(errtxt, "E-Unexpected IER", kTrace, true);
         return;

@@ -92,7 +92,8 @@ void qvcnta(std::int32_t cmpno, int narg, std::span<const std::int32_t> sizes, s
         services::peretm(kTrace, errtxt);
         return;
     }
-    // div[k]: the number of components one step of argument k+1 spans.
+    // DIV(k), at div[k-1]: the number of components one step of argument k
+    // spans.
     std::array<std::int64_t, kMostArguments> div{};
     div[0] = 1;
     for (int k = 1; k < narg; ++k) div[zeroBased(k + 1)] = timesSize(div[zeroBased(k)], sizes[zeroBased(k)]);

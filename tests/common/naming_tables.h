@@ -50,6 +50,19 @@ inline void setSets(const std::vector<NamedSet>& sets) {
     }
 }
 
+// The sets REG (2 elements, known: north, south), COM (3, not known) and
+// SEC (4, known: farming, mining, services, trade).
+inline void setThreeSets() {
+    setSets({{"REG", 2, {"north", "south"}}, {"COM", 3, {}}, {"SEC", 4, {"farming", "mining", "services", "trade"}}});
+}
+
+// Empties the model tables, the run tables and the element names.
+inline void clearNamingTables() {
+    tables::rvinc1 = tables::ModelTables{};
+    tables::rvinc5 = tables::RunTables{};
+    tables::rvinc3 = tables::ElementNames{};
+}
+
 // The number of components of OBJECT over the sets of the run tables.
 inline std::int32_t componentsOf(const NamedObject& object) {
     std::int32_t n = 1;

@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
 #include "tests/common/capture.h"
 #include "tests/common/naming_tables.h"
 
@@ -24,18 +22,12 @@ class ConvergenceReport : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
-        testing_support::setSets({{"REG", 2, {"north", "south"}},
-                                  {"COM", 3, {}},
-                                  {"SEC", 4, {"farming", "mining", "services", "trade"}}});
-        tables::rvinc1 = tables::ModelTables{};
+        testing_support::clearNamingTables();
+        testing_support::setThreeSets();
         testing_support::setBacksolved({{"p", {1}}, {"q", {2, 3}}});
         ASSERT_EQ(mvsint.allocate({kEntries}), 0);
     }
-    void TearDown() override {
-        tables::rvinc1 = tables::ModelTables{};
-        tables::rvinc5 = tables::RunTables{};
-        tables::rvinc3 = tables::ElementNames{};
-    }
+    void TearDown() override { testing_support::clearNamingTables(); }
     // zgwmve over the first NCOMP entries of NVAR variables of the list.
     void report(int ncomp, int nvar = 2, int dimmv = kEntries) {
         const tables::ModelTables& m = tables::rvinc1;

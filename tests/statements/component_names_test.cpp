@@ -26,10 +26,8 @@ class ComponentNames : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
-        testing_support::setSets({{"REG", 2, {"north", "south"}},
-                                  {"COM", 3, {}},
-                                  {"SEC", 4, {"farming", "mining", "services", "trade"}}});
-        tables::rvinc1 = tables::ModelTables{};
+        testing_support::clearNamingTables();
+        testing_support::setThreeSets();
         tables::ModelTables& m = tables::rvinc1;
         const std::vector<NamedObject> coefficients = {{"SCALAR", {}}, {"SHARE", {1}}, {"COUNT", {2}}, {"FLOW", {1, 2}}};
         tables::allcs(4, err);
@@ -48,11 +46,7 @@ protected:
         testing_support::setBacksolved({{"p", {1}}, {"q", {2, 3}}});
         ASSERT_EQ(err.trimmed(), "");
     }
-    void TearDown() override {
-        tables::rvinc1 = tables::ModelTables{};
-        tables::rvinc5 = tables::RunTables{};
-        tables::rvinc3 = tables::ElementNames{};
-    }
+    void TearDown() override { testing_support::clearNamingTables(); }
     template <std::size_t Length>
     static void fill(const std::vector<NamedObject>& objects, const tables::TextArray<Length>& names,
                      const tables::NumberArray<std::int32_t>& nind, const tables::NumberArray<std::int32_t>& stn,
