@@ -125,8 +125,8 @@ void reportConvergence() {
     const tables::ModelTables& t = tables::rvinc1;
     const tables::RunTables& r = tables::rvinc5;
     // A "W-" text reports problems listed; the run goes on.
-    solve::zgwmve(t.NUMBVC, t.bvcnam, t.bvcncp, r.DIMMV, r.MvValuesInUse, r.mvmaxp, r.mvmaxc, r.mvmeap, r.mvmeac, r.mvsint,
-           r.mvxtpc, errorText());
+    solve::zgwmve(t.NUMBVC, t.bvcnam, t.bvcncp, r.DIMMV, r.MvValuesInUse, r.mvmaxp, r.mvmaxc, r.mvmeap, r.mvmeac,
+                  r.mvsint, r.mvxtpc, errorText());
     checkCall();
     if (moverSlotInUse()) {
         tables::zgwdmv(errorText());
