@@ -41,6 +41,9 @@ struct ObjectTable {
     std::span<const std::int32_t> list;
     First first;
 };
+template <class First>
+ObjectTable(int, services::CharArrayView, std::span<const std::int32_t>, std::span<const std::int32_t>, First)
+    -> ObjectTable<First>;
 
 // The position of the first argument set of object N in a list that holds
 // the objects' sets one after another.
