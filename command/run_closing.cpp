@@ -8,6 +8,7 @@
 #include "command/option_records.h"
 #include "command/run_files.h"
 #include "headerarray/duplicate_headers.h"
+#include "platform/files.h"
 #include "program/records/shared_records.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -163,7 +164,20 @@ void solutionFile(Closing& c, const RunFileArguments& run, const RunEnd& end) {
     }
 }
 
-void resultFiles(Closing& c) {
+// A CVL file that the run set-up opened and the run never wrote (it ended
+// before the end of its first full pass) is deleted rather than left
+// holding its preamble only. Without an SLC or CVL file the unit word
+// keeps its start value, which may name a unit that is always connected:
+// only a unit of the pool is closed.
+void unwrittenCvlFile(Closing& c, const RunFileArguments& run) {
+    const int unit = zgslc1.Unit;
+    if (!run.switches.CvlWanted || zgslc1.Open || zgslc1.Written) return;
+    if (unit < services::kFirstPoolUnit || unit > services::kLastPoolUnit || !platform::unitConnected(unit)) return;
+    bool open = true;
+    c.close(unit, "delete", open);
+}
+
+void resultFiles(Closing& c, const RunFileArguments& run) {
     if (runFileFlag(flag::kXacOpen)) {
         const int unit = runFileUnit(unit::kXac);
         if (runFileFlag(flag::kNewXacComplete)) {
@@ -182,6 +196,7 @@ void resultFiles(Closing& c) {
         }
         c.close(zgslc1.Unit, zgslc1.Written ? "keep" : "delete", zgslc1.Open);
     }
+    unwrittenCvlFile(c, run);
     if (runFileFlag(flag::kDisplayOpen)) {
         c.echo(runFileUnit(unit::kDisplay), "Display file is");
         c.closeFlagged(flag::kDisplayOpen, unit::kDisplay, "keep");
@@ -249,7 +264,7 @@ void zgcmf(const RunFileArguments& run, const RunEnd& end, CharField errtxt) {
     c.closeFlagged(flag::kSwkOpen, unit::kSwk, "delete");
     c.closeFlagged(flag::kPwkOpen, unit::kPwk, "delete");
     c.closeFlagged(flag::kExsOpen, unit::kExs, "delete");
-    resultFiles(c);
+    resultFiles(c, run);
 
     c.closeFlagged(flag::kIwkOpen, unit::kIwk, "delete");
     c.closeFlagged(flag::kEwkOpen, unit::kEwk, "delete");

@@ -1,5 +1,5 @@
-// The stand-ins of the pass planner, its finders and the coefficient value
-// file writers.
+// The stand-ins of the pass planner, its finders and the averages file
+// writer.
 #include "program/pass_stand_ins.h"
 
 #include "tables/stores/model_tables.h"
@@ -34,10 +34,6 @@ void zglss(std::int32_t& action, services::FixedString& code, std::int32_t& coun
 void zglssw(std::int32_t& action, services::FixedString& code, std::int32_t& count, std::int32_t& flag,
             services::CharField) {
     noneFound(action, code, count, flag);
-}
-
-void zgwacv(std::string_view word, std::string_view kind, int, services::CharField) {
-    valueFileCalls.push_back({std::string(word), std::string(kind)});
 }
 
 void zgwavc(int, services::CharField) { ++averagesCalls; }

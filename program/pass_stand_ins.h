@@ -25,10 +25,6 @@ void zglss(std::int32_t& action, services::FixedString& code, std::int32_t& coun
 void zglssw(std::int32_t& action, services::FixedString& code, std::int32_t& count, std::int32_t& flag,
             services::CharField errtxt);
 
-// zgwacv, the writer of the coefficient value files (stand-in): writes
-// nothing. WORD: the description headers to write; KIND: "slc", "udc",
-// "avc" or "udctmp".
-void zgwacv(std::string_view word, std::string_view kind, int solution, services::CharField errtxt);
 // zgwavc, the writer of the averages file (stand-in): writes nothing.
 void zgwavc(int avcUnit, services::CharField errtxt);
 
@@ -37,12 +33,7 @@ struct PlannerCall {
     bool valueFiles = false;
     bool extraPass = false;
 };
-struct ValueFileCall {
-    std::string word;
-    std::string kind;
-};
 inline std::vector<PlannerCall> plannerCalls;
-inline std::vector<ValueFileCall> valueFileCalls;
 inline int averagesCalls = 0;
 
 }  // namespace program

@@ -27,6 +27,7 @@
 #include "services/io_reports.h"
 #include "services/run_control.h"
 #include "services/strings.h"
+#include "statements/coefficient_writers.h"
 #include "statements/model_interface.h"
 #include "tables/bcv_set_tables.h"
 #include "tables/object_sizes.h"
@@ -497,6 +498,27 @@ void runFirstGroups() {
 
 // ---- The end of a pass
 
+// What zgwacv is told for the description headers WORD and the file KIND.
+statements::ValueFileRequest valueFileRequest(std::string_view word, std::string_view kind) {
+    const PassState& s = p();
+    const command::RunFileArguments& run = m().run;
+    statements::ValueFileRequest q;
+    q.caller = m().Caller.trimmed();
+    q.word = word;
+    q.kind = kind;
+    q.udcUnit = run.units.Udc;
+    q.udcName = run.names.Udc.trimmed();
+    q.avcUnit = run.units.Avc;
+    q.solution = zgpf1.Solution;
+    q.last = m().NUCS;
+    q.report = s.ECHORD;
+    q.firstOfSolution1 = s.FIRSTOFSOL1;
+    q.complementarities = tables::rvcomp.NUMCP;
+    q.cvlWanted = run.switches.CvlWanted;
+    q.everyCoefficient = run.switches.WriteSystemCoefficients;
+    return q;
+}
+
 // The coefficient value files of the first full pass and of
 // post-simulation passes 1 and 3.
 void writeValueFiles() {
@@ -519,7 +541,8 @@ void writeValueFiles() {
         return "juststss";
     };
     for (;;) {
-        zgwacv(wordFor(kind), kind, zgpf1.Solution, errorText());
+        const std::string word = wordFor(kind);
+        statements::zgwacv(valueFileRequest(word, kind), errorText());
         checkCall();
         if (!inPostSimulation || !(q.SlcWanted && q.UdcWanted)) break;
         if (kind == "slc") {
@@ -560,7 +583,7 @@ Next endPass() {
         if (zgpostsim1.Pass3) return Next::NormalEnd;
     }
     if (s.EXTRAPASS && requests().UdcWanted) {
-        zgwacv("all", "udctmp", zgpf1.Solution, errorText());
+        statements::zgwacv(valueFileRequest("all", "udctmp"), errorText());
         checkCall();
         if (!command::newtrptlog.AfterSimulation) return Next::LoopTests;
     }

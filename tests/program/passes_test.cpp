@@ -32,6 +32,8 @@
 #include "tests/common/pulsar_run.h"
 #include "tests/common/test_model.h"
 #include "tests/program/model_run_fixture.h"
+#include "tests/pulsar/har_contents.h"
+#include "tables/stores/model_tables.h"
 
 namespace {
 
@@ -51,6 +53,20 @@ std::vector<long> positionsOf(const Lines& all, const std::string& text) {
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i].find(text) != std::string::npos) at.push_back(static_cast<long>(i));
     return at;
+}
+
+// The description headers of a coefficient value file for WORD ("all",
+// "notstss", "juststss" or "none"), in order.
+std::vector<std::string> valueFileHeaders(const std::string& word) {
+    const std::vector<std::string> sets{"SZUB", "SSZ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",
+                                        "STEL", "SSMP", "SSIO", "SSMS", "SSLS", "SSBS", "STPS", "SSPS"};
+    const std::vector<std::string> model{"RDTX", "RDLN", "LCNH", "CSNM", "CSNI", "CSSN",
+                                         "CSLB", "CSTP", "CSMD", "CSMC", "CSPS", "IGPS"};
+    std::vector<std::string> all;
+    if (word == "all" || word == "notstss") all.push_back("VRNO");
+    if (word == "all" || word == "juststss") all.insert(all.end(), sets.begin(), sets.end());
+    if (word == "all" || word == "notstss") all.insert(all.end(), model.begin(), model.end());
+    return all;
 }
 
 // ---- Runs of pulsar ------------------------------------------------------------
@@ -143,7 +159,6 @@ protected:
         freeValueStores();
         groupCalls().clear();
         plannerCalls.clear();
-        valueFileCalls.clear();
         averagesCalls = 0;
         newtonCalls.clear();
         shockCheckCalls.clear();
@@ -282,9 +297,14 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
     EXPECT_TRUE(plannerCalls[1].valueFiles);
     EXPECT_FALSE(plannerCalls[2].valueFiles);
     for (const PlannerCall& c : plannerCalls) EXPECT_FALSE(c.extraPass);
-    ASSERT_EQ(valueFileCalls.size(), 1u);
-    EXPECT_EQ(valueFileCalls[0].word, "all");
-    EXPECT_EQ(valueFileCalls[0].kind, "slc");
+    EXPECT_TRUE(command::zgslc1.Written);
+    EXPECT_FALSE(platform::unitConnected(command::zgslc1.Unit));
+    pulsar_testing::HarFile cvl(std::string(zgmain.run.names.Cvl.trimmed()));
+    ASSERT_EQ(cvl.error(), "");
+    const std::vector<std::string> headers = cvl.headers();
+    const auto at = std::find(headers.begin(), headers.end(), "VRNO");
+    ASSERT_NE(at, headers.end());
+    EXPECT_EQ(std::vector<std::string>(at, headers.end()), valueFileHeaders("all"));
     // The extra pass was the first planned pass after the first full pass.
     EXPECT_TRUE(zgmain.switches.LaterPassPlanned);
     // The value stores were started with one element on pass 0.
@@ -300,7 +320,7 @@ TEST_F(Passes, NoValueFileAndOptionIz1) {
     settle("IZ1 = no ;\n");
     runSolutions();
     EXPECT_EQ(qvmain1.trimmed(), "");
-    EXPECT_TRUE(valueFileCalls.empty());
+    EXPECT_FALSE(command::zgslc1.Written);
     const auto calls = callsOf(1);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].keepZeros);
@@ -638,24 +658,33 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
     struct Case {
         int pass;
         bool pass2, pass3;
-        std::vector<std::string> calls;
+        std::vector<std::string> words;
         int averages;
         Next next;
     };
     const Case cases[] = {
-        {1, false, false, {"juststss slc", "all udc", "all avc"}, 1, Next::NormalEnd},
-        {1, true, true, {"none slc", "notstss udc", "notstss avc"}, 0, Next::LoopTests},
-        {3, true, true, {"juststss slc", "juststss udc", "juststss avc"}, 1, Next::NormalEnd},
+        {1, false, false, {"juststss", "all", "all"}, 1, Next::NormalEnd},
+        {1, true, true, {"none", "notstss", "notstss"}, 0, Next::LoopTests},
+        {3, true, true, {"juststss", "juststss", "juststss"}, 1, Next::NormalEnd},
     };
     settle();
+    tables::ModelTables& t = tables::rvinc1;
+    for (int k = 1; k <= t.NUMCS; ++k) t.cscalc(k).assign("n");
+    // The subset mappings are not formed before the preliminary pass.
+    zgtpsi.NSSMP = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);
-        valueFileCalls.clear();
         averagesCalls = 0;
         qvmain1.clear();
         freeValueStores();
         command::RunSwitches& q = zgmain.run.switches;
         q.SlcWanted = q.UdcWanted = q.AvcWanted = true;
+        const std::string stem = "pass" + std::to_string(c.pass) + (c.pass3 ? "b" : "a");
+        const std::vector<std::string> names{stem + ".slc", stem + ".udc", stem + ".avc"};
+        command::zgslc1 = {openScratchUnit(names[0]), true, false};
+        zgmain.run.units.Udc = openScratchUnit(names[1]);
+        zgmain.run.units.Avc = openScratchUnit(names[2]);
+        const std::vector<int> units{command::zgslc1.Unit, zgmain.run.units.Udc, zgmain.run.units.Avc};
         psimmod1.PostSimulationWork = true;
         psimmod1.Switch4 = c.pass2;
         psimmod1.Switch5 = c.pass3;
@@ -664,11 +693,18 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
         zgmain.passes.ATTEMPT = 1;
         zgmain.passes.SHOWNPASS = c.pass - 1;
         EXPECT_EQ(step(Next::ExtraPass), c.next) << qvmain1.trimmed();
-        std::vector<std::string> calls;
-        for (const ValueFileCall& v : valueFileCalls) calls.push_back(v.word + " " + v.kind);
-        EXPECT_EQ(calls, c.calls);
+        // The SLC file is complete after the last post-simulation pass.
+        EXPECT_EQ(command::zgslc1.Written, c.next == Next::NormalEnd);
+        for (const int unit : units)
+            if (platform::unitConnected(unit)) platform::closeUnit(unit);
+        for (std::size_t f = 0; f < names.size(); ++f) {
+            pulsar_testing::HarFile file((scratch.path() / names[f]).string());
+            ASSERT_EQ(file.error(), "") << names[f];
+            EXPECT_EQ(file.headers(), valueFileHeaders(c.words[f])) << names[f];
+        }
         EXPECT_EQ(averagesCalls, c.averages);
     }
+    command::zgslc1 = {};
     zgpostsim1 = {};
     psimmod1 = {};
 }
