@@ -263,3 +263,36 @@ TEST_F(Closing, TheInternalErrorsOfANormalEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CVL file opened by the run set-up and never written is deleted at the
+// end of the run; one written before the end is kept; without a CVL file
+// the unit word keeps its start value and nothing is closed on it.
+TEST_F(Closing, ACvlFileThatWasNeverWritten) {
+    ASSERT_EQ(runCommandFile("CVL file = yes ;\n", "m.cmf"), "");
+    ASSERT_TRUE(fs::exists("m.cvl"));
+    const int cvl = command::zgslc1.Unit;
+    EXPECT_EQ(close("E-Failed elsewhere"), "E-Failed elsewhere");
+    EXPECT_FALSE(fs::exists("m.cvl"));
+    EXPECT_FALSE(platform::unitConnected(cvl));
+}
+
+TEST_F(Closing, ACvlFileWrittenBeforeAnErrorIsKept) {
+    ASSERT_EQ(runCommandFile("CVL file = yes ;\n", "m.cmf"), "");
+    // As the coefficient-value writer leaves it.
+    ASSERT_EQ(platform::closeUnit(command::zgslc1.Unit), 0);
+    command::zgslc1.Written = true;
+    EXPECT_EQ(close("E-Coeff out of range"), "E-Coeff out of range");
+    EXPECT_TRUE(fs::exists("m.cvl"));
+}
+
+TEST_F(Closing, NoCvlFileLeavesTheStartUnitAlone) {
+    ASSERT_EQ(runCommandFile("! no CVL file\n", "start.cmf"), "");
+    ASSERT_EQ(command::zgslc1.Unit, 0);
+    EXPECT_EQ(close("E-Failed elsewhere"), "E-Failed elsewhere");
+    EXPECT_TRUE(platform::unitConnected(0));
+    EXPECT_EQ(platform::writeLine(0, ""), 0);
+}
+
+}  // namespace
