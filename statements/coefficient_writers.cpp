@@ -480,7 +480,9 @@ bool ValueFile::ints(std::string_view header, std::span<const std::int32_t> valu
 bool ValueFile::strings(std::string_view header, services::CharArrayView values, int n, int length,
                         std::string_view longName) {
     if (!holds(n, static_cast<std::int64_t>(values.count), kTraceFiles, err_)) return false;
-    headerarray::putcv(unit_, padded(header), values, static_cast<int>(values.count), 1, n, length, longName, err_);
+    // An empty list reads no element: a table of no rows is passed as one.
+    const auto d = static_cast<int>(std::max<std::size_t>(values.count, n == 0 ? 1 : 0));
+    headerarray::putcv(unit_, padded(header), values, d, 1, n, length, longName, err_);
     return traced();
 }
 

@@ -195,3 +195,273 @@ TEST_F(OneObject, TheErrorsOfTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+const Lines kSetHeaders{"SZUB", "SSZ", "SIST", "STNM", "STTP", "STIM", "ELST", "STLB", "ELAD",
+                        "STEL", "SSMP", "SSIO", "SSMS", "SSLS", "SSBS", "STPS", "SSPS"};
+const Lines kModelHeaders{"RDTX", "RDLN", "LCNH", "CSNM", "CSNI", "CSSN", "CSLB", "CSTP", "CSMD", "CSMC", "CSPS", "IGPS"};
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class ValueFiles : public writer_testing::WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        model({{"TMSK_HAT", {1, 2, 2}, 'r', kTmskHat},
+               {"SCALE", {}, 'r', {2.5f}},
+               {"COUNTS", {1, 2}, 'i', {1, 2, 3, 4}},
+               {"ICUBE", {1, 2, 2}, 'i', {1, -2, 3, 4, 5, 6, 7, -8}}});
+        tables::allrd(1, err);
+        tables::allig(2, err);
+        ASSERT_EQ(err.trimmed(), "");
+        tables::ModelTables& t = tables::rvinc1;
+        t.NUMRD = 1;
+        t.rdtxor(1).assign("r");
+        t.rdlnm(1).assign("The read");
+        tables::RunTables& r = tables::rvinc5;
+        r.NUMIG = 2;
+        r.igpostsim(1).assign("n");
+        r.igpostsim(2).assign("n");
+        r.ssmpst(1) = 1;
+        command::zgslc1 = {};
+        request.last = 4;
+    }
+    void TearDown() override {
+        command::zgslc1 = {};
+        WriterTest::TearDown();
+    }
+    void write() { statements::zgwacv(request, err); }
+
+    statements::ValueFileRequest request;
+};
+
+// A CVL file of a run without simulation: every description header and
+// every coefficient, the progress lines, the report line, and the file
+// closed and marked written.
+TEST_F(ValueFiles, TheCvlFile) {
+    const int report = newFile("run.rpt", true);
+    services::qvsrpt(true, report);
+    const int unit = newFile("m.cvl");
+    command::zgslc1.Unit = unit;
+    request.cvlWanted = true;
+    request.report = true;
+    request.firstOfSolution1 = true;
+    write();
+    services::qvsrpt(false, 0);
+    ASSERT_EQ(err.trimmed(), "");
+    const std::string full = fs::absolute("m.cvl").string();
+    EXPECT_NE(testing_support::joinedFrom(outLines(), 0)
+                  .find("(CVL (Coefficient Values) file [for DRILLMATE] is '" + full + "'.)"),
+              std::string::npos)
+        << cap.out();
+    EXPECT_TRUE(shown(" (Writing the Coefficient Values (CVL) file.)")) << cap.out();
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(command::zgslc1.Written);
+    EXPECT_FALSE(command::zgslc1.Open);
+    const Lines reported = textOf(report, "run.rpt");
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "cvl file = " + full), reported.end()) << reported.size();
+
+    EXPECT_EQ(headersOf(unit, "m.cvl"), joined({{"VRNO"}, kSetHeaders, kModelHeaders, {"0001", "0002", "0003", "0004"}}));
+    pulsar_testing::HarFile file("m.cvl");
+    EXPECT_EQ(file.read("VRNO")->integers, std::vector<std::int32_t>{5});
+    EXPECT_EQ(file.read("VRNO")->longName, "SLC version number");
+    EXPECT_EQ(file.read("STNM")->strings, (Lines{"SSECT_COMM", "RGN"}));
+    EXPECT_EQ(file.read("STEL")->strings, (Lines{"D3", "D4", "R1", "R2"}));
+    EXPECT_EQ(file.read("LCNH")->integers, std::vector<std::int32_t>{4});
+    EXPECT_EQ(file.read("CSSN")->integers, (std::vector<std::int32_t>{1, 2, 2, 1, 2, 1, 2, 2}));
+    EXPECT_EQ(file.read("RDLN")->strings, Lines{"The read"});
+    EXPECT_EQ(file.read("IGPS")->strings, (Lines{"n", "n"}));
+    const auto hat = file.read("0001");
+    EXPECT_EQ(hat->type, "RE");
+    EXPECT_EQ(hat->longName, "TMSK_HAT");
+    EXPECT_EQ(hat->reals, kTmskHat);
+    EXPECT_EQ(file.read("0003")->type, "2I");
+    const auto cube = file.read("0004");
+    EXPECT_EQ(cube->type, "RE");
+    EXPECT_EQ(cube->reals, (std::vector<float>{1, -2, 3, 4, 5, 6, 7, -8}));
+}
+
+TEST_F(ValueFiles, ACvlFileNotWantedWritesNothing) {
+    const int unit = newFile("m.cvl");
+    command::zgslc1.Unit = unit;
+    request.report = true;
+    write();
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(textLines().empty()) << cap.out();
+    EXPECT_TRUE(headersOf(unit, "m.cvl").empty());
+    EXPECT_FALSE(command::zgslc1.Written);
+}
+
+// The description headers each word asks for, on a UDC file; "top" writes
+// no values.
+TEST_F(ValueFiles, TheDescriptionHeadersOfEachWord) {
+    const Lines values{"0001", "0002", "0003", "0004"};
+    const struct {
+        std::string word, kind;
+        Lines headers;
+    } cases[] = {
+        {"all", "udc", joined({{"VRNO"}, kSetHeaders, kModelHeaders, values})},
+        {"notstss", "udc", joined({{"VRNO"}, kModelHeaders, values})},
+        {"juststss", "udc", kSetHeaders},
+        {"none", "udc", values},
+        {"all", "top", joined({{"VRNO"}, kSetHeaders, kModelHeaders})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word + " " + c.kind);
+        const std::string name = c.word + "-" + c.kind + ".udc";
+        request.udcUnit = newFile(name);
+        request.word = c.word;
+        request.kind = c.kind;
+        write();
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(headersOf(request.udcUnit, name), c.headers);
+    }
+}
+
+// STEL holds the names of the sets whose names are known, up to the last
+// of them; none when no set's names are known.
+TEST_F(ValueFiles, TheElementNamesOfSetsWithKnownNames) {
+    request.word = "juststss";
+    request.kind = "udc";
+    const struct {
+        std::string first, second;
+        Lines names;
+    } cases[] = {{"k", "k", {"D3", "D4", "R1", "R2"}}, {"k", "n", {"D3", "D4"}}, {"n", "n", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first + c.second);
+        tables::rvinc5.stelst(1).assign(c.first);
+        tables::rvinc5.stelst(2).assign(c.second);
+        const std::string name = "stel-" + c.first + c.second + ".udc";
+        request.udcUnit = newFile(name);
+        write();
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(arrayAt(request.udcUnit, name, "STEL")->strings, c.names);
+    }
+}
+
+// Coefficient headers: four digits, and in the first post-simulation pass
+// of the SLC file a letter for the thousands, with "[Updated] " names.
+TEST_F(ValueFiles, CoefficientHeaders) {
+    std::vector<Coefficient> many(25000, Coefficient{"C", {}, 'r', {}});
+    for (int k : {1, 7, 9, 10, 7001, 24999, 25000}) many[static_cast<std::size_t>(k - 1)] = {"C" + std::to_string(k), {}, 'r', {1.0f * k}};
+    model(many);
+    tables::ModelTables& t = tables::rvinc1;
+    const auto calculate = [&](std::initializer_list<int> numbers) {
+        for (int k = 1; k <= t.NUMCS; ++k) t.cscalc(k).assign("n");
+        for (int k : numbers) t.cscalc(k).assign("y");
+    };
+    request.word = "none";
+    request.kind = "udc";
+    request.udcUnit = newFile("digits.udc");
+    request.last = 10;
+    calculate({1, 9, 10});
+    write();
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(headersOf(request.udcUnit, "digits.udc"), (Lines{"0001", "0009", "0010"}));
+
+    // No four-digit header above 9999.
+    fresh();
+    request.udcUnit = newFile("big.udc");
+    request.last = 10000;
+    calculate({10000});
+    write();
+    EXPECT_EQ(err.trimmed(), "E-Not enough headers");
+    EXPECT_TRUE(internalFailure("E-Not enough headers", "ZGWACV"));
+
+    // The first post-simulation pass of the SLC file.
+    fresh();
+    program::zgpostsim1.Pass1 = true;
+    program::psimmod1.Switch5 = true;
+    command::zgslc1 = {newFile("letters.slc"), true, false};
+    request.kind = "slc";
+    request.last = 25000;
+    calculate({7, 7001, 24999, 25000});
+    write();
+    EXPECT_EQ(err.trimmed(), "E-Not enough headers");
+    EXPECT_TRUE(internalFailure("E-Not enough headers", "ZGWACV"));
+    EXPECT_EQ(headersOf(command::zgslc1.Unit, "letters.slc"), (Lines{"U007", "A001", "T999"}));
+    pulsar_testing::HarFile file("letters.slc");
+    EXPECT_EQ(file.read("A001")->longName, "[Updated] C7001");
+    EXPECT_EQ(file.read("A001")->reals, std::vector<float>{7001.0f});
+}
+
+// On post-simulation pass 3 only the post-simulation coefficients are
+// written, with " [Postsim]" after their names, and the UDC file is closed.
+TEST_F(ValueFiles, PostSimulationCoefficientsOnPass3) {
+    program::zgpostsim1.Pass3 = true;
+    tables::rvinc1.cspostsim(2).assign("y");
+    request.word = "juststss";
+    request.kind = "udc";
+    request.udcUnit = newFile("p3.udc");
+    write();
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(platform::unitConnected(request.udcUnit));
+    EXPECT_EQ(headersOf(request.udcUnit, "p3.udc"), joined({kSetHeaders, {"0002"}}));
+    EXPECT_EQ(arrayAt(request.udcUnit, "p3.udc", "0002")->longName, "SCALE [Postsim]");
+}
+
+// The SLC file of a simulation without post-simulation passes is
+// complete after the first pass of the first solution.
+TEST_F(ValueFiles, TheSlcFileIsClosedWhenComplete) {
+    const int unit = newFile("s.slc");
+    command::zgslc1 = {unit, true, false};
+    request.report = true;
+    request.firstOfSolution1 = true;
+    write();
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(shown(" (Writing the Solution Coefficients (SLC) file.)")) << cap.out();
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(command::zgslc1.Written);
+    EXPECT_FALSE(command::zgslc1.Open);
+}
+
+TEST_F(ValueFiles, TheTemporaryUdcFile) {
+    request.kind = "udctmp";
+    request.udcName = "run.udc";
+    request.solution = 1;
+    write();
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(shown(" (Writing Coefficient values to temporary UDC file.)")) << cap.out();
+    ASSERT_TRUE(fs::exists("run.uc5"));
+    EXPECT_EQ(headersOf(0, "run.uc5"), (Lines{"0001", "0002", "0003", "0004"}));
+
+    // No one-digit suffix beyond solution 5.
+    fresh();
+    request.solution = 6;
+    write();
+    EXPECT_EQ(err.trimmed(), set_testing::decoded("E 1 110"));
+    EXPECT_TRUE(advised());
+    EXPECT_TRUE(traced("ZGWACV"));
+    EXPECT_FALSE(fs::exists("run.uc10"));
+}
+
+TEST_F(ValueFiles, TheErrors) {
+    request.udcUnit = newFile("e.udc");
+    request.kind = "udc";
+    const struct {
+        std::string word, kind;
+        bool owned;
+        std::string error;
+    } cases[] = {
+        {"some", "udc", false, "E-Unexpected STSSACT:some"},
+        {"all", "sl4", false, "E-Unexpected ACTTP: sl4"},
+        {"none", "udc", true, "E-CSCALC,CSOW mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        fresh();
+        request.word = c.word;
+        request.kind = c.kind;
+        tables::rvinc1.csow(2) = c.owned;
+        write();
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_TRUE(internalFailure(c.error, "ZGWACV")) << cap.out();
+    }
+}
+
+}  // namespace

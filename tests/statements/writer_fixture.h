@@ -68,8 +68,10 @@ protected:
     }
 
     // The model's coefficients COEFFICIENTS, numbered from 1, with their
-    // values in the test model; all calculated, none post-simulation.
+    // values in the test model; all calculated, none post-simulation. The
+    // model tables are started afresh.
     void model(const std::vector<Coefficient>& coefficients) {
+        tables::rvinc1 = tables::ModelTables{};
         const int n = static_cast<int>(coefficients.size());
         tables::allcs(std::max(n, 1), err);
         int arguments = 0;
