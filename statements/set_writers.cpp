@@ -213,7 +213,7 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
     line += " " + std::string(trimRight(text)) + " /";
     if (line.size() > kGamsLineLength) line.resize(kGamsLineLength);
     const auto write = [&](std::string_view fmt, std::string_view t) {
-        services::qvtog('u', unit, fmt, "", "", t, "", "", 0, 0, 0.0f, 0.0f, errmes);
+        services::qvtog('u', unit, fmt, R"(\x)", R"(\x)", t, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
         return !failedWithTrace(errmes, kTrace);
     };
     if (!write(R"(\n%t\n)", line)) return;
