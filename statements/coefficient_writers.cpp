@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "command/run_files.h"
@@ -84,9 +85,11 @@ bool holds(std::int64_t a, std::int64_t b, std::string_view trace, CharField err
 // The internal errors of zgwcvv: advice, text and trace.
 void internal(CharField errmes, std::string_view text) { failHere(errmes, text, kTraceOne, true); }
 
-// The failure of the write of one object, after its explaining lines.
-void unableToWrite(const Object& o, CharField errmes) {
+// The failure of the write of one object, after its explaining line FMT
+// (with TEXT and VALUE for its codes).
+void unableToWrite(const Object& o, std::string_view fmt, std::string_view text, int value, CharField errmes) {
     FixedString local = services::newErrorText();
+    services::qvto1(fmt, text, value, local);
     if (o.variable) {
         services::qvto1(R"( Unable to write variable "%t". CSVCNO=%i in ZGWCVV)", trimRight(o.name), o.number, local);
     } else {
@@ -195,9 +198,19 @@ textdata::ArrayLabels textLabels(const Object& o, std::string_view name, int rec
     return labels;
 }
 
-// A page of the Display file for the object's values in STORES, in the
-// running sequence of pages kept in zgdspi (members 4 and 5).
-void displayPage(const Object& o, int unit, const textdata::ArrayStores& stores, CharField errmes) {
+// A page of the Display file for the object's real or integer VALUES, in
+// the running sequence of pages kept in zgdspi (members 4 and 5).
+template <class T>
+void displayPage(const Object& o, int unit, std::span<T> values, CharField errmes) {
+    textdata::ArrayStores stores;
+    if constexpr (std::is_same_v<T, float>) {
+        stores.reals = values;
+        stores.realDims = o.dims;
+    } else {
+        stores.dataType = 'i';
+        stores.ints = values;
+        stores.intDims = o.dims;
+    }
     DisplayedPart p;
     p.sizes = o.dims;
     p.fullSizes = o.dims;
@@ -228,11 +241,7 @@ void writeReals(const Object& o, std::string_view to, int unit, std::string_view
         return;
     }
     if (to == "dsp") {
-        textdata::ArrayStores stores;
-        stores.dataType = 'r';
-        stores.reals = values;
-        stores.realDims = o.dims;
-        displayPage(o, unit, stores, errmes);
+        displayPage(o, unit, values, errmes);
         return;
     }
     if (comments) {
@@ -255,11 +264,7 @@ void writeReals(const Object& o, std::string_view to, int unit, std::string_view
 void writeIntegers(const Object& o, std::string_view to, int unit, std::string_view header,
                    std::string_view longName, int mxrecl, std::span<std::int32_t> values, CharField errmes) {
     if (to == "dsp") {
-        textdata::ArrayStores stores;
-        stores.dataType = 'i';
-        stores.ints = values;
-        stores.intDims = o.dims;
-        displayPage(o, unit, stores, errmes);
+        displayPage(o, unit, values, errmes);
         return;
     }
     if (to == "har") {
@@ -289,15 +294,12 @@ void zgwcvv(std::string_view caller, std::string_view kind, int number, std::str
     if (o.variable) {
         const std::string_view status = t.vcstat(number).view();
         if (status != "b" && status != "c") {
-            FixedString local = services::newErrorText();
-            services::qvto1(R"( Variable %t number %i is not in condensed model)", trimRight(o.name), number, local);
-            unableToWrite(o, errmes);
+            unableToWrite(o, R"( Variable %t number %i is not in condensed model)", trimRight(o.name), number,
+                          errmes);
             return;
         }
         if (!program::zgpostsim1.Pass2 && !program::zgpostsim1.Pass3) {
-            FixedString local = services::newErrorText();
-            services::qvto("Can only write variables in Postsim pass2 or 3", local);
-            unableToWrite(o, errmes);
+            unableToWrite(o, "Can only write variables in Postsim pass2 or 3", "", 0, errmes);
             return;
         }
     }
@@ -322,20 +324,10 @@ void zgwcvv(std::string_view caller, std::string_view kind, int number, std::str
     const bool postsim = !o.variable && t.cspostsim(number).view() == "y";
     // The position of the values.
     std::int64_t position = 1;
-    if (o.variable) {
-        position = t.vcwkst(number);
+    if (o.variable || code == "rv") {
+        position = o.variable ? t.vcwkst(number) : t.cswkst(number);
         if (position < 1) {
-            FixedString local = services::newErrorText();
-            services::qvto(" VCWKST not set up", local);
-            unableToWrite(o, errmes);
-            return;
-        }
-    } else if (code == "rv") {
-        position = t.cswkst(number);
-        if (position < 1) {
-            FixedString local = services::newErrorText();
-            services::qvto(" CSWKST not set up", local);
-            unableToWrite(o, errmes);
+            unableToWrite(o, o.variable ? " VCWKST not set up" : " CSWKST not set up", "", 0, errmes);
             return;
         }
     }
@@ -355,8 +347,7 @@ void zgwcvv(std::string_view caller, std::string_view kind, int number, std::str
         if (o.narg > 2 && to != "dsp") {
             FixedString local = services::newErrorText();
             services::qvto(" Can only write integer coefficients", local);
-            services::qvto1(" upto 2 dimensions - this coefficient has %i.", "", o.narg, local);
-            unableToWrite(o, errmes);
+            unableToWrite(o, " upto 2 dimensions - this coefficient has %i.", "", o.narg, errmes);
             return;
         }
         if (t.csow(number)) {

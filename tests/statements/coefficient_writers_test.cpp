@@ -23,14 +23,20 @@ using writer_testing::Lines;
 const std::vector<float> kTmskL{0.0f, 0.0f, 0.5f, 0.25f, 1.0f, 2.0f, 0.5f, 4.0f};
 const std::vector<float> kTmskHat{0.0f, 100.0f, 0.0f, -50.0f, 0.0f, 300.0f, 100.0f, -75.0f};
 
+// A real coefficient of 3 arguments, a real scalar, and integer
+// coefficients of 2 and 3 arguments.
+std::vector<Coefficient> fourCoefficients() {
+    return {{"TMSK_HAT", {1, 2, 2}, 'r', kTmskHat},
+            {"SCALE", {}, 'r', {2.5f}},
+            {"COUNTS", {1, 2}, 'i', {1, 2, 3, 4}},
+            {"ICUBE", {1, 2, 2}, 'i', {1, -2, 3, 4, 5, 6, 7, -8}}};
+}
+
 class OneObject : public writer_testing::WriterTest {
 protected:
     void SetUp() override {
         WriterTest::SetUp();
-        model({{"TMSK_HAT", {1, 2, 2}, 'r', kTmskHat},
-               {"SCALE", {}, 'r', {2.5f}},
-               {"COUNTS", {1, 2}, 'i', {1, 2, 3, 4}},
-               {"ICUBE", {1, 2, 2}, 'i', {1, -2, 3, 4, 5, 6, 7, -8}}});
+        model(fourCoefficients());
     }
     // zgwcvv for caller "zg" with the object kind "cs".
     void write(int csno, const std::string& to, int unit, const std::string& longName = "", bool asReal = false,
@@ -212,10 +218,7 @@ class ValueFiles : public writer_testing::WriterTest {
 protected:
     void SetUp() override {
         WriterTest::SetUp();
-        model({{"TMSK_HAT", {1, 2, 2}, 'r', kTmskHat},
-               {"SCALE", {}, 'r', {2.5f}},
-               {"COUNTS", {1, 2}, 'i', {1, 2, 3, 4}},
-               {"ICUBE", {1, 2, 2}, 'i', {1, -2, 3, 4, 5, 6, 7, -8}}});
+        model(fourCoefficients());
         tables::allrd(1, err);
         tables::allig(2, err);
         ASSERT_EQ(err.trimmed(), "");
