@@ -26,7 +26,8 @@ struct RunEnd {
 };
 
 // Closes every run file whose open flag is set and clears the flag, giving
-// its unit back. ERRTXT beginning with "E" is the error end: incomplete new
+// its unit back; a CVL file wanted and opened by the run set-up but never
+// written is deleted. ERRTXT beginning with "E" is the error end: incomplete new
 // files are deleted quietly, the CDK file is left alone and the Command
 // file is named in three lines. A failing close leaves its error text and
 // the following files are still closed; the internal errors "E-EQS should

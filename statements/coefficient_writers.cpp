@@ -133,10 +133,7 @@ bool describeObject(std::string_view kind, int number, Object& o, CharField errm
         return false;
     }
     o.number = number;
-    if (o.narg < 0 || o.narg > 7) {
-        internal(errmes, "E - bad csvctp (cs/vc)");
-        return false;
-    }
+    if (!holds(0, o.narg, kTraceOne, errmes) || !holds(o.narg, 7, kTraceOne, errmes)) return false;
     for (int a = 0; a < o.narg; ++a) {
         const std::int64_t at = first + a;
         const int set = at >= 1 && at <= static_cast<std::int64_t>(stn->size()) ? (*stn)(at) : 0;
@@ -513,8 +510,10 @@ bool ValueFile::chooseUnit(bool& stop) {
         }
         services::qviefn(0, unit_, "CVL (Coefficient Values) file [for DRILLMATE] is", err_);
         if (!traced()) return false;
-        if (program::cplog1.AccurateRun) stop = true;
     }
+    // Nothing is written on the accurate run of a complementarity
+    // simulation.
+    stop = program::cplog1.AccurateRun;
     return true;
 }
 
