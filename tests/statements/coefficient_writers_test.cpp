@@ -113,6 +113,70 @@ TEST_F(OneObject, IntegerCoefficients) {
     EXPECT_EQ(a->reals, (std::vector<float>{1, -2, 3, 4, 5, 6, 7, -8}));
 }
 
+// Caller "rv" finds the values in the stores from the work position (a
+// post-simulation coefficient in the post-simulation store); a variable's
+// values are the simulation results from its position.
+TEST_F(OneObject, ValuesFoundInTheStores) {
+    tables::ModelTables& t = tables::rvinc1;
+    tables::allrcm("p", 12, err);
+    tables::allicm("p", 12, err);
+    tables::allrcmps("p", 4, err);
+    tables::allsmr(6, err);
+    tables::allvc(1, err);
+    tables::allvcs(1, err);
+    ASSERT_EQ(err.trimmed(), "");
+    for (int i = 1; i <= 12; ++i) tables::rvinc4.rcmem(i) = 10.0f * i;
+    for (int i = 1; i <= 12; ++i) tables::rvinc4.icmem(i) = -i;
+    for (int i = 1; i <= 4; ++i) tables::psimmod2.rcmemps(i) = 0.5f * i;
+    for (int i = 1; i <= 6; ++i) tables::simres0.simres(i) = 1.0f + i;
+    t.NUMVC = 1;
+    t.vcnam(1).assign("p_X");
+    t.vclb(1).assign("Prices");
+    t.vcstat(1).assign("b");
+    t.vcnind(1) = 1;
+    t.vcstnp(1) = 1;
+    t.vcstn(1) = 2;
+    t.vcwkst(1) = 5;
+    program::zgpostsim1.Pass3 = true;
+    const struct {
+        std::string what, kind;
+        int number, position;
+        bool postsim, asReal;
+        std::vector<float> values;
+        std::string longName;
+    } cases[] = {
+        {"real", "cs", 1, 3, false, false, {30, 40, 50, 60, 70, 80, 90, 100}, "TMSK_HAT"},
+        {"integer as real", "cs", 4, 4, false, true, {-4, -5, -6, -7, -8, -9, -10, -11}, "ICUBE"},
+        {"post-simulation", "cs", 2, 3, true, false, {1.5f}, "SCALE"},
+        {"variable", "vc", 1, 0, false, false, {6, 7}, "p_X #Prices#"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.kind == "cs") {
+            t.cswkst(c.number) = c.position;
+            t.cspostsim(c.number).assign(c.postsim ? "y" : "n");
+        }
+        const std::string name = "rv" + std::to_string(++n) + ".har";
+        const int unit = newFile(name);
+        statements::zgwcvv("rv", c.kind, c.number, "har", unit, "ABCD", "", false, c.asReal, err);
+        ASSERT_EQ(err.trimmed(), "");
+        const auto a = arrayAt(unit, name, "ABCD");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->reals, c.values);
+        EXPECT_EQ(a->longName, c.longName);
+    }
+    // The real store keeps its values when integers are written as reals.
+    EXPECT_EQ(tables::rvinc4.rcmem(4), 40.0f);
+    // Values that would run past the end of their store are not read.
+    fresh();
+    t.cswkst(1) = 8;
+    statements::zgwcvv("rv", "cs", 1, "ter", 0, "ABCD", "", false, false, err);
+    EXPECT_EQ(err.trimmed(), set_testing::decoded("E 1 110"));
+    EXPECT_TRUE(advised());
+    EXPECT_TRUE(traced("ZGWCVV"));
+}
+
 TEST_F(OneObject, TheTerminalInRowOrderWhateverTheUnit) {
     const int unit = newFile("never.txt", true);
     write(1, "ter", unit);
