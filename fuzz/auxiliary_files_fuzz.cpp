@@ -18,7 +18,10 @@
 //    complementarities, condensed and backsolved variables) and one byte
 //    of flags (bit 0: the simulation part, bit 1: the condensation types);
 //    an input with a count above 1000 (or a value-range count above 1000
-//    on the file) is passed over as a success;
+//    on the file) is passed over as a success; once zgrxt1 has read the
+//    file of a 'b' or 'c' input, the pass planner makes the plans of the
+//    preliminary pass and of the first full pass with and without the
+//    value files from the tables as read;
 //  - 'd': the record part of a Statement file (what follows "BCBC"), read
 //    group by group with the small test model's tables (caller "zg", the
 //    preliminary-pass scheme on, pass 0) until the first error or the end
@@ -61,6 +64,8 @@
 #include "command/run_files.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
+#include "program/pass_planner.h"
+#include "command/option_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/tables_phase.h"
 #include "services/error_return.h"
@@ -202,6 +207,45 @@ void readHead() {
     freeProgramTables();
 }
 
+// The pass planner on the tables as read: the plan of the preliminary pass,
+// and of the first full pass with the value files (no range tests) and
+// without them (the range-tested coefficients read from the Table file on
+// UNIT). NUCS: the main-part count the file gave.
+void planPasses(int unit, int nucs) {
+    program::PlanRequest q;
+    q.AuxTableUnit = unit;
+    q.WRITETODO = q.DISPTODO = q.ASSERTTODO = true;
+    q.MODELDISP = q.MODELWRITE = q.MODELASSERT = true;
+    q.SIMPOSS = q.SIMWANT = true;
+    q.NMODELACT = tables::rvinc5.NUMIG;
+    q.MainPartCount = nucs;
+    q.ReferencesInUse = program::auxiliaryHead.NUMRIG;
+    program::zgpostsim1 = {};
+    program::zgprei = {};
+    program::zgprei.SchemeInForce = true;
+    program::cplog1 = {};
+    program::dolevl = true;
+    command::zgbas1.Assertions = 'y';
+    struct Plan {
+        int pass;
+        bool valueFiles;
+        char rangeTests;
+    };
+    for (const Plan& plan : {Plan{0, false, 'n'}, Plan{1, true, 'n'}, Plan{1, false, 'y'}}) {
+        program::zgpf1 = {};
+        program::zgpf1.Pass = plan.pass;
+        program::zgpf1.Solution = 1;
+        program::zgpf1.Subinterval = 1;
+        program::zgrcw2.InitialValues = plan.rangeTests;
+        q.ValueFiles = plan.valueFiles;
+        FixedString err = services::newErrorText();
+        program::zgrftd(q, err);
+        check("zgrftd", err);
+    }
+    program::zgpf1 = {};
+    program::dolevl = false;
+}
+
 // Reads the Table file with COUNTS; STAMPS tells whether the stamps are
 // compared first.
 void readTables(const Counts& counts, bool stamps) {
@@ -235,6 +279,7 @@ void readTables(const Counts& counts, bool stamps) {
             FixedString e1 = services::newErrorText();
             tables::zgrxt1(unit, "zg", stamp, program::auxiliaryHead.NUMRIG, program::auxiliaryHead.NUMFL, nucs, e1);
             check("zgrxt1", e1);
+            if (!services::isError(e1)) planPasses(unit, nucs);
             FixedString e2 = services::newErrorText();
             tables::zgrxt2(unit, "zg", counts.simulation, counts.condensation, program::auxiliaryHead.NUMCMV, e2);
             check("zgrxt2", e2);

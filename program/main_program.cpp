@@ -2,6 +2,9 @@
 // error end itself.
 #include "program/main_program.h"
 
+#include <limits>
+
+#include "platform/io_status.h"
 #include "program/identity.h"
 #include "program/main_records.h"
 #include "program/normal_end.h"
@@ -79,6 +82,11 @@ void writeError(int unit, int status) {
 void allocationError(int status) {
     services::qvaerr(status, errorText());
     throw LeaveForErrorEnd{Next::OwnError};
+}
+
+int allocatable(std::int64_t n) {
+    if (n > std::numeric_limits<std::int32_t>::max()) allocationError(platform::kStatusAllocFailed);
+    return static_cast<int>(n);
 }
 
 void deallocationError(int status) {

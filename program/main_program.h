@@ -10,6 +10,7 @@
 // a sequence of blocks; the stop ends the run with qvstop.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace program {
@@ -75,6 +76,9 @@ void say(std::string_view f1, std::string_view f2, std::string_view f3, std::str
 [[noreturn]] void writeError(int unit, int status);
 [[noreturn]] void allocationError(int status);
 [[noreturn]] void deallocationError(int status);
+// The size N as an allocator takes it: a size beyond the 4-byte range
+// cannot be allocated (the input-output entry of a failed allocation).
+int allocatable(std::int64_t n);
 
 using Block = void (*)();
 // Runs BLOCK: answers the entry of the error end it left for, or NEXT when

@@ -17,6 +17,7 @@
 #include "command/option_statements.h"
 #include "command/run_file_opening.h"
 #include "program/identity.h"
+#include "program/pass_planner.h"
 #include "program/program_options.h"
 #include "services/fixed_text.h"
 #include "services/run_start.h"
@@ -238,6 +239,9 @@ inline bool rvkzc = true;
 // rvotl3 member 1 (the Solution file's writer reads it), cplog9 members 1
 // and 2.
 inline bool nwnz4 = false;
+// nwnz member 3: the sparse-matrix sizes are set for the Equations file the
+// run starts from.
+inline bool nwnz3 = false;
 inline bool zgsin1 = false;
 inline bool rvcuri12 = false;
 inline bool rvotl3 = false;
@@ -293,9 +297,21 @@ struct PassState {
     bool ECHORD = false;
     // The last set or subset action and the last set, subset or write
     // action, found on the first full pass; kept, read by nothing.
-    std::int32_t LastSetAction = 0;
-    std::int32_t LastSetOrWriteAction = 0;
+    LastAction LastSetAction;
+    LastAction LastSetOrWriteAction;
 };
+
+// The sizes the preparation after the preliminary pass works out: the rows
+// and columns of the condensed system, the largest condensed or
+// backsolved variable, the simulation columns, and the levels values.
+struct SystemSizes {
+    std::int64_t Rows = 0;
+    std::int64_t Columns = 0;
+    std::int64_t LargestVariable = 0;
+    std::int64_t SimulationColumns = 0;
+    std::int64_t LevelsValues = 0;
+};
+inline SystemSizes systemSizes;
 
 // The main program's state: what its blocks hand to the services they call
 // and to each other.

@@ -13,6 +13,7 @@
 #include "command/option_records.h"
 #include "command/run_files.h"
 #include "program/main_records.h"
+#include "program/pass_planner.h"
 #include "program/pass_stand_ins.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
@@ -461,8 +462,29 @@ void planPass() {
     if (!((s.FSTPAS && !fromExistingFiles()) || preliminaryPass() || (!s.FSTPAS && !w.LaterPassPlanned) ||
           postSimulation() || (s.EXTRAPASS && udc)))
         return;
-    const bool valueFiles = (requests().CvlWanted || command::zgslc1.Open || w.ClosureThird) && s.FSTPAS;
-    zgrftd(valueFiles, s.EXTRAPASS && udc, errorText());
+    const AuxiliaryHead& h = auxiliaryHead;
+    PlanRequest q;
+    q.DOALLI = services::debugOn(14);
+    q.AuxTableUnit = command::runFileUnit(command::unit::kAuxTable);
+    q.WRITETODO = w.WRITETODO;
+    q.DISPTODO = w.DISPTODO;
+    q.ASSERTTODO = w.ASSERTTODO;
+    q.DWSDISP = m().settings.DisplayWriteAllSteps;
+    q.DWSWRITE = m().settings.DisplayWriteAllSteps2;
+    q.SIMWANT = w.SIMWANT;
+    q.SIMPOSS = w.SIMPOSS;
+    q.ModelSimulation = w.SimWantInHead;
+    q.FirstPassNoUpdates = m().settings.EquationsWithoutSimulation;
+    q.ExistingFiles = fromExistingFiles();
+    q.NMODELACT = h.NUMIGCopy;
+    q.MODELDISP = h.Flag1Copy;
+    q.MODELWRITE = h.Flag8Copy;
+    q.MODELASSERT = h.Flag16Copy;
+    q.ValueFiles = (requests().CvlWanted || command::zgslc1.Open || w.ClosureThird) && s.FSTPAS;
+    q.ExtraPass = s.EXTRAPASS && udc;
+    q.MainPartCount = m().NUCS;
+    q.ReferencesInUse = h.NUMRIG;
+    zgrftd(q, errorText());
     checkCall();
     if (!preliminaryPass() && !s.FSTPAS) {
         if (w.CPAPPROX || (!m().settings.Newton && !command::newtrptlog.AfterSimulation)) w.LaterPassPlanned = true;
@@ -479,13 +501,8 @@ void runFirstGroups() {
     s.CpuStatements = readCpu();
     rvzdi = ZeroDivideSettings{1, 0, 0.0f, 0.0f};
     if ((w.ClosurePresent || w.SIMPOSS) && s.FSTPAS) {
-        services::FixedString code(2);
-        std::int32_t count = 0;
-        std::int32_t flag = 0;
-        zglss(s.LastSetAction, code, count, flag, errorText());
-        checkCall();
-        zglssw(s.LastSetOrWriteAction, code, count, flag, errorText());
-        checkCall();
+        s.LastSetAction = zglss(auxiliaryHead.NUMIGCopy);
+        s.LastSetOrWriteAction = zglssw(auxiliaryHead.NUMIGCopy, w.ClosureThird);
     }
     tables::zgsmvl.U = 0;
     if (preliminaryPass() && w.ZGRUN) {
@@ -793,8 +810,6 @@ Next makePass() {
     }
     return passBody();
 }
-
-void prepareAfterPreliminaryPass() {}
 
 Next testLoops() {
     PassState& s = p();

@@ -27,8 +27,13 @@ void beginPassLoop();
 // body, the end of the pass. Answers the loop tests, or the preparation
 // after the preliminary pass.
 Next makePass();
-// The preparation of the passes after the preliminary pass (stand-in until
-// it is built: nothing to do).
+// The preparation of the passes after the preliminary pass (and its first
+// part again after post-simulation pass 2): the coefficients laid out in
+// the value stores, the sizes of the equation system and the simulation
+// worked out, the memory report, the work arrays allocated at their final
+// sizes, the model's coefficients allocated again when memory is shared,
+// and an Equations file the run starts from checked against the Auxiliary
+// files.
 void prepareAfterPreliminaryPass();
 // The loop tests after every pass: back to "again", to the extra-pass
 // entry, to the head of the solution loop, or on to the normal end.

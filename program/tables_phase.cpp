@@ -55,13 +55,6 @@ constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSub
               kSetMappings = 21;
 }  // namespace size
 
-// The size N as an allocator takes it: a size beyond the 4-byte range
-// cannot be allocated.
-int allocatable(std::int64_t n) {
-    if (n > std::numeric_limits<std::int32_t>::max()) allocationError(platform::kStatusAllocFailed);
-    return static_cast<int>(n);
-}
-
 }  // namespace
 
 void readStatementHead() {

@@ -1,6 +1,7 @@
 // The test model's routines of the model interface; its hooks do nothing.
 #include "tests/common/test_model.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -8,6 +9,8 @@
 
 #include "program/main_records.h"
 #include "statements/model_interface.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 
 namespace testing_support {
@@ -24,11 +27,23 @@ std::vector<GroupCall>& groupCalls() {
     return calls;
 }
 
+std::vector<AllocationCall>& allocationCalls() {
+    static std::vector<AllocationCall> calls;
+    return calls;
+}
+
 namespace {
+
+// The first N letters of a table of one-letter texts.
+std::string letters(const tables::TextArray<1>& table, int n) {
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(n, 0)), table.size());
+    return std::string(table.chars().data(), count);
+}
 
 void record(int group, statements::GroupContext& context) {
     groupCalls().push_back({group, context, program::zgprei.PreliminaryPass, program::rvzdi, tables::zgsmvl.U,
-                            program::rvkzc});
+                            program::rvkzc, letters(tables::rvinc5.doig, tables::rvinc5.NUMIG),
+                            letters(tables::rvinc1.cscalc, tables::rvinc1.NUMCS)});
     if (failRangeTestsIn == group) context.AllValuesInRange = false;
 }
 
@@ -38,18 +53,24 @@ void record(int group, statements::GroupContext& context) {
 
 namespace statements {
 
+using testing_support::allocationCalls;
 using testing_support::testModel;
 
 void ssal1c(int csno, int, const tables::NumberArray<std::int32_t>& ssz, services::CharField errmes) {
+    allocationCalls().push_back({"ssal1c", csno});
     testModel().allocate(csno, ssz, errmes);
 }
 
 void ssalac(int numcs, const tables::TextArray<1>& cspostsim, int, const tables::NumberArray<std::int32_t>& ssz,
             services::CharField errmes) {
+    allocationCalls().push_back({"ssalac", numcs});
     testModel().allocateAll(numcs, cspostsim, ssz, errmes);
 }
 
-void ssdaac(services::CharField errmes) { testModel().freeAll(errmes); }
+void ssdaac(services::CharField errmes) {
+    allocationCalls().push_back({"ssdaac", 0});
+    testModel().freeAll(errmes);
+}
 
 void ssctri(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
             std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {

@@ -5,6 +5,7 @@
 // context they were given and the pass records they see.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "program/records/shared_records.h"
@@ -30,9 +31,21 @@ struct GroupCall {
     program::ZeroDivideSettings zeroDivide;
     int setMappingValuesInUse = 0;
     bool keepZeros = false;
+    // The pass plan the group was given: the doig letters of the actions
+    // in use and the cscalc letters of the coefficients, one a character.
+    std::string doig;
+    std::string cscalc;
 };
 // The calls of the statement groups, in order.
 std::vector<GroupCall>& groupCalls();
+// One call of ssdaac (number 0), ssalac (the coefficient count) or ssal1c
+// (the coefficient number).
+struct AllocationCall {
+    std::string routine;
+    int number = 0;
+};
+// The calls of the three, in order.
+std::vector<AllocationCall>& allocationCalls();
 // When GROUP is called, it clears the range verdict of its context (as a
 // failing range test does); 0 none.
 inline int failRangeTestsIn = 0;

@@ -20,7 +20,15 @@
 #include "program/run_settings.h"
 #include "program/simulation_stand_ins.h"
 #include "program/tables_phase.h"
+#include "headerarray/char_arrays.h"
+#include "headerarray/file_style.h"
+#include "headerarray/matrices.h"
+#include "platform/memory.h"
 #include "services/debug_options.h"
+#include "tables/object_sizes.h"
+#include "tables/stores/memory_work_files.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/sparse_matrix.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 #include "command/run_files.h"
@@ -69,6 +77,14 @@ std::vector<std::string> valueFileHeaders(const std::string& word) {
     return all;
 }
 
+// N plan letters, "y" in the ranges FROM-TO (numbered from 1), "n" elsewhere.
+std::string letters(int n, const std::vector<std::pair<int, int>>& ranges) {
+    std::string out(static_cast<std::size_t>(n), 'n');
+    for (const auto& [from, to] : ranges)
+        for (int i = from; i <= to; ++i) out[static_cast<std::size_t>(i - 1)] = 'y';
+    return out;
+}
+
 // ---- Runs of pulsar ------------------------------------------------------------
 
 class PulsarPasses : public ::testing::Test {
@@ -101,6 +117,21 @@ TEST_F(PulsarPasses, TwoPassesWithTheirMessages) {
     EXPECT_LT(preliminary[0], reads[0]);
     EXPECT_TRUE(positionsOf(out, "Beginning pass number").empty());
     EXPECT_TRUE(positionsOf(out, "Beginning subinterval").empty());
+}
+
+// The memory report after pass 0: one total line between the two pass
+// messages.
+TEST_F(PulsarPasses, TheMemoryReportAfterPassZero) {
+    const testing_support::Outcome r = runExample();
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    const auto total = positionsOf(out, " Total memory used ");
+    ASSERT_EQ(total.size(), 1u) << shown(out);
+    const std::string& line = out[static_cast<std::size_t>(total[0])];
+    EXPECT_TRUE(line.starts_with("  Total memory used ")) << line;
+    EXPECT_TRUE(line.ends_with(" megabytes.")) << line;
+    EXPECT_LT(positionsOf(out, kPreliminary).at(0), total[0]);
+    EXPECT_LT(total[0], positionsOf(out, kReads).at(0));
 }
 
 // With the CPU report: one line per pass for the statements, the total, and
@@ -156,9 +187,11 @@ protected:
         services::FixedString e = services::newErrorText();
         services::qvunit("begin", unit, e);
         ModelRunTest::SetUp();
+        // The program's name, which the store sizing checks.
+        services::qvsprn("zgprog", err);
         freeValueStores();
         groupCalls().clear();
-        plannerCalls.clear();
+        testing_support::allocationCalls().clear();
         averagesCalls = 0;
         newtonCalls.clear();
         shockCheckCalls.clear();
@@ -172,6 +205,8 @@ protected:
     // The value stores that the passes start, freed between tests.
     static void freeValueStores() {
         tables::rvinc4 = {};
+        tables::simres0 = {};
+        tables::zgmnz = {};
         tables::psimmod2 = {};
         tables::rvinc7 = {};
         tables::rvinc6 = {};
@@ -204,6 +239,10 @@ protected:
         zgmain.run.settings.Method.assign(method);
         s.EXTRAP = extrapolate;
         s.NSOL = zgpf1.StepCounts + 1;
+        // The sizes of the sets, which the test model's statement groups do
+        // not form, for the sizes of the simulation.
+        tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMST; ++i) r.ssz(i) = 2;
     }
     // The solutions from their set-up to the stop.
     static void runSolutions() { runUntilStop(Next::Solutions); }
@@ -234,6 +273,44 @@ protected:
         const std::string path = (scratch.path() / name).string();
         EXPECT_EQ(platform::openFile(unit, path, platform::FileKind::Unformatted, platform::OpenStatus::Replace, 0),
                   0);
+        return unit;
+    }
+    // What an Equations file holds for the preparation.
+    struct Equations {
+        int variables = 1;
+        int rows = 0;
+        int nonzeros = 4;
+        // Column pointers: one more than the columns.
+        int pointers = 1;
+    };
+    // A Header Array Equations file with the amounts E, written with our
+    // writers and open for reading; answers its unit.
+    int equationsFile(const Equations& e) {
+        const int unit = openScratchUnit("run.eqs");
+        services::FixedString e2 = services::newErrorText();
+        services::FixedString style(2, "ha");
+        headerarray::qvflwt("wr", unit, style.field(), e2);
+        const auto ints = [&](const char* header, int n) {
+            const std::vector<int> v(static_cast<std::size_t>(n) + 1, 1);
+            headerarray::putiv(unit, header, v, n + 1, 1, n, 1, "integers", e2);
+        };
+        const auto strings = [&](const char* header, int n, std::size_t length) {
+            const std::string all(static_cast<std::size_t>(n + 1) * length, 'x');
+            headerarray::putcv(unit, header, {all.data(), length, static_cast<std::size_t>(n) + 1}, n + 1, 1, n,
+                               static_cast<int>(length), "strings", e2);
+        };
+        strings("VARS", e.variables, 15);
+        ints("VNCP", e.variables);
+        strings("STNM", 1, 12);
+        ints("VCAR", 1);
+        const std::vector<int> rows{e.rows, 0};
+        headerarray::putiv(unit, "NROW", rows, 2, 1, 1, 1, "rows", e2);
+        ints("NONZ", e.nonzeros);
+        ints("CPTR", e.pointers);
+        strings("EQNM", 1, 12);
+        ints("EQAR", 1);
+        EXPECT_EQ(e2.trimmed(), "");
+        platform::flushUnit(unit);
         return unit;
     }
     // The shown lines from the first that holds FIRST on, as far as the
@@ -290,13 +367,17 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
         EXPECT_EQ(c.setMappingValuesInUse, 0);
         EXPECT_EQ(c.keepZeros, expected[i].keepZeros);
     }
-    // A plan for every pass; the value files only after pass 1, which
-    // writes the CVL file once with every description header.
-    ASSERT_EQ(plannerCalls.size(), 3u);
-    EXPECT_FALSE(plannerCalls[0].valueFiles);
-    EXPECT_TRUE(plannerCalls[1].valueFiles);
-    EXPECT_FALSE(plannerCalls[2].valueFiles);
-    for (const PlannerCall& c : plannerCalls) EXPECT_FALSE(c.extraPass);
+    // The plans: on pass 0 only the two reads of set mappings (actions 29
+    // and 30) and their coefficients 1 and 2; on pass 1, with the value
+    // files, every coefficient and the reads, formulas and the write that
+    // make them; on the extra pass nothing.
+    EXPECT_EQ(first[0].doig, letters(88, {{29, 30}}));
+    EXPECT_EQ(first[0].cscalc, letters(26, {{1, 2}}));
+    EXPECT_EQ(first[1].doig, letters(88, {{29, 50}, {52, 53}, {84, 84}, {86, 88}}));
+    EXPECT_EQ(first[1].cscalc, letters(26, {{1, 26}}));
+    EXPECT_EQ(first[2].doig, letters(88, {}));
+    // The value files only after pass 1, which writes the CVL file once
+    // with every description header.
     EXPECT_TRUE(command::zgslc1.Written);
     EXPECT_FALSE(platform::unitConnected(command::zgslc1.Unit));
     pulsar_testing::HarFile cvl(std::string(zgmain.run.names.Cvl.trimmed()));
@@ -324,6 +405,12 @@ TEST_F(Passes, NoValueFileAndOptionIz1) {
     const auto calls = callsOf(1);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].keepZeros);
+    // Without the value files pass 1 calculates the coefficients that are
+    // range-tested (23 and 24, from the Table file) and those the write
+    // and the displays need; the reads of 31 to 50 wait.
+    EXPECT_EQ(calls[1].cscalc, letters(26, {{1, 2}, {23, 26}}));
+    const std::string doig = calls[1].doig;
+    EXPECT_EQ(doig.substr(30, 20), std::string(20, 'n'));
 }
 
 // A failing range test on pass 0 ends the run at the end of that pass.
@@ -442,11 +529,15 @@ TEST_F(Passes, OneStepCountAndSubintervals) {
 
 // The columns read on the first passes of later subintervals.
 TEST_F(Passes, TheReadColumnOfLaterSubintervals) {
-    settle();
     for (const auto& [subinterval, column] : {std::pair{2, 8}, std::pair{3, 9}}) {
         SCOPED_TRACE(subinterval);
-        groupCalls().clear();
-        freeValueStores();
+        // A run of its own for each: the preparation after pass 0 sizes the
+        // work arrays once in a run.
+        if (subinterval > 2) {
+            TearDown();
+            SetUp();
+        }
+        settle();
         ASSERT_EQ(run(setUpSolutions), Next::NormalEnd);
         zgpf1.Subinterval = subinterval;
         EXPECT_EQ(runPasses(Next::Solution), Next::NormalEnd) << qvmain1.trimmed();
@@ -558,6 +649,12 @@ protected:
         const int unit = openScratchUnit("run.bcv");
         ASSERT_TRUE(bcv_testing::writeBcv(unit, file, e)) << e.trimmed();
         command::runFileUnit(command::unit::kBcv) = unit;
+        // The Equations file: one variable (the model's count faked to
+        // match), no rows and columns, four nonzeros. The model's
+        // coefficients are left out: their sets are not those of the file.
+        tables::rvinc1.NUMBVC = 1;
+        tables::rvinc1.NUMCS = 0;
+        command::runFileUnit(command::unit::kEquations) = equationsFile({});
         zgpf1.FromEquationsAndBcv = true;
         zgprei.StartPositionsGiven = false;
         cap.clear();
@@ -587,13 +684,12 @@ TEST_F(BcvPasses, SetsBeyondTheTableSizeGrowItKeepingTheColumns) {
     EXPECT_EQ(r.sspostsim(1).trimmed(), "n");
     EXPECT_EQ(tables::rvinc3.stel(1).trimmed(), "c1");
     EXPECT_TRUE(groupCalls().empty());
-    EXPECT_TRUE(plannerCalls.empty());
-    // Pass 1: only the third group and the end of the pass.
+    // Pass 1: only the third group and the end of the pass, with no plan.
     EXPECT_EQ(runPasses(Next::Preparation), Next::NormalEnd) << qvmain1.trimmed();
     ASSERT_EQ(groupCalls().size(), 1u);
     EXPECT_EQ(groupCalls()[0].group, 3);
     EXPECT_EQ(groupCalls()[0].context.WRFSNO, 0);
-    EXPECT_TRUE(plannerCalls.empty());
+    EXPECT_EQ(groupCalls()[0].doig.find_first_not_of(' '), std::string::npos);
 }
 
 TEST_F(BcvPasses, SetsWithinTheTableSizeLeaveItAlone) {
@@ -710,3 +806,81 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
 }
 
 }  // namespace
+
+// ---- The preparation after the preliminary pass --------------------------------
+
+class Preparation : public Passes {
+protected:
+    void TearDown() override {
+        tables::zgmemwf = {};
+        tables::zgmnz = {};
+        tables::zgstmnz = {};
+        delnewtl = {};
+        systemSizes = {};
+        zgpf1.FromEquationsAndBcv = false;
+        pknz2 = {};
+        nwnz3 = false;
+        Passes::TearDown();
+    }
+    // pulsar's pass 0, up to the preparation.
+    void passZero(const std::string& more = "") {
+        settle(more);
+        ASSERT_EQ(run(setUpSolutions), Next::NormalEnd);
+        ASSERT_EQ(runBranch(beginSolution), Next::PassLoop);
+        ASSERT_EQ(step(Next::PassLoop), Next::Preparation) << qvmain1.trimmed();
+        cap.clear();
+    }
+    // The simulation test model after its pass 0, with the set sizes pass 0
+    // would have found and a simulation wanted.
+    void simulationPassZero() {
+        ASSERT_EQ(startModel(test_models::simulationModel(), "! nothing\n"), "");
+        ASSERT_EQ(run(modelTables), Next::NormalEnd) << qvmain1.trimmed();
+        tables::RunTables& r = tables::rvinc5;
+        // COM 3, MARG 2, REG 4, SREG 2, ALLT 4, FWDT 3, NMRG 1.
+        const int sizes[] = {3, 2, 4, 2, 4, 3, 1};
+        for (int i = 1; i <= 7; ++i) r.ssz(i) = sizes[i - 1];
+        RunSwitches& s = zgmain.switches;
+        s.SIMPOSS = s.SIMWANT = true;
+        zgmain.run.settings.Method.assign("johansen");
+        zgpf1.Pass = 0;
+        zgpf1.Subintervals = 1;
+        zgpf1.StepCounts = 1;
+        tables::zgbpre(err);
+        ASSERT_EQ(err.trimmed(), "");
+        cap.clear();
+    }
+    // The sizes recorded by the allocators of the work arrays.
+    static std::vector<std::int64_t> workSizes() {
+        const tables::RunTables& r = tables::rvinc5;
+        return {r.MMSHK,      r.MBNCOL,    tables::simres0.DSMRES, r.LstsolSize, r.MstsolSize, r.DLEVRES,
+                r.SimrwSize,  r.DVNFGA,    r.DIMMV,                r.ScaleSize};
+    }
+};
+
+// pulsar has no equations and no variables: every work array gets one
+// element; the memory report is printed; with memory sharing the model's
+// coefficients are freed on pass 0 and allocated again.
+TEST_F(Preparation, OfPulsar) {
+    passZero();
+    tables::zgmemwf.CoefficientsShareMemory = true;
+    EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
+    EXPECT_TRUE(shows(" Total memory used")) << cap.out();
+    EXPECT_EQ(systemSizes.Rows, 0);
+    EXPECT_EQ(systemSizes.Columns, 0);
+    EXPECT_EQ(workSizes(), std::vector<std::int64_t>(10, 1));
+    // The equation system is not sized.
+    EXPECT_EQ(tables::rvinc5.MMNROW, 0);
+    EXPECT_EQ(tables::rvinc5.NewtErrSize, 1);
+    EXPECT_TRUE(zgprei.StartPositionsGiven);
+    const auto& calls = testing_support::allocationCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].routine, "ssdaac");
+    EXPECT_EQ(calls[1].routine, "ssalac");
+    EXPECT_EQ(calls[1].number, 26);
+}
+
+TEST_F(Preparation, WithoutMemorySharingTheCoefficientsStay) {
+    passZero();
+    EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
+    EXPECT_TRUE(testing_support::allocationCalls().empty());
+}
