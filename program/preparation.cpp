@@ -143,7 +143,8 @@ tables::StoreSizes workOutSizes() {
     request.StartsGiven = zgprei.StartPositionsGiven;
     request.CoefficientStore = zgtpri.Scheme;
     request.SizesWanted = w.ShocksPresent || w.SIMWANT;
-    request.SharedUpdates = tables::zgmemwf.FurtherSwitch1;
+    // The update store is never shared in a generated program's sizing.
+    request.SharedUpdates = false;
     tables::StoreSizes stores;
     tables::zgapr3(request, stores, services::zgdebg, errorText());
     checkCall();

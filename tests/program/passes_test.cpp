@@ -134,6 +134,37 @@ TEST_F(PulsarPasses, TheMemoryReportAfterPassZero) {
     EXPECT_LT(total[0], positionsOf(out, kReads).at(0));
 }
 
+// Debug flag 14 (every read and formula on every pass) is refused at the
+// plan of pass 0, after the internal-error advice.
+TEST_F(PulsarPasses, DebugFlag14StopsAtThePlanOfPassZero) {
+    const testing_support::Outcome r = runExample("", {"-deb=14"});
+    EXPECT_NE(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    const auto advice = positionsOf(out, "This is probably the result of an internal program error.");
+    const auto error = positionsOf(out, "(E-PRELIM/DOALLI problem)");
+    ASSERT_EQ(error.size(), 1u) << shown(out);
+    ASSERT_FALSE(advice.empty());
+    EXPECT_LT(advice[0], error[0]);
+    EXPECT_TRUE(positionsOf(out, kReads).empty());
+}
+
+// Debug flag 176 lists the plan of each pass, one letter a line.
+TEST_F(PulsarPasses, DebugFlag176ListsEachPlan) {
+    const testing_support::Outcome r = runExample("", {"-deb=176"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Lines out = testing_support::lines(r.out);
+    const auto heads = positionsOf(out, " DOIG values at end of TGRFTD:");
+    ASSERT_EQ(heads.size(), 2u) << shown(out);
+    const auto lettersAfter = [&](long head) {
+        std::string letters;
+        for (std::size_t i = static_cast<std::size_t>(head) + 1; i < out.size() && letters.size() < 88; ++i)
+            letters += out[i] == " y" ? 'y' : out[i] == " n" ? 'n' : '?';
+        return letters;
+    };
+    EXPECT_EQ(lettersAfter(heads[0]), letters(88, {{29, 30}}));
+    EXPECT_EQ(lettersAfter(heads[1]).find('?'), std::string::npos);
+}
+
 // With the CPU report: one line per pass for the statements, the total, and
 // no line for the solution, which made no simulation.
 TEST_F(PulsarPasses, TheCpuReportWithoutASimulation) {
@@ -833,8 +864,23 @@ protected:
     // The simulation test model after its pass 0, with the set sizes pass 0
     // would have found and a simulation wanted.
     void simulationPassZero() {
-        ASSERT_EQ(startModel(test_models::simulationModel(), "! nothing\n"), "");
+        ASSERT_EQ(startModel(simulationModelWithUpdates(), "! nothing\n"), "");
         ASSERT_EQ(run(modelTables), Next::NormalEnd) << qvmain1.trimmed();
+        // The backsolved-variable tables hold every condensed or
+        // backsolved variable: the two of the model.
+        tables::ModelTables& t = tables::rvinc1;
+        t.bvcncp = {};
+        t.bvcnin = {};
+        t.bvcnam = {};
+        t.bvctp = {};
+        t.vclvc1 = {};
+        t.sbcomp = {};
+        t.bvclvn = {};
+        tables::allbvc(2, err);
+        t.NUMBVC = 2;
+        // Both equations, E_X(COM) and E_TOT, in the condensed system.
+        t.eqstat(1).assign("c");
+        t.eqstat(2).assign("c");
         tables::RunTables& r = tables::rvinc5;
         // COM 3, MARG 2, REG 4, SREG 2, ALLT 4, FWDT 3, NMRG 1.
         const int sizes[] = {3, 2, 4, 2, 4, 3, 1};
@@ -846,6 +892,9 @@ protected:
         zgpf1.Subintervals = 1;
         zgpf1.StepCounts = 1;
         tables::zgbpre(err);
+        // The value stores, started with one element on pass 0.
+        for (auto allocate : {tables::allrcm, tables::allicm, tables::allucm, tables::allcow})
+            allocate("p", 1, err);
         ASSERT_EQ(err.trimmed(), "");
         cap.clear();
     }
@@ -883,4 +932,140 @@ TEST_F(Preparation, WithoutMemorySharingTheCoefficientsStay) {
     passZero();
     EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
     EXPECT_TRUE(testing_support::allocationCalls().empty());
+}
+
+// A run from an existing Equations file: every coefficient allocated in
+// order, the file checked against the Auxiliary files, the sparse-matrix
+// store sized from its nonzeros and the memory report again; debug flag 95
+// notes the memory after it.
+TEST_F(Preparation, FromAnEquationsFile) {
+    passZero();
+    tables::rvinc1.NUMBVC = 1;
+    zgpf1.FromEquationsAndBcv = true;
+    command::runFileUnit(command::unit::kEquations) = equationsFile({});
+    services::debugFlag(95) = 1;
+    EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
+    const auto& calls = testing_support::allocationCalls();
+    ASSERT_EQ(calls.size(), 26u);
+    for (int c = 1; c <= 26; ++c) {
+        EXPECT_EQ(calls[static_cast<std::size_t>(c - 1)].routine, "ssal1c");
+        EXPECT_EQ(calls[static_cast<std::size_t>(c - 1)].number, c);
+    }
+    // Without a simulation the store holds the nonzeros themselves.
+    EXPECT_EQ(tables::zgmnz.MMNZ, 4);
+    EXPECT_EQ(tables::zgmnz.MMNZ1, 4);
+    EXPECT_EQ(pknz2.MMNZ, 4);
+    EXPECT_EQ(pknz2.MMNZ1, 4);
+    EXPECT_TRUE(nwnz3);
+    EXPECT_EQ(shownAt(" Total memory used ").size(), 2u) << cap.out();
+    EXPECT_EQ(shownAt("after preliminary allocation of MMNZ,MMNZ1 (USOEBC case)").size(), 1u) << cap.out();
+}
+
+// An Equations file whose variables, rows or columns differ from the
+// Auxiliary files' stops the run with the two lines, at the main
+// program's own entry.
+TEST_F(Preparation, AnEquationsFileThatDoesNotFit) {
+    const Equations cases[] = {{.variables = 2}, {.rows = 3}, {.pointers = 3}};
+    for (const Equations& e : cases) {
+        SCOPED_TRACE(e.variables * 100 + e.rows * 10 + e.pointers);
+        TearDown();
+        SetUp();
+        passZero();
+        tables::rvinc1.NUMBVC = 1;
+        zgpf1.FromEquationsAndBcv = true;
+        command::runFileUnit(command::unit::kEquations) = equationsFile(e);
+        EXPECT_EQ(step(Next::Preparation), Next::OwnError);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Eq file not compatible with Auxiliary files");
+        const Lines from = shownFrom(" Is count mismatch between some features of the");
+        ASSERT_GE(from.size(), 2u) << cap.out();
+        EXPECT_EQ(from[1], "   Equations file being used and the Auxiliary files.");
+    }
+}
+
+// With a simulation the store takes twice the nonzeros, or the start
+// sizes when larger; an allocation that fails prints the memory report
+// with the size tried before the run ends with the allocator's error.
+TEST_F(Preparation, TheSparseMatrixStoreOfASimulation) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        TearDown();
+        SetUp();
+        passZero();
+        RunSwitches& s = zgmain.switches;
+        s.SIMWANT = true;
+        dolevl = false;
+        tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMST; ++i) r.ssz(i) = 2;
+        zgpf1.FromEquationsAndBcv = true;
+        command::runFileUnit(command::unit::kEquations) = equationsFile({.variables = 0});
+        tables::zgstmnz.MMNZ1 = fails ? 50000000 : 20;
+        if (!fails) {
+            EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
+            EXPECT_EQ(tables::zgmnz.MMNZ, 8);
+            EXPECT_EQ(tables::zgmnz.MMNZ1, 20);
+            EXPECT_EQ(pknz2.MMNZ, 8);
+            EXPECT_EQ(pknz2.MMNZ1, 8);
+            continue;
+        }
+        platform::AllocationOverride refuse({.byteLimit = 64u << 20});
+        EXPECT_EQ(step(Next::Preparation), Next::ErrorReturned);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Insufficient memory");
+        const auto totals = shownAt(" Total memory used ");
+        ASSERT_EQ(totals.size(), 2u) << cap.out();
+        EXPECT_EQ(shownAt("MMNZ=8, MMNZ1=8 and MMNZ2=8").size(), 1u) << cap.out();
+        EXPECT_EQ(tables::zgmnz.MMNZ, 8);
+        EXPECT_FALSE(nwnz3);
+    }
+}
+
+// The simulation test model with a simulation faked: the rows, columns and
+// largest variable of the equation system, and the sizes every allocator
+// of the work arrays is given: with the Newton variable, and with Gragg's
+// method over two subintervals, scaled equations and the work arrays shared.
+TEST_F(Preparation, OfASimulation) {
+    struct Case {
+        bool newton;
+        std::string method;
+        bool shared;
+        // MMNROW, NewtErr, MMNCOL, MMLIST, MMSHK, MBNCOL, DSMRES, lstsol,
+        // mstsol, DLEVRES, simrw, DVNFGA, DIMMV, the scaling factors, the
+        // extent of ikeep1, DUCMEM, rcow (VAL over COM and REG the largest
+        // updated coefficient).
+        std::vector<std::int64_t> sizes;
+    };
+    const Case cases[] = {
+        {true, "johansen", false, {5, 6, 4, 4, 3, 7, 7, 1, 6, 6, 20, 1, 1, 1, 47, 13, 1}},
+        {false, "gragg ", true, {5, 1, 4, 4, 3, 7, 7, 1, 6, 6, 1, 6, 6, 1, 17, 1, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        TearDown();
+        SetUp();
+        simulationPassZero();
+        delnewtl.Member1 = c.newton;
+        zgmain.run.settings.Method.assign(c.method);
+        if (c.shared) {
+            zgpf1.Subintervals = 2;
+            zgmain.run.settings.ScaleEquations = true;
+            tables::zgmemwf.workFile(tables::slot::kSimWork).Use = true;
+            tables::zgmemwf.workFile(tables::slot::kSol1).Use = true;
+            tables::zgmemwf.FurtherSwitch1 = true;
+        }
+        EXPECT_EQ(run(prepareAfterPreliminaryPass), Next::NormalEnd) << qvmain1.trimmed();
+        // Rows: E_X over COM and E_TOT; columns: x_cond over COM; the
+        // largest: x_cond or x_back; the simulation columns: both.
+        const SystemSizes& z = systemSizes;
+        EXPECT_EQ(z.Rows, 4);
+        EXPECT_EQ(z.Columns, 3);
+        EXPECT_EQ(z.LargestVariable, 3);
+        EXPECT_EQ(z.SimulationColumns, 6);
+        const tables::RunTables& r = tables::rvinc5;
+        const std::vector<std::int64_t> sizes{
+            r.MMNROW,      r.NewtErrSize, r.MMNCOL, r.MMLIST, r.MMSHK,     r.MBNCOL,
+            tables::simres0.DSMRES,       r.LstsolSize,      r.MstsolSize, r.DLEVRES,
+            r.SimrwSize,   r.DVNFGA,      r.DIMMV,  r.ScaleSize,           r.Ikeep1Size,
+            tables::rvinc7.DUCMEM,        tables::rvinc8.RcowSize};
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_TRUE(shows(" Total memory used ")) << cap.out();
+    }
 }
