@@ -47,9 +47,9 @@ public:
 
     void plan() {
         if (prelim_ && q_.DOALLI) internal("E-PRELIM/DOALLI problem");
-        placeReferences();
         for (int i = 1; i <= n_; ++i) r_.doig(i).assign("n");
         for (int c = 1; c <= numcs_; ++c) t_.cscalc(c).assign("n");
+        placeReferences();
         markInitially();
         bool changed = true;
         while (changed) {
@@ -60,7 +60,7 @@ public:
         if (services::debugOn(176)) {
             services::qvto("DOIG values at end of TGRFTD:", err_);
             passed();
-            services::qvtoac('t', 0, n_, r_.doig.view(), 1, n_, err_);
+            if (n_ > 0) services::qvtoac('t', 0, n_, r_.doig.view(), 1, n_, err_);
             passed();
         }
     }
@@ -114,7 +114,7 @@ private:
     bool calculated(int c) const { return is(t_.cscalc(c), "y"); }
     void calculate(int c) { t_.cscalc(c).assign("y"); }
     bool planned(int i) const { return is(r_.doig(i), "y"); }
-    void plan(int i, bool on) { r_.doig(i).assign(on ? "y" : "n"); }
+    void mark(int i, bool on) { r_.doig(i).assign(on ? "y" : "n"); }
     bool mapping(int c) const { return t_.csmpdm(c) > 0 && t_.csmpcd(c) > 0; }
 
     // ---- Step 4: the initial marks
@@ -181,7 +181,7 @@ private:
         if (prelim_ || ps1_ || ps2_) return;
         const bool on = shown(i, q_.DISPTODO, q_.MODELDISP, q_.DWSDISP);
         if (on && c > 0) calculate(coefficient(c));
-        plan(i, on);
+        mark(i, on);
     }
 
     void write(int i, int c) {
@@ -198,7 +198,7 @@ private:
                 internal("E-Expect WRVLTP to be c or v");
             }
         }
-        plan(i, on);
+        mark(i, on);
     }
 
     void read(int i, int c) {
@@ -207,15 +207,15 @@ private:
         if (mapping(c)) {
             if ((first_ || prelim_ || ps2_ || ps3_) &&
                 ((!post(i) && (first_ || prelim_)) || (post(i) && (ps2_ || ps3_))))
-                plan(i, true);
+                mark(i, true);
         } else if (q_.DOALLI || calculated(c)) {
-            plan(i, true);
+            mark(i, true);
         } else if (ps1_) {
-            if (!post(i)) plan(i, true);
+            if (!post(i)) mark(i, true);
         } else if (ps3_) {
-            if (post(i)) plan(i, true);
+            if (post(i)) mark(i, true);
         } else if (prelim_) {
-            if (count(i) == 2 && reference(i, 2) == -1) plan(i, true);
+            if (count(i) == 2 && reference(i, 2) == -1) mark(i, true);
         }
         if (planned(i)) calculate(c);
     }
@@ -238,7 +238,7 @@ private:
         if (ps3_ && c > 0 && post(i)) on = true;
         if (ps1_ && !post(i) && c > 0 && c <= q_.MainPartCount) on = true;
         if (on) {
-            plan(i, true);
+            mark(i, true);
             for (int j = 2; j <= count(i); ++j) {
                 const int ref = reference(i, j);
                 if (ref > 0) {
@@ -294,13 +294,13 @@ private:
             for (int i = 1; i <= n_; ++i)
                 if (groupRead(i) && planned(i)) keys.insert(reference(i, 2));
             for (int i = 1; i <= n_; ++i)
-                if (groupRead(i) && keys.contains(reference(i, 2))) plan(i, true);
+                if (groupRead(i) && keys.contains(reference(i, 2))) mark(i, true);
             return;
         }
         for (int i = n_; i >= 1; --i) {
             if (!groupRead(i)) continue;
             const int key = reference(i, 2);
-            if (keys.contains(key)) plan(i, true);
+            if (keys.contains(key)) mark(i, true);
             if (planned(i)) keys.insert(key);
         }
     }
@@ -326,7 +326,7 @@ private:
         bool changed = false;
         const auto turnOn = [&](int i) {
             if (!planned(i)) changed = true;
-            plan(i, true);
+            mark(i, true);
         };
         for (int i = 1; i <= n_; ++i) {
             const std::string_view code = r_.igtp(i).view();
@@ -335,17 +335,17 @@ private:
                 if (assertionHolds(i)) {
                     turnOn(i);
                 } else {
-                    plan(i, false);
+                    mark(i, false);
                 }
             } else if (code == "wr") {
                 const bool on = q_.WRITETODO && !((prelim_ && post(i)) || (ps2_ && !post(i)));
                 if (!on) {
-                    plan(i, false);
+                    mark(i, false);
                 } else if (c > 0) {
                     if (calculated(coefficient(c))) {
                         turnOn(i);
                     } else {
-                        plan(i, false);
+                        mark(i, false);
                     }
                 }
             }

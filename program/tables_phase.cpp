@@ -2,7 +2,6 @@
 #include "program/tables_phase.h"
 
 #include <algorithm>
-#include <limits>
 #include <span>
 #include <string>
 
