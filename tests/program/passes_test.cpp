@@ -1069,3 +1069,18 @@ TEST_F(Preparation, OfASimulation) {
         EXPECT_TRUE(shows(" Total memory used ")) << cap.out();
     }
 }
+
+// After post-simulation pass 2 only the layout of the post-simulation
+// coefficients is made again: no sizes, no report, no work arrays.
+TEST_F(Preparation, AfterPostSimulationPass2) {
+    passZero();
+    tables::zgmemwf.CoefficientsShareMemory = true;
+    zgpostsim1.Phase = true;
+    zgpostsim1.Pass2 = true;
+    zgpf1.Pass = 2;
+    EXPECT_EQ(step(Next::Preparation), Next::LoopTests) << qvmain1.trimmed();
+    EXPECT_TRUE(zgprei.StartPositionsGiven);
+    EXPECT_FALSE(shows(" Total memory used "));
+    EXPECT_TRUE(testing_support::allocationCalls().empty());
+    EXPECT_EQ(tables::rvinc5.MMSHK, 0);
+}
