@@ -22,6 +22,17 @@ statements::CoefficientArrays& testModel() {
 
 void setTestModel(std::vector<statements::CoefficientShape> shapes) { testModel().describe(std::move(shapes)); }
 
+void setTestModelFromTables() {
+    const tables::ModelTables& t = tables::rvinc1;
+    std::vector<statements::CoefficientShape> shapes;
+    for (int c = 1; c <= t.NUMCS; ++c) {
+        statements::CoefficientShape shape{t.cstp(c).trimmed() == "i", {}};
+        for (int k = 0; k < t.csnind(c); ++k) shape.sets.push_back(t.csstn(t.csstnp(c) + k));
+        shapes.push_back(std::move(shape));
+    }
+    testModel().describe(std::move(shapes));
+}
+
 std::vector<GroupCall>& groupCalls() {
     static std::vector<GroupCall> calls;
     return calls;

@@ -17,6 +17,9 @@ namespace testing_support {
 // The test model's coefficients: SHAPES numbered from 1, all unallocated
 // (none before the first call).
 void setTestModel(std::vector<statements::CoefficientShape> shapes);
+// Describes the test model's coefficients as the model tables hold them
+// (their count, types and argument sets).
+void setTestModelFromTables();
 // The test model's arrays, to fill and inspect.
 statements::CoefficientArrays& testModel();
 

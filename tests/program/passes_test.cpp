@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -75,6 +76,19 @@ std::vector<std::string> valueFileHeaders(const std::string& word) {
     if (word == "all" || word == "juststss") all.insert(all.end(), sets.begin(), sets.end());
     if (word == "all" || word == "notstss") all.insert(all.end(), model.begin(), model.end());
     return all;
+}
+
+// The description headers among HEADERS: the headers of the coefficients
+// (four digits, or a letter and three digits) left out.
+std::vector<std::string> descriptionHeaders(const std::vector<std::string>& headers) {
+    std::vector<std::string> out;
+    for (const std::string& h : headers) {
+        const bool coefficient = h.size() == 4 && std::all_of(h.begin() + 1, h.end(), [](char c) {
+                                     return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                                 });
+        if (!coefficient) out.push_back(h);
+    }
+    return out;
 }
 
 // N plan letters, "y" in the ranges FROM-TO (numbered from 1), "n" elsewhere.
@@ -255,8 +269,24 @@ protected:
     void settle(const std::string& more = "") {
         ASSERT_EQ(startExample(more), "");
         ASSERT_EQ(run(modelTables), Next::NormalEnd) << qvmain1.trimmed();
+        // The test model holds the coefficients the tables describe, so the
+        // value files can copy them out.
+        testing_support::setTestModelFromTables();
         ASSERT_EQ(run(runSettings), Next::NormalEnd) << qvmain1.trimmed();
+        emptySets();
         cap.clear();
+    }
+    // The statement groups are stand-ins, so no set statement gives a set
+    // its size or its elements: every set whose size is still unknown is
+    // made empty, without known element names, and the coefficients over
+    // it have no values.
+    static void emptySets() {
+        tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMST; ++i) {
+            if (r.ssz(i) >= 0) continue;
+            r.ssz(i) = 0;
+            r.stelst(i).assign("u");
+        }
     }
     // A simulation faked on the example: STEPS step counts, METHOD, with
     // or without extrapolation.
@@ -359,7 +389,7 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
     settle("CVL file = yes ;\n");
     services::debugFlag(161) = 1;
     runSolutions();
-    EXPECT_EQ(qvmain1.trimmed(), "");
+    EXPECT_EQ(qvmain1.trimmed(), "") << cap.out();
     const auto first = callsOf(1);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_EQ(callsOf(2).size(), 3u);
@@ -416,7 +446,9 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
     const std::vector<std::string> headers = cvl.headers();
     const auto at = std::find(headers.begin(), headers.end(), "VRNO");
     ASSERT_NE(at, headers.end());
-    EXPECT_EQ(std::vector<std::string>(at, headers.end()), valueFileHeaders("all"));
+    EXPECT_EQ(descriptionHeaders(std::vector<std::string>(at, headers.end())), valueFileHeaders("all"));
+    // Then every coefficient, all 26 calculated on pass 1.
+    EXPECT_EQ(headers.back(), "0026");
     // The extra pass was the first planned pass after the first full pass.
     EXPECT_TRUE(zgmain.switches.LaterPassPlanned);
     // The value stores were started with one element on pass 0.
@@ -827,7 +859,7 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
         for (std::size_t f = 0; f < names.size(); ++f) {
             pulsar_testing::HarFile file((scratch.path() / names[f]).string());
             ASSERT_EQ(file.error(), "") << names[f];
-            EXPECT_EQ(file.headers(), valueFileHeaders(c.words[f])) << names[f];
+            EXPECT_EQ(descriptionHeaders(file.headers()), valueFileHeaders(c.words[f])) << names[f];
         }
         EXPECT_EQ(averagesCalls, c.averages);
     }
