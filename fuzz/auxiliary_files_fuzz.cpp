@@ -30,6 +30,15 @@
 //    read (N, N, I, C), later subsets by the three readers in turn;
 //  - 'f': SET records without tags, each carried out by zgst with the
 //    caller "rv", until the first error or the end of the file;
+//  - 'd' and 'f' then read the same bytes as READ, WRITE and DISPLAY
+//    groups, carried out by zgscrs (caller "zg" for 'd', "rv" for 'f')
+//    until the first error or the end of the file: once on the
+//    preliminary pass with the plan "n" everywhere (records consumed
+//    only), once on pass 1 with the plan "y" and a fixed data file. Every
+//    file the tables name then (the logical files, the RDT file, the
+//    stored input that answers the terminal) lies in a folder of the
+//    private folder that is emptied after the input. A write or display
+//    that is due ends at the error of the missing writers;
 //  - 'e': a Header Array data file, read by zgssen (header "SRNO", a subset
 //    of 2 elements of a set of 4, room for 8), by zgrmpe (the whole
 //    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
@@ -50,13 +59,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "fuzz/harness.h"
 #include "platform/memory.h"
+#include "statements/read_write_executor.h"
 #include "statements/set_executor.h"
+#include "headerarray/real_write.h"
+#include "command/run_files.h"
+#include "services/open_files.h"
+#include "services/close_files.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
 #include "headerarray/matrices.h"
@@ -423,6 +438,112 @@ void readSetRecords(bool tagged) {
     unloadSmallModel();
 }
 
+// The folder of the files the read, write and display executor may open.
+std::string actionFolder() { return fuzz_harness::privateFolder() + "/actions"; }
+
+// Ends the run unless ERR holds success, an "E-" or a "W-" text.
+void checkAction(const FixedString& err) {
+    const std::string_view text = err.trimmed();
+    if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgscrs", text);
+}
+
+// A new file PATH opened on a unit of the pool, as a Header Array file
+// (HEADERARRAY) or a text file.
+int openNew(const std::string& path, bool headerArray) {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    bool opened = false;
+    if (headerArray) {
+        services::opflpn(unit, path, "new", "HEADER", opened, err);
+    } else {
+        services::opflpn(unit, path, "new", "formatted", opened, err);
+    }
+    if (!opened || services::isError(err)) fail("open", path);
+    return unit;
+}
+
+// The input's groups carried out by zgscrs with CALLER, on the small
+// model's tables: the plan "n" on the preliminary pass, then the plan "y"
+// on pass 1 with the fixed data file.
+void readWriteActions(std::string_view caller) {
+    namespace fs = std::filesystem;
+    loadSmallModel();
+    std::error_code ec;
+    fs::create_directories(actionFolder(), ec);
+    tables::RunTables& r = tables::rvinc5;
+    for (int f = 1; f <= r.afn.extent(1); ++f) {
+        for (int c = 1; c <= r.afn.extent(2); ++c) {
+            r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
+        }
+    }
+    // The fixed data file: real arrays at "V001" (3 x 4), "V002" (4) and
+    // "V003" (3 x 2 x 4).
+    FixedString err = services::newErrorText();
+    {
+        const int data = openNew(r.afn(1, 1).str(), true);
+        const std::array<int, 7> first{1, 1, 1, 1, 1, 1, 1};
+        std::array<float, 24> values{};
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i + 1);
+        for (const auto& [header, dims] : {std::pair<std::string_view, std::array<int, 7>>{"V001", {3, 4, 1, 1, 1, 1, 1}},
+                                           {"V002", {4, 1, 1, 1, 1, 1, 1}},
+                                           {"V003", {3, 2, 4, 1, 1, 1, 1}}}) {
+            headerarray::put7r(data, header, values, dims, first, dims, "Fixed data", 1000, false, err);
+        }
+        if (services::isError(err)) fail("the fixed data file", err.trimmed());
+        closeAndGiveBack(data);
+    }
+    // The RDT file, and an empty stored input for the terminal.
+    command::rdti.Unit = openNew(actionFolder() + "/run.rdt", true);
+    command::rdti.InUse = true;
+    const int input = openNew(actionFolder() + "/input.sti", false);
+    services::qvrew(input, err);
+    services::qvssti('u', input, err);
+    int rdun = 0, wrun = 0;
+    services::qvunit("new", rdun, err);
+    services::qvunit("new", wrun, err);
+    for (const char plan : {'n', 'y'}) {
+        for (int i = 1; i <= r.MMNIG; ++i) r.doig(i)[0] = plan;
+        program::zgprei.PreliminaryPass = plan == 'n';
+        program::zgprei.StartPositionsGiven = plan == 'y';
+        const int unit = openOld(inputPath());
+        statements::ReadWriteContext context;
+        context.caller = std::string(caller);
+        context.recordUnit = unit;
+        context.readUnit = rdun;
+        context.writeUnit = wrun;
+        context.files = program::auxiliaryHead.NUMFL;
+        context.pass = plan == 'n' ? 0 : 1;
+        context.passes = 1;
+        context.firstPass = plan == 'y';
+        context.progress = true;
+        FixedString e = services::newErrorText();
+        constexpr int kMostGroups = 200;
+        for (int group = 0; group < kMostGroups && !services::isError(e); ++group) {
+            platform::AllocationOverride cap({.byteLimit = 64u << 20});
+            statements::zgscrs(context, e);
+            checkAction(e);
+            checkScratchFreed("zgscrs");
+            if (tables::qvrwk.rwork.allocated()) fail("zgscrs", "rwork left allocated");
+        }
+        closeAndGiveBack(unit);
+        platform::closeUnit(rdun);
+        platform::closeUnit(wrun);
+    }
+    services::qvssti('n', 0, err);
+    closeAndGiveBack(input);
+    closeAndGiveBack(command::rdti.Unit);
+    command::rdti = command::RdtWorkFile{};
+    closeAndGiveBack(rdun);
+    closeAndGiveBack(wrun);
+    tables::rvinc7 = tables::UpdateValues{};
+    tables::psimmod2 = tables::PostSimulationValues{};
+    program::zgtpri = program::CoefficientStoreScheme{};
+    program::zgprei = program::PreliminaryPass{};
+    fs::remove_all(actionFolder(), ec);
+    unloadSmallModel();
+}
+
 // Reads the input as a Header Array data file of subset numbers and set
 // mappings.
 void readSetData() {
@@ -518,6 +639,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (mode == 'd' || mode == 'f') {
         fuzz_harness::startInput(data, size);
         readSetRecords(mode == 'd');
+        readWriteActions(mode == 'd' ? "zg" : "rv");
     } else if (mode == 'e') {
         fuzz_harness::startInput(data, size);
         readSetData();

@@ -19,6 +19,7 @@
 #include "program/identity.h"
 #include "program/pass_planner.h"
 #include "program/program_options.h"
+#include "program/records/shared_records.h"
 #include "services/fixed_text.h"
 #include "services/run_start.h"
 #include "tables/stores/store_array.h"
@@ -47,10 +48,6 @@ struct SparseSizesNeeded {
     std::int32_t MMNZ2 = 0;
 };
 inline SparseSizesNeeded pknz2;
-
-// cplog1a: 1 the reads and formulas of the accurate complementarity run have
-// been done once.
-inline bool cplog1a = false;
 
 // cplog2: two complementarity switches of the run.
 struct ComplementaritySwitches {

@@ -22,6 +22,10 @@ struct ComplementarityRuns {
 };
 inline ComplementarityRuns cplog1;
 
+// cplog1a: 1 the reads and formulas of the accurate complementarity run have
+// been done once.
+inline bool cplog1a = false;
+
 // cplog5: redo the steps when a complementarity state changes during the
 // approximate run.
 inline bool cplog5 = false;

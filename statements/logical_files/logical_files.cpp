@@ -81,7 +81,7 @@ void zgcofl(std::string_view name, int unit, int& lfnopen, std::string_view form
         services::opflpn(unit, name, status, "HEADER", opened, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
     } else {
-        if (recl != 0) {
+        if (recl < 0) {
             failHere(errtxt, "E-Expect RECL=0", kTrace, true);
             return;
         }

@@ -30,9 +30,10 @@ void zgcfn(int mmnfl, const tables::TextArray<512, 2>& afn, int lfno, int col, s
 // UNIT: the file open there (LFNOPEN, 0 none, of form FORMOPEN) is closed
 // and kept first and marked "k" in column COL of AFS; then NAME is opened
 // "old" for ACTION "r" or reopened "wro" and positioned at its end for
-// ACTION "w", as a Header Array file (FORM "h") or a text file ("t", whose
-// record length RECL must be 0); on success LFNOPEN := LFNO and its status
-// letter becomes ACTION.
+// ACTION "w", as a Header Array file (FORM "h") or a text file ("t", with
+// the record length RECL, 0 for none; a negative one is refused, and the
+// open must report the length asked for); on success LFNOPEN := LFNO and
+// its status letter becomes ACTION.
 void zgcofl(std::string_view name, int unit, int& lfnopen, std::string_view formOpen, std::string_view action,
             std::string_view form, int lfno, int col, int mmnfl, const tables::TextArray<1, 2>& afs, int recl,
             services::CharField errtxt);

@@ -27,16 +27,13 @@
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 #include "tests/program/model_run_fixture.h"
+#include "tests/pulsar/example_sets.h"
 #include "tools/pulsargen/pulsargen.h"
 
 namespace {
 
-using testing_support::ModelRunTest;
+using testing_support::ExampleSets;
 using Names = std::vector<std::string>;
-
-// The set number of each subset's own set (the smaller set), as the
-// model's statement group 1 holds them.
-constexpr std::array<int, 14> kSubsetOwnSet{2, 4, 3, 2, 7, 4, 6, 5, 9, 10, 12, 13, 13, 14};
 
 const Names kSetNames{"RGN", "TRAD_COMM", "FCT",       "INVG",       "MRG",  "PRD",      "USE_C",
                       "ALL_C", "MOB",     "STK",       "DAGG_COMM",  "SSECT_COMM", "TOPS", "SPLT_COMM"};
@@ -50,89 +47,6 @@ const Names kStel{"R1",  "R2",  "C1",  "C2",  "C3",  "LAB", "CAP", "INV", "C3", 
 const std::vector<std::int32_t> kSubsetStarts{1, 4, 5, 7, 10, 15, 16, 20, 21, 22, 23, 25, 26, 27};
 const std::vector<std::int32_t> kSubsetMaps{1, 2, 3, 4, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5,
                                             6, 3, 4, 5, 6, 5, 1, 2, 3, 4, 2, 4, 3};
-
-class ExampleSets : public ModelRunTest {
-protected:
-    // The example's tables, the Statement file positioned after "BCBC" and
-    // logical file 1 named DATA (in the scratch folder).
-    void load(const std::string& data) {
-        ASSERT_EQ(startExample(), "");
-        ASSERT_EQ(run(program::modelTables), program::Next::NormalEnd) << program::qvmain1.trimmed();
-        tables::rvinc5.afn(1, 1).assign((scratch.path() / data).string());
-        services::qvunit("new", rdun_, err);
-        lfnord_ = 0;
-        cap.clear();
-    }
-    static int axs() { return command::runFileUnit(command::unit::kAuxStatement); }
-    // Positions the Statement file after the head's marker "BCBC".
-    static void afterHead() {
-        ASSERT_EQ(platform::rewindUnit(axs()), 0);
-        std::array<char, 4> head{};
-        while (platform::readRecord(axs(), head) == 0) {
-            if (std::string_view(head.data(), 4) == "BCBC") return;
-        }
-        FAIL() << "no BCBC";
-    }
-    // The SET and SUBSET groups of the Statement file, as statement group
-    // 1 carries them out on pass 0 (PRELIMINARY) or pass 1; answers the
-    // error text of the first failure.
-    std::string groups(bool preliminary) {
-        afterHead();
-        program::zgprei.PreliminaryPass = preliminary;
-        program::zgprei.StartPositionsGiven = !preliminary;
-        const bool fstpas = !preliminary;
-        tables::RunTables& r = tables::rvinc5;
-        tables::SubsetMappings& s = tables::rvinc6;
-        int sets = 0, subsets = 0;
-        while (sets < 14 || subsets < 14) {
-            std::array<char, 6> tag{};
-            if (platform::readRecord(axs(), tag) != 0 || platform::backspaceUnit(axs()) != 0) return "no tag";
-            const std::string_view code(tag.data() + 4, 2);
-            if (code == "st") {
-                ++sets;
-                int setno = 0;
-                statements::zgst("zg", axs(), setno, r.MMNST, r.NUMST, r.ssz, r.szub, r.stist, r.elad, r.stnm,
-                                 r.stelst, r.sttp, r.MMNFL, r.afn, r.afs, lfnord_, 1, rdun_, fstpas,
-                                 tables::rvinc1.MMNCS, tables::rvinc1.cswkst, tables::rvinc1.cspostsim,
-                                 tables::rvinc1.MMNVC, tables::rvinc1.vcwkst, s.DSSMP, s.ssmp, r.MMNSS, r.ssmpst,
-                                 true, err);
-                if (setno != sets) return "set number " + std::to_string(setno);
-            } else if (code == "ss") {
-                const int ssno = ++subsets;
-                const int own = kSubsetOwnSet[static_cast<std::size_t>(ssno - 1)];
-                if (preliminary && r.ssmpst(ssno) <= 0) {
-                    std::int32_t& nssmp = program::zgtpsi.NSSMP;
-                    r.ssmpst(ssno) = nssmp + 1;
-                    nssmp += r.ssz(own);
-                    statements::zgincp(nssmp + std::max(1, r.ssz(own)) - r.ssz(own), s.DSSMP, "DSSMP", err);
-                    if (services::isError(err)) return std::string(err.trimmed());
-                }
-                tables::zgniss("zg", axs(), ssno, s.DSSMP, s.ssmp, r.MMNST, r.stnm, r.ssz, r.szub, r.elad,
-                               tables::rvinc3.MMEL, tables::rvinc3.stel, r.MMNFL, r.afn, r.afs, lfnord_, 1, rdun_,
-                               fstpas, r.MMNSS, r.ssmpst, err);
-            } else {
-                return "tag " + std::string(code);
-            }
-            if (services::isError(err)) return std::string(err.trimmed());
-        }
-        return "";
-    }
-    // The preliminary pass on the example's tables, NSSMP starting at 0.
-    std::string preliminaryPass() {
-        program::zgtpsi.NSSMP = 0;
-        for (int s = 1; s <= 14; ++s) tables::rvinc5.ssmpst(s) = 0;
-        return groups(true);
-    }
-    template <class T>
-    static std::vector<T> column(const tables::NumberArray<T>& a, int n) {
-        std::vector<T> out;
-        for (int i = 1; i <= n; ++i) out.push_back(a(i));
-        return out;
-    }
-
-    int rdun_ = 0;
-    int lfnord_ = 0;
-};
 
 TEST_F(ExampleSets, ThePreliminaryPassFormsTheSetsAndPass1ChangesNothing) {
     load("pulsar_in.har");

@@ -1,0 +1,877 @@
+// The read, write and display executor on the example's tables: the READ
+// groups of its Statement file on the preliminary pass and on pass 1, and
+// actions written by the test (one group each, in a record file of the
+// scratch folder) for the pass decision, the reads, the default long name,
+// the checks of the records and the executor's own errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command/check_on_read.h"
+#include "command/run_files.h"
+#include "headerarray/matrices.h"
+#include "headerarray/real_write.h"
+#include "platform/files.h"
+#include "program/records/auxiliary_head.h"
+#include "program/records/shared_records.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/unit_pool.h"
+#include "statements/model_interface.h"
+#include "statements/read_write_executor.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "tools/auxwrite/builders.h"
+#include "tools/auxwrite/records.h"
+#include "tools/pulsargen/pulsargen.h"
+#include "tests/pulsar/example_sets.h"
+
+namespace {
+
+using services::FixedString;
+using testing_support::ExampleSets;
+
+// One READ, WRITE or DISPLAY group as the model's translator writes it.
+struct Action {
+    std::string igtype = "rd";
+    int igno = 31;
+    // The mapping record of "wm".
+    std::string mapName = "DISA_COMM";
+    int mapSet1 = 11, mapSet2 = 2;
+    char actp = 's';
+    int obno = 3;
+    std::vector<int> argset{3, 1};
+    int flno = 1, nwflno = 0;
+    char flkind = 'h';
+    std::string header = "V003", headr2;
+    char cstp = 'r';
+    bool ondisk = false;
+    std::string obname = "V03";
+    bool updmod = false;
+    char prelim = 'y';
+    std::string rdtxor = "row";
+    char txsep = ' ';
+    int readno = 3;
+    char every = 'n';
+    bool isvar = false;
+    char ifhdr = 'n';
+    // The long name of a write, or its length when given.
+    std::string longName;
+    std::optional<int> lnlen;
+    // ACTP "c" and "S": the fixed elements; "S": the data's sets, the
+    // subset mappings per argument, their total and their list.
+    std::vector<int> ieint;
+    std::vector<int> dataSets, nssmap, list;
+    std::optional<int> mappings;
+};
+
+auxwrite::RecordList recordsOf(const Action& a) {
+    using auxwrite::integer;
+    using auxwrite::logical;
+    using auxwrite::text;
+    auxwrite::RecordList out;
+    out.push_back(auxwrite::dataRecord({text(a.igtype, 2), integer(a.igno)}));
+    if (a.igtype == "wm") {
+        out.push_back(auxwrite::dataRecord({text("c", 1), integer(1), text(a.mapName, 12), integer(a.mapSet1),
+                                            integer(a.mapSet2)}));
+    }
+    const int lnlen = a.lnlen.value_or(static_cast<int>(a.longName.size()));
+    auxwrite::Record arg{text(std::string(1, a.actp), 1), integer(a.obno), integer(static_cast<int>(a.argset.size()))};
+    for (int s : a.argset) arg.push_back(integer(s));
+    for (const auxwrite::Field& f :
+         {integer(a.flno), integer(a.nwflno), text(std::string(1, a.flkind), 1), text(a.header, 4),
+          text(a.headr2, 4), integer(lnlen), text(std::string(1, a.cstp), 1), logical(a.ondisk), text(a.obname, 15),
+          logical(a.updmod), text(std::string(1, a.prelim), 1), text(a.rdtxor, 3), text(std::string(1, a.txsep), 1),
+          integer(a.readno), text(std::string(1, a.every), 1), text("", 80), text("", 1), logical(a.isvar),
+          text(std::string(1, a.ifhdr), 1)}) {
+        arg.push_back(f);
+    }
+    out.push_back(auxwrite::dataRecord(arg));
+    if (a.igtype == "wr" || a.igtype == "wm") {
+        out.push_back(auxwrite::dataRecord({text(a.longName, static_cast<std::size_t>(std::max(lnlen, 0)))}));
+    }
+    auto ints = [](auxwrite::Record& r, const std::vector<int>& v, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) r.push_back(integer(i < v.size() ? v[i] : 0));
+    };
+    const std::size_t n = a.argset.size();
+    if (a.actp == 'c') {
+        auxwrite::Record r;
+        ints(r, a.ieint, n);
+        r.push_back(logical(false));
+        out.push_back(auxwrite::dataRecord(r));
+    } else if (a.actp == 'S') {
+        auxwrite::Record r;
+        ints(r, a.ieint, n);
+        ints(r, a.dataSets.empty() ? a.argset : a.dataSets, n);
+        ints(r, a.nssmap, n);
+        r.push_back(integer(a.mappings.value_or(static_cast<int>(a.list.size()))));
+        ints(r, a.list, a.list.size());
+        r.push_back(logical(false));
+        out.push_back(auxwrite::dataRecord(r));
+    }
+    return out;
+}
+
+class ReadWriteExecutor : public ExampleSets {
+protected:
+    void TearDown() override {
+        for (int unit : {wrun_, records_}) {
+            if (unit > 0) platform::closeUnit(unit);
+        }
+        ExampleSets::TearDown();
+    }
+    // The example (or VARIANT) loaded, its sets formed on the preliminary
+    // pass, its coefficients allocated; the plan "y" everywhere.
+    void prepare(const std::string& variant = "") {
+        if (variant.empty()) {
+            load("pulsar_in.har");
+        } else {
+            const std::filesystem::path folder = scratch.path();
+            pulsargen::Options options;
+            options.variant = *pulsargen::variantNamed(variant);
+            std::ostringstream why;
+            ASSERT_EQ(pulsargen::generate(testing_support::pulsarModel(), folder.string(), options, why), 0)
+                << why.str();
+            ASSERT_EQ(start((folder / "pulsar").string(), pulsargen::commandFile(options.variant)), "");
+            ASSERT_EQ(run(program::modelTables), program::Next::NormalEnd) << program::qvmain1.trimmed();
+            const tables::RunTables& r = tables::rvinc5;
+            r.afn(1, 1).assign((folder / "pulsar_in.har").string());
+            if (r.afn.extent(1) >= 3) r.afn(3, 1).assign((folder / "v03.txt").string());
+            services::qvunit("new", rdun_, err);
+            lfnord_ = 0;
+            cap.clear();
+        }
+        ASSERT_EQ(preliminaryPass(), "");
+        const tables::RunTables& r = tables::rvinc5;
+        statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
+        ASSERT_EQ(err.trimmed(), "");
+        services::qvunit("new", wrun_, err);
+        plan('y');
+        cap.clear();
+    }
+    static void plan(char letter) {
+        const tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
+    }
+    // The context of the statement groups on pass PASS (0 the preliminary
+    // pass), records on the Statement file.
+    statements::ReadWriteContext context(int pass, bool progress = true) {
+        program::zgprei.PreliminaryPass = pass == 0;
+        program::zgprei.StartPositionsGiven = pass > 0;
+        statements::ReadWriteContext c;
+        c.recordUnit = records_ > 0 ? records_ : axs();
+        c.readUnit = rdun_;
+        c.writeUnit = wrun_;
+        c.readFile = lfnord_;
+        c.files = program::auxiliaryHead.NUMFL;
+        c.pass = pass;
+        c.passes = 2;
+        c.firstPass = pass == 1;
+        c.progress = progress;
+        return c;
+    }
+    // Carries out one action; the error text.
+    std::string execute(statements::ReadWriteContext& c) {
+        err.clear();
+        statements::zgscrs(c, err);
+        lfnord_ = c.readFile;
+        return std::string(err.trimmed());
+    }
+    // Writes ACTIONS as the record file the next contexts read.
+    void recordFile(const std::vector<Action>& actions) {
+        auxwrite::RecordList all;
+        for (const Action& a : actions) {
+            for (auxwrite::Record& r : recordsOf(a)) all.push_back(std::move(r));
+        }
+        if (records_ > 0) platform::closeUnit(records_);
+        auxwrite::writeStatementFile(all, (scratch.path() / "actions.rec").string(), err);
+        ASSERT_EQ(err.trimmed(), "");
+        records_ = testing_support::nextFreeUnit();
+        services::qvunit("new", records_, err);
+        ASSERT_EQ(platform::openFile(records_, (scratch.path() / "actions.rec").string(),
+                                     platform::FileKind::Unformatted, platform::OpenStatus::Old),
+                  0);
+    }
+    // One action written and carried out on pass PASS.
+    std::string one(const Action& a, int pass, bool progress = true) {
+        recordFile({a});
+        statements::ReadWriteContext c = context(pass, progress);
+        return execute(c);
+    }
+    // Coefficient CSNO's values (integer ones as reals).
+    static std::vector<float> values(int csno) {
+        FixedString e = services::newErrorText();
+        int n = 0;
+        statements::zgcvsiz("cs", csno, n, e);
+        std::vector<float> r(static_cast<std::size_t>(std::max(n, 1)));
+        std::vector<std::int32_t> i(r.size());
+        const tables::RunTables& t = tables::rvinc5;
+        statements::ssctri(t.MMNST, t.ssz, csno, n, r, n, i, e);
+        EXPECT_EQ(e.trimmed(), "");
+        if (tables::rvinc1.cstp(csno)[0] == 'i') std::copy(i.begin(), i.end(), r.begin());
+        r.resize(static_cast<std::size_t>(n));
+        return r;
+    }
+    static void setValues(int csno, const std::vector<float>& v) {
+        FixedString e = services::newErrorText();
+        std::vector<float> r = v;
+        std::vector<std::int32_t> i(v.begin(), v.end());
+        const tables::RunTables& t = tables::rvinc5;
+        const int n = static_cast<int>(v.size());
+        statements::ssritc(t.MMNST, t.ssz, csno, n, r, n, i, e);
+        EXPECT_EQ(e.trimmed(), "");
+    }
+    // A Header Array file NAME in the scratch folder with the real array
+    // VALUES of sizes DIMS at HEADER.
+    std::string realFile(const std::string& name, const std::string& header, std::array<int, 7> dims,
+                         const std::vector<float>& v) {
+        const std::string path = (scratch.path() / name).string();
+        int unit = 0;
+        services::qvunit("new", unit, err);
+        bool opened = false;
+        services::opflpn(unit, path, "new", "HEADER", opened, err);
+        EXPECT_TRUE(opened);
+        const std::array<int, 7> first{1, 1, 1, 1, 1, 1, 1};
+        headerarray::put7r(unit, header, v, dims, first, dims, "Test values", 1000, false, err);
+        EXPECT_EQ(err.trimmed(), "");
+        services::clseq(unit, "keep", err);
+        return path;
+    }
+    int records_ = 0;
+    int wrun_ = 0;
+};
+
+// ---- The example's READ groups
+
+TEST_F(ReadWriteExecutor, ThePlanNConsumesEveryReadGroup) {
+    prepare();
+    plan('n');
+    statements::ReadWriteContext c = context(0);
+    for (int n = 1; n <= 22; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(execute(c), "");
+        EXPECT_FALSE(c.isWrite);
+    }
+    // The next group is the WRITE's.
+    std::array<char, 6> code{};
+    ASSERT_EQ(platform::readRecord(axs(), code), 0);
+    EXPECT_EQ(std::string_view(code.data() + 4, 2), "wr");
+    EXPECT_FALSE(shows("Reading '"));
+    EXPECT_EQ(values(3), std::vector<float>(4, 0.0f));
+}
+
+TEST_F(ReadWriteExecutor, Pass1ReadsEveryArrayIntoItsCoefficient) {
+    prepare();
+    std::vector<pulsargen::DataArray> arrays;
+    {
+        auxwrite::Breaches errors;
+        auxwrite::Description d = auxwrite::loadDescription(testing_support::pulsarModel(), errors);
+        ASSERT_TRUE(errors.empty());
+        auxwrite::derive(d);
+        std::string why;
+        ASSERT_TRUE(pulsargen::dataArrays(d, pulsargen::Variant::None, arrays, why)) << why;
+    }
+    for (const bool progress : {true, false}) {
+        SCOPED_TRACE(progress);
+        cap.clear();
+        ASSERT_EQ(groups(false), "");
+        statements::ReadWriteContext c = context(1, progress);
+        std::vector<std::string> expected;
+        for (int n = 1; n <= 22; ++n) {
+            ASSERT_EQ(execute(c), "") << cap.out();
+            expected.push_back(n <= 20 ? "Reading 'V" + std::string(n + 2 < 10 ? "0" : "") + std::to_string(n + 2) + "'"
+                                       : n == 21 ? "Reading 'TMSK_DEN'" : "Reading 'TMSK_NUM'");
+        }
+        EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
+        for (const pulsargen::DataArray& a : arrays) {
+            const int csno = a.header == "TMDN" ? 23 : a.header == "TMNM" ? 24 : 0;
+            if (csno > 0) EXPECT_EQ(values(csno), a.values) << a.header;
+        }
+        std::vector<std::string> shown;
+        for (const std::string& line : shownLines()) {
+            if (line.find("Reading '") != std::string::npos) shown.push_back(line.substr(line.find("Reading")));
+        }
+        EXPECT_EQ(shown, progress ? expected : std::vector<std::string>{});
+        for (int k = 3; k <= 22; ++k) {
+            EXPECT_EQ(tables::rvinc1.rdlnm(k).trimmed(),
+                      "Values of V" + std::string(k < 10 ? "0" : "") + std::to_string(k));
+        }
+        EXPECT_EQ(tables::rvinc1.rdlnm(23).trimmed(), "Values of TMSK_DEN");
+    }
+}
+
+// ---- The pass decision
+
+struct Decision {
+    std::string what;
+    Action action;
+    int pass;
+    char plan;
+    bool due;
+    bool updateWrites = false;
+};
+
+class PassDecision : public ReadWriteExecutor, public ::testing::WithParamInterface<Decision> {};
+
+Action readOf(char prelim, char every) {
+    Action a;
+    a.prelim = prelim;
+    a.every = every;
+    return a;
+}
+Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
+    Action a;
+    a.igtype = "wr";
+    a.igno = 87;
+    a.obno = 26;
+    a.argset = {12, 1, 1};
+    a.flno = flno;
+    a.flkind = 't';
+    a.cstp = cstp;
+    a.updmod = updmod;
+    if (cstp == 'S') a.obno = -99;
+    return a;
+}
+Action displayOf() {
+    Action a;
+    a.igtype = "ds";
+    a.igno = 88;
+    a.obno = 25;
+    a.argset = {12, 1, 1};
+    a.flno = 0;
+    return a;
+}
+
+TEST_P(PassDecision, FollowsThePlanAndTheRecord) {
+    const Decision& d = GetParam();
+    prepare();
+    plan(d.plan);
+    recordFile({d.action});
+    statements::ReadWriteContext c = context(d.pass);
+    c.updateWrites = d.updateWrites;
+    statements::ReadWriteAction a;
+    ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
+    EXPECT_EQ(statements::readWriteDue(c, a), d.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PassDecision,
+    ::testing::Values(
+        Decision{"read_y_n_pass0", readOf('y', 'n'), 0, 'y', true},
+        Decision{"read_y_n_pass1", readOf('y', 'n'), 1, 'y', true},
+        Decision{"read_y_n_pass2", readOf('y', 'n'), 2, 'y', false},
+        Decision{"read_n_n_pass0", readOf('n', 'n'), 0, 'y', false},
+        Decision{"read_n_n_pass1", readOf('n', 'n'), 1, 'y', false},
+        Decision{"read_n_y_pass1", readOf('n', 'y'), 1, 'y', false},
+        Decision{"read_n_y_pass2", readOf('n', 'y'), 2, 'y', true},
+        Decision{"read_y_y_pass2", readOf('y', 'y'), 2, 'y', true},
+        Decision{"read_plan_n_pass0", readOf('y', 'y'), 0, 'n', false},
+        Decision{"read_plan_n_pass1", readOf('y', 'y'), 1, 'n', false},
+        Decision{"display_pass1", displayOf(), 1, 'y', true},
+        Decision{"display_plan_n", displayOf(), 1, 'n', false},
+        Decision{"display_pass0", displayOf(), 0, 'y', false},
+        Decision{"update_write_due", writeOf(2, 'r', true), 1, 'y', true, true},
+        Decision{"update_write_off", writeOf(2, 'r', true), 1, 'y', false, false},
+        Decision{"all_sets_pass1", writeOf(2, 'S'), 1, 'n', true},
+        Decision{"all_sets_pass2", writeOf(2, 'S'), 2, 'y', false},
+        Decision{"other_write", writeOf(2), 1, 'y', true},
+        Decision{"other_write_plan_n", writeOf(2), 1, 'n', false},
+        Decision{"file_write_pass0", writeOf(2), 0, 'y', false},
+        Decision{"terminal_write_pass0", writeOf(-1), 0, 'y', true},
+        Decision{"terminal_write_pass0_plan_n", writeOf(-1), 0, 'n', false}),
+    [](const ::testing::TestParamInfo<Decision>& info) { return info.param.what; });
+
+TEST_F(ReadWriteExecutor, WritesOnRepeatedPassesGoOnlyToTheTerminal) {
+    prepare();
+    // Pass 2 of the solution (not attempt 1 of the first pass): a file
+    // write is passed over, a terminal write reaches the writers.
+    for (const int flno : {2, -1}) {
+        SCOPED_TRACE(flno);
+        recordFile({writeOf(flno)});
+        statements::ReadWriteContext c = context(2);
+        EXPECT_EQ(execute(c), flno == -1 ? "E-Writes and displays not yet available" : "");
+        EXPECT_TRUE(c.isWrite);
+        EXPECT_EQ(c.writeAction, 87);
+    }
+}
+
+TEST_F(ReadWriteExecutor, ASetMappingWriteIsAWrite) {
+    prepare();
+    Action wm = writeOf(2);
+    wm.igtype = "wm";
+    wm.igno = 87;
+    wm.actp = 's';
+    wm.obno = 1;
+    wm.argset = {11};
+    wm.cstp = 'i';
+    Action next = readOf('y', 'n');
+    recordFile({wm, next});
+    plan('n');
+    statements::ReadWriteContext c = context(1);
+    statements::ReadWriteAction a;
+    ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
+    EXPECT_EQ(a.igtype, "wr");
+    EXPECT_TRUE(a.setMapping);
+    EXPECT_TRUE(c.isWrite);
+    EXPECT_EQ(c.writeAction, 87);
+    // The next group follows.
+    c.isWrite = false;
+    EXPECT_EQ(execute(c), "");
+    EXPECT_FALSE(c.isWrite);
+}
+
+TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
+    prepare();
+    Action display = displayOf();
+    display.obno = -3;
+    display.obname = "TMSK_LONG_NAME";
+    Action write = writeOf(2);
+    write.longName = " % Blank long name %";
+    Action blank = writeOf(2);
+    blank.longName = "      ";
+    recordFile({display, write, blank});
+    statements::ReadWriteContext c = context(1);
+    statements::ReadWriteAction a;
+    ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
+    EXPECT_TRUE(a.negated);
+    EXPECT_EQ(a.obno, 3);
+    EXPECT_EQ(a.objectName, "TMSK_LONG_NA");
+    EXPECT_EQ(a.displayName, "TMSK_LONG_..");
+    EXPECT_EQ(a.nwflno, program::auxiliaryHead.NUMFL + 1);
+    statements::ReadWriteAction w;
+    ASSERT_TRUE(statements::readReadWriteRecords(c, w, err)) << err.trimmed();
+    EXPECT_FALSE(w.blankLongName);
+    EXPECT_EQ(w.longName.trimmed(), "");
+    statements::ReadWriteAction b;
+    ASSERT_TRUE(statements::readReadWriteRecords(c, b, err)) << err.trimmed();
+    EXPECT_TRUE(b.blankLongName);
+}
+
+TEST_F(ReadWriteExecutor, ADisplayOfANegativeNumberIsOfAVariable) {
+    prepare();
+    Action display = displayOf();
+    display.obno = -3;
+    // The example has no variables.
+    EXPECT_EQ(one(display, 1), decoded("E 3 140"));
+}
+
+// ---- Reads
+
+TEST_F(ReadWriteExecutor, AnOptionalHeaderMissingReadsNothing) {
+    prepare();
+    setValues(3, {1, 2, 3, 4});
+    Action a = readOf('y', 'n');
+    a.header = "V0XX";
+    a.ifhdr = 'y';
+    EXPECT_EQ(one(a, 1), "");
+    EXPECT_TRUE(printed(R"(  [Header "V0XX" does not exist so nothing read.])")) << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
+    cap.clear();
+    EXPECT_EQ(one(a, 1, false), "");
+    EXPECT_FALSE(shows("does not exist"));
+    a.ifhdr = 'n';
+    EXPECT_TRUE(services::isError(one(a, 1)));
+    EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
+}
+
+TEST_F(ReadWriteExecutor, AFixedArgumentFillsItsSlice) {
+    prepare();
+    // V04 over FCT (2), PRD (4), RGN (2): element 3 of PRD read.
+    tables::rvinc5.afn(1, 1).assign(realFile("slice.har", "V4E3", {2, 1, 2, 1, 1, 1, 1}, {-1, -2, -3, -4}));
+    std::vector<float> before(16);
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<float>(i + 1);
+    setValues(4, before);
+    Action a = readOf('y', 'n');
+    a.actp = 'c';
+    a.obno = 4;
+    a.obname = "V04";
+    a.argset = {3, 6, 1};
+    a.ieint = {0, 3, 0};
+    a.header = "V4E3";
+    a.readno = 4;
+    ASSERT_EQ(one(a, 1), "") << cap.out();
+    std::vector<float> after = before;
+    after[4] = -1;
+    after[5] = -2;
+    after[12] = -3;
+    after[13] = -4;
+    EXPECT_EQ(values(4), after);
+}
+
+TEST_F(ReadWriteExecutor, ASubsetMappedReadOfTheFullSetsIsASizeMismatch) {
+    prepare();
+    // V05 over TRAD_COMM, PRD, RGN, read over TRAD_COMM in place of PRD
+    // through subset 1; the file holds the full 3 x 4 x 2.
+    Action a = readOf('y', 'n');
+    a.actp = 'S';
+    a.obno = 5;
+    a.obname = "V05";
+    a.argset = {2, 6, 1};
+    a.dataSets = {2, 2, 1};
+    a.nssmap = {0, 1, 0};
+    a.list = {1};
+    a.header = "V005";
+    a.readno = 5;
+    EXPECT_EQ(one(a, 1), "E-Size mismatch");
+    // The same read of a 3 x 3 x 2 array spreads it over PRD's first three.
+    std::vector<float> v(18);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
+    tables::rvinc5.afn(1, 1).assign(realFile("mapped.har", "V005", {3, 3, 2, 1, 1, 1, 1}, v));
+    lfnord_ = 0;
+    platform::closeUnit(rdun_);
+    ASSERT_EQ(one(a, 1), "") << cap.out();
+    const std::vector<float> got = values(5);
+    EXPECT_EQ(got[0], 1);
+    EXPECT_EQ(got[3 + 0], 4);
+    EXPECT_EQ(got[12], 10);
+}
+
+TEST_F(ReadWriteExecutor, CheckOnReadFatal) {
+    prepare("cor-fatal");
+    ASSERT_EQ(groups(false), "");
+    statements::ReadWriteContext c = context(1);
+    EXPECT_TRUE(services::isError(execute(c))) << cap.out();
+    EXPECT_EQ(values(3), std::vector<float>(4, 0.0f));
+}
+
+TEST_F(ReadWriteExecutor, CheckOnReadWarning) {
+    prepare("cor-warn");
+    ASSERT_EQ(groups(false), "");
+    statements::ReadWriteContext c = context(1);
+    EXPECT_EQ(execute(c).substr(0, 2), "W-") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
+}
+
+TEST_F(ReadWriteExecutor, TextReads) {
+    prepare("text-read");
+    ASSERT_EQ(groups(false), "");
+    statements::ReadWriteContext c = context(1);
+    ASSERT_EQ(execute(c), "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(tables::rvinc1.rdtxor(3).view(), "r");
+}
+
+TEST_F(ReadWriteExecutor, ABadTextFileIsRefused) {
+    prepare("text-read-bad");
+    ASSERT_EQ(groups(false), "");
+    statements::ReadWriteContext c = context(1);
+    EXPECT_EQ(execute(c), "E-Unexpected input in non-recovery mode") << cap.out();
+}
+
+TEST_F(ReadWriteExecutor, IntegerReads) {
+    prepare();
+    // DISA_COMM (over DAGG_COMM) read as DAGG_COMM x INVG.
+    const std::string path = (scratch.path() / "ints.har").string();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    bool opened = false;
+    services::opflpn(unit, path, "new", "HEADER", opened, err);
+    const std::vector<int> v{4, 3, 2, 1};
+    headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
+    services::clseq(unit, "keep", err);
+    ASSERT_EQ(err.trimmed(), "");
+    tables::rvinc5.afn(1, 1).assign(path);
+    Action a = readOf('y', 'n');
+    a.obno = 1;
+    a.obname = "DISA_COMM";
+    a.cstp = 'i';
+    a.argset = {11, 4};
+    a.header = "INTS";
+    a.readno = 1;
+    ASSERT_EQ(one(a, 1), "") << cap.out();
+    EXPECT_EQ(values(1), (std::vector<float>{4, 3, 2, 1}));
+    a.argset = {11, 4, 5};
+    EXPECT_EQ(one(a, 1), "E-Int coeffs read must have dim at most 2 here");
+    EXPECT_TRUE(adviceWritten());
+}
+
+TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
+    prepare();
+    // The RDT file, opened "new" as the run set-up opens it.
+    int rdt = 0;
+    services::qvunit("new", rdt, err);
+    bool opened = false;
+    services::opflpn(rdt, (scratch.path() / "run.rdt").string(), "new", "HEADER", opened, err);
+    ASSERT_TRUE(opened);
+    command::rdti.Unit = rdt;
+    command::rdti.InUse = true;
+    // The values typed: a 2 x 2 array in row order.
+    scratch.writeFile("answers.sti", "r\n1 2\n3 4\n");
+    int input = 0;
+    services::qvunit("new", input, err);
+    ASSERT_EQ(platform::openFile(input, "answers.sti", platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
+    services::qvssti('u', input, err);
+    Action a = readOf('y', 'n');
+    a.flno = -1;
+    a.flkind = 't';
+    a.readno = 1;
+    recordFile({a, a});
+    statements::ReadWriteContext c0 = context(0);
+    ASSERT_EQ(execute(c0), "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
+    // Pass 1 takes them from the RDT file without asking.
+    setValues(3, {0, 0, 0, 0});
+    statements::ReadWriteContext c1 = context(1);
+    ASSERT_EQ(execute(c1), "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(tables::rvinc1.rdlnm(1).trimmed(), "Read number 0001 from terminal");
+    services::qvssti('n', 0, err);
+    command::rdti = command::RdtWorkFile{};
+    platform::closeUnit(input);
+    platform::closeUnit(rdt);
+}
+
+TEST_F(ReadWriteExecutor, RepeatedReadsTakeTheUpdateStore) {
+    prepare();
+    tables::allucm("p", 4, err);
+    for (int i = 1; i <= 4; ++i) tables::rvinc7.ucmem(i) = static_cast<float>(10 + i);
+    Action a = readOf('y', 'y');
+    EXPECT_EQ(one(a, 2), "");
+    EXPECT_TRUE(printed(" Reading 'V03'") || shows("Reading 'V03'"));
+    EXPECT_EQ(values(3), (std::vector<float>{11, 12, 13, 14}));
+}
+
+// ---- The default long name
+
+TEST_F(ReadWriteExecutor, DefaultLongNames) {
+    prepare();
+    tables::ModelTables& m = tables::rvinc1;
+    statements::ReadWriteAction a;
+    a.igno = 87;
+    a.obno = 3;
+    a.obname = "V03";
+    a.actp = 's';
+    a.narg = 2;
+    a.sets = {3, 1, 0, 0, 0, 0, 0};
+    // An earlier Header Array read of V03 over FCT and RGN.
+    m.rdlnm(3).assign("Values of V03");
+    statements::defaultLongName(a, err);
+    EXPECT_EQ(a.longName.trimmed(), "Values of V03");
+    // None: the label for ACTP "s", else the name, arguments and label.
+    m.rdlnm(3).assign("");
+    statements::defaultLongName(a, err);
+    EXPECT_EQ(a.longName.trimmed(), "Input data V03");
+    a.actp = 'c';
+    a.fixed = {0, 2, 0, 0, 0, 0, 0};
+    statements::defaultLongName(a, err);
+    EXPECT_EQ(a.longName.trimmed(), "V03(FCT,\"R2\") Input data V03");
+    // A set mapping.
+    statements::ReadWriteAction s;
+    s.setMapping = true;
+    s.mapName = "DISA_COMM";
+    s.mapSet1 = 11;
+    s.mapSet2 = 2;
+    statements::defaultLongName(s, err);
+    EXPECT_EQ(s.longName.trimmed(), "Mapping DISA_COMM from DAGG_COMM(4) to TRAD_COMM(3)");
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+// ---- The checks of the records
+
+TEST_F(ReadWriteExecutor, ASectionBeyondItsStoreMovesNothing) {
+    prepare();
+    setValues(3, {1, 2, 3, 4});
+    // V03 (4 values) read over ALL_C x ALL_C (36).
+    Action a = readOf('y', 'n');
+    a.argset = {8, 8};
+    EXPECT_EQ(one(a, 1), decoded("E 3 340"));
+    EXPECT_FALSE(adviceWritten());
+    EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
+    // A subset-mapped read whose data hold more values than the work vector.
+    Action s = readOf('y', 'n');
+    s.actp = 'S';
+    s.obno = 7;
+    s.obname = "V07";
+    s.argset = {2, 1};
+    s.dataSets = {8, 8};
+    s.nssmap = {0, 0};
+    EXPECT_EQ(one(s, 1), decoded("E 3 350"));
+}
+
+TEST_F(ReadWriteExecutor, RedirectedReads) {
+    prepare();
+    tables::rvinc5.afn(program::auxiliaryHead.NUMFL + 1, 1).assign((scratch.path() / "pulsar_in.har").string());
+    Action a = readOf('y', 'n');
+    a.flkind = 't';
+    a.headr2 = "V003";
+    recordFile({a});
+    statements::ReadWriteContext c = context(1);
+    c.redirectReads = true;
+    ASSERT_EQ(execute(c), "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
+    a.nwflno = 9;
+    recordFile({a});
+    c = context(1);
+    c.redirectReads = true;
+    EXPECT_EQ(execute(c), decoded("E 3 330"));
+}
+
+TEST_F(ReadWriteExecutor, AnAllSetsWriteCarriesAnyNegativeNumber) {
+    prepare();
+    EXPECT_EQ(one(writeOf(2, 'S'), 0), "");
+}
+
+struct RecordError {
+    std::string what;
+    Action action;
+    std::string error;
+    bool advice;
+    int pass = 0;
+};
+
+class RecordErrors : public ReadWriteExecutor, public ::testing::WithParamInterface<RecordError> {};
+
+TEST_P(RecordErrors, EndTheAction) {
+    const RecordError& e = GetParam();
+    prepare();
+    EXPECT_EQ(one(e.action, e.pass), e.error.rfind("E ", 0) == 0 ? decoded(e.error) : e.error) << cap.out();
+    EXPECT_EQ(adviceWritten(), e.advice);
+    EXPECT_TRUE(shows("ZGSCRS"));
+}
+
+Action with(Action a, void (*change)(Action&)) {
+    change(a);
+    return a;
+}
+Action mapped(int k, int listed) {
+    Action a = readOf('y', 'n');
+    a.actp = 'S';
+    a.obno = 5;
+    a.argset = {2, 6, 1};
+    a.dataSets = {2, 2, 1};
+    a.nssmap = {0, k, 0};
+    a.list.assign(static_cast<std::size_t>(listed), 1);
+    a.mappings = k;
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RecordErrors,
+    ::testing::Values(
+        RecordError{"igtype", with(readOf('y', 'n'), [](Action& a) { a.igtype = "xx"; }), "E-Unexpected IGTYPE", true},
+        RecordError{"actp", with(readOf('y', 'n'), [](Action& a) { a.actp = 'x'; }), "E-Unexpected ACTP", true},
+        RecordError{"mappings_61", mapped(61, 60), "E-MXMPSK too small", true},
+        RecordError{"ieint_nssmap", with(mapped(1, 1), [](Action& a) { a.ieint = {0, 2, 0}; }),
+                    "E-IEINT,NSSMAP error", true},
+        RecordError{"mapping_count", with(mapped(2, 2), [](Action& a) { a.nssmap = {0, 1, 0}; }), "E 1 123",
+                    false},
+        RecordError{"update_read", with(readOf('y', 'n'), [](Action& a) { a.updmod = true; }),
+                    "E-Expect wr or wm in UPDMOD", true},
+        RecordError{"update_nwflno",
+                    with(writeOf(2, 'r', true), [](Action& a) { a.nwflno = 5; a.prelim = 'y'; }),
+                    "E-Unexpected NWFLNO", true, 1},
+        RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
+        RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
+        RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
+        RecordError{"set_elements", with(writeOf(2, 's'), [](Action& a) { a.obno = -15; }), "E 3 160", false},
+        RecordError{"narg", with(readOf('y', 'n'), [](Action& a) { a.argset.assign(8, 1); }), "E 3 180", false},
+        RecordError{"argset", with(readOf('y', 'n'), [](Action& a) { a.argset = {3, 15}; }), "E 3 200", false},
+        RecordError{"data_set", with(mapped(1, 1), [](Action& a) { a.dataSets = {2, 0, 1}; }), "E 3 190", false},
+        RecordError{"flno_low", with(readOf('y', 'n'), [](Action& a) { a.flno = -2; }), "E 3 210", false},
+        RecordError{"flno_high", with(readOf('y', 'n'), [](Action& a) { a.flno = 3; }), "E 3 220", false},
+        RecordError{"lnlen", with(writeOf(2), [](Action& a) { a.lnlen = 71; a.longName.assign(71, 'x'); }),
+                    "E 3 230", false},
+        RecordError{"ieint_negative",
+                    with(readOf('y', 'n'), [](Action& a) { a.actp = 'c'; a.ieint = {-1, 0}; }), "E 3 240", false},
+        RecordError{"ieint_high", with(readOf('y', 'n'), [](Action& a) { a.actp = 'c'; a.ieint = {3, 0}; }),
+                    "E 3 250", false},
+        RecordError{"subset_number", with(mapped(1, 1), [](Action& a) { a.list = {15}; }), "E 3 270", false},
+        RecordError{"map_set", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet2 = 15; }), "E 3 290",
+                    false},
+        RecordError{"display", displayOf(),
+                    "E-Writes and displays not yet available", true, 1}),
+    [](const ::testing::TestParamInfo<RecordError>& info) { return info.param.what; });
+
+TEST_F(ReadWriteExecutor, SixtyMappingsAreAccepted) {
+    prepare();
+    plan('n');
+    EXPECT_EQ(one(with(mapped(60, 60), [](Action& a) { a.nssmap = {0, 60, 0}; }), 1), "");
+}
+
+TEST_F(ReadWriteExecutor, UCSHMMustBeFalse) {
+    prepare();
+    recordFile({readOf('y', 'n')});
+    statements::ReadWriteContext c = context(1);
+    c.ucshm = true;
+    EXPECT_EQ(execute(c), "E-Expect UCSHM to be false");
+    EXPECT_TRUE(adviceWritten());
+}
+
+TEST_F(ReadWriteExecutor, TheRecordFileEndingInsideAGroup) {
+    prepare();
+    auxwrite::RecordList all = recordsOf(readOf('y', 'n'));
+    all.pop_back();
+    auxwrite::writeStatementFile(all, (scratch.path() / "short.rec").string(), err);
+    records_ = 0;
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    ASSERT_EQ(platform::openFile(unit, (scratch.path() / "short.rec").string(), platform::FileKind::Unformatted,
+                                 platform::OpenStatus::Old),
+              0);
+    records_ = unit;
+    statements::ReadWriteContext c = context(1);
+    EXPECT_EQ(execute(c), "E--END OF FILE DURING READ");
+    EXPECT_FALSE(adviceWritten());
+}
+
+TEST_F(ReadWriteExecutor, UpdateModeWrites) {
+    prepare();
+    const int files = program::auxiliaryHead.NUMFL;
+    std::filesystem::copy_file(scratch.path() / "pulsar_in.har", scratch.path() / "updated.har");
+    tables::rvinc5.afn(files + 1, 1).assign((scratch.path() / "updated.har").string());
+    Action a = writeOf(2, 'r', true);
+    a.prelim = 'y';
+    a.readno = 3;
+    recordFile({a});
+    statements::ReadWriteContext c = context(1);
+    c.updateWrites = true;
+    EXPECT_EQ(execute(c), "E-Unexpected RDTXOR");
+    tables::rvinc1.rdtxor(3).assign("r");
+    recordFile({a});
+    c = context(1);
+    c.updateWrites = true;
+    EXPECT_EQ(execute(c), "E-Writes and displays not yet available");
+    EXPECT_EQ(c.writeFile, files + 1);
+    EXPECT_EQ(c.writeKind, 'h');
+}
+
+TEST_F(ReadWriteExecutor, TheReadNumberOfATextRead) {
+    prepare("text-read");
+    Action a = readOf('y', 'n');
+    a.flno = 3;
+    a.flkind = 't';
+    a.header = "";
+    a.readno = 99;
+    EXPECT_EQ(one(a, 1), "E-READNO out of range");
+}
+
+TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {
+    prepare();
+    program::zgtpri.RealPositions = 10;
+    tables::rvinc1.cswkst(3) = 0;
+    Action a = readOf('y', 'n');
+    recordFile({a});
+    statements::ReadWriteContext c = context(0);
+    c.caller = "rv";
+    ASSERT_EQ(execute(c), "") << cap.out();
+    EXPECT_EQ(tables::rvinc1.cswkst(3), 11);
+    EXPECT_EQ(program::zgtpri.RealPositions, 14);
+    EXPECT_GE(tables::rvinc4.DRCMEM, 14);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(tables::rvinc4.rcmem(11 + i), 301 + i);
+    // Update mode on a read is refused by the file choice for "rv".
+    a.updmod = true;
+    recordFile({a});
+    c = context(0);
+    c.caller = "rv";
+    EXPECT_EQ(execute(c), "E-Expected write in update mode");
+}
+
+}  // namespace
