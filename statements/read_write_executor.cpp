@@ -24,6 +24,7 @@
 #include "services/array_copies.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
+#include "services/constants.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
@@ -1143,7 +1144,9 @@ bool Executor::saveOnRdt() {
     Store<float> s;
     if (!realTarget(s)) return false;
     const std::span<float> target = s.from(a_.pos);
-    const int limit = program::zgpf1.RealRecordLimit;
+    int limit = 0;
+    services::qvbnf1("mmrlr", limit, err_);
+    if (!ok(err_)) return false;
     if (a_.actp != 'S') {
         headerarray::put7r(unit, header, target, a_.decl, a_.start, a_.count, longName, limit, false, err_);
         return ok(err_);

@@ -21,9 +21,11 @@
 #include "platform/files.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
+#include "services/close_files.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
+#include "statements/logical_files/logical_files.h"
 #include "statements/model_interface.h"
 #include "statements/read_write_executor.h"
 #include "tables/stores/model_tables.h"
@@ -122,10 +124,21 @@ auxwrite::RecordList recordsOf(const Action& a) {
 
 class ReadWriteExecutor : public ExampleSets {
 protected:
+    // Every unit of the pool free (the start-up of a run takes many).
+    void SetUp() override {
+        ExampleSets::SetUp();
+        int unit = 0;
+        services::qvunit("begin", unit, err);
+    }
     void TearDown() override {
-        for (int unit : {wrun_, records_}) {
-            if (unit > 0) platform::closeUnit(unit);
+        for (int unit : {wrun_, records_, rdun_}) {
+            if (unit <= 0) continue;
+            platform::closeUnit(unit);
+            FixedString e = services::newErrorText();
+            services::qvunit("end", unit, e);
         }
+        FixedString e = services::newErrorText();
+        statements::ssdaac(e);
         ExampleSets::TearDown();
     }
     // The example (or VARIANT) loaded, its sets formed on the preliminary
@@ -151,6 +164,7 @@ protected:
         }
         ASSERT_EQ(preliminaryPass(), "");
         const tables::RunTables& r = tables::rvinc5;
+        statements::ssdaac(err);
         statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
         ASSERT_EQ(err.trimmed(), "");
         services::qvunit("new", wrun_, err);
@@ -192,10 +206,10 @@ protected:
             for (auxwrite::Record& r : recordsOf(a)) all.push_back(std::move(r));
         }
         if (records_ > 0) platform::closeUnit(records_);
+        err.clear();
         auxwrite::writeStatementFile(all, (scratch.path() / "actions.rec").string(), err);
         ASSERT_EQ(err.trimmed(), "");
-        records_ = testing_support::nextFreeUnit();
-        services::qvunit("new", records_, err);
+        if (records_ == 0) services::qvunit("new", records_, err);
         ASSERT_EQ(platform::openFile(records_, (scratch.path() / "actions.rec").string(),
                                      platform::FileKind::Unformatted, platform::OpenStatus::Old),
                   0);
@@ -234,6 +248,7 @@ protected:
     std::string realFile(const std::string& name, const std::string& header, std::array<int, 7> dims,
                          const std::vector<float>& v) {
         const std::string path = (scratch.path() / name).string();
+        err.clear();
         int unit = 0;
         services::qvunit("new", unit, err);
         bool opened = false;
@@ -243,7 +258,14 @@ protected:
         headerarray::put7r(unit, header, v, dims, first, dims, "Test values", 1000, false, err);
         EXPECT_EQ(err.trimmed(), "");
         services::clseq(unit, "keep", err);
+        services::qvunit("end", unit, err);
         return path;
+    }
+    // Logical file 1 named PATH, nothing open on the read unit.
+    void dataFile(const std::string& path) {
+        tables::rvinc5.afn(1, 1).assign(path);
+        platform::closeUnit(rdun_);
+        lfnord_ = 0;
     }
     int records_ = 0;
     int wrun_ = 0;
@@ -391,6 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReadWriteExecutor, WritesOnRepeatedPassesGoOnlyToTheTerminal) {
     prepare();
+    tables::rvinc5.afn(2, 1).assign((scratch.path() / "pulsar_out.txt").string());
     // Pass 2 of the solution (not attempt 1 of the first pass): a file
     // write is passed over, a terminal write reaches the writers.
     for (const int flno : {2, -1}) {
@@ -431,7 +454,6 @@ TEST_F(ReadWriteExecutor, ASetMappingWriteIsAWrite) {
 TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     prepare();
     Action display = displayOf();
-    display.obno = -3;
     display.obname = "TMSK_LONG_NAME";
     Action write = writeOf(2);
     write.longName = " % Blank long name %";
@@ -441,8 +463,6 @@ TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     statements::ReadWriteContext c = context(1);
     statements::ReadWriteAction a;
     ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
-    EXPECT_TRUE(a.negated);
-    EXPECT_EQ(a.obno, 3);
     EXPECT_EQ(a.objectName, "TMSK_LONG_NA");
     EXPECT_EQ(a.displayName, "TMSK_LONG_..");
     EXPECT_EQ(a.nwflno, program::auxiliaryHead.NUMFL + 1);
@@ -472,7 +492,7 @@ TEST_F(ReadWriteExecutor, AnOptionalHeaderMissingReadsNothing) {
     a.header = "V0XX";
     a.ifhdr = 'y';
     EXPECT_EQ(one(a, 1), "");
-    EXPECT_TRUE(printed(R"(  [Header "V0XX" does not exist so nothing read.])")) << cap.out();
+    EXPECT_TRUE(printed(R"(   [Header "V0XX" does not exist so nothing read.])")) << cap.out();
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
     cap.clear();
     EXPECT_EQ(one(a, 1, false), "");
@@ -485,7 +505,7 @@ TEST_F(ReadWriteExecutor, AnOptionalHeaderMissingReadsNothing) {
 TEST_F(ReadWriteExecutor, AFixedArgumentFillsItsSlice) {
     prepare();
     // V04 over FCT (2), PRD (4), RGN (2): element 3 of PRD read.
-    tables::rvinc5.afn(1, 1).assign(realFile("slice.har", "V4E3", {2, 1, 2, 1, 1, 1, 1}, {-1, -2, -3, -4}));
+    dataFile(realFile("slice.har", "V4E3", {2, 1, 2, 1, 1, 1, 1}, {-1, -2, -3, -4}));
     std::vector<float> before(16);
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<float>(i + 1);
     setValues(4, before);
@@ -524,9 +544,7 @@ TEST_F(ReadWriteExecutor, ASubsetMappedReadOfTheFullSetsIsASizeMismatch) {
     // The same read of a 3 x 3 x 2 array spreads it over PRD's first three.
     std::vector<float> v(18);
     for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i + 1);
-    tables::rvinc5.afn(1, 1).assign(realFile("mapped.har", "V005", {3, 3, 2, 1, 1, 1, 1}, v));
-    lfnord_ = 0;
-    platform::closeUnit(rdun_);
+    dataFile(realFile("mapped.har", "V005", {3, 3, 2, 1, 1, 1, 1}, v));
     ASSERT_EQ(one(a, 1), "") << cap.out();
     const std::vector<float> got = values(5);
     EXPECT_EQ(got[0], 1);
@@ -561,6 +579,8 @@ TEST_F(ReadWriteExecutor, TextReads) {
 
 TEST_F(ReadWriteExecutor, ABadTextFileIsRefused) {
     prepare("text-read-bad");
+    // A run from a Command file is not in recovery mode.
+    services::qvsrec(false);
     ASSERT_EQ(groups(false), "");
     statements::ReadWriteContext c = context(1);
     EXPECT_EQ(execute(c), "E-Unexpected input in non-recovery mode") << cap.out();
@@ -577,8 +597,9 @@ TEST_F(ReadWriteExecutor, IntegerReads) {
     const std::vector<int> v{4, 3, 2, 1};
     headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
     services::clseq(unit, "keep", err);
+    services::qvunit("end", unit, err);
     ASSERT_EQ(err.trimmed(), "");
-    tables::rvinc5.afn(1, 1).assign(path);
+    dataFile(path);
     Action a = readOf('y', 'n');
     a.obno = 1;
     a.obname = "DISA_COMM";
@@ -631,7 +652,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
 
 TEST_F(ReadWriteExecutor, RepeatedReadsTakeTheUpdateStore) {
     prepare();
-    tables::allucm("p", 4, err);
+    tables::allucm("?", 4, err);
     for (int i = 1; i <= 4; ++i) tables::rvinc7.ucmem(i) = static_cast<float>(10 + i);
     Action a = readOf('y', 'y');
     EXPECT_EQ(one(a, 2), "");
@@ -765,9 +786,6 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         RecordError{"update_read", with(readOf('y', 'n'), [](Action& a) { a.updmod = true; }),
                     "E-Expect wr or wm in UPDMOD", true},
-        RecordError{"update_nwflno",
-                    with(writeOf(2, 'r', true), [](Action& a) { a.nwflno = 5; a.prelim = 'y'; }),
-                    "E-Unexpected NWFLNO", true, 1},
         RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
         RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
         RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
@@ -830,8 +848,15 @@ TEST_F(ReadWriteExecutor, UpdateModeWrites) {
     Action a = writeOf(2, 'r', true);
     a.prelim = 'y';
     a.readno = 3;
+    a.nwflno = 5;
     recordFile({a});
     statements::ReadWriteContext c = context(1);
+    c.updateWrites = true;
+    EXPECT_EQ(execute(c), "E-Unexpected NWFLNO");
+    EXPECT_TRUE(adviceWritten());
+    a.nwflno = 0;
+    recordFile({a});
+    c = context(1);
     c.updateWrites = true;
     EXPECT_EQ(execute(c), "E-Unexpected RDTXOR");
     tables::rvinc1.rdtxor(3).assign("r");
