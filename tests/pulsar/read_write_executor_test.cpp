@@ -26,6 +26,7 @@
 #include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "statements/logical_files/logical_files.h"
+#include "statements/check_on_read.h"
 #include "statements/model_interface.h"
 #include "statements/read_write_executor.h"
 #include "tables/stores/model_tables.h"
@@ -625,7 +626,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     command::rdti.Unit = rdt;
     command::rdti.InUse = true;
     // The values typed: a 2 x 2 array in row order.
-    scratch.writeFile("answers.sti", "r\n1 2\n3 4\n");
+    scratch.writeFile("answers.sti", "r\n1 2\n3 4\nr\n5 6\n7 8\n");
     int input = 0;
     services::qvunit("new", input, err);
     ASSERT_EQ(platform::openFile(input, "answers.sti", platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
@@ -644,6 +645,13 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     ASSERT_EQ(execute(c1), "") << cap.out();
     EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
     EXPECT_EQ(tables::rvinc1.rdlnm(1).trimmed(), "Read number 0001 from terminal");
+    // A read the preliminary pass did not carry out is asked at the
+    // terminal on pass 1.
+    a.readno = 2;
+    recordFile({a});
+    statements::ReadWriteContext c2 = context(1);
+    ASSERT_EQ(execute(c2), "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{5, 7, 6, 8}));
     services::qvssti('n', 0, err);
     command::rdti = command::RdtWorkFile{};
     platform::closeUnit(input);
@@ -728,11 +736,55 @@ TEST_F(ReadWriteExecutor, RedirectedReads) {
     c.redirectReads = true;
     ASSERT_EQ(execute(c), "") << cap.out();
     EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
-    a.nwflno = 9;
-    recordFile({a});
-    c = context(1);
-    c.redirectReads = true;
-    EXPECT_EQ(execute(c), decoded("E 3 330"));
+    for (const auto& [nwflno, label] : {std::pair<int, std::string>{9, "E 3 330"}, {-1, "E 3 320"}}) {
+        a.nwflno = nwflno;
+        recordFile({a});
+        c = context(1);
+        c.redirectReads = true;
+        EXPECT_EQ(execute(c), decoded(label));
+    }
+}
+
+TEST_F(ReadWriteExecutor, RepeatedReadsOfValuesOnTheWorkFile) {
+    prepare();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    ASSERT_EQ(platform::openFile(unit, (scratch.path() / "work.dat").string(), platform::FileKind::Direct,
+                                 platform::OpenStatus::Replace, 400),
+              0);
+    tables::allucm("?", 4, err);
+    for (int i = 1; i <= 4; ++i) tables::rvinc7.ucmem(i) = static_cast<float>(10 + i);
+    const std::array<int, 7> decl{2, 2, 1, 1, 1, 1, 1};
+    auto onFile = [&] {
+        std::vector<float> back(4);
+        FixedString e = services::newErrorText();
+        statements::r7rdc(unit, 1, decl, back, decl, e);
+        EXPECT_EQ(e.trimmed(), "");
+        return back;
+    };
+    auto repeated = [&](const Action& a) {
+        recordFile({a});
+        statements::ReadWriteContext c = context(2);
+        c.workUnit = unit;
+        c.workRecordLength = 100;
+        return execute(c);
+    };
+    Action a = readOf('y', 'y');
+    a.ondisk = true;
+    ASSERT_EQ(repeated(a), "") << cap.out();
+    EXPECT_EQ(onFile(), (std::vector<float>{11, 12, 13, 14}));
+    // One argument fixed: the record is read, its slice replaced, and
+    // written back.
+    for (int i = 1; i <= 4; ++i) tables::rvinc7.ucmem(i) = static_cast<float>(20 + i);
+    a.actp = 'c';
+    a.ieint = {0, 2};
+    tables::allcow("p", 2, err);
+    EXPECT_EQ(repeated(a), "E-DRCOW error");
+    tables::allcow("d", 4, err);
+    ASSERT_EQ(repeated(a), "") << cap.out();
+    EXPECT_EQ(onFile(), (std::vector<float>{11, 12, 23, 24}));
+    platform::closeUnit(unit);
+    services::qvunit("end", unit, err);
 }
 
 TEST_F(ReadWriteExecutor, AnAllSetsWriteCarriesAnyNegativeNumber) {
@@ -802,11 +854,23 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"ieint_high", with(readOf('y', 'n'), [](Action& a) { a.actp = 'c'; a.ieint = {3, 0}; }),
                     "E 3 250", false},
         RecordError{"subset_number", with(mapped(1, 1), [](Action& a) { a.list = {15}; }), "E 3 270", false},
+        RecordError{"set_elements_low", with(writeOf(2, 's'), [](Action& a) { a.obno = 0; }), "E 3 150", false},
+        RecordError{"subset_low", with(mapped(1, 1), [](Action& a) { a.list = {0}; }), "E 3 260", false},
+        RecordError{"map_set_low", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet1 = 0; }), "E 3 280",
+                    false},
+        RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }), "E 3 300", false, 1},
+        RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }), "E 3 310", false, 1},
         RecordError{"map_set", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet2 = 15; }), "E 3 290",
                     false},
         RecordError{"display", displayOf(),
                     "E-Writes and displays not yet available", true, 1}),
     [](const ::testing::TestParamInfo<RecordError>& info) { return info.param.what; });
+
+TEST_F(ReadWriteExecutor, AMappedSubsetNeedsItsPlace) {
+    prepare();
+    tables::rvinc5.ssmpst(1) = 0;
+    EXPECT_EQ(one(mapped(1, 1), 1), decoded("E 3 360"));
+}
 
 TEST_F(ReadWriteExecutor, SixtyMappingsAreAccepted) {
     prepare();

@@ -136,6 +136,19 @@ TEST_F(LogicalFiles, WritingReopensANewFileAndAppendsAfterItsLastArray) {
     EXPECT_EQ(readInts(reader, "CCCC"), (std::vector<int>{7, 8, 9}));
 }
 
+TEST_F(LogicalFiles, ATextFileIsReopenedForWritingWithItsRecordLength) {
+    scratch.writeFile("out.txt", "first\n");
+    const int unit = poolUnit();
+    int open = 0;
+    ASSERT_EQ(reopen("out.txt", unit, open, " ", "w", "t", 2, 1, 161), "");
+    EXPECT_EQ(open, 2);
+    EXPECT_EQ(status(2, 1), 'w');
+    const std::string line(161, 'x');
+    ASSERT_EQ(platform::writeLine(unit, line), 0);
+    platform::closeUnit(unit);
+    EXPECT_EQ(testing_support::ScratchDir::readFile((scratch.path() / "out.txt").string()), "first\n" + line + "\n");
+}
+
 TEST_F(LogicalFiles, RefusedReopenings) {
     writeArrays("data.har", {{"ONE ", {1}}});
     std::filesystem::create_directory("folder");
@@ -147,7 +160,7 @@ TEST_F(LogicalFiles, RefusedReopenings) {
     };
     for (const Case& c : std::vector<Case>{{"data.har", "x", "h", 0, "E-Unexpected type", true},
                                            {"data.har", "r", "g", 0, "E-Unexpected form", true},
-                                           {"data.har", "r", "t", 80, "E-Expect RECL=0", true},
+                                           {"data.har", "r", "t", -1, "E-Expect RECL=0", true},
                                            {"missing/data.har", "r", "h", 0, "E-New file not opened", false},
                                            {"folder", "r", "t", 0, "E-New file not opened", false},
                                            {"missing/data.txt", "w", "t", 0, "E-New file not opened", false}}) {
