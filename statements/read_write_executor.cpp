@@ -197,6 +197,7 @@ private:
     bool checkShape();
     bool read();
     bool readReals();
+    bool optionalHeader(int unit, bool& present);
     bool readIntegers();
     bool saveOnRdt();
     bool recordRead();
@@ -564,11 +565,12 @@ bool Executor::describe() {
     a_.nval = nval;
     const int room = static_cast<int>(std::max<std::int64_t>(nval, 1));
     if (a_.cstp == 'r' || a_.cstp == 'i') {
-        scratch_.real = scratch_.integer = true;
         tables::qvarw(a_.cstp == 'r' ? room : 2, err_);
         if (!ok(err_)) return false;
+        scratch_.real = true;
         tables::qvaiw(a_.cstp == 'i' ? room : 2, err_);
         if (!ok(err_)) return false;
+        scratch_.integer = true;
     }
     for (std::size_t i = 0; i < 7; ++i) {
         if (static_cast<int>(i) >= a_.narg) {
@@ -875,7 +877,7 @@ bool Executor::progress() {
 bool Executor::order() {
     if (!a_.isWrite) return true;
     if (!a_.updmod) {
-        if (a_.dataUnit == 0 && a_.flno == -1) a_.rdtxor.assign(c_.terminalOrder);
+        if (a_.textFile && a_.dataUnit == 0) a_.rdtxor.assign(c_.terminalOrder);
         return true;
     }
     tables::ModelTables& m = tables::rvinc1;
@@ -909,8 +911,8 @@ bool Executor::order() {
 // The section of the values within their store, and a subset-mapped
 // section within the work vector, before any value moves.
 bool Executor::checkShape() {
-    if (a_.obno <= 0 || (a_.cstp != 'r' && a_.cstp != 'i')) return true;
-    if (a_.isRead && ((a_.cstp == 'r' && a_.ondisk) || (a_.cstp == 'i' && (a_.ondisk || a_.narg > 2)))) return true;
+    if ((a_.cstp != 'r' && a_.cstp != 'i') || (!a_.isRead && a_.obno <= 0)) return true;
+    if (a_.isRead && a_.cstp == 'i' && (a_.ondisk || a_.narg > 2)) return true;
     const std::int64_t end = a_.pos + product(a_.decl) - 1;
     if (a_.cstp == 'r') {
         Store<float> s;
@@ -963,6 +965,22 @@ bool Executor::read() {
     return true;
 }
 
+// An optional header (IFHDR "y") missing from the Header Array file: the
+// read is dropped, and the action is no longer due.
+bool Executor::optionalHeader(int unit, bool& present) {
+    present = true;
+    if (a_.ifhdr != 'y') return true;
+    headerarray::ps4bfsbs(unit, a_.header, present, err_);
+    if (!ok(err_)) return false;
+    if (present) return true;
+    if (c_.progress) {
+        services::qvto1(R"(  [Header "%t" does not exist so nothing read.])", a_.header, 0, err_);
+        if (!ok(err_)) return false;
+    }
+    a_.due = false;
+    return true;
+}
+
 bool Executor::readReals() {
     Store<float> s;
     if (!realTarget(s)) return false;
@@ -978,19 +996,9 @@ bool Executor::readReals() {
         return ok(err_);
     };
     if (a_.headerArray) {
-        if (a_.ifhdr == 'y') {
-            bool found = false;
-            headerarray::ps4bfsbs(unit, a_.header, found, err_);
-            if (!ok(err_)) return false;
-            if (!found) {
-                if (c_.progress) {
-                    services::qvto1(R"(  [Header "%t" does not exist so nothing read.])", a_.header, 0, err_);
-                    if (!ok(err_)) return false;
-                }
-                a_.due = false;
-                return true;
-            }
-        }
+        bool present = true;
+        if (!optionalHeader(unit, present)) return false;
+        if (!present) return true;
         // The element names stored with the array.
         std::int64_t names = 0;
         for (int n : a_.count) names += std::max(n, 0);
@@ -1055,19 +1063,9 @@ bool Executor::readIntegers() {
         return ok(err_);
     };
     if (a_.headerArray) {
-        if (a_.ifhdr == 'y') {
-            bool found = false;
-            headerarray::ps4bfsbs(unit, a_.header, found, err_);
-            if (!ok(err_)) return false;
-            if (!found) {
-                if (c_.progress) {
-                    services::qvto1(R"(  [Header "%t" does not exist so nothing read.])", a_.header, 0, err_);
-                    if (!ok(err_)) return false;
-                }
-                a_.due = false;
-                return true;
-            }
-        }
+        bool present = true;
+        if (!optionalHeader(unit, present)) return false;
+        if (!present) return true;
         if (a_.actp != 'S') {
             headerarray::getisc(unit, a_.header, target, decl[0], decl[1], start[0], start[1], count[0], count[1],
                                 a_.longName, err_);

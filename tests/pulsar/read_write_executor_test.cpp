@@ -350,6 +350,18 @@ Action readOf(char prelim, char every) {
     a.every = every;
     return a;
 }
+// The read of coefficient OBNO (one of V03 to V22, READ number OBNO) over
+// ARGSET at HEADER, ACTP "s" unless said.
+Action readOfV(int obno, std::vector<int> argset, const std::string& header, char actp = 's') {
+    Action a = readOf('y', 'n');
+    a.actp = actp;
+    a.obno = obno;
+    a.obname = "V" + std::string(obno < 10 ? "0" : "") + std::to_string(obno);
+    a.argset = std::move(argset);
+    a.header = header;
+    a.readno = obno;
+    return a;
+}
 Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
     Action a;
     a.igtype = "wr";
@@ -510,14 +522,8 @@ TEST_F(ReadWriteExecutor, AFixedArgumentFillsItsSlice) {
     std::vector<float> before(16);
     for (std::size_t i = 0; i < before.size(); ++i) before[i] = static_cast<float>(i + 1);
     setValues(4, before);
-    Action a = readOf('y', 'n');
-    a.actp = 'c';
-    a.obno = 4;
-    a.obname = "V04";
-    a.argset = {3, 6, 1};
+    Action a = readOfV(4, {3, 6, 1}, "V4E3", 'c');
     a.ieint = {0, 3, 0};
-    a.header = "V4E3";
-    a.readno = 4;
     ASSERT_EQ(one(a, 1), "") << cap.out();
     std::vector<float> after = before;
     after[4] = -1;
@@ -531,16 +537,10 @@ TEST_F(ReadWriteExecutor, ASubsetMappedReadOfTheFullSetsIsASizeMismatch) {
     prepare();
     // V05 over TRAD_COMM, PRD, RGN, read over TRAD_COMM in place of PRD
     // through subset 1; the file holds the full 3 x 4 x 2.
-    Action a = readOf('y', 'n');
-    a.actp = 'S';
-    a.obno = 5;
-    a.obname = "V05";
-    a.argset = {2, 6, 1};
+    Action a = readOfV(5, {2, 6, 1}, "V005", 'S');
     a.dataSets = {2, 2, 1};
     a.nssmap = {0, 1, 0};
     a.list = {1};
-    a.header = "V005";
-    a.readno = 5;
     EXPECT_EQ(one(a, 1), "E-Size mismatch");
     // The same read of a 3 x 3 x 2 array spreads it over PRD's first three.
     std::vector<float> v(18);
@@ -715,11 +715,7 @@ TEST_F(ReadWriteExecutor, ASectionBeyondItsStoreMovesNothing) {
     EXPECT_FALSE(adviceWritten());
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
     // A subset-mapped read whose data hold more values than the work vector.
-    Action s = readOf('y', 'n');
-    s.actp = 'S';
-    s.obno = 7;
-    s.obname = "V07";
-    s.argset = {2, 1};
+    Action s = readOfV(7, {2, 1}, "V007", 'S');
     s.dataSets = {8, 8};
     s.nssmap = {0, 0};
     EXPECT_EQ(one(s, 1), decoded("E 3 350"));
@@ -815,10 +811,7 @@ Action with(Action a, void (*change)(Action&)) {
     return a;
 }
 Action mapped(int k, int listed) {
-    Action a = readOf('y', 'n');
-    a.actp = 'S';
-    a.obno = 5;
-    a.argset = {2, 6, 1};
+    Action a = readOfV(5, {2, 6, 1}, "V005", 'S');
     a.dataSets = {2, 2, 1};
     a.nssmap = {0, k, 0};
     a.list.assign(static_cast<std::size_t>(listed), 1);
