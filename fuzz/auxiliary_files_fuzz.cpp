@@ -477,7 +477,7 @@ void readWriteActions(std::string_view caller) {
             r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
         }
     }
-    // The fixed data file: real arrays at "V001" (3 x 4), "V002" (4) and
+    // The fixed data file: real arrays at "VAL" (3 x 4), "V002" (4) and
     // "V003" (3 x 2 x 4).
     FixedString err = services::newErrorText();
     {
@@ -485,7 +485,7 @@ void readWriteActions(std::string_view caller) {
         const std::array<int, 7> first{1, 1, 1, 1, 1, 1, 1};
         std::array<float, 24> values{};
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i + 1);
-        for (const auto& [header, dims] : {std::pair<std::string_view, std::array<int, 7>>{"V001", {3, 4, 1, 1, 1, 1, 1}},
+        for (const auto& [header, dims] : {std::pair<std::string_view, std::array<int, 7>>{"VAL ", {3, 4, 1, 1, 1, 1, 1}},
                                            {"V002", {4, 1, 1, 1, 1, 1, 1}},
                                            {"V003", {3, 2, 4, 1, 1, 1, 1}}}) {
             headerarray::put7r(data, header, values, dims, first, dims, "Fixed data", 1000, false, err);
@@ -499,6 +499,10 @@ void readWriteActions(std::string_view caller) {
     const int input = openNew(actionFolder() + "/input.sti", false);
     services::qvrew(input, err);
     services::qvssti('u', input, err);
+    // Value stores with room for the small model's coefficients, as the
+    // preliminary pass leaves them.
+    tables::allrcm("p", 64, err);
+    tables::allicm("p", 64, err);
     int rdun = 0, wrun = 0;
     services::qvunit("new", rdun, err);
     services::qvunit("new", wrun, err);

@@ -8,7 +8,8 @@
 // "BCBC" of its Statement file (after "d"), its SET records without their
 // tags (after "f") and a data file of subset numbers, set mappings and
 // the names of a set (after "e", twice: the names as 12 and as 8
-// characters).
+// characters); and READ, WRITE and DISPLAY groups of the small model's
+// coefficients (after "d" and after "f").
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "headerarray/char_arrays.h"
@@ -43,6 +45,7 @@
 #include "services/unit_pool.h"
 #include "tests/closure/bcv_files.h"
 #include "tests/models/test_models.h"
+#include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/description.h"
 #include "tools/auxwrite/records.h"
 
@@ -290,6 +293,60 @@ bool setSeeds(const std::string& folder) {
     return true;
 }
 
+// One READ, WRITE or DISPLAY group: the code record, the argument record
+// (ACTP, OBNO, the argument sets, FLNO, FLKIND, HEADER, CSTP, PRELIM,
+// EVERY; the other fields as the translator writes a plain read), the
+// long name of a write and the records of ACTP "c" and "S".
+auxwrite::RecordList actionGroup(std::string_view igtype, int igno, char actp, int obno,
+                                 const std::vector<int>& sets, int flno, char flkind, std::string_view header,
+                                 char cstp, char prelim, char every) {
+    using auxwrite::integer;
+    using auxwrite::logical;
+    using auxwrite::text;
+    auxwrite::RecordList out{auxwrite::dataRecord({text(igtype, 2), integer(igno)})};
+    if (igtype == "wm") {
+        out.push_back(auxwrite::dataRecord({text("c", 1), integer(1), text("MAP", 12), integer(1), integer(3)}));
+    }
+    auxwrite::Record arg{text(std::string(1, actp), 1), integer(obno), integer(static_cast<int>(sets.size()))};
+    for (int set : sets) arg.push_back(integer(set));
+    for (const auxwrite::Field& f :
+         {integer(flno), integer(0), text(std::string(1, flkind), 1), text(header, 4), text(header, 4), integer(0),
+          text(std::string(1, cstp), 1), logical(false), text("VAL", 15), logical(false),
+          text(std::string(1, prelim), 1), text("row", 3), text(" ", 1), integer(1), text(std::string(1, every), 1),
+          text("", 80), text("", 1), logical(false), text("n", 1)}) {
+        arg.push_back(f);
+    }
+    out.push_back(auxwrite::dataRecord(arg));
+    if (igtype == "wr" || igtype == "wm") out.push_back(auxwrite::dataRecord({}));
+    if (actp == 'c') {
+        out.push_back(auxwrite::dataRecord({integer(0), integer(2), logical(false)}));
+    } else if (actp == 'S') {
+        out.push_back(auxwrite::dataRecord({integer(0), integer(0), integer(2), integer(3), integer(1), integer(0),
+                                            integer(1), integer(1), logical(false)}));
+    }
+    return out;
+}
+
+// The READ, WRITE and DISPLAY seeds of the small model (coefficients MAP
+// and VAL over COM and REG, logical files 1 and 2; its READs are actions
+// 12 and 13, its WRITE action 14).
+bool actionSeeds(const std::string& folder) {
+    auxwrite::RecordList records;
+    for (const auxwrite::RecordList& group :
+         {actionGroup("rd", 12, 's', 2, {1, 3}, 1, 'h', "VAL", 'r', 'y', 'n'),
+          actionGroup("rd", 12, 'c', 2, {1, 3}, 1, 'h', "V002", 'r', 'y', 'y'),
+          actionGroup("rd", 12, 'S', 2, {1, 3}, 1, 'h', "V003", 'r', 'y', 'n'),
+          actionGroup("rd", 13, 's', 1, {1}, -1, 't', "", 'i', 'y', 'n'),
+          actionGroup("rd", 12, 's', 2, {1, 3}, 2, 't', "", 'r', 'y', 'n'),
+          actionGroup("wm", 14, 's', 1, {1}, 2, 't', "", 'i', 'n', 'n'),
+          actionGroup("ds", 14, 's', 2, {1, 3}, 0, ' ', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 's', 2, {1, 3}, -1, 't', "", 'r', 'n', 'n')}) {
+        records.insert(records.end(), group.begin(), group.end());
+    }
+    return recordSeed(records, folder, "small_action_records", 'd') &&
+           recordSeed(records, folder, "small_action_records_rv", 'f');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -419,6 +476,7 @@ int main(int argc, char** argv) {
         ok &= auxiliarySeeds("small_data.model", aux, "small");
         ok &= auxiliarySeeds("simulation.model", aux, "simulation");
         ok &= setSeeds(aux);
+        ok &= actionSeeds(aux);
     }
     return ok ? 0 : 1;
 }
