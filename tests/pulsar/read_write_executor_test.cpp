@@ -32,6 +32,7 @@
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "tables/stores/work_arrays.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
 #include "tools/pulsargen/pulsargen.h"
@@ -714,6 +715,9 @@ TEST_F(ReadWriteExecutor, ASectionBeyondItsStoreMovesNothing) {
     EXPECT_EQ(one(a, 1), decoded("E 3 340"));
     EXPECT_FALSE(adviceWritten());
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
+    // The scratch arrays the failed action took are given back.
+    EXPECT_FALSE(tables::qvrwk.rwork.allocated());
+    EXPECT_FALSE(tables::qviwk.iwork.allocated());
     // A subset-mapped read whose data hold more values than the work vector.
     Action s = readOfV(7, {2, 1}, "V007", 'S');
     s.dataSets = {8, 8};
@@ -955,5 +959,64 @@ TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {
     c.caller = "rv";
     EXPECT_EQ(execute(c), "E-Expected write in update mode");
 }
+
+// The "rv" caller places an unplaced coefficient in the next free part
+// of its store: real or integer, on the preliminary pass or on
+// post-simulation pass 2.
+struct Placement {
+    std::string what;
+    char cstp;
+    bool post2;
+};
+
+class RvPlacement : public ReadWriteExecutor, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(RvPlacement, TakesTheNextFreePart) {
+    const Placement& p = GetParam();
+    prepare();
+    const std::string path = (scratch.path() / "ints.har").string();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    bool opened = false;
+    services::opflpn(unit, path, "new", "HEADER", opened, err);
+    const std::vector<int> v{4, 3, 2, 1};
+    headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
+    services::clseq(unit, "keep", err);
+    services::qvunit("end", unit, err);
+    Action a = p.cstp == 'r' ? readOfV(3, {3, 1}, "V003") : readOfV(1, {11}, "INTS");
+    a.cstp = p.cstp;
+    if (p.cstp == 'i') dataFile(path);
+    const int obno = a.obno;
+    tables::ModelTables& m = tables::rvinc1;
+    m.cswkst(obno) = 0;
+    m.cspostsim(obno).assign(p.post2 ? "y" : "n");
+    std::int32_t& used = p.cstp == 'r' ? (p.post2 ? tables::psimmod2.RealPositionsUsed : program::zgtpri.RealPositions)
+                                        : (p.post2 ? tables::psimmod2.IntegerPositionsUsed
+                                                   : program::zgtpri.IntegerPositions);
+    used = 5;
+    recordFile({a});
+    statements::ReadWriteContext c = context(p.post2 ? 2 : 0);
+    c.caller = "rv";
+    program::zgpostsim1.Pass2 = p.post2;
+    const std::string got = execute(c);
+    program::zgpostsim1.Pass2 = false;
+    ASSERT_EQ(got, "") << cap.out();
+    EXPECT_EQ(m.cswkst(obno), 6);
+    EXPECT_EQ(used, 9);
+    std::vector<float> stored;
+    for (int i = 6; i <= 9; ++i) {
+        if (p.cstp == 'r') {
+            stored.push_back(p.post2 ? tables::psimmod2.rcmemps(i) : tables::rvinc4.rcmem(i));
+        } else {
+            stored.push_back(static_cast<float>(p.post2 ? tables::psimmod2.icmemps(i) : tables::rvinc4.icmem(i)));
+        }
+    }
+    EXPECT_EQ(stored, p.cstp == 'r' ? (std::vector<float>{301, 302, 303, 304}) : (std::vector<float>{4, 3, 2, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RvPlacement,
+                         ::testing::Values(Placement{"DICMEM", 'i', false}, Placement{"DRCMEMPS", 'r', true},
+                                           Placement{"DICMEMPS", 'i', true}),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return info.param.what; });
 
 }  // namespace
