@@ -263,6 +263,22 @@ protected:
         services::qvunit("end", unit, err);
         return path;
     }
+    // The Header Array file "ints.har" with the integers 4, 3, 2, 1 (4 x 1)
+    // at "INTS"; its path.
+    std::string intsFile() {
+        const std::string path = (scratch.path() / "ints.har").string();
+        err.clear();
+        int unit = 0;
+        services::qvunit("new", unit, err);
+        bool opened = false;
+        services::opflpn(unit, path, "new", "HEADER", opened, err);
+        const std::vector<int> v{4, 3, 2, 1};
+        headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
+        services::clseq(unit, "keep", err);
+        services::qvunit("end", unit, err);
+        EXPECT_EQ(err.trimmed(), "");
+        return path;
+    }
     // Logical file 1 named PATH, nothing open on the read unit.
     void dataFile(const std::string& path) {
         tables::rvinc5.afn(1, 1).assign(path);
@@ -591,17 +607,7 @@ TEST_F(ReadWriteExecutor, ABadTextFileIsRefused) {
 TEST_F(ReadWriteExecutor, IntegerReads) {
     prepare();
     // DISA_COMM (over DAGG_COMM) read as DAGG_COMM x INVG.
-    const std::string path = (scratch.path() / "ints.har").string();
-    int unit = 0;
-    services::qvunit("new", unit, err);
-    bool opened = false;
-    services::opflpn(unit, path, "new", "HEADER", opened, err);
-    const std::vector<int> v{4, 3, 2, 1};
-    headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
-    services::clseq(unit, "keep", err);
-    services::qvunit("end", unit, err);
-    ASSERT_EQ(err.trimmed(), "");
-    dataFile(path);
+    dataFile(intsFile());
     Action a = readOf('y', 'n');
     a.obno = 1;
     a.obname = "DISA_COMM";
@@ -974,15 +980,7 @@ class RvPlacement : public ReadWriteExecutor, public ::testing::WithParamInterfa
 TEST_P(RvPlacement, TakesTheNextFreePart) {
     const Placement& p = GetParam();
     prepare();
-    const std::string path = (scratch.path() / "ints.har").string();
-    int unit = 0;
-    services::qvunit("new", unit, err);
-    bool opened = false;
-    services::opflpn(unit, path, "new", "HEADER", opened, err);
-    const std::vector<int> v{4, 3, 2, 1};
-    headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
-    services::clseq(unit, "keep", err);
-    services::qvunit("end", unit, err);
+    const std::string path = intsFile();
     Action a = p.cstp == 'r' ? readOfV(3, {3, 1}, "V003") : readOfV(1, {11}, "INTS");
     a.cstp = p.cstp;
     if (p.cstp == 'i') dataFile(path);
