@@ -241,11 +241,10 @@ private:
     CharField err_;
     ReadWriteAction& a_;
     Scratch scratch_;
-    bool copyBack_ = false;
 };
 
 bool Executor::records() {
-    // 1. Start checks.
+    // Start checks.
     if (c_.ucshm) return own(err_, "E-Expect UCSHM to be false");
     if (c_.firstPass && c_.subinterval == 1) a_.levels = command::zgchel;
     a_.terminalRead = false;
@@ -258,14 +257,14 @@ bool Executor::records() {
 }
 
 bool Executor::carryOut() {
-    // 7. The pass decision; an action that is not due ends here.
+    // The pass decision; an action that is not due ends here.
     a_.due = readWriteDue(c_, a_);
     if (!a_.due) return true;
 
     if (zg() && !modelCoefficient()) return false;
     if (!describe() || !place()) return false;
 
-    // 11. Reads on later passes take their values from the update store.
+    // Reads on later passes take their values from the update store.
     if (a_.isRead && !post1() && !post2() && !post3() && !c_.firstPass && !pass0() && !c_.ucshm) {
         if (c_.progress) {
             services::qvto1("Reading '%t'", services::trimRight(a_.objectName), 0, err_);
@@ -285,7 +284,7 @@ bool Executor::carryOut() {
     }
     if (!openDataFile() || !progress() || !order() || !checkShape()) return false;
 
-    // 18. The values move.
+    // The values move.
     if (a_.isRead) {
         if (!read()) return false;
     } else {
@@ -295,7 +294,7 @@ bool Executor::carryOut() {
     return end();
 }
 
-// 2. The code record, and the mapping record of a set-mapping write.
+// The code record, and the mapping record of a set-mapping write.
 bool Executor::readCodeRecord() {
     tables::detail::RecordFields f;
     if (!readFields(c_.recordUnit, kLead + 2 + 4, f, err_)) return false;
@@ -332,7 +331,7 @@ bool Executor::readCodeRecord() {
     return recordCheck(a_.igno, 1, heldSize(tables::rvinc5.NUMIG, tables::rvinc5.doig), "E 3 110", "E 3 120", err_);
 }
 
-// 3. The argument record.
+// The argument record.
 bool Executor::readArgumentRecord() {
     tables::detail::RecordFields f;
     if (!readFields(c_.recordUnit, kArgumentHead, f, err_)) return false;
@@ -389,7 +388,7 @@ bool Executor::readArgumentRecord() {
     return recordCheck(a_.flno, -1, c_.files, "E 3 210", "E 3 220", err_);
 }
 
-// 4. The long-name record of a write.
+// The long-name record of a write.
 bool Executor::readLongNameRecord() {
     if (!atMost(a_.lnlen, 70, "E 3 230", err_)) return false;
     const std::size_t n = static_cast<std::size_t>(std::max(a_.lnlen, 0));
@@ -406,7 +405,7 @@ bool Executor::readLongNameRecord() {
     return true;
 }
 
-// 5. The argument lists: the coefficient-mapping or subset-mapping record.
+// The argument lists: the coefficient-mapping or subset-mapping record.
 bool Executor::readArgumentLists() {
     const std::int32_t numst = tables::rvinc5.NUMST;
     const std::size_t n = static_cast<std::size_t>(a_.narg);
@@ -445,7 +444,7 @@ bool Executor::readArgumentLists() {
     return true;
 }
 
-// 6. The subset mappings: subset numbers become offsets into ssmp.
+// The subset mappings: subset numbers become offsets into ssmp.
 bool Executor::convertMappings() {
     if (a_.mappings > kMostMappings) return own(err_, "E-MXMPSK too small");
     std::int64_t sum = 0;
@@ -482,7 +481,7 @@ bool Executor::convertMappings() {
     return false;
 }
 
-// 8. The coefficient's values copied out of the model (caller "zg").
+// The coefficient's values copied out of the model (caller "zg").
 bool Executor::modelCoefficient() {
     if (a_.updmod && !a_.isWrite) return own(err_, "E-Expect wr or wm in UPDMOD");
     if (a_.obno <= 0) return true;
@@ -552,7 +551,7 @@ bool Executor::copyToUpdateStore() {
     return ok(err_);
 }
 
-// 9. The dimension description and the scratch arrays.
+// The dimension description and the scratch arrays.
 bool Executor::describe() {
     const tables::RunTables& r = tables::rvinc5;
     std::int64_t nval = 1;
@@ -596,7 +595,7 @@ bool Executor::describe() {
     return true;
 }
 
-// 10. Where the values lie in their store.
+// Where the values lie in their store.
 bool Executor::place() {
     if (a_.obno <= 0) return true;
     if (zg()) {
@@ -683,8 +682,8 @@ bool Executor::integerTarget(Store<std::int32_t>& s) {
     return positionIn(s.size, s.sizeName, s.caseName);
 }
 
-// 11 (and the repeated reads of the reading half): the values from the
-// update store.
+// A read repeated on a later pass: the values from the update store into
+// their store, or onto the direct-access work file.
 bool Executor::repeatedRead() {
     const tables::UpdateValues& u = tables::rvinc7;
     const std::int64_t sectionEnd = product(a_.decl) - 1;
@@ -749,7 +748,7 @@ bool Executor::repeatedRead() {
     return ok(err_);
 }
 
-// 12. The kind of file, its unit and the direction.
+// The kind of file, its unit and the direction.
 bool Executor::chooseFile() {
     if (a_.updmod && !a_.isWrite) return own(err_, "E-Expected write in update mode");
     a_.headerArray = a_.textFile = false;
@@ -817,7 +816,7 @@ bool Executor::chooseFile() {
     return true;
 }
 
-// 13. Whether a write on this pass is passed over.
+// Whether a write on this pass is passed over.
 bool Executor::skipWrite() const {
     if ((c_.attempt == 1 && c_.firstPass) || a_.updmod || post3()) {
         const bool last = c_.pass == c_.passes && c_.subinterval == c_.subintervals;
@@ -827,7 +826,7 @@ bool Executor::skipWrite() const {
     return a_.headerArray || a_.dataUnit != 0;
 }
 
-// 15. The data file opened on the caller's unit.
+// The data file opened on the caller's unit.
 bool Executor::openDataFile() {
     if (a_.isDisplay || a_.flno <= 0 || a_.fromRdt || (a_.textFile && a_.dataUnit == 0)) return true;
     tables::RunTables& r = tables::rvinc5;
@@ -853,7 +852,7 @@ bool Executor::openDataFile() {
     return true;
 }
 
-// 16. The progress messages.
+// The progress messages.
 bool Executor::progress() {
     if (!c_.progress) return true;
     const std::string_view name = services::trimRight(a_.obname);
@@ -872,7 +871,7 @@ bool Executor::progress() {
     return ok(err_);
 }
 
-// 17. The text order of terminal and update-mode writes, and the long name
+// The text order of terminal and update-mode writes, and the long name
 // of an update-mode write.
 bool Executor::order() {
     if (!a_.isWrite) return true;
@@ -926,7 +925,7 @@ bool Executor::checkShape() {
     return atMost(product(a_.count), work, "E 3 350", err_);
 }
 
-// 18. The read (the terminal's LOG switched to terminal and LOG around a
+// The read (the terminal's LOG switched to terminal and LOG around a
 // terminal read), the read's order or long name recorded, and the values
 // typed on the preliminary pass saved.
 bool Executor::read() {
@@ -1157,7 +1156,7 @@ bool Executor::saveOnRdt() {
     return ok(err_);
 }
 
-// 19. The scratch arrays given back; a read's values into the model.
+// The scratch arrays given back; a read's values into the model.
 bool Executor::end() {
     if (a_.cstp == 'r' || a_.cstp == 'i') {
         tables::qvdrw(err_);
@@ -1194,7 +1193,7 @@ bool readReadWriteRecords(ReadWriteContext& context, ReadWriteAction& action, Ch
     return Executor(context, action, errmes).records();
 }
 
-// 7. Whether the action is carried out on this pass.
+// Whether the action is carried out on this pass.
 bool readWriteDue(const ReadWriteContext& c, const ReadWriteAction& a) {
     const char plan = a.igno >= 1 && a.igno <= heldSize(tables::rvinc5.NUMIG, tables::rvinc5.doig) ? tables::rvinc5.doig(a.igno)[0] : 'n';
     const tables::ModelTables& m = tables::rvinc1;
