@@ -6,16 +6,15 @@
 #include <span>
 #include <string_view>
 
+#include "program/pulsar/model/pulsar_c1.h"
 #include "statements/coefficient_arrays.h"
 #include "statements/model_interface.h"
 
-namespace statements {
+namespace pulsar {
 
-namespace {
-
-CoefficientArrays& pulsarC1() {
-    static CoefficientArrays arrays = [] {
-        CoefficientArrays a;
+statements::CoefficientArrays& pulsar_c1() {
+    static statements::CoefficientArrays arrays = [] {
+        statements::CoefficientArrays a;
         const std::vector<int> s2_1{2, 1}, s2_6_1{2, 6, 1}, s2_1_1{2, 1, 1}, s3_6_1{3, 6, 1}, s12_1_1{12, 1, 1};
         a.describe({
             {true, {11}},  {true, {12}},  {false, {3, 1}}, {false, s3_6_1},  {false, s2_6_1},  {false, s2_6_1},
@@ -29,27 +28,31 @@ CoefficientArrays& pulsarC1() {
     return arrays;
 }
 
-}  // namespace
+}  // namespace pulsar
+
+namespace statements {
+
+using pulsar::pulsar_c1;
 
 void ssal1c(int csno, int, const tables::NumberArray<std::int32_t>& ssz, services::CharField errmes) {
-    pulsarC1().allocate(csno, ssz, errmes);
+    pulsar_c1().allocate(csno, ssz, errmes);
 }
 
 void ssalac(int numcs, const tables::TextArray<1>& cspostsim, int, const tables::NumberArray<std::int32_t>& ssz,
             services::CharField errmes) {
-    pulsarC1().allocateAll(numcs, cspostsim, ssz, errmes);
+    pulsar_c1().allocateAll(numcs, cspostsim, ssz, errmes);
 }
 
-void ssdaac(services::CharField errmes) { pulsarC1().freeAll(errmes); }
+void ssdaac(services::CharField errmes) { pulsar_c1().freeAll(errmes); }
 
 void ssctri(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
             std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
-    pulsarC1().copy(true, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+    pulsar_c1().copy(true, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
 }
 
 void ssritc(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem, std::span<float> rcmem,
             std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes) {
-    pulsarC1().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
+    pulsar_c1().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
 }
 
 void ssdauc(services::CharField) {}
