@@ -27,7 +27,10 @@
 //    preliminary-pass scheme on, pass 0) until the first error or the end
 //    of the file: a tag "st" by zgrsti and then the set executor zgst, a
 //    tag "ss" by zgniss, zgiss or zgssc as the model's subsets 1 to 4 are
-//    read (N, N, I, C), later subsets by the three readers in turn;
+//    read (N, N, I, C), later subsets by the three readers in turn; a tag
+//    "cv" by the range test zgpcuv (pass 1 of solution 1, the tests of
+//    initial values fatal, of updated values warnings) over a fixed array
+//    of 12 values, the size of the model's VAL(COM, REG);
 //  - 'f': SET records without tags, each carried out by zgst with the
 //    caller "rv", until the first error or the end of the file;
 //  - 'd' and 'f' then read the same bytes as READ, WRITE and DISPLAY
@@ -51,7 +54,7 @@
 // places of its subset maps), as the main
 // program allocates them, and freed after it; the files are closed and
 // their units given back. An input passes when every call ends in success
-// or in an "E-" text; anything else (a crash, a hang, a leak, a sanitizer
+// or in an "E-" text (the range test also in a "W-" text); anything else (a crash, a hang, a leak, a sanitizer
 // report or another text) fails. The terminal is silenced.
 #include <algorithm>
 #include <array>
@@ -60,12 +63,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "fuzz/harness.h"
 #include "platform/memory.h"
+#include "statements/range_tests.h"
 #include "statements/read_write_executor.h"
 #include "statements/set_executor.h"
 #include "headerarray/real_write.h"
@@ -88,6 +93,7 @@
 #include "services/unit_pool.h"
 #include "program/records/shared_records.h"
 #include "services/basic_settings.h"
+#include "services/debug_options.h"
 #include "tables/auxiliary_files.h"
 #include "tables/set_elements.h"
 #include "tables/set_mappings.h"
@@ -369,6 +375,30 @@ void executeSet(std::string_view caller, int unit, int& setno, int rdun, int& lf
     check("zgst", err);
 }
 
+// The range test whose records stand next on UNIT, over a fixed array
+// with values that fail, pass and are not numbers. An "E-" text is left in
+// ERR to end the input.
+void rangeTest(int unit, FixedString& err) {
+    static const std::array<float, 12> values{-1.0f, 0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+                                              2.5f,  -0.0f, 1e30f, -1e30f, 0.5f, 3.0f, -2.0f, 4.0f};
+    program::RangeTestCounts counts{.InitialLimit = 3, .UpdatedLimit = 3, .ExtrapolatedLimit = 3};
+    bool inRange = true;
+    bool accepted = true;
+    const statements::RangeTestSettings settings{.initialValues = 'y',
+                                                 .updatedValues = 'w',
+                                                 .counts = counts,
+                                                 .debug = services::zgdebg,
+                                                 .valuesInRange = inRange,
+                                                 .subintervalAccepted = accepted};
+    const tables::ModelTables& m = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    FixedString e = services::newErrorText();
+    statements::zgpcuv("zg", 1, 1, 1, unit, values, m.NUMCS, m.csnam, m.cspostsim, r.NUMST, r.ssz, false, settings, e);
+    const std::string_view text = e.trimmed();
+    if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgpcuv", text);
+    if (services::isError(e)) err.assign(text);
+}
+
 // The end of an input that loaded the small model.
 void unloadSmallModel() {
     tables::rvinc3 = tables::ElementNames{};
@@ -413,6 +443,10 @@ void readSetRecords(bool tagged) {
             check("zgrsti", err);
             if (services::isError(err)) break;
             executeSet("zg", unit, setno, rdun, lfnord, err);
+            continue;
+        }
+        if (code == "cv") {
+            rangeTest(unit, err);
             continue;
         }
         const int ssno = ++subsets;

@@ -6,10 +6,10 @@
 // files after "c" and the counts derived from the description (18 two-byte
 // counts and a byte of flags); and for the small model the records after
 // "BCBC" of its Statement file (after "d"), its SET records without their
-// tags (after "f") and a data file of subset numbers, set mappings and
-// the names of a set (after "e", twice: the names as 12 and as 8
-// characters); and READ, WRITE and DISPLAY groups of the small model's
-// coefficients (after "d" and after "f").
+// tags (after "f"), two range tests (after "d") and a data file of
+// subset numbers, set mappings and the names of a set (after "e", twice:
+// the names as 12 and as 8 characters); and READ, WRITE and DISPLAY
+// groups of the small model's coefficients (after "d" and after "f").
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -270,6 +270,18 @@ bool setSeeds(const std::string& folder) {
     }
     if (!recordSeed(records, folder, "small_set_records", 'd')) return false;
     if (!recordSeed(sets, folder, "small_set_records_rv", 'f')) return false;
+    // Two range tests of VAL(COM, REG) (after "d"): of initial values, and
+    // of updated values with the exclusion flag set.
+    using auxwrite::integer, auxwrite::logical, auxwrite::text;
+    auxwrite::RecordList ranges;
+    for (const char moment : {'s', 'u'}) {
+        ranges.push_back(auxwrite::tag("cv"));
+        ranges.push_back(auxwrite::dataRecord(
+            {text(std::string(1, moment), 1), text(moment == 's' ? "GE" : "LT", 2), text("0.5", 20), integer(2),
+             integer(2)}));
+        ranges.push_back(auxwrite::dataRecord({integer(1), integer(3), text("VAL", 12), logical(moment == 'u')}));
+    }
+    if (!recordSeed(ranges, folder, "small_range_tests", 'd')) return false;
     for (const int length : {12, 8}) {
         const std::string name = length == 12 ? "small_set_data" : "small_set_data_short_names";
         const std::string data = folder + "/" + name + ".tmp";
