@@ -155,6 +155,10 @@ struct RunSwitches {
     bool EchoAll = false;
     // The EXS scratch file holds extra actions.
     bool EXSACTS = false;
+    // The simulation's sizes are settled, and its shocks are done: tested
+    // after the extra actions, never set by this program.
+    bool SZENDN = false;
+    bool SHDONE = false;
     // The Command file holds closure statements, shock statements, and the
     // third closure switch.
     bool ClosurePresent = false;

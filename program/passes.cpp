@@ -12,6 +12,7 @@
 #include "command/data_file_closing.h"
 #include "command/option_records.h"
 #include "command/run_files.h"
+#include "program/extra_action_loop.h"
 #include "program/main_records.h"
 #include "program/pass_planner.h"
 #include "program/pass_stand_ins.h"
@@ -444,13 +445,6 @@ void runGroup(void (*group)(statements::GroupContext&, services::CharField)) {
     u.LFFOWR.assign(std::string_view(&c.LFFOWR, 1));
     m().switches.AllValuesInRange = c.AllValuesInRange;
     checkCall();
-}
-
-// The extra-action loop (stand-in until the extra actions are built): with
-// no extra actions on the EXS file there is nothing to do.
-void extraActionLoop() {
-    if (!m().switches.EXSACTS) return;
-    internalError("E-Extra statements not yet available");
 }
 
 // The pass plan.

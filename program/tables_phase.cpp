@@ -11,7 +11,7 @@
 #include "command/statement_store.h"
 #include "headerarray/matrices.h"
 #include "platform/io_status.h"
-#include "program/extra_statements_stand_in.h"
+#include "extra/extra_statements.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
@@ -277,8 +277,9 @@ void takeExtraStatements() {
     exsOpen = false;
     m().switches.EXSACTS = false;
     if (!m().settings.CommandFileInput) return;
-    zgpeac(command::runFileUnit(command::unit::kExs), exsOpen, m().switches.EXSACTS, head().flag(headFlag::kExtraStatements), command::qvcm,
-           m().El2Unit, errorText());
+    extra::ExtraTables extraTables{tables::rvinc5, tables::rvinc1, command::qvcm, head().NUMFL, head().NUMRIG};
+    extra::zgpeac(command::runFileUnit(command::unit::kExs), exsOpen, m().switches.EXSACTS,
+                  head().flag(headFlag::kExtraStatements), extraTables, true, m().El2Unit, errorText());
     checkCall();
     const tables::RunTables& r = tables::rvinc5;
     zgtpsi.NSSMP = r.ssmpst(r.NUMSS + 1) - 1;

@@ -158,6 +158,8 @@ struct ModelTables {
     // ---- The low-memory option switch that the automatic-accuracy set-up
     // and the simulation set-up read (0 off); the main program clears it.
     std::int32_t LowMemoryOption = 0;
+    // ---- The code of the extra action last read from the EXS file.
+    services::FixedString ACTP{2};
 };
 inline ModelTables rvinc1;
 

@@ -1,0 +1,199 @@
+// The extra-action loop.
+#include "program/extra_action_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "command/run_files.h"
+#include "platform/files.h"
+#include "platform/io_status.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
+#include "program/records/auxiliary_head.h"
+#include "program/records/shared_records.h"
+#include "services/assertions.h"
+#include "services/close_files.h"
+#include "services/error_return.h"
+#include "statements/extra_actions.h"
+#include "statements/read_write_executor.h"
+#include "statements/set_executor.h"
+#include "statements/store_growth.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+
+namespace program {
+
+namespace {
+
+MainProgram& m() { return zgmain; }
+
+int exsUnit() { return command::runFileUnit(command::unit::kExs); }
+
+// What the read, write and display executor is handed on this pass.
+statements::ReadWriteContext readWriteContext() {
+    const PassState& s = m().passes;
+    const RunSwitches& w = m().switches;
+    const command::DataFileUnits& u = m().dataUnits;
+    statements::ReadWriteContext x;
+    x.caller = "zg";
+    x.actions = 1;
+    x.firstPass = s.FIRSTOFSOL1;
+    x.updateWrites = w.WRITETODO;
+    x.redirectReads = s.LATERPASS;
+    x.recordUnit = exsUnit();
+    x.readUnit = u.RDUN;
+    x.writeUnit = u.WRUN;
+    x.displayUnit = command::runFileUnit(command::unit::kDisplay);
+    x.readFile = u.LFNORD;
+    x.writeFile = u.LFNOWR;
+    x.writeKind = u.LFFOWR.view().empty() ? ' ' : u.LFFOWR.view()[0];
+    x.files = auxiliaryHead.NUMFL;
+    x.readColumn = s.RDFSNO;
+    x.writeColumn = s.WRFSNO;
+    x.pageWidth = zgdspi.PageWidth;
+    x.pageLength = zgdspi.PageLength;
+    x.decimals = zgdspi.Decimals;
+    x.pass = s.SHOWNPASS;
+    x.passes = s.SHOWNPASSES;
+    x.subinterval = zgpf1.Subinterval;
+    x.attempt = s.ATTEMPT;
+    x.subintervals = zgpf1.Subintervals;
+    x.newPagePerCoefficient = zgdspl.NewPagePerCoefficient;
+    x.suppressIdenticalRows = zgdspl.SuppressIdenticalRows;
+    x.oneDimensionAsRow = zgdspl.OneDimensionAsRow;
+    x.displayMember4 = zgdspi.Member4;
+    x.displayMember5 = zgdspi.Member5;
+    x.progress = s.ECHORD;
+    return x;
+}
+
+// The files the executor opened or closed on the data-file units.
+void keepOpenFiles(const statements::ReadWriteContext& x) {
+    command::DataFileUnits& u = m().dataUnits;
+    u.LFNORD = x.readFile;
+    u.LFNOWR = x.writeFile;
+    u.LFFOWR.assign(std::string_view(&x.writeKind, 1));
+}
+
+// Reads the next code record: its action code.
+std::string readCode() {
+    std::array<char, 6> record{};
+    const int status = platform::readRecord(exsUnit(), record);
+    if (platform::isEndOfFile(status)) endOfFileError(exsUnit());
+    if (status != 0) readError(exsUnit(), status);
+    return std::string(record.data() + 4, 2);
+}
+
+// A check of type 3 on a number read from the EXS file, before it indexes
+// a table: no internal-error advice.
+void checkRecord(int a, int b, std::string_view label) {
+    services::tstlei(a, b, label, errorText());
+    if (services::isError(errorText())) ownError(std::string(errorText().trimmed()));
+}
+
+// The place of a subset of the extra statements in the subset-mapping
+// store, reserved on the pass that forms the subset (the preliminary pass,
+// or post-simulation pass 2 for a post-simulation subset) and kept after.
+void reserveSubsetPlace() {
+    std::int32_t ssno = 0, litsn = 0;
+    char settp = ' ', kind = ' ';
+    statements::zgrssi(exsUnit(), true, ssno, settp, litsn, kind, errorText());
+    checkCall();
+    tables::RunTables& r = tables::rvinc5;
+    checkRecord(1, ssno, "E 3 110");
+    checkRecord(ssno, r.NUMSS, "E 3 120");
+    checkRecord(1, litsn, "E 3 130");
+    checkRecord(litsn, r.NUMST, "E 3 140");
+    if (kind != 'C' && settp != 'n') return;
+    const char letter = r.sspostsim(ssno).view()[0];
+    const bool thisPass = (letter == 'n' && zgprei.PreliminaryPass) || (letter == 'y' && zgpostsim1.Pass2);
+    if (!thisPass || r.ssmpst(ssno) > 0) return;
+    std::int32_t& nssmp = zgtpsi.NSSMP;
+    const std::int64_t size = r.ssz(litsn);
+    const std::int64_t used = std::int64_t{nssmp} + size;
+    const std::int64_t required = used + std::max<std::int64_t>(1, size) - size;
+    if (std::max(used, required) > std::numeric_limits<std::int32_t>::max())
+        allocationError(platform::kStatusAllocFailed);
+    r.ssmpst(ssno) = nssmp + 1;
+    nssmp = static_cast<std::int32_t>(used);
+    statements::zgincp(static_cast<int>(required), tables::rvinc6.DSSMP, "DSSMP", errorText());
+    checkCall();
+}
+
+// A subset or transfer action, through the dispatcher.
+void dispatch(const std::string& code) {
+    if (code == "ss" && (zgprei.PreliminaryPass || zgpostsim1.Pass2)) reserveSubsetPlace();
+    const PassState& s = m().passes;
+    const RunSwitches& w = m().switches;
+    statements::ExtraActionContext c;
+    c.caller = "zg";
+    c.unit = exsUnit();
+    c.actp = code;
+    c.lowmem = tables::rvinc1.LowMemoryOption != 0;
+    c.readWrite = readWriteContext();
+    c.fstpas = s.FSTPAS;
+    c.doWrites = w.WRITETODO;
+    c.doUpdates = w.WRITETODO;
+    c.echo = s.ECHORD;
+    c.sertab = m().settings.ZemloElementStyle;
+    statements::zgdeac(c, errorText());
+    keepOpenFiles(c.readWrite);
+    checkCall();
+}
+
+// A read, write or display.
+void readWriteDisplay() {
+    statements::ReadWriteContext x = readWriteContext();
+    statements::zgscrs(x, errorText());
+    keepOpenFiles(x);
+    checkCall();
+}
+
+// A set: the code record is stepped back over, so that the set executor
+// reads it as the tag of the set record.
+void setAction() {
+    services::qvbsp(exsUnit(), 1, errorText());
+    checkCall();
+    tables::RunTables& r = tables::rvinc5;
+    const tables::ModelTables& t = tables::rvinc1;
+    tables::SubsetMappings& s = tables::rvinc6;
+    command::DataFileUnits& u = m().dataUnits;
+    int setno = 0;
+    statements::zgst("zg", exsUnit(), setno, r.MMNST, r.NUMST, r.ssz, r.szub, r.stist, r.elad, r.stnm, r.stelst,
+                     r.sttp, r.MMNFL, r.afn, r.afs, u.LFNORD, m().passes.RDFSNO, u.RDUN, m().passes.FSTPAS, t.MMNCS,
+                     t.cswkst, t.cspostsim, t.MMNVC, t.vcwkst, s.DSSMP, s.ssmp, r.MMNSS, r.ssmpst,
+                     m().settings.ZemloElementStyle, errorText());
+    checkCall();
+}
+
+}  // namespace
+
+void extraActionLoop() {
+    const RunSwitches& w = m().switches;
+    while (w.EXSACTS) {
+        const std::string code = readCode();
+        tables::rvinc1.ACTP.assign(code);
+        if (code == "ss" || code == "tr") {
+            dispatch(code);
+        } else if (code == "3t") {
+            readWriteDisplay();
+        } else if (code == "st") {
+            setAction();
+        } else if (code == "dn") {
+            break;
+        } else {
+            internalError("E-Unexpected ACTP on extra (EXS) file");
+        }
+    }
+    if (!w.SIMPOSS || !m().passes.FSTPAS) return;
+    if (!w.SZENDN) internalError("E-Expect SZENDN  true");
+    if (w.SIMWANT && !w.SHDONE && !zgpf1.DeleteSolutionFile) internalError("E-Expect SHDONE true");
+}
+
+}  // namespace program
