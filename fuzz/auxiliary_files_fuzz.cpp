@@ -47,6 +47,12 @@
 //    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
 //    through its map at "MAPN") and by zgst forming the names of set NMRG
 //    from header "NAMS" (a SET record of kind "r" written here).
+//  - 'g': an EXS file of extra actions, read by the main program's
+//    extra-action loop with the example's tables (its Auxiliary files
+//    written at start-up from the model's description) on the preliminary
+//    pass and again on pass 1, until "dn", the first error or the end of
+//    the file. Every file name of the tables lies in a folder of the
+//    private folder that is emptied after the input;
 // While the set executor runs, allocations above 64 MB are refused, so the
 // sizes an input gives end in "E-Insufficient memory".
 // The tables are allocated from the counts before each input (for 'd' and
@@ -65,6 +71,7 @@
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -78,10 +85,12 @@
 #include "services/open_files.h"
 #include "services/close_files.h"
 #include "tools/auxwrite/builders.h"
+#include "tools/auxwrite/description.h"
 #include "tools/auxwrite/records.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "command/run_files.h"
+#include "program/extra_action_loop.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/pass_planner.h"
@@ -318,13 +327,19 @@ std::string& modelStem() {
     return stem;
 }
 
-// Loads the small model's tables from its files: the head, the tables, the
-// element names through the EL2 file, the set sizes, the places of the
-// subset maps (8 entries each) and the data file named as logical file 1.
-void loadSmallModel() {
+// The example's files.
+std::string& exampleStem() {
+    static std::string stem;
+    return stem;
+}
+
+// Loads the tables of the model whose files are STEM.axs and STEM.axt: the
+// head, the tables, the element names through the EL2 file and room for 8
+// subset-map entries per subset.
+void loadModel(const std::string& stem) {
     FixedString err = services::newErrorText();
-    const int axs = openOld(modelStem() + ".axs");
-    const int axt = openOld(modelStem() + ".axt");
+    const int axs = openOld(stem + ".axs");
+    const int axt = openOld(stem + ".axt");
     bool runSwitch = true;
     tables::zgraxs(axs, program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
     if (!services::isError(err)) test_models::allocateModelTables(program::auxiliaryHead, err);
@@ -334,14 +349,22 @@ void loadSmallModel() {
     if (!services::isError(err))
         tables::zgrxt1(axt, "zg", stamp, program::auxiliaryHead.NUMRIG, program::auxiliaryHead.NUMFL, nucs, err);
     tables::RunTables& r = tables::rvinc5;
-    services::qvbas1.CmfName.assign(modelStem() + ".cmf");
+    services::qvbas1.CmfName.assign(stem + ".cmf");
     int el2 = 0;
     if (!services::isError(err)) tables::zgrfe(axt, r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
     if (!services::isError(err)) tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
     if (!services::isError(err)) tables::allssm("p", 8 * r.MMNSS, err);
-    if (services::isError(err)) fail("the small model's tables", err.trimmed());
+    if (services::isError(err)) fail("the model's tables", err.trimmed());
     closeAndGiveBack(axs);
     closeAndGiveBack(axt);
+}
+
+// Loads the small model's tables from its files, with the set sizes, the
+// places of the subset maps (8 entries each) and the data file named as
+// logical file 1.
+void loadSmallModel() {
+    loadModel(modelStem());
+    tables::RunTables& r = tables::rvinc5;
     // COM 3, MARG 2 (c1, c3), REG 4, SREG 2, ALLT 4 from 0, FWDT 3 from 1,
     // NMRG 1.
     const std::array<std::int32_t, 7> sizes{3, 2, 4, 2, 4, 3, 1};
@@ -625,6 +648,68 @@ void readSetData() {
     unloadSmallModel();
 }
 
+// Reads the input as an EXS file with the extra-action loop on the
+// example's tables: on the preliminary pass, then on pass 1.
+void extraActions() {
+    namespace fs = std::filesystem;
+    loadModel(exampleStem());
+    std::error_code ec;
+    fs::create_directories(actionFolder(), ec);
+    tables::RunTables& r = tables::rvinc5;
+    for (int f = 1; f <= r.afn.extent(1); ++f) {
+        for (int c = 1; c <= r.afn.extent(2); ++c) {
+            r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
+        }
+    }
+    for (int s = 1; s <= r.MMNSS; ++s) r.ssmpst(s) = 0;
+    program::zgprei.SchemeInForce = true;
+    program::zgtpei.Scheme = true;
+    program::zgtpsi.Scheme = true;
+    FixedString err = services::newErrorText();
+    program::MainProgram& m = program::zgmain;
+    services::qvunit("new", m.dataUnits.RDUN, err);
+    services::qvunit("new", m.dataUnits.WRUN, err);
+    int& exs = command::runFileUnit(command::unit::kExs);
+    exs = openOld(inputPath());
+    m.switches.EXSACTS = true;
+    for (const bool preliminary : {true, false}) {
+        program::zgprei.PreliminaryPass = preliminary;
+        program::zgprei.StartPositionsGiven = !preliminary;
+        program::PassState& p = m.passes;
+        p.FSTPAS = !preliminary;
+        p.FIRSTOFSOL1 = !preliminary;
+        p.SHOWNPASS = preliminary ? 0 : 1;
+        p.SHOWNPASSES = 1;
+        p.RDFSNO = 1;
+        p.WRFSNO = preliminary ? 0 : 1;
+        p.ECHORD = true;
+        m.switches.WRITETODO = !preliminary;
+        if (platform::rewindUnit(exs) != 0) fail("rewind", "EXS");
+        program::qvmain1.clear();
+        {
+            platform::AllocationOverride cap({.byteLimit = 64u << 20});
+            program::runBlock(program::extraActionLoop, program::Next::NormalEnd);
+        }
+        const FixedString& e = program::qvmain1;
+        checkAction(e);
+        checkScratchFreed("the extra-action loop");
+        if (tables::qvrwk.rwork.allocated()) fail("the extra-action loop", "rwork left allocated");
+        if (services::isError(e)) break;
+    }
+    for (int* unit : {&exs, &m.dataUnits.RDUN, &m.dataUnits.WRUN}) {
+        if (*unit > 0) closeAndGiveBack(*unit);
+        *unit = 0;
+    }
+    program::zgmain = program::MainProgram{};
+    program::qvmain1.clear();
+    tables::rvinc7 = tables::UpdateValues{};
+    tables::psimmod2 = tables::PostSimulationValues{};
+    program::zgtpri = program::CoefficientStoreScheme{};
+    program::zgprei = program::PreliminaryPass{};
+    fs::remove_all(actionFolder(), ec);
+    unloadSmallModel();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -652,6 +737,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headerarray::putiv(data, "SRNO", numbers, 2, 1, 2, 1, "subset numbers", err);
     if (services::isError(err)) fail("putiv", err.trimmed());
     closeAndGiveBack(data);
+    // The example's Auxiliary files, from the model's description.
+    exampleStem() = fuzz_harness::privateFolder() + "/example";
+    std::ostringstream why;
+    if (auxwrite::describeAndWrite(PULSAR_MODEL, exampleStem(), why) != 0) fail("the example's files", why.str());
     return 0;
 }
 
@@ -681,6 +770,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (mode == 'e') {
         fuzz_harness::startInput(data, size);
         readSetData();
+    } else if (mode == 'g') {
+        fuzz_harness::startInput(data, size);
+        extraActions();
     } else if (mode == 'b') {
         fuzz_harness::startInput(data, size);
         readTables(modelCounts(), true);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,10 @@ protected:
         RunSwitches& s = zgmain.switches;
         s.SIMPOSS = true;
         s.SIMWANT = true;
+        // What a simulation's own routines would have settled before the
+        // checks after the extra actions.
+        s.SZENDN = true;
+        s.SHDONE = true;
         s.CPAPPROX = false;
         zgpf1.StepCounts = static_cast<int>(steps.size());
         for (std::size_t i = 0; i < steps.size(); ++i) zgmain.run.settings.StepCounts[i] = steps[i];
@@ -783,31 +788,47 @@ TEST_F(BcvPasses, MoreElementsThanATableCanHold) {
     EXPECT_EQ(tables::rvinc3.MMEL, elements);
 }
 
-// Extra actions on the EXS file are refused as an internal error, on the
-// preliminary pass after the first two groups and on the BCV path after
-// the sets are taken from the file; the third group is not run.
-TEST_F(Passes, ExtraActionsAreRefused) {
-    settle();
-    command::runFileUnit(command::unit::kExs) = openScratchUnit("run.exs");
-    zgmain.switches.EXSACTS = true;
-    runSolutions();
-    EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
-    const Lines advice = shownFrom(" This is probably the result of an internal program error.");
-    EXPECT_FALSE(advice.empty()) << shown(shownLines());
-    EXPECT_FALSE(positionsOf(advice, "E-Extra statements not yet available").empty()) << shown(shownLines());
-    EXPECT_EQ(callsOf(1).size(), 1u);
-    EXPECT_EQ(callsOf(2).size(), 1u);
-    EXPECT_TRUE(callsOf(3).empty());
-    zgmain.switches.EXSACTS = false;
+// An EXS file that holds the end record alone: the loop reads it on every
+// pass (rewound on the passes after the groups) and the third group runs;
+// on the BCV path the loop comes after the sets are taken from the file.
+// An EXS file that ends before "dn" stops the run after the first two
+// groups.
+TEST_F(Passes, TheExtraActionLoopBetweenTheGroups) {
+    for (const bool ended : {true, false}) {
+        SCOPED_TRACE(ended);
+        TearDown();
+        SetUp();
+        settle();
+        const int unit = openScratchUnit("run.exs");
+        const std::string end = "    dn";
+        if (ended) ASSERT_EQ(platform::writeRecord(unit, std::span<const char>(end.data(), end.size())), 0);
+        command::runFileUnit(command::unit::kExs) = unit;
+        zgmain.switches.EXSACTS = true;
+        runSolutions();
+        if (ended) {
+            EXPECT_EQ(qvmain1.trimmed(), "") << cap.out();
+            EXPECT_EQ(callsOf(3).size(), 2u);
+        } else {
+            EXPECT_EQ(qvmain1.trimmed(), "E--END OF FILE DURING READ");
+            EXPECT_EQ(callsOf(2).size(), 1u);
+            EXPECT_TRUE(callsOf(3).empty());
+        }
+        zgmain.switches.EXSACTS = false;
+    }
 }
 
-TEST_F(BcvPasses, ExtraActionsAreRefused) {
+TEST_F(BcvPasses, TheExtraActionLoopAfterTheSets) {
     prepare(5, 2);
+    const int unit = openScratchUnit("run.exs");
+    const std::string end = "    dn";
+    ASSERT_EQ(platform::writeRecord(unit, std::span<const char>(end.data(), end.size())), 0);
+    ASSERT_EQ(platform::rewindUnit(unit), 0);
+    command::runFileUnit(command::unit::kExs) = unit;
     zgmain.switches.EXSACTS = true;
     EXPECT_EQ(step(Next::PassLoop), Next::Preparation) << qvmain1.trimmed();
-    EXPECT_EQ(runPasses(Next::Preparation), Next::InternalError);
-    EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
-    EXPECT_TRUE(groupCalls().empty());
+    EXPECT_EQ(runPasses(Next::Preparation), Next::NormalEnd) << qvmain1.trimmed();
+    ASSERT_EQ(groupCalls().size(), 1u);
+    EXPECT_EQ(groupCalls()[0].group, 3);
     zgmain.switches.EXSACTS = false;
 }
 

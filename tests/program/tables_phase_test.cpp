@@ -233,29 +233,34 @@ TEST_F(TablesPhase, AModelWithComplementarities) {
     EXPECT_TRUE(zgmain.switches.SIMPOSS && zgmain.switches.SIMWANT);
 }
 
-// The extra statements are not yet available: one is refused after the
-// internal-error advice; a Command file without one passes.
-TEST_F(TablesPhase, ExtraStatementsAreRefused) {
+// The extra statements' handlers are not yet available: an extra
+// statement reaches its handler, which refuses it after the internal-error
+// advice; a Command file without one passes through the phase, which
+// leaves the empty EXS file open and writes no action.
+TEST_F(TablesPhase, ExtraStatementsReachTheirHandlers) {
     struct Case {
         std::string statement;
-        bool refused;
+        std::string handler;
     };
-    for (const Case& c : {Case{"xset s = (a) ;\n", true}, Case{"! no extra statement\n", false},
-                          Case{"xtransfer all from file A to file B ;\n", true}}) {
+    for (const Case& c : {Case{"xset s = (a) ;\n", "ZGPEST"}, Case{"! no extra statement\n", ""},
+                          Case{"xtransfer all from file A to file B ;\n", "ZGPETR"}}) {
         SCOPED_TRACE(c.statement);
         TearDown();
         SetUp();
+        const bool refused = !c.handler.empty();
         ASSERT_EQ(startExample(c.statement), "");
         ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
         ASSERT_EQ(run(allocateTables), Next::NormalEnd);
         ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
         ASSERT_EQ(run(readTableFile), Next::NormalEnd);
-        EXPECT_EQ(run(takeExtraStatements), c.refused ? Next::ErrorReturned : Next::NormalEnd);
-        EXPECT_EQ(qvmain1.trimmed(), c.refused ? "E-Extra statements not yet available" : "");
-        EXPECT_EQ(adviceWritten(), c.refused);
+        EXPECT_EQ(run(takeExtraStatements), refused ? Next::ErrorReturned : Next::NormalEnd);
+        EXPECT_EQ(qvmain1.trimmed(), refused ? "E-Extra statements not yet available" : "");
+        EXPECT_EQ(adviceWritten(), refused);
         EXPECT_FALSE(zgmain.switches.EXSACTS);
-        EXPECT_FALSE(command::runFileFlag(command::flag::kExsOpen));
-        if (c.refused) {
+        EXPECT_TRUE(command::runFileFlag(command::flag::kExsOpen));
+        EXPECT_FALSE(exists("start.inx"));
+        if (refused) {
+            EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: " + c.handler + ")")) << cap.out();
             EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPEAC)"));
         }
     }

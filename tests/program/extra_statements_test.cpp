@@ -1,0 +1,233 @@
+// The extra-statement phase in-process on the example's tables: its
+// scratch files, the statements it passes over, the statements its
+// handlers receive, a model that does not allow extra statements, the
+// table limits and the end of the phase; and a run of pulsar, which leaves
+// no scratch file of the phase.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+#include "command/run_files.h"
+#include "command/statement_store.h"
+#include "extra/extra_statements.h"
+#include "extra/parser_state.h"
+#include "platform/files.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
+#include "program/records/auxiliary_head.h"
+#include "program/tables_phase.h"
+#include "services/basic_settings.h"
+#include "services/unit_pool.h"
+#include "tables/stores/run_tables.h"
+#include "tests/common/child_run.h"
+#include "tests/common/pulsar_run.h"
+#include "tests/program/model_run_fixture.h"
+
+namespace {
+
+using namespace program;
+
+class ExtraStatements : public testing_support::ModelRunTest {
+protected:
+    // The example's start with MORE after start.cmf's statements, up to
+    // the extra statements.
+    void prepare(const std::string& more) {
+        ASSERT_EQ(startExample(more), "");
+        ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
+        ASSERT_EQ(run(allocateTables), Next::NormalEnd);
+        ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
+        ASSERT_EQ(run(readTableFile), Next::NormalEnd);
+        actions_ = tables::rvinc5.NUMIG;
+        cap.clear();
+    }
+    // The number of the stored statement that begins with WORD.
+    static int statementOf(const std::string& word) {
+        const command::StatementStore& s = command::qvcm;
+        for (int n = 1; n <= s.ncm; ++n) {
+            const int first = s.cmst(n) < 0 ? -s.cmst(n) : s.cmst(n);
+            std::string text;
+            for (int i = first; i <= s.cmen(n); ++i) text += s.cmch(i).view();
+            if (text.starts_with(word)) return n;
+        }
+        return 0;
+    }
+    int actions_ = 0;
+};
+
+// Statements that are not extra statements for the driver: a keyword in
+// upper case, a keyword with more letters (the stored statements changed
+// after the Command-file reader, which keeps only lower-case keywords),
+// and an extra statement already taken by another reader (negative cmst).
+// The phase opens the EXS file (open, flag true, empty) and deletes the
+// INF file.
+TEST_F(ExtraStatements, StatementsPassedOver) {
+    prepare("xfile (new) out ;\nxset s = (a) ;\nxset t = (b) ;\n");
+    command::StatementStore& s = command::qvcm;
+    const int upper = statementOf("xfile");
+    const int longer = statementOf("xset s");
+    const int taken = statementOf("xset t");
+    ASSERT_GT(upper * longer * taken, 0);
+    for (int i = 0; i < 5; ++i) {
+        const services::CharField c = s.cmch(s.cmst(upper) + i);
+        c.assign(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c.view()[0])))));
+    }
+    s.cmch(s.cmst(longer) + 4).assign("s");
+    s.cmst(taken) = -s.cmst(taken);
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(tables::rvinc5.NUMIG, actions_);
+    EXPECT_FALSE(zgmain.switches.EXSACTS);
+    EXPECT_TRUE(command::runFileFlag(command::flag::kExsOpen));
+    EXPECT_TRUE(exists("start.exs"));
+    EXPECT_EQ(std::filesystem::file_size(scratch.path() / "start.exs"), 0u);
+    EXPECT_FALSE(exists("start.inx"));
+    EXPECT_TRUE(extra::pflgl.ALLOK);
+    EXPECT_EQ(extra::zmsdc2.BracketPostsim, 'n');
+}
+
+// Each keyword reaches its handler's stand-in with its action entered: the
+// action code, the Postsim letter for the kinds the driver gives it, and
+// the reading position just after the keyword.
+TEST_F(ExtraStatements, EachKeywordReachesItsHandler) {
+    struct Case {
+        std::string statement, handler, code;
+        char postsim;
+    };
+    const Case cases[] = {
+        {"xfile (new) out ;", "ZGPEFL", "fl", 'n'},          {"xset s = (a) ;", "ZGPEST", "st", ' '},
+        {"xsubset s is subset of t ;", "ZGPESS", "ss", 'n'}, {"xwrite v to file out ;", "ZGPE3T", "wr", ' '},
+        {"xdisplay v ;", "ZGPE3T", "ds", ' '},               {"xtransfer all from file a to file b ;", "ZGPETR", "tr", 'n'},
+        {"xpostsim (begin) ;", "ZMSPS ", "ps", 'n'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        TearDown();
+        SetUp();
+        prepare(c.statement + "\n");
+        const int n = statementOf(c.statement.substr(0, c.statement.find(' ')));
+        tables::RunTables& r = tables::rvinc5;
+        r.igpostsim(actions_ + 1).assign(" ");
+        EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
+        EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: " + c.handler + ")")) << cap.out();
+        EXPECT_EQ(r.NUMIG, actions_ + 1);
+        EXPECT_EQ(r.igtp(r.NUMIG).view(), c.code);
+        EXPECT_EQ(r.igpostsim(r.NUMIG).view()[0], c.postsim);
+        const std::size_t keyword = c.statement.find(' ');
+        EXPECT_EQ(extra::zmsdi.RDCPOS, command::qvcm.cmst(n) + static_cast<int>(keyword));
+        EXPECT_TRUE(extra::zmsdl.STMTOK);
+        EXPECT_FALSE(exists("start.inx"));
+        EXPECT_TRUE(exists("start.exs"));
+    }
+}
+
+// A model translated without extra statements: the first one stops the
+// phase with the message; the INF file is deleted.
+TEST_F(ExtraStatements, NotAllowedByTheModel) {
+    prepare("xset s = (a) ;\n");
+    auxiliaryHead.flag(headFlag::kExtraStatements) = false;
+    EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
+    EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not allowed");
+    EXPECT_TRUE(printed(R"(  Cannot have "extra" statements here.)")) << cap.out();
+    EXPECT_TRUE(printed("  (These can only be allowed if you rerun ZEMLO")) << cap.out();
+    EXPECT_TRUE(printed("   without selecting option NXS at the Code stage.)")) << cap.out();
+    EXPECT_EQ(tables::rvinc5.NUMIG, actions_);
+    EXPECT_FALSE(exists("start.inx"));
+}
+
+// The limits of the tables: the action list, and the tables of the kind.
+TEST_F(ExtraStatements, TableLimits) {
+    struct Case {
+        std::string statement, name;
+    };
+    for (const Case& c : {Case{"xset s = (a) ;", "MMNIG"}, Case{"xset s = (a) ;", "MMNST"},
+                          Case{"xsubset s is subset of t ;", "MMNSS"}, Case{"xfile (new) out ;", "MMNFL"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        prepare(c.statement + "\n");
+        tables::RunTables& r = tables::rvinc5;
+        if (c.name == "MMNIG") r.MMNIG = r.NUMIG;
+        if (c.name == "MMNST") r.MMNST = r.NUMST;
+        if (c.name == "MMNSS") r.MMNSS = r.NUMSS;
+        if (c.name == "MMNFL") r.MMNFL = auxiliaryHead.NUMFL;
+        EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Parameter value problem");
+        EXPECT_TRUE(printed("  (Parameter problem with '" + c.name + "'.)")) << cap.out();
+        EXPECT_FALSE(exists("start.inx"));
+    }
+}
+
+// The scratch files' names: from a Command file ending ".CMF", and
+// temporary names for a name of four characters.
+TEST_F(ExtraStatements, ScratchFileNames) {
+    struct Case {
+        std::string cmf, exs, inf;
+    };
+    for (const Case& c : {Case{"ab.CMF", "ab.exs", "ab.inx"}, Case{"a.cm", "qvxx1.exs", "qvxx1.inx"}}) {
+        SCOPED_TRACE(c.cmf);
+        services::qvbas1.CmfName.assign(c.cmf);
+        int exs = 0, inf = 0;
+        bool exsOpen = false, infOpen = false;
+        services::qvunit("new", inf, err);
+        extra::zgpebg(exs, exsOpen, inf, infOpen, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_TRUE(exsOpen && infOpen);
+        EXPECT_TRUE(exists(c.exs));
+        EXPECT_TRUE(exists(c.inf));
+        EXPECT_TRUE(extra::pflgl.ALLOK && extra::pflgl.SEMCHK);
+        extra::zgpend(exs, false, inf, infOpen, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(infOpen);
+        EXPECT_FALSE(exists(c.inf));
+        platform::closeUnit(exs);
+        std::filesystem::remove(scratch.path() / c.exs);
+    }
+}
+
+// The end of the phase: with actions written, the "dn" record and the file
+// rewound; after a statement error, the stop message and no "dn".
+TEST_F(ExtraStatements, TheEndOfThePhase) {
+    services::qvbas1.CmfName.assign("end.cmf");
+    for (const bool allOk : {true, false}) {
+        SCOPED_TRACE(allOk);
+        std::filesystem::remove(scratch.path() / "end.exs");
+        int exs = 0, inf = 0;
+        bool exsOpen = false, infOpen = false;
+        services::qvunit("new", inf, err);
+        err.clear();
+        extra::zgpebg(exs, exsOpen, inf, infOpen, err);
+        ASSERT_EQ(err.trimmed(), "");
+        extra::pflgl.ALLOK = allOk;
+        cap.clear();
+        extra::zgpend(exs, true, inf, infOpen, err);
+        std::array<char, 6> record{};
+        const int status = platform::readRecord(exs, record);
+        if (allOk) {
+            EXPECT_EQ(err.trimmed(), "");
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(std::string(record.data(), 6), "    dn");
+        } else {
+            EXPECT_EQ(err.trimmed(), R"(E-Errors found in "extra" statements on Command file)");
+            EXPECT_TRUE(printed(R"(  %% Stopping because errors have been found in)")) << cap.out();
+            EXPECT_TRUE(printed(R"(   the "extra" ZEMLO-like statements on the Command file.)")) << cap.out();
+            EXPECT_NE(status, 0);
+        }
+        platform::closeUnit(exs);
+    }
+}
+
+// A run of pulsar on the example passes through the phase and leaves
+// neither scratch file.
+TEST_F(ExtraStatements, ARunLeavesNoScratchFile) {
+    testing_support::copyExample(scratch.path());
+    const testing_support::Outcome r =
+        testing_support::runChild(testing_support::pulsarProgram(), {"-cmf", "start.cmf"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(exists("start.exs"));
+    EXPECT_FALSE(exists("start.inx"));
+}
+
+}  // namespace

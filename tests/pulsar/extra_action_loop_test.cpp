@@ -1,0 +1,278 @@
+// The extra-action loop on the example's tables: EXS files written by the
+// test with the typed record lists, read back by the loop on the
+// preliminary pass and on pass 1, with a set, a subset and a transfer of
+// the extra statements added to the tables by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command/run_files.h"
+#include "platform/files.h"
+#include "program/extra_action_loop.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
+#include "program/records/shared_records.h"
+#include "services/open_files.h"
+#include "services/unit_pool.h"
+#include "tables/stores/run_tables.h"
+#include "tables/stores/value_stores.h"
+#include "tests/pulsar/example_sets.h"
+#include "tools/auxwrite/builders.h"
+#include "tools/auxwrite/records.h"
+
+namespace {
+
+using auxwrite::integer;
+using auxwrite::RecordList;
+using auxwrite::text;
+using program::Next;
+
+// The extra set: the union of TRAD_COMM (2) and INVG (4), as set 15; the
+// extra subset 15: that set as a subset of ALL_C (8).
+constexpr int kSet = 15;
+constexpr int kSubset = 15;
+
+auxwrite::Record code(const std::string& c) { return auxwrite::tag(c); }
+
+auxwrite::Record kindRecord(int ssno, char type, int set, char kind) {
+    return auxwrite::dataRecord({integer(ssno), text(std::string(1, type), 1), integer(set),
+                                 text(std::string(1, kind), 1)});
+}
+
+RecordList setGroup() {
+    auxwrite::SetRecord s;
+    s.number = kSet;
+    s.name = "XPRD";
+    s.size = 4;
+    s.elementStatus = 'U';
+    s.start = s.firstCompared = 2;
+    s.end = s.secondCompared = 4;
+    s.startCoefficient = s.endCoefficient = -110;
+    s.condition = 'u';
+    return {code("st"), auxwrite::setRecord(s)};
+}
+
+RecordList subsetGroup() {
+    auxwrite::NRecord n;
+    n.subset = kSubset;
+    n.smallSet = kSet;
+    n.bigSet = 8;
+    n.subsetName = "XPRD";
+    n.supersetName = "ALL_C";
+    return {code("ss"), kindRecord(kSubset, 'n', kSet, 'e'), auxwrite::nRecord(n)};
+}
+
+RecordList transferGroup() {
+    return {code("tr"), auxwrite::dataRecord({text("V003", 4), integer(1), integer(2)})};
+}
+
+RecordList joined(std::initializer_list<RecordList> parts) {
+    RecordList all;
+    for (const RecordList& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class ExtraActionLoop : public testing_support::ExampleSets {
+protected:
+    void SetUp() override {
+        ExampleSets::SetUp();
+        int unit = 0;
+        services::qvunit("begin", unit, err);
+    }
+    void TearDown() override {
+        program::zgmain.switches = program::RunSwitches{};
+        program::zgmain.passes = program::PassState{};
+        program::zgpostsim1 = {};
+        ExampleSets::TearDown();
+    }
+    // The example's sets formed on the preliminary pass, and the extra set
+    // and subset entered in the tables as the extra statements' phase
+    // enters them (the set as PRD, set 6, is entered).
+    void prepare() {
+        load("pulsar_in.har");
+        ASSERT_EQ(preliminaryPass(), "");
+        tables::RunTables& r = tables::rvinc5;
+        ASSERT_GE(r.MMNST, kSet);
+        ASSERT_GE(r.MMNSS, kSubset);
+        r.NUMST = kSet;
+        r.stnm(kSet).assign("XPRD");
+        r.szub(kSet) = r.szub(6);
+        r.ssz(kSet) = -1;
+        r.sttp(kSet).assign("n");
+        r.stelst(kSet).assign(r.stelst(6).view());
+        r.stpostsim(kSet).assign("n");
+        r.NUMSS = kSubset;
+        r.ssltsn(kSubset) = kSet;
+        r.ssbgsn(kSubset) = 8;
+        r.sspostsim(kSubset).assign("n");
+        r.ssmpst(kSubset) = 0;
+        program::zgmain.dataUnits.RDUN = rdun_;
+        program::zgmain.switches.EXSACTS = true;
+        cap.clear();
+    }
+    // RECORDS written as the EXS file of the scratch folder, open on the
+    // EXS unit.
+    void exsFile(const RecordList& records) {
+        const std::string path = (scratch.path() / "run.exs").string();
+        int& unit = command::runFileUnit(command::unit::kExs);
+        if (unit > 0 && platform::unitConnected(unit)) platform::closeUnit(unit);
+        auxwrite::writeStatementFile(records, path, err);
+        ASSERT_EQ(err.trimmed(), "");
+        services::qvunit("new", unit, err);
+        bool opened = false;
+        services::opflpn(unit, path, "old", "unformatted", opened, err);
+        ASSERT_TRUE(opened) << err.trimmed();
+    }
+    // The pass: the preliminary pass, or pass 1 (the first full pass).
+    static void pass(bool preliminary) {
+        program::zgprei.PreliminaryPass = preliminary;
+        program::zgprei.StartPositionsGiven = !preliminary;
+        program::PassState& s = program::zgmain.passes;
+        s.FSTPAS = !preliminary;
+        s.FIRSTOFSOL1 = !preliminary;
+        s.SHOWNPASS = preliminary ? 0 : 1;
+        s.RDFSNO = 1;
+        s.WRFSNO = preliminary ? 0 : 1;
+    }
+    static Next loop() {
+        program::qvmain1.clear();
+        return program::runBlock(program::extraActionLoop, Next::NormalEnd);
+    }
+    static void rewindExs() { ASSERT_EQ(platform::rewindUnit(command::runFileUnit(command::unit::kExs)), 0); }
+};
+
+// A set, a subset and a transfer, then "dn": on the preliminary pass the
+// set is formed and the subset gets its place (NSSMP grows by the set's
+// size); on pass 1 the same file is read again and no second place is
+// reserved.
+TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
+    prepare();
+    exsFile(joined({setGroup(), subsetGroup(), transferGroup(), {code("dn")}}));
+    const tables::RunTables& r = tables::rvinc5;
+    const std::int32_t before = program::zgtpsi.NSSMP;
+    pass(true);
+    ASSERT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(r.ssz(kSet), 4);
+    EXPECT_EQ(r.ssmpst(kSubset), before + 1);
+    EXPECT_EQ(program::zgtpsi.NSSMP, before + 4);
+    EXPECT_GE(tables::rvinc6.DSSMP, before + 4);
+    // The map of XPRD in ALL_C: four distinct positions within its 6.
+    for (int i = 0; i < 4; ++i) {
+        const int at = tables::rvinc6.ssmp(before + 1 + i);
+        EXPECT_GE(at, 1);
+        EXPECT_LE(at, 6);
+    }
+    rewindExs();
+    pass(false);
+    ASSERT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(r.ssmpst(kSubset), before + 1);
+    EXPECT_EQ(program::zgtpsi.NSSMP, before + 4);
+}
+
+// An EXS file of "dn" alone: one record read.
+TEST_F(ExtraActionLoop, OnlyTheEndRecord) {
+    prepare();
+    exsFile({code("dn"), code("zz")});
+    pass(true);
+    EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
+    // The record after "dn" is still to be read.
+    std::array<char, 6> next{};
+    ASSERT_EQ(platform::readRecord(command::runFileUnit(command::unit::kExs), next), 0);
+    EXPECT_EQ(std::string(next.data() + 4, 2), "zz");
+}
+
+// Without extra actions nothing is read: the EXS unit need not be open.
+TEST_F(ExtraActionLoop, NoExtraActionsReadsNothing) {
+    prepare();
+    program::zgmain.switches.EXSACTS = false;
+    command::runFileUnit(command::unit::kExs) = 0;
+    pass(true);
+    EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
+}
+
+// A subset of an empty set: one entry of room, NSSMP unchanged.
+TEST_F(ExtraActionLoop, ASubsetOfAnEmptySet) {
+    prepare();
+    tables::RunTables& r = tables::rvinc5;
+    r.ssz(kSet) = 0;
+    const std::int32_t before = program::zgtpsi.NSSMP;
+    // Only the reservation is looked at: the subset record itself then
+    // fails to match an empty set's map, or succeeds; either way the place
+    // is reserved first.
+    exsFile(joined({subsetGroup(), {code("dn")}}));
+    pass(true);
+    loop();
+    EXPECT_EQ(r.ssmpst(kSubset), before + 1);
+    EXPECT_EQ(program::zgtpsi.NSSMP, before);
+    EXPECT_GE(tables::rvinc6.DSSMP, before + 1);
+}
+
+// Unknown codes, the end of the file before "dn", and the checks of the
+// KIND record before it indexes the tables.
+TEST_F(ExtraActionLoop, FailuresOfTheRecords) {
+    struct Case {
+        RecordList records;
+        Next entry;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {{code("wr")}, Next::InternalError, "E-Unexpected ACTP on extra (EXS) file"},
+        {{code("??")}, Next::InternalError, "E-Unexpected ACTP on extra (EXS) file"},
+        {{}, Next::OwnError, "E--END OF FILE DURING READ"},
+        {{code("ss"), kindRecord(0, 'n', kSet, 'e')}, Next::OwnError, decoded("E 3 110")},
+        {{code("ss"), kindRecord(kSubset + 1, 'n', kSet, 'e')}, Next::OwnError, decoded("E 3 120")},
+        {{code("ss"), kindRecord(kSubset, 'n', 0, 'e')}, Next::OwnError, decoded("E 3 130")},
+        {{code("ss"), kindRecord(kSubset, 'n', kSet + 1, 'e')}, Next::OwnError, decoded("E 3 140")},
+    };
+    prepare();
+    pass(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        exsFile(c.records);
+        cap.clear();
+        EXPECT_EQ(loop(), c.entry);
+        EXPECT_EQ(program::qvmain1.trimmed(), c.text);
+    }
+}
+
+// A set whose size would carry NSSMP beyond the 4-byte range: an
+// allocation failure, nothing reserved.
+TEST_F(ExtraActionLoop, TooManySubsetEntries) {
+    prepare();
+    tables::RunTables& r = tables::rvinc5;
+    r.ssz(kSet) = 2000000000;
+    program::zgtpsi.NSSMP = 200000000;
+    exsFile(subsetGroup());
+    pass(true);
+    EXPECT_EQ(loop(), Next::OwnError);
+    EXPECT_EQ(program::qvmain1.trimmed(), "E-Insufficient memory");
+    EXPECT_EQ(program::zgtpsi.NSSMP, 200000000);
+    EXPECT_LE(r.ssmpst(kSubset), 0);
+}
+
+// The checks after the loop, with a simulation faked.
+TEST_F(ExtraActionLoop, TheChecksOfASimulation) {
+    prepare();
+    program::zgmain.switches.EXSACTS = false;
+    program::RunSwitches& w = program::zgmain.switches;
+    pass(false);
+    w.SIMPOSS = true;
+    EXPECT_EQ(loop(), Next::InternalError);
+    EXPECT_EQ(program::qvmain1.trimmed(), "E-Expect SZENDN  true");
+    w.SZENDN = true;
+    w.SIMWANT = true;
+    EXPECT_EQ(loop(), Next::InternalError);
+    EXPECT_EQ(program::qvmain1.trimmed(), "E-Expect SHDONE true");
+    program::zgpf1.DeleteSolutionFile = true;
+    EXPECT_EQ(loop(), Next::NormalEnd);
+    program::zgpf1.DeleteSolutionFile = false;
+    w.SHDONE = true;
+    EXPECT_EQ(loop(), Next::NormalEnd);
+    // Not the first full pass: no check.
+    w.SZENDN = w.SHDONE = false;
+    pass(true);
+    EXPECT_EQ(loop(), Next::NormalEnd);
+}
+
+}  // namespace
