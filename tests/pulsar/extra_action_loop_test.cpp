@@ -14,6 +14,7 @@
 #include "program/main_records.h"
 #include "program/records/shared_records.h"
 #include "services/open_files.h"
+#include "statements/model_interface.h"
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
@@ -61,6 +62,18 @@ RecordList subsetGroup() {
     n.subsetName = "XPRD";
     n.supersetName = "ALL_C";
     return {code("ss"), kindRecord(kSubset, 'n', kSet, 'e'), auxwrite::nRecord(n)};
+}
+
+// The read of coefficient V03 (3, over sets 3 and 1) from the header
+// "V003" of logical file 1, action 31, as a "3t" group.
+RecordList readGroup() {
+    using auxwrite::logical;
+    auxwrite::Record args{text("s", 1),     integer(3),      integer(2),      integer(3),     integer(1),
+                          integer(1),       integer(0),      text("h", 1),    text("V003", 4), text("", 4),
+                          integer(0),       text("r", 1),    logical(false),  text("V03", 15), logical(false),
+                          text("y", 1),     text("row", 3),  text(" ", 1),    integer(3),     text("n", 1),
+                          text("", 80),     text("n", 1),    logical(false),  text("n", 1)};
+    return {code("3t"), auxwrite::dataRecord({text("rd", 2), integer(31)}), auxwrite::dataRecord(args)};
 }
 
 RecordList transferGroup() {
@@ -139,16 +152,21 @@ protected:
         program::qvmain1.clear();
         return program::runBlock(program::extraActionLoop, Next::NormalEnd);
     }
+    static void plan(char letter) {
+        const tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
+    }
     static void rewindExs() { ASSERT_EQ(platform::rewindUnit(command::runFileUnit(command::unit::kExs)), 0); }
 };
 
-// A set, a subset and a transfer, then "dn": on the preliminary pass the
-// set is formed and the subset gets its place (NSSMP grows by the set's
-// size); on pass 1 the same file is read again and no second place is
-// reserved.
+// A set, a subset, a read and a transfer, then "dn": on the preliminary
+// pass the set is formed, the subset gets its place (NSSMP grows by the
+// set's size) and the read is not planned; on pass 1 the same file is read
+// again, no second place is reserved and the read is carried out.
 TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     prepare();
-    exsFile(joined({setGroup(), subsetGroup(), transferGroup(), {code("dn")}}));
+    exsFile(joined({setGroup(), subsetGroup(), readGroup(), transferGroup(), {code("dn")}}));
+    plan('n');
     const tables::RunTables& r = tables::rvinc5;
     const std::int32_t before = program::zgtpsi.NSSMP;
     pass(true);
@@ -163,11 +181,19 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
         EXPECT_GE(at, 1);
         EXPECT_LE(at, 6);
     }
+    EXPECT_FALSE(shows("pulsar_in.har"));
     rewindExs();
     pass(false);
+    plan('y');
+    statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
+    ASSERT_EQ(err.trimmed(), "");
+    cap.clear();
     ASSERT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
     EXPECT_EQ(r.ssmpst(kSubset), before + 1);
     EXPECT_EQ(program::zgtpsi.NSSMP, before + 4);
+    // The data file opened for the read.
+    EXPECT_TRUE(shows("pulsar_in.har")) << cap.out();
+    statements::ssdaac(err);
 }
 
 // An EXS file of "dn" alone: one record read.
