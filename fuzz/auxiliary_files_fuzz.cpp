@@ -498,6 +498,16 @@ void readSetRecords(bool tagged) {
 // The folder of the files the read, write and display executor may open.
 std::string actionFolder() { return fuzz_harness::privateFolder() + "/actions"; }
 
+// Every actual file name of the tables, in the action folder.
+void nameFilesInActionFolder() {
+    tables::RunTables& r = tables::rvinc5;
+    for (int f = 1; f <= r.afn.extent(1); ++f) {
+        for (int c = 1; c <= r.afn.extent(2); ++c) {
+            r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
+        }
+    }
+}
+
 // Ends the run unless ERR holds success, an "E-" or a "W-" text.
 void checkAction(const FixedString& err) {
     const std::string_view text = err.trimmed();
@@ -529,11 +539,7 @@ void readWriteActions(std::string_view caller) {
     std::error_code ec;
     fs::create_directories(actionFolder(), ec);
     tables::RunTables& r = tables::rvinc5;
-    for (int f = 1; f <= r.afn.extent(1); ++f) {
-        for (int c = 1; c <= r.afn.extent(2); ++c) {
-            r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
-        }
-    }
+    nameFilesInActionFolder();
     // The fixed data file: real arrays at "VAL" (3 x 4), "V002" (4) and
     // "V003" (3 x 2 x 4).
     FixedString err = services::newErrorText();
@@ -656,11 +662,7 @@ void extraActions() {
     std::error_code ec;
     fs::create_directories(actionFolder(), ec);
     tables::RunTables& r = tables::rvinc5;
-    for (int f = 1; f <= r.afn.extent(1); ++f) {
-        for (int c = 1; c <= r.afn.extent(2); ++c) {
-            r.afn(f, c).assign(actionFolder() + "/file" + std::to_string(f) + "_" + std::to_string(c));
-        }
-    }
+    nameFilesInActionFolder();
     for (int s = 1; s <= r.MMNSS; ++s) r.ssmpst(s) = 0;
     program::zgprei.SchemeInForce = true;
     program::zgtpei.Scheme = true;
