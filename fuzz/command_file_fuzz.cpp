@@ -264,7 +264,9 @@ void extraStatements() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::initialise("command-file-fuzz", "input.cmf");
-    // The example's Auxiliary files, from the model's description.
+    // The example's Auxiliary files, from the model's description, written
+    // with the run-control defaults of a run's start.
+    fuzz_harness::startInput(nullptr, 0);
     exampleStem() = fuzz_harness::privateFolder() + "/example";
     std::ostringstream why;
     if (auxwrite::describeAndWrite(PULSAR_MODEL, exampleStem(), why) != 0) fail("the example's files", why.str());

@@ -5,7 +5,7 @@
 
 #include "services/close_files.h"
 #include "services/error_return.h"
-#include "statements/pending_transfer.h"
+#include "statements/header_transfers.h"
 #include "statements/set_executor.h"
 #include "tables/set_records.h"
 #include "tables/set_support.h"
@@ -75,14 +75,26 @@ void setAction(ExtraActionContext& c, CharField errmes) {
 
 // The transfer action, with the caller code "rv" (no tag).
 void transferAction(ExtraActionContext& c, CharField errmes) {
-    tables::RunTables& r = tables::rvinc5;
-    const tables::ModelTables& m = tables::rvinc1;
     ReadWriteContext& x = c.readWrite;
-    zgtrhd("rv", c.unit, c.doWrites, c.doUpdates, c.fstpas, c.echo, x.readUnit, x.writeUnit, x.readFile, x.writeFile,
-           x.writeKind, r.MMNFL, x.files, r.afn, r.afs, r.fllnam, r.flfm, r.fltyp, r.fludst, r.flntru, x.readColumn,
-           x.writeColumn, m.MMNRD, m.NUMRD, m.rdhd, m.rdfln, r.MMNWR, r.NUMWR, r.wrhd, r.wrfln, r.MMNTR, r.NUMTR,
-           r.trhd, r.trfln1, r.trfln2, r.MMNST, r.NUMST, r.stelhd, r.stelfn, r.MMNSS, r.NUMSS, r.ssenhd, r.ssenfn,
-           errmes);
+    TransferContext t;
+    t.caller = "rv";
+    t.recordUnit = c.unit;
+    t.doWrites = c.doWrites;
+    t.doUpdates = c.doUpdates;
+    t.firstPass = c.fstpas;
+    t.echo = c.echo;
+    t.readUnit = x.readUnit;
+    t.writeUnit = x.writeUnit;
+    t.readFile = x.readFile;
+    t.writeFile = x.writeFile;
+    t.writeKind = x.writeKind;
+    t.files = x.files;
+    t.readColumn = x.readColumn;
+    t.writeColumn = x.writeColumn;
+    zgtrhd(t, errmes);
+    x.readFile = t.readFile;
+    x.writeFile = t.writeFile;
+    x.writeKind = t.writeKind;
 }
 
 }  // namespace
