@@ -75,6 +75,9 @@ public:
         return true;
     }
 
+    // The failure's trace line was written with its message.
+    bool traced() const { return traced_; }
+
 private:
     // The message and error text of an extra statement in a model that
     // does not allow them.
@@ -157,17 +160,13 @@ private:
         return !isError(err_);
     }
 
-public:
-    // The failure's trace line was written with its message.
-    bool traced_ = false;
-
-private:
     std::int32_t& exsUnit_;
     bool& exsActs_;
     bool allowed_;
     ExtraTables& t_;
     bool extras_;
     CharField err_;
+    bool traced_ = false;
 };
 
 }  // namespace
@@ -194,7 +193,7 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     zgpebg(exsUnit, exsOpen, infUnit, infOpen, errtxt);
     if (!isError(errtxt) && phase.statements()) zgpend(exsUnit, exsActs, infUnit, infOpen, errtxt);
     if (!isError(errtxt)) return;
-    if (!phase.traced_) services::peret(kTrace);
+    if (!phase.traced()) services::peret(kTrace);
     if (infOpen) {
         services::FixedString own = services::newErrorText();
         services::clseq(infUnit, "delete", own.field());
