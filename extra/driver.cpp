@@ -194,11 +194,11 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     if (!isError(errtxt) && phase.statements()) zgpend(exsUnit, exsActs, infUnit, infOpen, errtxt);
     if (!isError(errtxt)) return;
     if (!phase.traced()) services::peret(kTrace);
-    if (infOpen) {
-        services::FixedString own = services::newErrorText();
-        services::clseq(infUnit, "delete", own.field());
-        services::qvunit("end", infUnit, own.field());
-    }
+    // The INF file deleted, and its unit given back (a second giving back,
+    // after zgpend gave it back, changes nothing).
+    services::FixedString own = services::newErrorText();
+    if (infOpen) services::clseq(infUnit, "delete", own.field());
+    services::qvunit("end", infUnit, own.field());
 }
 
 }  // namespace extra
