@@ -15,7 +15,6 @@
 #include "program/extra_action_loop.h"
 #include "program/main_records.h"
 #include "program/pass_planner.h"
-#include "program/pass_stand_ins.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
 #include "program/simulation_stand_ins.h"
@@ -29,6 +28,7 @@
 #include "services/io_reports.h"
 #include "services/run_control.h"
 #include "services/strings.h"
+#include "statements/averages_file.h"
 #include "statements/coefficient_writers.h"
 #include "statements/model_interface.h"
 #include "tables/bcv_set_tables.h"
@@ -565,7 +565,8 @@ void writeValueFiles() {
         }
     }
     if (q.AvcWanted && ((pass1 && !psimmod1.Switch5) || pass3)) {
-        zgwavc(m().run.units.Avc, errorText());
+        const command::RunFileArguments& run = m().run;
+        statements::zgwavc(run.names.Udc.trimmed(), run.units.Avc, run.names.Slc.trimmed(), m().NUCS, errorText());
         checkCall();
     }
 }

@@ -59,18 +59,7 @@ constexpr std::array<int, 7> kOnes{1, 1, 1, 1, 1, 1, 1};
 
 // ---- One coefficient or variable
 
-// What zgwcvv knows of the object it writes.
-struct Object {
-    bool variable = false;
-    int number = 0;
-    std::string name;
-    std::string label;
-    int narg = 0;
-    std::array<int, 7> sets{};
-    std::array<int, 7> dims = kOnes;
-    std::int64_t values = 1;
-    bool integer = false;
-};
+using Object = WrittenObject;
 
 // A <= B, checked with the label "E 1 110": a breach is an internal error
 // (its explanation, the advice and the trace TRACE).
@@ -97,54 +86,6 @@ void unableToWrite(const Object& o, std::string_view fmt, std::string_view text,
                         local);
     }
     internal(errmes, "E-Unable to write in ZGWCVV");
-}
-
-// The object's name, label, argument sets and shape from the model tables.
-bool describeObject(std::string_view kind, int number, Object& o, CharField errmes) {
-    const tables::ModelTables& t = tables::rvinc1;
-    const tables::RunTables& r = tables::rvinc5;
-    const std::string_view k = trimRight(kind);
-    const tables::NumberArray<std::int32_t>* stn = nullptr;
-    std::int64_t first = 0;
-    if (k == "cs") {
-        if (number < 1 || number > t.NUMCS) {
-            internal(errmes, "E - csno out of range");
-            return false;
-        }
-        o.name = std::string(t.csnam(number).view());
-        o.label = std::string(t.cslb(number).view());
-        o.narg = t.csnind(number);
-        o.integer = t.cstp(number).view() == "i";
-        stn = &t.csstn;
-        first = t.csstnp(number);
-    } else if (k == "vc") {
-        if (number < 1 || number > t.NUMVC) {
-            internal(errmes, "E - vcno out of range");
-            return false;
-        }
-        o.variable = true;
-        o.name = std::string(t.vcnam(number).view());
-        o.label = std::string(t.vclb(number).view());
-        o.narg = t.vcnind(number);
-        stn = &t.vcstn;
-        first = t.vcstnp(number);
-    } else {
-        internal(errmes, "E - bad csvctp (cs/vc)");
-        return false;
-    }
-    o.number = number;
-    if (!holds(0, o.narg, kTraceOne, errmes) || !holds(o.narg, 7, kTraceOne, errmes)) return false;
-    for (int a = 0; a < o.narg; ++a) {
-        const std::int64_t at = first + a;
-        const int set = at >= 1 && at <= static_cast<std::int64_t>(stn->size()) ? (*stn)(at) : 0;
-        const auto held = std::min<std::int64_t>(r.NUMST, static_cast<std::int64_t>(r.ssz.size()));
-        if (!holds(1, set, kTraceOne, errmes) || !holds(set, held, kTraceOne, errmes)) return false;
-        o.sets[static_cast<std::size_t>(a)] = set;
-        o.dims[static_cast<std::size_t>(a)] = std::max(r.ssz(set), 0);
-    }
-    o.values = 1;
-    for (int d : o.dims) o.values *= d;
-    return true;
 }
 
 // The long name written with the values (see zgwcvv).
@@ -229,12 +170,7 @@ void writeReals(const Object& o, std::string_view to, int unit, std::string_view
     const std::string name12 = std::string(o.name.substr(0, std::min(o.name.size(), kNameLength))) +
                                std::string(kNameLength - std::min(o.name.size(), kNameLength), ' ');
     if (to == "har") {
-        const Labelling l = labellingOf(o);
-        const textdata::SetTables sets = runSetTables();
-        headerarray::put7re(unit, header, values, o.dims, kOnes, o.dims, true, true, o.narg, name12, true,
-                            {l.setNames.data(), kNameLength, l.sizes.size()}, {l.codes.data(), 1, l.sizes.size()},
-                            l.sizes, l.elad, static_cast<int>(sets.elementNames.count), sets.elementNames, longName,
-                            mmrlr, true, errmes);
+        putLabelledReals(o, unit, header, longName, mmrlr, values, errmes);
         return;
     }
     if (to == "dsp") {
@@ -283,10 +219,70 @@ void writeIntegers(const Object& o, std::string_view to, int unit, std::string_v
 
 }  // namespace
 
+bool describeObject(std::string_view kind, int number, WrittenObject& o, std::string_view trace,
+                    CharField errmes) {
+    const tables::ModelTables& t = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    const std::string_view k = trimRight(kind);
+    const tables::NumberArray<std::int32_t>* stn = nullptr;
+    std::int64_t first = 0;
+    if (k == "cs") {
+        if (number < 1 || number > t.NUMCS) {
+            failHere(errmes, "E - csno out of range", trace, true);
+            return false;
+        }
+        o.name = std::string(t.csnam(number).view());
+        o.label = std::string(t.cslb(number).view());
+        o.narg = t.csnind(number);
+        o.integer = t.cstp(number).view() == "i";
+        stn = &t.csstn;
+        first = t.csstnp(number);
+    } else if (k == "vc") {
+        if (number < 1 || number > t.NUMVC) {
+            failHere(errmes, "E - vcno out of range", trace, true);
+            return false;
+        }
+        o.variable = true;
+        o.name = std::string(t.vcnam(number).view());
+        o.label = std::string(t.vclb(number).view());
+        o.narg = t.vcnind(number);
+        stn = &t.vcstn;
+        first = t.vcstnp(number);
+    } else {
+        failHere(errmes, "E - bad csvctp (cs/vc)", trace, true);
+        return false;
+    }
+    o.number = number;
+    if (!holds(0, o.narg, trace, errmes) || !holds(o.narg, 7, trace, errmes)) return false;
+    for (int a = 0; a < o.narg; ++a) {
+        const std::int64_t at = first + a;
+        const int set = at >= 1 && at <= static_cast<std::int64_t>(stn->size()) ? (*stn)(at) : 0;
+        const auto held = std::min<std::int64_t>(r.NUMST, static_cast<std::int64_t>(r.ssz.size()));
+        if (!holds(1, set, trace, errmes) || !holds(set, held, trace, errmes)) return false;
+        o.sets[static_cast<std::size_t>(a)] = set;
+        o.dims[static_cast<std::size_t>(a)] = std::max(r.ssz(set), 0);
+    }
+    o.values = 1;
+    for (int d : o.dims) o.values *= d;
+    return true;
+}
+
+void putLabelledReals(const WrittenObject& o, int unit, std::string_view header, std::string_view longName,
+                      int mmrlr, std::span<const float> values, CharField errmes) {
+    const std::string name12 = std::string(o.name.substr(0, std::min(o.name.size(), kNameLength))) +
+                               std::string(kNameLength - std::min(o.name.size(), kNameLength), ' ');
+    const Labelling l = labellingOf(o);
+    const textdata::SetTables sets = runSetTables();
+    headerarray::put7re(unit, header, values, o.dims, kOnes, o.dims, true, true, o.narg, name12, true,
+                        {l.setNames.data(), kNameLength, l.sizes.size()}, {l.codes.data(), 1, l.sizes.size()},
+                        l.sizes, l.elad, static_cast<int>(sets.elementNames.count), sets.elementNames, longName,
+                        mmrlr, true, errmes);
+}
+
 void zgwcvv(std::string_view caller, std::string_view kind, int number, std::string_view writeTo, int unit,
             std::string_view header, std::string_view longName, bool comments, bool asReal, CharField errmes) {
     Object o;
-    if (!describeObject(kind, number, o, errmes)) return;
+    if (!describeObject(kind, number, o, kTraceOne, errmes)) return;
     const tables::ModelTables& t = tables::rvinc1;
     if (o.variable) {
         const std::string_view status = t.vcstat(number).view();

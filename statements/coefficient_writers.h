@@ -5,6 +5,10 @@
 // of the model's sets, subsets, reads and coefficients.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -15,6 +19,33 @@ namespace statements {
 // The set tables of the run (rvinc5 and the element names of rvinc3) as
 // the text and display writers read them.
 textdata::SetTables runSetTables();
+
+// What the writers know of one coefficient or variable: its name and label,
+// its arguments' sets and sizes (1 beyond the arguments) and the number of
+// its values.
+struct WrittenObject {
+    bool variable = false;
+    int number = 0;
+    std::string name;
+    std::string label;
+    int narg = 0;
+    std::array<int, 7> sets{};
+    std::array<int, 7> dims{1, 1, 1, 1, 1, 1, 1};
+    std::int64_t values = 1;
+    bool integer = false;
+};
+
+// Describes coefficient ("cs") or variable ("vc") NUMBER from the model
+// and set tables; a number, argument count or argument set out of range is
+// an internal error traced TRACE. False after a failure.
+bool describeObject(std::string_view kind, int number, WrittenObject& object, std::string_view trace,
+                    services::CharField errmes);
+
+// Writes VALUES, all the values of OBJECT, to the Header Array file on
+// UNIT at HEADER as a real array labelled with its arguments' sets and
+// elements, under LONGNAME, in records of at most MMRLR values.
+void putLabelledReals(const WrittenObject& object, int unit, std::string_view header, std::string_view longName,
+                      int mmrlr, std::span<const float> values, services::CharField errmes);
 
 // Writes all the values of coefficient ("cs") or variable ("vc") NUMBER to
 // WRITETO: "har" the Header Array file on UNIT at HEADER, "txt" the text

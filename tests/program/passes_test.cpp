@@ -16,7 +16,6 @@
 #include "command/option_records.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
-#include "program/pass_stand_ins.h"
 #include "program/passes.h"
 #include "program/records/shared_records.h"
 #include "program/run_settings.h"
@@ -238,7 +237,6 @@ protected:
         freeValueStores();
         groupCalls().clear();
         testing_support::allocationCalls().clear();
-        averagesCalls = 0;
         newtonCalls.clear();
         shockCheckCalls.clear();
         testing_support::failRangeTestsIn = 0;
@@ -834,6 +832,9 @@ TEST_F(BcvPasses, TheExtraActionLoopAfterTheSets) {
 
 // The coefficient value files of the post-simulation passes 1 and 3 with
 // the SLC, UDC and AVC files wanted, and where the run goes after them.
+// No coefficient is calculated and none lies below LAST, so the AVC file
+// gets its description headers and, when the averages are written, is
+// closed with the SLC and UDC files reopened by their names.
 TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
     struct Case {
         int pass;
@@ -852,15 +853,18 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
     for (int k = 1; k <= t.NUMCS; ++k) t.cscalc(k).assign("n");
     // The subset mappings are not formed before the preliminary pass.
     zgtpsi.NSSMP = 0;
+    zgmain.NUCS = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);
-        averagesCalls = 0;
+        cap.clear();
         qvmain1.clear();
         freeValueStores();
         command::RunSwitches& q = zgmain.run.switches;
         q.SlcWanted = q.UdcWanted = q.AvcWanted = true;
         const std::string stem = "pass" + std::to_string(c.pass) + (c.pass3 ? "b" : "a");
         const std::vector<std::string> names{stem + ".slc", stem + ".udc", stem + ".avc"};
+        zgmain.run.names.Slc.assign((scratch.path() / names[0]).string());
+        zgmain.run.names.Udc.assign((scratch.path() / names[1]).string());
         command::zgslc1 = {openScratchUnit(names[0]), true, false};
         zgmain.run.units.Udc = openScratchUnit(names[1]);
         zgmain.run.units.Avc = openScratchUnit(names[2]);
@@ -875,6 +879,9 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
         EXPECT_EQ(step(Next::ExtraPass), c.next) << qvmain1.trimmed();
         // The SLC file is complete after the last post-simulation pass.
         EXPECT_EQ(command::zgslc1.Written, c.next == Next::NormalEnd);
+        EXPECT_EQ(!shownAt("(Writing Average values of all Coefficients to AVC file.)").empty(), c.averages == 1)
+            << cap.out();
+        EXPECT_EQ(platform::unitConnected(units[2]), c.averages == 0);
         for (const int unit : units)
             if (platform::unitConnected(unit)) platform::closeUnit(unit);
         for (std::size_t f = 0; f < names.size(); ++f) {
@@ -882,7 +889,6 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
             ASSERT_EQ(file.error(), "") << names[f];
             EXPECT_EQ(descriptionHeaders(file.headers()), valueFileHeaders(c.words[f])) << names[f];
         }
-        EXPECT_EQ(averagesCalls, c.averages);
     }
     command::zgslc1 = {};
     zgpostsim1 = {};
