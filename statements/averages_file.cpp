@@ -164,7 +164,7 @@ bool Averages::averageReals(const WrittenObject& o, const std::string& header, c
     for (std::size_t i = 0; i < n; ++i) work[i] = 0.5f * (work[i] + work[n + i]);
     bool found = false;
     services::qvapw2(" The problem occurred while extrapolating",
-                     R"(\n  to find updated values of coefficient )" + std::string(trimRight(o.name)), true, found,
+                     "  to find updated values of coefficient " + std::string(trimRight(o.name)), true, found,
                      err_);
     if (found) return internal("E-Arithmetic problem encountered during routine ZGWAVC");
     if (!traced()) return false;
