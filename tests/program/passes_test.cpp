@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -857,6 +858,9 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pass);
         cap.clear();
+        // No floating-point flag left over from earlier tests: the averages
+        // file begins with a report of them.
+        std::feclearexcept(FE_ALL_EXCEPT);
         qvmain1.clear();
         freeValueStores();
         command::RunSwitches& q = zgmain.run.switches;
