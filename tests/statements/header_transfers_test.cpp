@@ -106,9 +106,9 @@ protected:
         context.writeUnit = poolUnit();
         newFiles();
         context.files = 4;
-        context.firstPass = true;
-        context.doWrites = true;
-        context.doUpdates = true;
+        switches.firstPass = true;
+        switches.doWrites = true;
+        switches.doUpdates = true;
     }
     void TearDown() override {
         program::cplog1 = {};
@@ -149,7 +149,7 @@ protected:
         context.caller = caller;
         context.recordUnit = statementFile(records);
     }
-    void transfer() { statements::zgtrhd(context, err); }
+    void transfer() { statements::zgtrhd(context, switches, err); }
     // True when the terminal showed LINE (after its leading blank).
     bool shown(const std::string& line) const { return hasLine(" " + line); }
     // True when the next record of the record file is the "dn" record.
@@ -172,7 +172,8 @@ protected:
         return a && a->integers.size() == 1 ? a->integers[0] : -1;
     }
 
-    statements::TransferContext context;
+    statements::ReadWriteContext context;
+    statements::TransferSwitches switches;
 };
 
 // A transfer that is not due consumes its records and does nothing.
@@ -191,9 +192,9 @@ TEST_F(Transfers, NotDue) {
         SCOPED_TRACE(c.what);
         fresh();
         actions({{"KEEP", kIn, c.fln2}});
-        context.firstPass = c.firstPass;
-        context.doWrites = c.writes;
-        context.doUpdates = c.updates;
+        switches.firstPass = c.firstPass;
+        switches.doWrites = c.writes;
+        switches.doUpdates = c.updates;
         program::cplog1.ApproximateRun = c.approximate;
         transfer();
         EXPECT_EQ(err.trimmed(), "");
@@ -215,7 +216,7 @@ TEST_F(Transfers, NotDue) {
 // for appending, complete on disk.
 TEST_F(Transfers, OneHeaderToANewFile) {
     actions({{"KEEP", kIn, kOut}}, "zg");
-    context.echo = true;
+    switches.echo = true;
     transfer();
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_TRUE(atEnd());
@@ -318,7 +319,7 @@ TEST_F(Transfers, TheReportLines) {
             newFiles();
             oldFile("in_upd.har", {});
             actions({c.action});
-            context.echo = echo;
+            switches.echo = echo;
             transfer();
             ASSERT_EQ(err.trimmed(), "");
             EXPECT_EQ(shown(c.line), echo) << cap.out();
