@@ -88,135 +88,6 @@ void unableToWrite(const Object& o, std::string_view fmt, std::string_view text,
     internal(errmes, "E-Unable to write in ZGWCVV");
 }
 
-// The long name written with the values (see zgwcvv).
-std::string longNameOf(const Object& o, std::string_view given) {
-    const std::string_view g = trimRight(given);
-    if (g == "%none%") return std::string();
-    if (!g.empty()) return std::string(given.substr(0, std::min(given.size(), kLongNameLength)));
-    if (!o.variable) return o.name;
-    std::string text = std::string(trimRight(o.name)) + " #" + std::string(trimRight(o.label));
-    if (text.size() > kLongNameLength - 1) text.resize(kLongNameLength - 1);
-    return text + "#";
-}
-
-// Values FIRST to FIRST+COUNT-1 of STORE (HELD of them usable), checked.
-template <class T>
-bool part(const tables::NumberArray<T>& store, std::int64_t held, std::int64_t first, std::int64_t count,
-          std::span<T>& out, CharField errmes) {
-    held = std::clamp<std::int64_t>(held, 0, static_cast<std::int64_t>(store.size()));
-    if (!holds(1, first, kTraceOne, errmes) || !holds(first + count - 1, held, kTraceOne, errmes)) return false;
-    out = store.values().subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
-    return true;
-}
-
-// The labelling of the object's arguments for the Header Array writer.
-struct Labelling {
-    std::string setNames, codes;
-    std::vector<int> sizes, elad;
-};
-Labelling labellingOf(const Object& o) {
-    const tables::RunTables& r = tables::rvinc5;
-    Labelling l;
-    for (int a = 0; a < o.narg; ++a) {
-        const int set = o.sets[static_cast<std::size_t>(a)];
-        l.setNames += std::string(r.stnm(set).view());
-        l.codes += std::string(r.stelst(set).view());
-        l.sizes.push_back(o.dims[static_cast<std::size_t>(a)]);
-        l.elad.push_back(r.elad(set));
-    }
-    return l;
-}
-
-textdata::ArrayLabels textLabels(const Object& o, std::string_view name, int recordLength) {
-    textdata::ArrayLabels labels;
-    labels.name = name;
-    labels.argSets = o.sets;
-    labels.sets = runSetTables();
-    labels.recordLength = recordLength;
-    return labels;
-}
-
-// A page of the Display file for the object's real or integer VALUES, in
-// the running sequence of pages kept in zgdspi (members 4 and 5).
-template <class T>
-void displayPage(const Object& o, int unit, std::span<T> values, CharField errmes) {
-    textdata::ArrayStores stores;
-    if constexpr (std::is_same_v<T, float>) {
-        stores.reals = values;
-        stores.realDims = o.dims;
-    } else {
-        stores.dataType = 'i';
-        stores.ints = values;
-        stores.intDims = o.dims;
-    }
-    DisplayedPart p;
-    p.sizes = o.dims;
-    p.fullSizes = o.dims;
-    p.wholeSets = o.sets;
-    p.partSets = o.sets;
-    const std::string heading(80, ' ');
-    program::DisplayNumbers& n = program::zgdspi;
-    const program::DisplaySwitches& s = program::zgdspl;
-    int decimals = n.Decimals;
-    textdata::WorkStores work;
-    zgdsp("zg", unit, stores, o.name, o.narg, p, runSetTables(), 1, {heading.data(), heading.size(), 1},
-          s.NewPagePerCoefficient, !s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
-          n.PageWidth, n.PageLength, decimals, work, errmes);
-}
-
-// Real values to the destination.
-void writeReals(const Object& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
-                bool comments, int mmrlr, int mxrecl, std::span<float> values, CharField errmes) {
-    const std::string name12 = std::string(o.name.substr(0, std::min(o.name.size(), kNameLength))) +
-                               std::string(kNameLength - std::min(o.name.size(), kNameLength), ' ');
-    if (to == "har") {
-        putLabelledReals(o, unit, header, longName, mmrlr, values, errmes);
-        return;
-    }
-    if (to == "dsp") {
-        displayPage(o, unit, values, errmes);
-        return;
-    }
-    if (comments) {
-        const std::array<int, 7> codes{};
-        zghwct(unit, o.name, o.narg, kOnes, o.dims, ',', o.label, o.sets, codes, runSetTables(), errmes);
-        if (services::isError(errmes)) return;
-    }
-    std::array<int, 7> sizes = o.dims;
-    FixedString order(3, "row");
-    bool accepted = false;
-    const textdata::ArrayLabels labels = textLabels(o, name12, to == "txt" ? mxrecl : 0);
-    textdata::rwr7tx("w", unit, 'v', true, false, o.narg, o.dims, values, kOnes, static_cast<int>(values.size()),
-                     "MMRW", values, 1, sizes, order, ',', false, false, true, labels, true, accepted, false, header,
-                     longName, errmes);
-    if (services::isError(errmes)) return;
-    if (!accepted) internal(errmes, "E-Stop because of RWR7TX error");
-}
-
-// Integer values (at most two arguments, or to the Display file).
-void writeIntegers(const Object& o, std::string_view to, int unit, std::string_view header,
-                   std::string_view longName, int mxrecl, std::span<std::int32_t> values, CharField errmes) {
-    if (to == "dsp") {
-        displayPage(o, unit, values, errmes);
-        return;
-    }
-    if (to == "har") {
-        headerarray::putim(unit, header, values, o.dims[0], o.dims[1], o.dims[0], o.dims[1], longName, errmes);
-        return;
-    }
-    const std::string name12 = o.name.substr(0, std::min(o.name.size(), kNameLength));
-    FixedString order(3, "row");
-    bool accepted = false;
-    const std::array<int, 2> decl{o.dims[0], o.dims[1]};
-    const std::array<int, 2> start{1, 1};
-    const std::array<int, 2> fixed{0, 0};
-    const textdata::ArrayLabels labels = textLabels(o, name12, to == "txt" ? mxrecl : 0);
-    textdata::rwi2tx("w", unit, order, o.narg, values, ',', 0, decl, start, decl, false, true, labels, fixed, true,
-                     accepted, false, header, longName, errmes);
-    if (services::isError(errmes)) return;
-    if (!accepted) internal(errmes, "E-Stop because of RWI2TX error");
-}
-
 }  // namespace
 
 bool describeObject(std::string_view kind, int number, WrittenObject& o, std::string_view trace,
@@ -267,10 +138,67 @@ bool describeObject(std::string_view kind, int number, WrittenObject& o, std::st
     return true;
 }
 
+namespace {
+
+// The long name written with the values (see zgwcvv).
+std::string longNameOf(const Object& o, std::string_view given) {
+    const std::string_view g = trimRight(given);
+    if (g == "%none%") return std::string();
+    if (!g.empty()) return std::string(given.substr(0, std::min(given.size(), kLongNameLength)));
+    if (!o.variable) return o.name;
+    std::string text = std::string(trimRight(o.name)) + " #" + std::string(trimRight(o.label));
+    if (text.size() > kLongNameLength - 1) text.resize(kLongNameLength - 1);
+    return text + "#";
+}
+
+// Values FIRST to FIRST+COUNT-1 of STORE (HELD of them usable), checked.
+template <class T>
+bool part(const tables::NumberArray<T>& store, std::int64_t held, std::int64_t first, std::int64_t count,
+          std::span<T>& out, CharField errmes) {
+    held = std::clamp<std::int64_t>(held, 0, static_cast<std::int64_t>(store.size()));
+    if (!holds(1, first, kTraceOne, errmes) || !holds(first + count - 1, held, kTraceOne, errmes)) return false;
+    out = store.values().subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+    return true;
+}
+
+// The object's name in 12 characters.
+std::string paddedName(const Object& o) {
+    const std::size_t n = std::min(o.name.size(), kNameLength);
+    return o.name.substr(0, n) + std::string(kNameLength - n, ' ');
+}
+
+// The labelling of the object's arguments for the Header Array writer.
+struct Labelling {
+    std::string setNames, codes;
+    std::vector<int> sizes, elad;
+};
+Labelling labellingOf(const Object& o) {
+    const tables::RunTables& r = tables::rvinc5;
+    Labelling l;
+    for (int a = 0; a < o.narg; ++a) {
+        const int set = o.sets[static_cast<std::size_t>(a)];
+        l.setNames += std::string(r.stnm(set).view());
+        l.codes += std::string(r.stelst(set).view());
+        l.sizes.push_back(o.dims[static_cast<std::size_t>(a)]);
+        l.elad.push_back(r.elad(set));
+    }
+    return l;
+}
+
+textdata::ArrayLabels textLabels(const Object& o, std::string_view name, int recordLength) {
+    textdata::ArrayLabels labels;
+    labels.name = name;
+    labels.argSets = o.sets;
+    labels.sets = runSetTables();
+    labels.recordLength = recordLength;
+    return labels;
+}
+
+}  // namespace
+
 void putLabelledReals(const WrittenObject& o, int unit, std::string_view header, std::string_view longName,
                       int mmrlr, std::span<const float> values, CharField errmes) {
-    const std::string name12 = std::string(o.name.substr(0, std::min(o.name.size(), kNameLength))) +
-                               std::string(kNameLength - std::min(o.name.size(), kNameLength), ' ');
+    const std::string name12 = paddedName(o);
     const Labelling l = labellingOf(o);
     const textdata::SetTables sets = runSetTables();
     headerarray::put7re(unit, header, values, o.dims, kOnes, o.dims, true, true, o.narg, name12, true,
@@ -278,6 +206,90 @@ void putLabelledReals(const WrittenObject& o, int unit, std::string_view header,
                         l.sizes, l.elad, static_cast<int>(sets.elementNames.count), sets.elementNames, longName,
                         mmrlr, true, errmes);
 }
+
+namespace {
+
+// A page of the Display file for the object's real or integer VALUES, in
+// the running sequence of pages kept in zgdspi (members 4 and 5).
+template <class T>
+void displayPage(const Object& o, int unit, std::span<T> values, CharField errmes) {
+    textdata::ArrayStores stores;
+    if constexpr (std::is_same_v<T, float>) {
+        stores.reals = values;
+        stores.realDims = o.dims;
+    } else {
+        stores.dataType = 'i';
+        stores.ints = values;
+        stores.intDims = o.dims;
+    }
+    DisplayedPart p;
+    p.sizes = o.dims;
+    p.fullSizes = o.dims;
+    p.wholeSets = o.sets;
+    p.partSets = o.sets;
+    const std::string heading(80, ' ');
+    program::DisplayNumbers& n = program::zgdspi;
+    const program::DisplaySwitches& s = program::zgdspl;
+    int decimals = n.Decimals;
+    textdata::WorkStores work;
+    zgdsp("zg", unit, stores, o.name, o.narg, p, runSetTables(), 1, {heading.data(), heading.size(), 1},
+          s.NewPagePerCoefficient, !s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
+          n.PageWidth, n.PageLength, decimals, work, errmes);
+}
+
+// Real values to the destination.
+void writeReals(const Object& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
+                bool comments, int mmrlr, int mxrecl, std::span<float> values, CharField errmes) {
+    const std::string name12 = paddedName(o);
+    if (to == "har") {
+        putLabelledReals(o, unit, header, longName, mmrlr, values, errmes);
+        return;
+    }
+    if (to == "dsp") {
+        displayPage(o, unit, values, errmes);
+        return;
+    }
+    if (comments) {
+        const std::array<int, 7> codes{};
+        zghwct(unit, o.name, o.narg, kOnes, o.dims, ',', o.label, o.sets, codes, runSetTables(), errmes);
+        if (services::isError(errmes)) return;
+    }
+    std::array<int, 7> sizes = o.dims;
+    FixedString order(3, "row");
+    bool accepted = false;
+    const textdata::ArrayLabels labels = textLabels(o, name12, to == "txt" ? mxrecl : 0);
+    textdata::rwr7tx("w", unit, 'v', true, false, o.narg, o.dims, values, kOnes, static_cast<int>(values.size()),
+                     "MMRW", values, 1, sizes, order, ',', false, false, true, labels, true, accepted, false, header,
+                     longName, errmes);
+    if (services::isError(errmes)) return;
+    if (!accepted) internal(errmes, "E-Stop because of RWR7TX error");
+}
+
+// Integer values (at most two arguments, or to the Display file).
+void writeIntegers(const Object& o, std::string_view to, int unit, std::string_view header,
+                   std::string_view longName, int mxrecl, std::span<std::int32_t> values, CharField errmes) {
+    if (to == "dsp") {
+        displayPage(o, unit, values, errmes);
+        return;
+    }
+    if (to == "har") {
+        headerarray::putim(unit, header, values, o.dims[0], o.dims[1], o.dims[0], o.dims[1], longName, errmes);
+        return;
+    }
+    const std::string name12 = o.name.substr(0, std::min(o.name.size(), kNameLength));
+    FixedString order(3, "row");
+    bool accepted = false;
+    const std::array<int, 2> decl{o.dims[0], o.dims[1]};
+    const std::array<int, 2> start{1, 1};
+    const std::array<int, 2> fixed{0, 0};
+    const textdata::ArrayLabels labels = textLabels(o, name12, to == "txt" ? mxrecl : 0);
+    textdata::rwi2tx("w", unit, order, o.narg, values, ',', 0, decl, start, decl, false, true, labels, fixed, true,
+                     accepted, false, header, longName, errmes);
+    if (services::isError(errmes)) return;
+    if (!accepted) internal(errmes, "E-Stop because of RWI2TX error");
+}
+
+}  // namespace
 
 void zgwcvv(std::string_view caller, std::string_view kind, int number, std::string_view writeTo, int unit,
             std::string_view header, std::string_view longName, bool comments, bool asReal, CharField errmes) {
