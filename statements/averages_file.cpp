@@ -71,6 +71,8 @@ private:
     bool averageReals(const WrittenObject& o, const std::string& header, const std::string& longName);
     bool copyIntegers(const WrittenObject& o, const std::string& header, const std::string& longName);
     bool copyReals(const WrittenObject& o, const std::string& header, const std::string& longName);
+    template <class T>
+    bool make(std::vector<T>& work, std::int64_t size);
     bool coefficient(int k);
     bool finish();
     void closeValueFile(int& unit, bool& open, CharField errmes);
@@ -123,6 +125,25 @@ bool Averages::reopen(int unit, std::string_view name, bool& open, std::string_v
     return false;
 }
 
+// A work vector of SIZE elements; one beyond the 4-byte range, or one the
+// memory cannot hold, is an allocation failure.
+template <class T>
+bool Averages::make(std::vector<T>& work, std::int64_t size) {
+    bool made = false;
+    if (size <= kLargest) {
+        try {
+            work.resize(static_cast<std::size_t>(size));
+            made = true;
+        } catch (const std::bad_alloc&) {
+            made = false;
+        }
+    }
+    if (made) return true;
+    services::qvaerr(platform::kStatusAllocFailed, err_);
+    services::peretm(kTrace, err_);
+    return false;
+}
+
 // The sizes of the array at HEADER on UNIT, read from its amount-of-data
 // record, must be the sizes of the coefficient's argument sets.
 bool Averages::sameSizes(int unit, const std::string& header, const WrittenObject& o) {
@@ -140,20 +161,9 @@ bool Averages::sameSizes(int unit, const std::string& header, const WrittenObjec
 
 bool Averages::averageReals(const WrittenObject& o, const std::string& header, const std::string& longName) {
     if (!sameSizes(slc_, header, o) || !sameSizes(udc_, header, o)) return false;
-    if (2 * o.values > kLargest) {
-        services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
-        return false;
-    }
-    const auto n = static_cast<std::size_t>(o.values);
     std::vector<float> work;
-    try {
-        work.resize(2 * n);
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
-        return false;
-    }
+    if (!make(work, 2 * o.values)) return false;
+    const auto n = static_cast<std::size_t>(o.values);
     const int room = static_cast<int>(2 * n);
     std::array<int, 7> dims{};
     FixedString name(70);
@@ -176,13 +186,7 @@ bool Averages::copyIntegers(const WrittenObject& o, const std::string& header, c
     const int rows = o.dims[0];
     const int columns = o.dims[1];
     std::vector<int> matrix;
-    try {
-        matrix.resize(static_cast<std::size_t>(std::max<std::int64_t>(o.values, 1)));
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
-        return false;
-    }
+    if (!make(matrix, std::max<std::int64_t>(o.values, 1))) return false;
     FixedString name(70);
     headerarray::getisc(slc_, header, matrix, rows, columns, 1, 1, rows, columns, name, err_);
     if (!traced()) return false;
@@ -195,13 +199,7 @@ bool Averages::copyIntegers(const WrittenObject& o, const std::string& header, c
 bool Averages::copyReals(const WrittenObject& o, const std::string& header, const std::string& longName) {
     if (!sameSizes(slc_, header, o)) return false;
     std::vector<float> work;
-    try {
-        work.resize(static_cast<std::size_t>(o.values));
-    } catch (const std::bad_alloc&) {
-        services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
-        return false;
-    }
+    if (!make(work, o.values)) return false;
     std::array<int, 7> dims{};
     FixedString name(70);
     headerarray::gtrvad(slc_, header, work, static_cast<int>(work.size()), " ", 1, dims, 7, name, true, err_);
