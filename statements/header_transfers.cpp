@@ -62,7 +62,7 @@ int heldRows(std::int64_t count, const Array& a) {
 // One call of zgtrhd.
 class Transfer {
 public:
-    Transfer(ReadWriteContext& c, const TransferSwitches& s, CharField err) : c_(c), s_(s), err_(err) {}
+    Transfer(TransferContext& c, CharField err) : c_(c), err_(err) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer();
@@ -89,8 +89,7 @@ private:
     bool same(std::string_view a, std::string_view b);
     bool close();
 
-    ReadWriteContext& c_;
-    const TransferSwitches& s_;
+    TransferContext& c_;
     CharField err_;
     const tables::RunTables& r_ = tables::rvinc5;
     std::string head_;
@@ -139,7 +138,7 @@ bool Transfer::checkRecords() {
 }
 
 bool Transfer::due() const {
-    if (!s_.firstPass || !(toUpdated_ ? s_.doUpdates : s_.doWrites)) return false;
+    if (!c_.firstPass || !(toUpdated_ ? c_.doUpdates : c_.doWrites)) return false;
     return !program::cplog1.ApproximateRun || program::cplog7;
 }
 
@@ -157,7 +156,7 @@ bool Transfer::report() {
     const bool unread = head_ == kAllUnread;
     const bool unwritten = head_ == kAllUnwritten;
     if (blank(head_)) return inconsistent("E-TRHEAD is blank");
-    if (!s_.echo) return true;
+    if (!c_.echo) return true;
     const std::string_view from = r_.fllnam(fln1_).view();
     std::string_view line;
     std::string_view s1 = from, s2 = " ", s3 = " ";
@@ -317,8 +316,6 @@ void Transfer::run() {
 
 }  // namespace
 
-void zgtrhd(ReadWriteContext& context, const TransferSwitches& switches, CharField errmes) {
-    Transfer(context, switches, errmes).run();
-}
+void zgtrhd(TransferContext& context, CharField errmes) { Transfer(context, errmes).run(); }
 
 }  // namespace statements

@@ -4,13 +4,22 @@
 // new Header Array file of the run or to the old file's updated version.
 #pragma once
 
+#include <string>
+
 #include "services/fixed_text.h"
-#include "statements/read_write_executor.h"
 
 namespace statements {
 
-// The pass switches of a transfer.
-struct TransferSwitches {
+// What the callers hand to zgtrhd: the Statement file's groups (caller
+// "zg", with the tag record "tr" before the TRANSFER record) and the
+// extra-action dispatcher (caller "rv", the EXS file, no tag). The tables
+// (logical files with their actual-file-name table, READs, WRITEs,
+// TRANSFERs, sets and subsets) are those of the model and run records.
+struct TransferContext {
+    // "zg" or "rv".
+    std::string caller = "rv";
+    // The unit of the Statement file or of the EXS file.
+    int recordUnit = 0;
     // Writes, and writes of updated files, are done on this pass.
     bool doWrites = false;
     bool doUpdates = false;
@@ -18,18 +27,26 @@ struct TransferSwitches {
     bool firstPass = false;
     // Each transfer is reported at the terminal.
     bool echo = false;
+    // The units for reading data files and for writing new files, the
+    // logical files open on them (0 none) and the form letter of the one
+    // open for writing: updated by the executor.
+    int readUnit = 0;
+    int writeUnit = 0;
+    int readFile = 0;
+    int writeFile = 0;
+    char writeKind = ' ';
+    // The number of logical files.
+    int files = 0;
+    // The columns of the actual-file-name table read and written on this pass.
+    int readColumn = 1;
+    int writeColumn = 1;
 };
 
-// Reads the next TRANSFER action from CONTEXT.recordUnit (the Statement
-// file's groups, caller "zg", with the tag record "tr" before it; the
-// extra-action dispatcher, caller "rv", the EXS file, without) and, when it
-// is due on this pass, carries it out. Of CONTEXT it uses the caller, the
-// record, read and write units with the logical files open on them (which
-// it updates), the number of logical files and the columns of the
-// actual-file-name table; the tables are those of the model and run
-// records. The new file is closed (its headers checked for duplicates)
-// after every transfer and opened again for appending; a transfer to the
-// updated file counts each array copied in flntru.
-void zgtrhd(ReadWriteContext& context, const TransferSwitches& switches, services::CharField errmes);
+// Reads the next TRANSFER action from CONTEXT.recordUnit and, when it is
+// due on this pass, carries it out. The new file is closed (its headers
+// checked for duplicates) after every transfer and opened again for
+// appending; a transfer to the updated file counts each array copied in
+// flntru.
+void zgtrhd(TransferContext& context, services::CharField errmes);
 
 }  // namespace statements

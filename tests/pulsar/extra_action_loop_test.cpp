@@ -4,6 +4,7 @@
 // the extra statements added to the tables by hand.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 #include "tests/pulsar/example_sets.h"
+#include "tests/pulsar/har_contents.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
 
@@ -77,7 +79,7 @@ RecordList readGroup() {
 }
 
 RecordList transferGroup() {
-    return {code("tr"), auxwrite::dataRecord({text("V003", 4), integer(1), integer(2)})};
+    return {code("tr"), auxwrite::dataRecord({text("V003", 4), integer(1), integer(-1)})};
 }
 
 RecordList joined(std::initializer_list<RecordList> parts) {
@@ -120,6 +122,12 @@ protected:
         r.ssbgsn(kSubset) = 8;
         r.sspostsim(kSubset).assign("n");
         r.ssmpst(kSubset) = 0;
+        // The updated version of the data file, created empty as the run
+        // creates it.
+        const std::string updated = (scratch.path() / "pulsar_upd.har").string();
+        std::ofstream{updated};
+        r.afn(1, 2).assign(updated);
+        r.flntru(1) = 0;
         program::zgmain.dataUnits.RDUN = rdun_;
         program::zgmain.switches.EXSACTS = true;
         cap.clear();
@@ -159,10 +167,11 @@ protected:
     static void rewindExs() { ASSERT_EQ(platform::rewindUnit(command::runFileUnit(command::unit::kExs)), 0); }
 };
 
-// A set, a subset, a read and a transfer, then "dn": on the preliminary
-// pass the set is formed, the subset gets its place (NSSMP grows by the
-// set's size) and the read is not planned; on pass 1 the same file is read
-// again, no second place is reserved and the read is carried out.
+// A set, a subset, a read and a transfer to the updated data file, then
+// "dn": on the preliminary pass the set is formed, the subset gets its
+// place (NSSMP grows by the set's size) and neither the read nor the
+// transfer is due; on pass 1 the same file is read again, no second place
+// is reserved, the read is carried out and the array transferred.
 TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     prepare();
     exsFile(joined({setGroup(), subsetGroup(), readGroup(), transferGroup(), {code("dn")}}));
@@ -182,6 +191,8 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
         EXPECT_LE(at, 6);
     }
     EXPECT_FALSE(shows("pulsar_in.har"));
+    // The transfer to the updated data file is not due on the preliminary pass.
+    EXPECT_EQ(r.flntru(1), 0);
     rewindExs();
     pass(false);
     plan('y');
@@ -193,6 +204,10 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     EXPECT_EQ(program::zgtpsi.NSSMP, before + 4);
     // The data file opened for the read.
     EXPECT_TRUE(shows("pulsar_in.har")) << cap.out();
+    // V003 appended to the updated data file.
+    EXPECT_EQ(r.flntru(1), 1);
+    pulsar_testing::HarFile updated((scratch.path() / "pulsar_upd.har").string());
+    EXPECT_EQ(updated.headers(), std::vector<std::string>{"V003"});
     statements::ssdaac(err);
 }
 

@@ -106,9 +106,9 @@ protected:
         context.writeUnit = poolUnit();
         newFiles();
         context.files = 4;
-        switches.firstPass = true;
-        switches.doWrites = true;
-        switches.doUpdates = true;
+        context.firstPass = true;
+        context.doWrites = true;
+        context.doUpdates = true;
     }
     void TearDown() override {
         program::cplog1 = {};
@@ -149,7 +149,7 @@ protected:
         context.caller = caller;
         context.recordUnit = statementFile(records);
     }
-    void transfer() { statements::zgtrhd(context, switches, err); }
+    void transfer() { statements::zgtrhd(context, err); }
     // True when the terminal showed LINE (after its leading blank).
     bool shown(const std::string& line) const { return hasLine(" " + line); }
     // True when the next record of the record file is the "dn" record.
@@ -172,8 +172,7 @@ protected:
         return a && a->integers.size() == 1 ? a->integers[0] : -1;
     }
 
-    statements::ReadWriteContext context;
-    statements::TransferSwitches switches;
+    statements::TransferContext context;
 };
 
 // A transfer that is not due consumes its records and does nothing.
@@ -192,9 +191,9 @@ TEST_F(Transfers, NotDue) {
         SCOPED_TRACE(c.what);
         fresh();
         actions({{"KEEP", kIn, c.fln2}});
-        switches.firstPass = c.firstPass;
-        switches.doWrites = c.writes;
-        switches.doUpdates = c.updates;
+        context.firstPass = c.firstPass;
+        context.doWrites = c.writes;
+        context.doUpdates = c.updates;
         program::cplog1.ApproximateRun = c.approximate;
         transfer();
         EXPECT_EQ(err.trimmed(), "");
@@ -216,7 +215,7 @@ TEST_F(Transfers, NotDue) {
 // for appending, complete on disk.
 TEST_F(Transfers, OneHeaderToANewFile) {
     actions({{"KEEP", kIn, kOut}}, "zg");
-    switches.echo = true;
+    context.echo = true;
     transfer();
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_TRUE(atEnd());
@@ -319,7 +318,7 @@ TEST_F(Transfers, TheReportLines) {
             newFiles();
             oldFile("in_upd.har", {});
             actions({c.action});
-            switches.echo = echo;
+            context.echo = echo;
             transfer();
             ASSERT_EQ(err.trimmed(), "");
             EXPECT_EQ(shown(c.line), echo) << cap.out();
