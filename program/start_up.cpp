@@ -23,6 +23,7 @@
 #include "services/memory_probe.h"
 #include "services/random_numbers.h"
 #include "services/run_start.h"
+#include "statements/read_write_executor.h"
 #include "tables/auxiliary_files.h"
 #include "tables/stores/interpreter_sizes.h"
 #include "tables/stores/memory_work_files.h"
@@ -80,6 +81,7 @@ void setStartValues() {
     cpch2 = ' ';
     tables::zgmemwf = tables::MemoryWorkFiles{};
     delnewtl = {};
+    statements::gamsSetLists = statements::GamsSetLists{};
 
     // The run switches, and the settings of the menu and the option
     // statements, which keep the Auxiliary files' root.

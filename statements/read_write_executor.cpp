@@ -60,6 +60,8 @@ constexpr std::size_t kLead = 4;
 constexpr int kMostMappings = 60;
 // The unit letter of a Header Array file: the caller's read or write unit.
 constexpr int kHeaderArrayUnit = -200;
+// The longest line of a GAMS file.
+constexpr int kGamsLineLength = 200;
 // The fixed part of the argument record after its NARG set numbers.
 constexpr std::size_t kArgumentTail = 4 + 4 + 1 + 4 + 4 + 4 + 1 + 4 + 15 + 4 + 1 + 3 + 1 + 4 + 1 + 80 + 1 + 4 + 1;
 constexpr std::size_t kArgumentHead = kLead + 1 + 4 + 4;
@@ -162,6 +164,44 @@ auto storeOf(const Array& a, Count count, std::string_view sizeName, std::string
     return Store<T>{std::span<T>(a.data(), static_cast<std::size_t>(held)), held, sizeName, caseName};
 }
 
+// POS of ACTION within a store of SIZE values: else the position and the
+// size are shown and the action fails.
+bool positionIn(const ReadWriteAction& a, std::int64_t size, std::string_view sizeName, std::string_view caseName,
+                CharField err) {
+    if (a.pos >= 1 && a.pos <= size) return true;
+    const std::string line = std::string(R"(\n \%\% CSPOS=%i, )") + std::string(sizeName) + "=%i, CSPOS out of range";
+    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a.pos, -kLargest, kLargest)),
+                    static_cast<int>(size), err);
+    if (!ok(err)) return false;
+    return own(err, std::string("E-CSPOS out of range, ") + std::string(caseName) + " case");
+}
+
+bool zgCaller(const ReadWriteContext& c) { return c.caller.substr(0, 2) == "zg"; }
+bool ofVariable(const ReadWriteAction& a) { return a.isvar || a.negated; }
+
+// The real store the values of ACTION lie in, and the check of POS in it.
+bool realStore(const ReadWriteContext& c, const ReadWriteAction& a, Store<float>& s, CharField err) {
+    const tables::ModelTables& m = tables::rvinc1;
+    if (!zgCaller(c) && ofVariable(a)) {
+        s = storeOf(tables::simres0.simres, tables::simres0.DSMRES, "DSMRES", "variable");
+    } else if (!zgCaller(c) && a.obno > 0 && m.cspostsim(static_cast<int>(a.obno))[0] == 'y') {
+        s = storeOf(tables::psimmod2.rcmemps, tables::psimmod2.DRCMEMPS, "DRCMEMPS", "RCMEMPS");
+    } else {
+        s = storeOf(tables::rvinc4.rcmem, tables::rvinc4.DRCMEM, "DRCMEM", "RCMEM");
+    }
+    return positionIn(a, s.size, s.sizeName, s.caseName, err);
+}
+// The integer store the values of ACTION lie in, and the check of POS in it.
+bool integerStore(const ReadWriteContext& c, const ReadWriteAction& a, Store<std::int32_t>& s, CharField err) {
+    const tables::ModelTables& m = tables::rvinc1;
+    if (!zgCaller(c) && a.obno > 0 && !ofVariable(a) && m.cspostsim(static_cast<int>(a.obno))[0] == 'y') {
+        s = storeOf(tables::psimmod2.icmemps, tables::psimmod2.DICMEMPS, "DICMEMPS", "ICMEMPS");
+    } else {
+        s = storeOf(tables::rvinc4.icmem, tables::rvinc4.DICMEM, "DICMEM", "ICMEM");
+    }
+    return positionIn(a, s.size, s.sizeName, s.caseName, err);
+}
+
 // ---- One action
 
 class Executor {
@@ -203,9 +243,8 @@ private:
     bool recordRead();
     bool end();
 
-    bool realTarget(Store<float>& s);
-    bool integerTarget(Store<std::int32_t>& s);
-    bool positionIn(std::int64_t size, std::string_view sizeName, std::string_view caseName);
+    bool realTarget(Store<float>& s) { return realStore(c_, a_, s, err_); }
+    bool integerTarget(Store<std::int32_t>& s) { return integerStore(c_, a_, s, err_); }
     bool copyToUpdateStore();
     bool copyOut();
     ExpectedLabelling expected() const {
@@ -650,38 +689,6 @@ bool Executor::place() {
     return true;
 }
 
-// The position within the store's size.
-bool Executor::positionIn(std::int64_t size, std::string_view sizeName, std::string_view caseName) {
-    if (a_.pos >= 1 && a_.pos <= size) return true;
-    const std::string line = std::string(R"(\n \%\% CSPOS=%i, )") + std::string(sizeName) + "=%i, CSPOS out of range";
-    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a_.pos, -kLargest, kLargest)),
-                    static_cast<int>(size), err_);
-    if (!ok(err_)) return false;
-    return own(err_, std::string("E-CSPOS out of range, ") + std::string(caseName) + " case");
-}
-
-// The real store the values lie in, and the check of POS in it.
-bool Executor::realTarget(Store<float>& s) {
-    const tables::ModelTables& m = tables::rvinc1;
-    if (!zg() && variable()) {
-        s = storeOf(tables::simres0.simres, tables::simres0.DSMRES, "DSMRES", "variable");
-    } else if (!zg() && a_.obno > 0 && m.cspostsim(static_cast<int>(a_.obno))[0] == 'y') {
-        s = storeOf(tables::psimmod2.rcmemps, tables::psimmod2.DRCMEMPS, "DRCMEMPS", "RCMEMPS");
-    } else {
-        s = storeOf(tables::rvinc4.rcmem, tables::rvinc4.DRCMEM, "DRCMEM", "RCMEM");
-    }
-    return positionIn(s.size, s.sizeName, s.caseName);
-}
-bool Executor::integerTarget(Store<std::int32_t>& s) {
-    const tables::ModelTables& m = tables::rvinc1;
-    if (!zg() && a_.obno > 0 && !variable() && m.cspostsim(static_cast<int>(a_.obno))[0] == 'y') {
-        s = storeOf(tables::psimmod2.icmemps, tables::psimmod2.DICMEMPS, "DICMEMPS", "ICMEMPS");
-    } else {
-        s = storeOf(tables::rvinc4.icmem, tables::rvinc4.DICMEM, "DICMEM", "ICMEM");
-    }
-    return positionIn(s.size, s.sizeName, s.caseName);
-}
-
 // A read repeated on a later pass: the values from the update store into
 // their store, or onto the direct-access work file.
 bool Executor::repeatedRead() {
@@ -842,7 +849,9 @@ bool Executor::openDataFile() {
     }
     if (a_.flno == c_.writeFile) return true;
     const int column = a_.updmod && c_.writeColumn == 2 ? 5 : c_.writeColumn;
-    const int recl = a_.textFile && a_.flno <= heldSize(r.MMNFL, r.flrls) && r.flrls(a_.flno) > 0 ? r.flrls(a_.flno) : 0;
+    const int given = a_.textFile && a_.flno <= heldSize(r.MMNFL, r.flrls) ? std::max(r.flrls(a_.flno), 0) : 0;
+    // A GAMS file takes lines of up to 200 characters whole.
+    const int recl = a_.textFile && a_.flkind == 'g' ? std::max(kGamsLineLength, given) : given;
     zgcfn(r.MMNFL, r.afn, a_.flno, column, err_);
     if (!ok(err_)) return false;
     zgcofl(r.afn(a_.flno, column).view(), c_.writeUnit, c_.writeFile, std::string(1, c_.writeKind), action, form,
@@ -1284,5 +1293,27 @@ void defaultLongName(ReadWriteAction& a, CharField errmes) {
     if (!blank(label)) text += " " + std::string(services::trimRight(label));
     cut(text);
 }
+
+namespace detail {
+
+textdata::SetTables readWriteSetTables() { return setTables(); }
+
+bool realSource(const ReadWriteContext& context, const ReadWriteAction& action, std::span<float>& values,
+                CharField errmes) {
+    Store<float> s;
+    if (!realStore(context, action, s, errmes)) return false;
+    values = s.from(action.pos);
+    return true;
+}
+
+bool integerSource(const ReadWriteContext& context, const ReadWriteAction& action, std::span<std::int32_t>& values,
+                   CharField errmes) {
+    Store<std::int32_t> s;
+    if (!integerStore(context, action, s, errmes)) return false;
+    values = s.from(action.pos);
+    return true;
+}
+
+}  // namespace detail
 
 }  // namespace statements

@@ -9,10 +9,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
+#include "textdata/small_writers.h"
 
 namespace statements {
 
@@ -162,5 +165,26 @@ void defaultLongName(ReadWriteAction& action, services::CharField errmes);
 // The values of a due write or display moved to its file, the terminal or
 // the Display file (CONTEXT and ACTION as the executor leaves them).
 void writeOrDisplay(ReadWriteContext& context, ReadWriteAction& action, services::CharField errmes);
+
+// The sets whose lists each GAMS file already holds, for the run: per
+// logical file (index 0 for file 1) one letter per set, "n" not yet
+// written, "w" written. A file gets its letters at its first GAMS write.
+struct GamsSetLists {
+    std::vector<services::FixedString> files;
+};
+extern GamsSetLists gamsSetLists;
+
+namespace detail {
+
+// The set tables of the run, cut to the sets the tables hold.
+textdata::SetTables readWriteSetTables();
+// VALUES := the values of ACTION from its position POS in the real
+// (integer) store they lie in; false after the failure of a POS outside it.
+bool realSource(const ReadWriteContext& context, const ReadWriteAction& action, std::span<float>& values,
+                services::CharField errmes);
+bool integerSource(const ReadWriteContext& context, const ReadWriteAction& action, std::span<std::int32_t>& values,
+                   services::CharField errmes);
+
+}  // namespace detail
 
 }  // namespace statements
