@@ -319,11 +319,6 @@ bool Output::reals() {
 // Real values from SOURCE (the store from the values' position).
 bool Output::realsFrom(std::span<float> source) {
     std::span<float> work;
-    if (a_.headerArray) {
-        if (a_.actp != 'S') return putReals(source, a_.decl, a_.start);
-        if (!gatherReals(source, work)) return false;
-        return putReals(work, gathered(), kOnes);
-    }
     if (a_.isDisplay) {
         textdata::ArrayStores stores;
         if (a_.actp != 'S') {
@@ -335,6 +330,11 @@ bool Output::realsFrom(std::span<float> source) {
         stores.reals = work;
         stores.realDims = gathered();
         return display(stores, kOnes, false);
+    }
+    if (a_.headerArray) {
+        if (a_.actp != 'S') return putReals(source, a_.decl, a_.start);
+        if (!gatherReals(source, work)) return false;
+        return putReals(work, gathered(), kOnes);
     }
     if (!comments()) return false;
     if (gams()) {
@@ -379,6 +379,13 @@ bool Output::integers() {
         start = kOnes;
         decl = gathered();
     }
+    if (a_.isDisplay) {
+        textdata::ArrayStores stores;
+        stores.dataType = 'i';
+        stores.ints = values;
+        stores.intDims = decl;
+        return display(stores, start, a_.actp != 'S');
+    }
     if (a_.headerArray) {
         if (a_.mapForm == 'c') {
             std::vector<char> names;
@@ -391,13 +398,6 @@ bool Output::integers() {
         headerarray::putis(c_.writeUnit, a_.header, values, decl[0], decl[1], start[0], start[1], a_.count[0],
                            a_.count[1], a_.longName.view(), err_);
         return ok(err_);
-    }
-    if (a_.isDisplay) {
-        textdata::ArrayStores stores;
-        stores.dataType = 'i';
-        stores.ints = values;
-        stores.intDims = decl;
-        return display(stores, start, a_.actp != 'S');
     }
     if (a_.mapForm == 'c') {
         // A set mapping with a fixed argument, as element names.

@@ -5,289 +5,12 @@
 // the checks of the records and the executor's own errors.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <filesystem>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "command/check_on_read.h"
-#include "command/run_files.h"
-#include "headerarray/matrices.h"
-#include "headerarray/real_write.h"
-#include "platform/files.h"
-#include "program/records/auxiliary_head.h"
-#include "program/records/shared_records.h"
-#include "services/close_files.h"
-#include "services/open_files.h"
-#include "services/run_control.h"
-#include "services/unit_pool.h"
-#include "statements/logical_files/logical_files.h"
-#include "statements/check_on_read.h"
-#include "statements/model_interface.h"
-#include "statements/read_write_executor.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
-#include "tables/stores/work_arrays.h"
-#include "tools/auxwrite/builders.h"
-#include "tools/auxwrite/records.h"
-#include "tools/pulsargen/pulsargen.h"
-#include "tests/pulsar/example_sets.h"
+#include "tests/pulsar/read_write_fixture.h"
 
 namespace {
 
+using namespace read_write_testing;
 using services::FixedString;
-using testing_support::ExampleSets;
-
-// One READ, WRITE or DISPLAY group as the model's translator writes it.
-struct Action {
-    std::string igtype = "rd";
-    int igno = 31;
-    // The mapping record of "wm".
-    std::string mapName = "DISA_COMM";
-    int mapSet1 = 11, mapSet2 = 2;
-    char actp = 's';
-    int obno = 3;
-    std::vector<int> argset{3, 1};
-    int flno = 1, nwflno = 0;
-    char flkind = 'h';
-    std::string header = "V003", headr2;
-    char cstp = 'r';
-    bool ondisk = false;
-    std::string obname = "V03";
-    bool updmod = false;
-    char prelim = 'y';
-    std::string rdtxor = "row";
-    char txsep = ' ';
-    int readno = 3;
-    char every = 'n';
-    bool isvar = false;
-    char ifhdr = 'n';
-    // The long name of a write, or its length when given.
-    std::string longName;
-    std::optional<int> lnlen;
-    // ACTP "c" and "S": the fixed elements; "S": the data's sets, the
-    // subset mappings per argument, their total and their list.
-    std::vector<int> ieint;
-    std::vector<int> dataSets, nssmap, list;
-    std::optional<int> mappings;
-};
-
-auxwrite::RecordList recordsOf(const Action& a) {
-    using auxwrite::integer;
-    using auxwrite::logical;
-    using auxwrite::text;
-    auxwrite::RecordList out;
-    out.push_back(auxwrite::dataRecord({text(a.igtype, 2), integer(a.igno)}));
-    if (a.igtype == "wm") {
-        out.push_back(auxwrite::dataRecord({text("c", 1), integer(1), text(a.mapName, 12), integer(a.mapSet1),
-                                            integer(a.mapSet2)}));
-    }
-    const int lnlen = a.lnlen.value_or(static_cast<int>(a.longName.size()));
-    auxwrite::Record arg{text(std::string(1, a.actp), 1), integer(a.obno), integer(static_cast<int>(a.argset.size()))};
-    for (int s : a.argset) arg.push_back(integer(s));
-    for (const auxwrite::Field& f :
-         {integer(a.flno), integer(a.nwflno), text(std::string(1, a.flkind), 1), text(a.header, 4),
-          text(a.headr2, 4), integer(lnlen), text(std::string(1, a.cstp), 1), logical(a.ondisk), text(a.obname, 15),
-          logical(a.updmod), text(std::string(1, a.prelim), 1), text(a.rdtxor, 3), text(std::string(1, a.txsep), 1),
-          integer(a.readno), text(std::string(1, a.every), 1), text("", 80), text("", 1), logical(a.isvar),
-          text(std::string(1, a.ifhdr), 1)}) {
-        arg.push_back(f);
-    }
-    out.push_back(auxwrite::dataRecord(arg));
-    if (a.igtype == "wr" || a.igtype == "wm") {
-        out.push_back(auxwrite::dataRecord({text(a.longName, static_cast<std::size_t>(std::max(lnlen, 0)))}));
-    }
-    auto ints = [](auxwrite::Record& r, const std::vector<int>& v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) r.push_back(integer(i < v.size() ? v[i] : 0));
-    };
-    const std::size_t n = a.argset.size();
-    if (a.actp == 'c') {
-        auxwrite::Record r;
-        ints(r, a.ieint, n);
-        r.push_back(logical(false));
-        out.push_back(auxwrite::dataRecord(r));
-    } else if (a.actp == 'S') {
-        auxwrite::Record r;
-        ints(r, a.ieint, n);
-        ints(r, a.dataSets.empty() ? a.argset : a.dataSets, n);
-        ints(r, a.nssmap, n);
-        r.push_back(integer(a.mappings.value_or(static_cast<int>(a.list.size()))));
-        ints(r, a.list, a.list.size());
-        r.push_back(logical(false));
-        out.push_back(auxwrite::dataRecord(r));
-    }
-    return out;
-}
-
-class ReadWriteExecutor : public ExampleSets {
-protected:
-    // Every unit of the pool free (the start-up of a run takes many).
-    void SetUp() override {
-        ExampleSets::SetUp();
-        int unit = 0;
-        services::qvunit("begin", unit, err);
-    }
-    void TearDown() override {
-        for (int unit : {wrun_, records_, rdun_}) {
-            if (unit <= 0) continue;
-            platform::closeUnit(unit);
-            FixedString e = services::newErrorText();
-            services::qvunit("end", unit, e);
-        }
-        FixedString e = services::newErrorText();
-        statements::ssdaac(e);
-        ExampleSets::TearDown();
-    }
-    // The example (or VARIANT) loaded, its sets formed on the preliminary
-    // pass, its coefficients allocated; the plan "y" everywhere.
-    void prepare(const std::string& variant = "") {
-        if (variant.empty()) {
-            load("pulsar_in.har");
-        } else {
-            const std::filesystem::path folder = scratch.path();
-            pulsargen::Options options;
-            options.variant = *pulsargen::variantNamed(variant);
-            std::ostringstream why;
-            ASSERT_EQ(pulsargen::generate(testing_support::pulsarModel(), folder.string(), options, why), 0)
-                << why.str();
-            ASSERT_EQ(start((folder / "pulsar").string(), pulsargen::commandFile(options.variant)), "");
-            ASSERT_EQ(run(program::modelTables), program::Next::NormalEnd) << program::qvmain1.trimmed();
-            const tables::RunTables& r = tables::rvinc5;
-            r.afn(1, 1).assign((folder / "pulsar_in.har").string());
-            if (r.afn.extent(1) >= 3) r.afn(3, 1).assign((folder / "v03.txt").string());
-            services::qvunit("new", rdun_, err);
-            lfnord_ = 0;
-            cap.clear();
-        }
-        ASSERT_EQ(preliminaryPass(), "");
-        const tables::RunTables& r = tables::rvinc5;
-        statements::ssdaac(err);
-        statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
-        ASSERT_EQ(err.trimmed(), "");
-        services::qvunit("new", wrun_, err);
-        plan('y');
-        cap.clear();
-    }
-    static void plan(char letter) {
-        const tables::RunTables& r = tables::rvinc5;
-        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
-    }
-    // The context of the statement groups on pass PASS (0 the preliminary
-    // pass), records on the Statement file.
-    statements::ReadWriteContext context(int pass, bool progress = true) {
-        program::zgprei.PreliminaryPass = pass == 0;
-        program::zgprei.StartPositionsGiven = pass > 0;
-        statements::ReadWriteContext c;
-        c.recordUnit = records_ > 0 ? records_ : axs();
-        c.readUnit = rdun_;
-        c.writeUnit = wrun_;
-        c.readFile = lfnord_;
-        c.files = program::auxiliaryHead.NUMFL;
-        c.pass = pass;
-        c.passes = 2;
-        c.firstPass = pass == 1;
-        c.progress = progress;
-        return c;
-    }
-    // Carries out one action; the error text.
-    std::string execute(statements::ReadWriteContext& c) {
-        err.clear();
-        statements::zgscrs(c, err);
-        lfnord_ = c.readFile;
-        return std::string(err.trimmed());
-    }
-    // Writes ACTIONS as the record file the next contexts read.
-    void recordFile(const std::vector<Action>& actions) {
-        auxwrite::RecordList all;
-        for (const Action& a : actions) {
-            for (auxwrite::Record& r : recordsOf(a)) all.push_back(std::move(r));
-        }
-        if (records_ > 0) platform::closeUnit(records_);
-        err.clear();
-        auxwrite::writeStatementFile(all, (scratch.path() / "actions.rec").string(), err);
-        ASSERT_EQ(err.trimmed(), "");
-        if (records_ == 0) services::qvunit("new", records_, err);
-        ASSERT_EQ(platform::openFile(records_, (scratch.path() / "actions.rec").string(),
-                                     platform::FileKind::Unformatted, platform::OpenStatus::Old),
-                  0);
-    }
-    // One action written and carried out on pass PASS.
-    std::string one(const Action& a, int pass, bool progress = true) {
-        recordFile({a});
-        statements::ReadWriteContext c = context(pass, progress);
-        return execute(c);
-    }
-    // Coefficient CSNO's values (integer ones as reals).
-    static std::vector<float> values(int csno) {
-        FixedString e = services::newErrorText();
-        int n = 0;
-        statements::zgcvsiz("cs", csno, n, e);
-        std::vector<float> r(static_cast<std::size_t>(std::max(n, 1)));
-        std::vector<std::int32_t> i(r.size());
-        const tables::RunTables& t = tables::rvinc5;
-        statements::ssctri(t.MMNST, t.ssz, csno, n, r, n, i, e);
-        EXPECT_EQ(e.trimmed(), "");
-        if (tables::rvinc1.cstp(csno)[0] == 'i') std::copy(i.begin(), i.end(), r.begin());
-        r.resize(static_cast<std::size_t>(n));
-        return r;
-    }
-    static void setValues(int csno, const std::vector<float>& v) {
-        FixedString e = services::newErrorText();
-        std::vector<float> r = v;
-        std::vector<std::int32_t> i(v.begin(), v.end());
-        const tables::RunTables& t = tables::rvinc5;
-        const int n = static_cast<int>(v.size());
-        statements::ssritc(t.MMNST, t.ssz, csno, n, r, n, i, e);
-        EXPECT_EQ(e.trimmed(), "");
-    }
-    // A Header Array file NAME in the scratch folder with the real array
-    // VALUES of sizes DIMS at HEADER.
-    std::string realFile(const std::string& name, const std::string& header, std::array<int, 7> dims,
-                         const std::vector<float>& v) {
-        const std::string path = (scratch.path() / name).string();
-        err.clear();
-        int unit = 0;
-        services::qvunit("new", unit, err);
-        bool opened = false;
-        services::opflpn(unit, path, "new", "HEADER", opened, err);
-        EXPECT_TRUE(opened);
-        const std::array<int, 7> first{1, 1, 1, 1, 1, 1, 1};
-        headerarray::put7r(unit, header, v, dims, first, dims, "Test values", 1000, false, err);
-        EXPECT_EQ(err.trimmed(), "");
-        services::clseq(unit, "keep", err);
-        services::qvunit("end", unit, err);
-        return path;
-    }
-    // The Header Array file "ints.har" with the integers 4, 3, 2, 1 (4 x 1)
-    // at "INTS"; its path.
-    std::string intsFile() {
-        const std::string path = (scratch.path() / "ints.har").string();
-        err.clear();
-        int unit = 0;
-        services::qvunit("new", unit, err);
-        bool opened = false;
-        services::opflpn(unit, path, "new", "HEADER", opened, err);
-        const std::vector<int> v{4, 3, 2, 1};
-        headerarray::putim(unit, "INTS", v, 4, 1, 4, 1, "Integers", err);
-        services::clseq(unit, "keep", err);
-        services::qvunit("end", unit, err);
-        EXPECT_EQ(err.trimmed(), "");
-        return path;
-    }
-    // Logical file 1 named PATH, nothing open on the read unit.
-    void dataFile(const std::string& path) {
-        tables::rvinc5.afn(1, 1).assign(path);
-        platform::closeUnit(rdun_);
-        lfnord_ = 0;
-    }
-    int records_ = 0;
-    int wrun_ = 0;
-};
 
 // ---- The example's READ groups
 
@@ -361,47 +84,6 @@ struct Decision {
 
 class PassDecision : public ReadWriteExecutor, public ::testing::WithParamInterface<Decision> {};
 
-Action readOf(char prelim, char every) {
-    Action a;
-    a.prelim = prelim;
-    a.every = every;
-    return a;
-}
-// The read of coefficient OBNO (one of V03 to V22, READ number OBNO) over
-// ARGSET at HEADER, ACTP "s" unless said.
-Action readOfV(int obno, std::vector<int> argset, const std::string& header, char actp = 's') {
-    Action a = readOf('y', 'n');
-    a.actp = actp;
-    a.obno = obno;
-    a.obname = "V" + std::string(obno < 10 ? "0" : "") + std::to_string(obno);
-    a.argset = std::move(argset);
-    a.header = header;
-    a.readno = obno;
-    return a;
-}
-Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
-    Action a;
-    a.igtype = "wr";
-    a.igno = 87;
-    a.obno = 26;
-    a.argset = {12, 1, 1};
-    a.flno = flno;
-    a.flkind = 't';
-    a.cstp = cstp;
-    a.updmod = updmod;
-    if (cstp == 'S') a.obno = -99;
-    return a;
-}
-Action displayOf() {
-    Action a;
-    a.igtype = "ds";
-    a.igno = 88;
-    a.obno = 25;
-    a.argset = {12, 1, 1};
-    a.flno = 0;
-    return a;
-}
-
 TEST_P(PassDecision, FollowsThePlanAndTheRecord) {
     const Decision& d = GetParam();
     prepare();
@@ -450,7 +132,9 @@ TEST_F(ReadWriteExecutor, WritesOnRepeatedPassesGoOnlyToTheTerminal) {
         SCOPED_TRACE(flno);
         recordFile({writeOf(flno)});
         statements::ReadWriteContext c = context(2);
-        EXPECT_EQ(execute(c), flno == -1 ? "E-Writes and displays not yet available" : "");
+        cap.clear();
+        EXPECT_EQ(execute(c), "") << cap.out();
+        EXPECT_EQ(shows("! Values of V03(SSECT_COMM,RGN,RGN)"), flno == -1) << cap.out();
         EXPECT_TRUE(c.isWrite);
         EXPECT_EQ(c.writeAction, 87);
     }
@@ -816,10 +500,6 @@ TEST_P(RecordErrors, EndTheAction) {
     EXPECT_TRUE(shows("ZGSCRS"));
 }
 
-Action with(Action a, void (*change)(Action&)) {
-    change(a);
-    return a;
-}
 Action mapped(int k, int listed) {
     Action a = readOfV(5, {2, 6, 1}, "V005", 'S');
     a.dataSets = {2, 2, 1};
@@ -864,9 +544,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }), "E 3 300", false, 1},
         RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }), "E 3 310", false, 1},
         RecordError{"map_set", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet2 = 15; }), "E 3 290",
-                    false},
-        RecordError{"display", displayOf(),
-                    "E-Writes and displays not yet available", true, 1}),
+                    false}),
     [](const ::testing::TestParamInfo<RecordError>& info) { return info.param.what; });
 
 TEST_F(ReadWriteExecutor, AMappedSubsetNeedsItsPlace) {
@@ -930,7 +608,7 @@ TEST_F(ReadWriteExecutor, UpdateModeWrites) {
     recordFile({a});
     c = context(1);
     c.updateWrites = true;
-    EXPECT_EQ(execute(c), "E-Writes and displays not yet available");
+    EXPECT_EQ(execute(c), "") << cap.out();
     EXPECT_EQ(c.writeFile, files + 1);
     EXPECT_EQ(c.writeKind, 'h');
 }
