@@ -39,9 +39,11 @@
 //    preliminary pass with the plan "n" everywhere (records consumed
 //    only), once on pass 1 with the plan "y" and a fixed data file. Every
 //    file the tables name then (the logical files, the RDT file, the
-//    stored input that answers the terminal) lies in a folder of the
-//    private folder that is emptied after the input. A write or display
-//    that is due ends at the error of the missing writers;
+//    stored input that answers the terminal, the Display file) lies in a
+//    folder of the private folder that is emptied after the input; the
+//    files written (the first logical files after the data file, in the
+//    column written) are there, empty, before the groups are carried out, so that
+//    due writes reach the text, GAMS and Header Array writers;
 //  - 'e': a Header Array data file, read by zgssen (header "SRNO", a subset
 //    of 2 elements of a set of 4, room for 8), by zgrmpe (the whole
 //    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
@@ -556,6 +558,9 @@ void readWriteActions(std::string_view caller) {
         if (services::isError(err)) fail("the fixed data file", err.trimmed());
         closeAndGiveBack(data);
     }
+    // The files written (the first few): empty.
+    constexpr int kFilesMade = 8;
+    for (int f = 2; f <= std::min(r.afn.extent(1), kFilesMade); ++f) closeAndGiveBack(openNew(r.afn(f, 1).str(), false));
     // The RDT file, and an empty stored input for the terminal.
     command::rdti.Unit = openNew(actionFolder() + "/run.rdt", true);
     command::rdti.InUse = true;
@@ -566,6 +571,7 @@ void readWriteActions(std::string_view caller) {
     // preliminary pass leaves them.
     tables::allrcm("p", 64, err);
     tables::allicm("p", 64, err);
+    const int display = openNew(actionFolder() + "/run.dis", false);
     int rdun = 0, wrun = 0;
     services::qvunit("new", rdun, err);
     services::qvunit("new", wrun, err);
@@ -579,6 +585,7 @@ void readWriteActions(std::string_view caller) {
         context.recordUnit = unit;
         context.readUnit = rdun;
         context.writeUnit = wrun;
+        context.displayUnit = display;
         context.files = program::auxiliaryHead.NUMFL;
         context.pass = plan == 'n' ? 0 : 1;
         context.passes = 1;
@@ -603,6 +610,8 @@ void readWriteActions(std::string_view caller) {
     command::rdti = command::RdtWorkFile{};
     closeAndGiveBack(rdun);
     closeAndGiveBack(wrun);
+    closeAndGiveBack(display);
+    statements::gamsSetLists = statements::GamsSetLists{};
     tables::rvinc7 = tables::UpdateValues{};
     tables::psimmod2 = tables::PostSimulationValues{};
     program::zgtpri = program::CoefficientStoreScheme{};

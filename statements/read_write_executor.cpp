@@ -66,17 +66,10 @@ constexpr int kGamsLineLength = 200;
 constexpr std::size_t kArgumentTail = 4 + 4 + 1 + 4 + 4 + 4 + 1 + 4 + 15 + 4 + 1 + 3 + 1 + 4 + 1 + 80 + 1 + 4 + 1;
 constexpr std::size_t kArgumentHead = kLead + 1 + 4 + 4;
 
-bool ok(CharField err) { return !failedWithTrace(err, kTrace); }
-// A check of the executor's own: the internal-error advice, then the trace.
-bool own(CharField err, std::string_view text) {
-    failHere(err, text, kTrace, true);
-    return false;
-}
-// A problem of the data: the trace with the text.
-bool dataProblem(CharField err, std::string_view text) {
-    failHere(err, text, kTrace, false);
-    return false;
-}
+using detail::dataProblem;
+using detail::ok;
+using detail::own;
+
 // VALUE within LOW to HIGH, checked with the two labels; a breach is a
 // problem of the data.
 bool recordCheck(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
@@ -1295,6 +1288,16 @@ void defaultLongName(ReadWriteAction& a, CharField errmes) {
 }
 
 namespace detail {
+
+bool ok(CharField err) { return !failedWithTrace(err, kTrace); }
+bool own(CharField err, std::string_view text) {
+    failHere(err, text, kTrace, true);
+    return false;
+}
+bool dataProblem(CharField err, std::string_view text) {
+    failHere(err, text, kTrace, false);
+    return false;
+}
 
 textdata::SetTables readWriteSetTables() { return setTables(); }
 

@@ -176,6 +176,13 @@ extern GamsSetLists gamsSetLists;
 
 namespace detail {
 
+// False when ERR holds a failure, which is then traced "ZGSCRS".
+bool ok(services::CharField err);
+// A check of the executor's own failed: the internal-error advice, TEXT
+// and the trace; false.
+bool own(services::CharField err, std::string_view text);
+// A problem of the data: TEXT with the trace; false.
+bool dataProblem(services::CharField err, std::string_view text);
 // The set tables of the run, cut to the sets the tables hold.
 textdata::SetTables readWriteSetTables();
 // VALUES := the values of ACTION from its position POS in the real

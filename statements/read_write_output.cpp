@@ -50,16 +50,10 @@ constexpr std::size_t kNameLength = 12;
 constexpr std::size_t kLongNameLength = 70;
 constexpr std::array<int, 7> kOnes{1, 1, 1, 1, 1, 1, 1};
 
-bool ok(CharField err) { return !failedWithTrace(err, kTrace); }
-// A check of the executor's own: the internal-error advice, then the trace.
-bool own(CharField err, std::string_view text) {
-    failHere(err, text, kTrace, true);
-    return false;
-}
-bool dataProblem(CharField err, std::string_view text) {
-    failHere(err, text, kTrace, false);
-    return false;
-}
+using detail::dataProblem;
+using detail::ok;
+using detail::own;
+
 // A <= B, checked with the label "E 1 110": a breach is an internal error.
 bool holds(std::int64_t a, std::int64_t b, CharField err) {
     services::tstleiWide(a, b, "E 1 110", err);
@@ -92,15 +86,6 @@ private:
         std::array<int, 7> d{};
         for (std::size_t i = 0; i < 7; ++i) d[i] = std::max(a_.count[i], 1);
         return d;
-    }
-    std::span<const std::int32_t> mapList() const {
-        return std::span<const std::int32_t>(a_.mapList.data(),
-                                             static_cast<std::size_t>(std::clamp(a_.mappings, 0, 60)));
-    }
-    std::span<const std::int32_t> ssmp() const {
-        const tables::SubsetMappings& sm = tables::rvinc6;
-        const std::int64_t held = std::clamp<std::int64_t>(sm.DSSMP, 0, static_cast<std::int64_t>(sm.ssmp.size()));
-        return std::span<const std::int32_t>(sm.ssmp.data(), static_cast<std::size_t>(held));
     }
 
     bool reals();
@@ -166,30 +151,31 @@ bool Output::comments() {
     return ok(err_);
 }
 
-// The section gathered through the subset mappings into the work vector.
-bool Output::gatherReals(std::span<float> source, std::span<float>& values) {
-    tables::RealWorkStore& w = tables::qvrwk;
-    if (product(a_.count) > static_cast<std::int64_t>(w.rwork.size())) {
-        services::tstleiWide(product(a_.count), static_cast<std::int64_t>(w.rwork.size()), "E 3 350", err_);
-        services::peretm(kTrace, err_);
+// The section gathered through the subset mappings (by GATHER, zgtrss or
+// zgtiss) into the work vector WORK.
+template <class T, class Gather>
+bool gatherInto(const ReadWriteAction& a, std::span<T> work, Gather gather, std::span<T> source, std::span<T>& values,
+                CharField err) {
+    services::tstleiWide(product(a.count), static_cast<std::int64_t>(work.size()), "E 3 350", err);
+    if (services::isError(err)) {
+        services::peretm(kTrace, err);
         return false;
     }
-    zgtrss('f', static_cast<int>(w.rwork.size()), "?", w.rwork.values(), a_.count, a_.decl, source, a_.start, ssmp(),
-           a_.nssmap, mapList(), tables::rvinc5.ssios.values(), err_);
-    values = w.rwork.values();
-    return ok(err_);
+    const tables::SubsetMappings& sm = tables::rvinc6;
+    const std::int64_t held = std::clamp<std::int64_t>(sm.DSSMP, 0, static_cast<std::int64_t>(sm.ssmp.size()));
+    const std::span<const std::int32_t> ssmp(sm.ssmp.data(), static_cast<std::size_t>(held));
+    const std::span<const std::int32_t> mapList(a.mapList.data(),
+                                                static_cast<std::size_t>(std::clamp(a.mappings, 0, 60)));
+    gather('f', static_cast<int>(work.size()), "?", work, a.count, a.decl, source, a.start, ssmp, a.nssmap, mapList,
+           tables::rvinc5.ssios.values(), err);
+    values = work;
+    return ok(err);
+}
+bool Output::gatherReals(std::span<float> source, std::span<float>& values) {
+    return gatherInto(a_, tables::qvrwk.rwork.values(), zgtrss, source, values, err_);
 }
 bool Output::gatherIntegers(std::span<std::int32_t> source, std::span<std::int32_t>& values) {
-    tables::IntegerWorkStore& w = tables::qviwk;
-    if (product(a_.count) > static_cast<std::int64_t>(w.iwork.size())) {
-        services::tstleiWide(product(a_.count), static_cast<std::int64_t>(w.iwork.size()), "E 3 350", err_);
-        services::peretm(kTrace, err_);
-        return false;
-    }
-    zgtiss('f', static_cast<int>(w.iwork.size()), "?", w.iwork.values(), a_.count, a_.decl, source, a_.start, ssmp(),
-           a_.nssmap, mapList(), tables::rvinc5.ssios.values(), err_);
-    values = w.iwork.values();
-    return ok(err_);
+    return gatherInto(a_, tables::qviwk.iwork.values(), zgtiss, source, values, err_);
 }
 
 // The real values at the header with the labelling of their arguments:
