@@ -560,7 +560,8 @@ void readWriteActions(std::string_view caller) {
     }
     // The files written (the first few): empty.
     constexpr int kFilesMade = 8;
-    for (int f = 2; f <= std::min(r.afn.extent(1), kFilesMade); ++f) closeAndGiveBack(openNew(r.afn(f, 1).str(), false));
+    const int made = std::min<int>(static_cast<int>(r.afn.extent(1)), kFilesMade);
+    for (int f = 2; f <= made; ++f) closeAndGiveBack(openNew(r.afn(f, 1).str(), false));
     // The RDT file, and an empty stored input for the terminal.
     command::rdti.Unit = openNew(actionFolder() + "/run.rdt", true);
     command::rdti.InUse = true;

@@ -359,6 +359,29 @@ bool actionSeeds(const std::string& folder) {
            recordSeed(records, folder, "small_action_records_rv", 'f');
 }
 
+// The WRITE and DISPLAY seeds: a display, writes to the terminal and to
+// logical file 2 as text and in GAMS form (whole, over a fixed element,
+// through a subset mapping), a set mapping, a set's elements, then all
+// sets.
+bool writeSeeds(const std::string& folder) {
+    auxwrite::RecordList records;
+    for (const auxwrite::RecordList& group :
+         {actionGroup("ds", 14, 's', 2, {1, 3}, 0, ' ', "", 'r', 'n', 'n'),
+          actionGroup("ds", 14, 'c', 2, {1, 3}, 0, ' ', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 's', 2, {1, 3}, -1, 't', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 's', 2, {1, 3}, 2, 't', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 'c', 2, {1, 3}, 2, 't', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 'S', 2, {1, 3}, 2, 't', "", 'r', 'n', 'n'),
+          actionGroup("wr", 14, 's', 2, {1, 3}, 2, 'g', "", 'r', 'n', 'n'),
+          actionGroup("wm", 14, 's', 1, {1}, 2, 't', "", 'i', 'n', 'n'),
+          actionGroup("wr", 14, 's', -1, {}, 2, 't', "", 's', 'n', 'n'),
+          actionGroup("wr", 14, 's', -1, {}, 2, 'h', "SET1", 'S', 'n', 'n')}) {
+        records.insert(records.end(), group.begin(), group.end());
+    }
+    return recordSeed(records, folder, "small_write_records", 'd') &&
+           recordSeed(records, folder, "small_write_records_rv", 'f');
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -489,6 +512,7 @@ int main(int argc, char** argv) {
         ok &= auxiliarySeeds("simulation.model", aux, "simulation");
         ok &= setSeeds(aux);
         ok &= actionSeeds(aux);
+        ok &= writeSeeds(aux);
     }
     return ok ? 0 : 1;
 }
