@@ -153,14 +153,20 @@ TEST_F(Writes, TheGamsVariant) {
         "\"D4\".\"R2\".\"R2\"    -7.50000000000E+01",
         "/;"};
     EXPECT_EQ(got, expected);
-    // A second write to the same file gives no set list again.
+    // A second write to the same file gives no set list again; its long
+    // header line stays whole.
     platform::closeUnit(wrun_);
     Action again = writeOf(2);
     again.flkind = 'g';
     again.obname = "TMSK_HAT";
+    again.longName = std::string(69, 'x') + "y";
     ASSERT_EQ(write(again), "") << cap.out();
     lines = linesOf("pulsar_out.txt", wrun_);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "SET RGN /"), 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "PARAMETER TMSK_HAT( SSECT_COMM, RGN, RGN) " + again.longName + " /"),
+              lines.end())
+        << testing::PrintToString(lines);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("PARAMETER TMSK_HAT", 0) == 0; }),
               2);
