@@ -53,8 +53,8 @@
 //    extra-action loop with the example's tables (its Auxiliary files
 //    written at start-up from the model's description) on the preliminary
 //    pass and again on pass 1, until "dn", the first error or the end of
-//    the file. Every file name of the tables lies in a folder of the
-//    private folder that is emptied after the input;
+//    the file. Every file name of the tables, and the Display file, lie
+//    in a folder of the private folder that is emptied after the input;
 // While the set executor runs, allocations above 64 MB are refused, so the
 // sizes an input gives end in "E-Insufficient memory".
 // The tables are allocated from the counts before each input (for 'd' and
@@ -683,6 +683,8 @@ void extraActions() {
     services::qvunit("new", m.dataUnits.WRUN, err);
     int& exs = command::runFileUnit(command::unit::kExs);
     exs = openOld(inputPath());
+    int& display = command::runFileUnit(command::unit::kDisplay);
+    display = openNew(actionFolder() + "/run.dis", false);
     m.switches.EXSACTS = true;
     for (const bool preliminary : {true, false}) {
         program::zgprei.PreliminaryPass = preliminary;
@@ -708,10 +710,11 @@ void extraActions() {
         if (tables::qvrwk.rwork.allocated()) fail("the extra-action loop", "rwork left allocated");
         if (services::isError(e)) break;
     }
-    for (int* unit : {&exs, &m.dataUnits.RDUN, &m.dataUnits.WRUN}) {
+    for (int* unit : {&exs, &display, &m.dataUnits.RDUN, &m.dataUnits.WRUN}) {
         if (*unit > 0) closeAndGiveBack(*unit);
         *unit = 0;
     }
+    statements::gamsSetLists = statements::GamsSetLists{};
     program::zgmain = program::MainProgram{};
     program::qvmain1.clear();
     tables::rvinc7 = tables::UpdateValues{};
