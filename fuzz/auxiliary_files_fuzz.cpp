@@ -510,10 +510,13 @@ void nameFilesInActionFolder() {
     }
 }
 
-// Ends the run unless ERR holds success, an "E-" or a "W-" text.
+// Ends the run unless ERR holds success, an "E-" or a "W-" text (among
+// them the writers' texts of the form "E - ...", as for an order of a text
+// write that the writer does not know).
 void checkAction(const FixedString& err) {
     const std::string_view text = err.trimmed();
-    if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgscrs", text);
+    if (!text.empty() && !text.starts_with("E-") && !text.starts_with("E - ") && !text.starts_with("W-"))
+        fail("zgscrs", text);
 }
 
 // A new file PATH opened on a unit of the pool, as a Header Array file
