@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -48,9 +49,11 @@ void ssvfts(std::string_view code, int count, services::CharArrayView letters, s
 // What the main program hands to the statement groups on every pass, and
 // the groups on to the executors: the data-file units and what is open on
 // them, the columns of the actual-file-name table read and written on this
-// pass, the solution, subinterval and pass numbering, the pass switches and
-// the range tests' verdict that every value is in range so far (an
-// executor clears it; the main program reads it back after the groups).
+// pass, the solution, subinterval and pass numbering, the pass switches,
+// the Display file's settings, the settings of the range tests and their
+// two verdicts (that every value is in range so far, which the main
+// program reads back after the groups, and that the subinterval is
+// accepted; an executor clears them).
 struct GroupContext {
     std::int32_t RDUN = 0;
     std::int32_t LFNORD = 0;
@@ -70,6 +73,46 @@ struct GroupContext {
     bool LATERPASS = false;
     bool ECHORD = false;
     bool AllValuesInRange = true;
+    // The Auxiliary Statement file's unit (AXSUN) and the number of
+    // logical files.
+    std::int32_t AXSUN = 0;
+    std::int32_t Files = 0;
+    // The form passed to the Header Array writers, the text order of
+    // writes to the terminal and the text-write setting.
+    std::int32_t WriteForm = 0;
+    std::string TerminalOrder = "row";
+    std::int32_t TextWriteSetting = 0;
+    // The direct-access coefficient work file: unit and record length.
+    std::int32_t WorkUnit = 0;
+    std::int32_t WorkRecordLength = 0;
+    // The Display file: unit, page width, length and decimals, the three
+    // switches and the two further numbers.
+    std::int32_t DisplayUnit = 0;
+    std::int32_t PageWidth = 80;
+    std::int32_t PageLength = 58;
+    std::int32_t Decimals = 6;
+    bool NewPagePerCoefficient = false;
+    bool SuppressIdenticalRows = false;
+    bool OneDimensionAsRow = false;
+    std::int32_t DisplayMember4 = 1;
+    std::int32_t DisplayMember5 = 15;
+    // Writes in update mode are due on this pass; updated values are
+    // written on the last pass of the last subinterval.
+    bool UpdateWrites = false;
+    bool KeepUpdates = false;
+    // Element names read from files must follow the naming rules.
+    bool SERTAB = true;
+    // The range tests: of initial values ('y', 'w', 'n') and of updated or
+    // extrapolated values ('u', 'e', 'b', 'w', 'n'); the current and the
+    // minimum subinterval length, the automatic-accuracy letter and the
+    // verdict that the subinterval is accepted. Their counts are the
+    // shared record program::zgrcw1.
+    char InitialRangeTests = 'n';
+    char UpdatedRangeTests = 'n';
+    double SubintervalLength = 0.0;
+    float MinimumSubintervalLength = 0.0f;
+    char AccuracyLetter = ' ';
+    bool SubintervalAccepted = true;
 };
 
 // The model's statements in statement order, in three groups: the main
