@@ -431,6 +431,21 @@ statements::GroupContext groupContext() {
     c.LATERPASS = s.LATERPASS;
     c.ECHORD = s.ECHORD;
     c.AllValuesInRange = m().switches.AllValuesInRange;
+    c.AXSUN = command::runFileUnit(command::unit::kAuxStatement);
+    c.Files = auxiliaryHead.NUMFL;
+    c.DisplayUnit = command::runFileUnit(command::unit::kDisplay);
+    c.PageWidth = zgdspi.PageWidth;
+    c.PageLength = zgdspi.PageLength;
+    c.Decimals = zgdspi.Decimals;
+    c.NewPagePerCoefficient = zgdspl.NewPagePerCoefficient;
+    c.SuppressIdenticalRows = zgdspl.SuppressIdenticalRows;
+    c.OneDimensionAsRow = zgdspl.OneDimensionAsRow;
+    c.DisplayMember4 = zgdspi.Member4;
+    c.DisplayMember5 = zgdspi.Member5;
+    c.SERTAB = m().settings.ZemloElementStyle;
+    c.InitialRangeTests = zgrcw2.InitialValues;
+    c.UpdatedRangeTests = zgrcw2.UpdatedValues;
+    c.SubintervalLength = s.SUBLEN;
     return c;
 }
 

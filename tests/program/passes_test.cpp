@@ -431,6 +431,14 @@ TEST_F(Passes, TheSwitchesOfEachPass) {
         EXPECT_EQ(c.zeroDivide.NonzeroByZero, 0.0f);
         EXPECT_EQ(c.setMappingValuesInUse, 0);
         EXPECT_EQ(c.keepZeros, expected[i].keepZeros);
+        // What the groups hand on to the executors.
+        EXPECT_EQ(c.context.AXSUN, command::runFileUnit(command::unit::kAuxStatement));
+        EXPECT_EQ(c.context.DisplayUnit, command::runFileUnit(command::unit::kDisplay));
+        EXPECT_EQ(c.context.Files, auxiliaryHead.NUMFL);
+        EXPECT_EQ(c.context.PageWidth, zgdspi.PageWidth);
+        EXPECT_EQ(c.context.DisplayMember5, zgdspi.Member5);
+        EXPECT_EQ(c.context.SERTAB, zgmain.settings.ZemloElementStyle);
+        EXPECT_EQ(c.context.InitialRangeTests, zgrcw2.InitialValues);
     }
     // The plans: on pass 0 only the two reads of set mappings (actions 29
     // and 30) and their coefficients 1 and 2; on pass 1, with the value
