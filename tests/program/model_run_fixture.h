@@ -129,12 +129,18 @@ protected:
         return model;
     }
 
-    // The captured terminal lines, and whether one of them holds TEXT.
+    // The captured terminal lines, and whether they hold TEXT: on one line,
+    // or continued by the formatter on the next (a long file name breaks
+    // where the folder's length puts it; a continuation line begins with a
+    // blank, which is dropped when the lines are joined).
     std::vector<std::string> shownLines() const { return lines(cap.out()); }
     bool shows(const std::string& text) const {
         const std::vector<std::string> all = shownLines();
-        return std::any_of(all.begin(), all.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+        if (std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
+            return true;
+        std::string joined;
+        for (const std::string& l : all) joined += l.empty() ? l : l.substr(1);
+        return joined.find(text) != std::string::npos;
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(scratch.path() / name); }
 
