@@ -44,6 +44,11 @@
 //    files written (the first logical files after the data file, in the
 //    column written) are there, empty, before the groups are carried out, so that
 //    due writes reach the text, GAMS and Header Array writers;
+//  - 'd' and 'f' last read the same bytes as projection-mapping actions,
+//    carried out by zgpmp (caller "zg" for 'd', "rv" for 'f') on the
+//    example's tables, its sets at their full sizes and its coefficients
+//    allocated in the test model, until the first error or the end of the
+//    file: once on the preliminary pass, once on the first full pass;
 //  - 'e': a Header Array data file, read by zgssen (header "SRNO", a subset
 //    of 2 elements of a set of 4, room for 8), by zgrmpe (the whole
 //    mapping of COM into ALLT at "MAPS", then the subset MARG of COM
@@ -82,6 +87,7 @@
 #include "statements/range_tests.h"
 #include "statements/read_write_executor.h"
 #include "statements/set_executor.h"
+#include "statements/set_mapping_store.h"
 #include "headerarray/real_write.h"
 #include "command/run_files.h"
 #include "services/open_files.h"
@@ -115,6 +121,7 @@
 #include "tables/stores/work_arrays.h"
 #include "tables/table_file.h"
 #include "tests/models/table_setup.h"
+#include "tests/common/test_model.h"
 #include "tests/models/test_models.h"
 
 namespace {
@@ -624,6 +631,40 @@ void readWriteActions(std::string_view caller) {
     unloadSmallModel();
 }
 
+// The input's projection actions carried out by zgpmp with CALLER on the
+// example's tables, every set at its full size and every coefficient
+// allocated in the test model: on the preliminary pass (where the caller
+// "rv" places the mappings in the integer store), then on the first full
+// pass.
+void projectionMappings(std::string_view caller) {
+    loadModel(exampleStem());
+    tables::RunTables& r = tables::rvinc5;
+    tables::ModelTables& m = tables::rvinc1;
+    for (int s = 1; s <= r.NUMST; ++s) r.ssz(s) = r.szub(s);
+    for (int c = 1; c <= m.NUMCS; ++c) m.cswkst(c) = 0;
+    testing_support::setTestModelFromTables();
+    FixedString err = services::newErrorText();
+    for (int c = 1; c <= m.NUMCS; ++c) testing_support::testModel().allocate(c, r.ssz, err);
+    if (services::isError(err)) fail("the example's coefficients", err.trimmed());
+    for (const bool preliminary : {true, false}) {
+        program::zgprei.PreliminaryPass = preliminary;
+        const int unit = openOld(inputPath());
+        FixedString e = services::newErrorText();
+        constexpr int kMostGroups = 200;
+        for (int group = 0; group < kMostGroups && !services::isError(e); ++group) {
+            platform::AllocationOverride cap({.byteLimit = 64u << 20});
+            statements::zgpmp(caller, unit, !preliminary, e);
+            check("zgpmp", e);
+        }
+        closeAndGiveBack(unit);
+    }
+    testing_support::setTestModel({});
+    tables::psimmod2 = tables::PostSimulationValues{};
+    program::zgtpri = program::CoefficientStoreScheme{};
+    program::zgprei = program::PreliminaryPass{};
+    unloadSmallModel();
+}
+
 // Reads the input as a Header Array data file of subset numbers and set
 // mappings.
 void readSetData() {
@@ -785,6 +826,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_harness::startInput(data, size);
         readSetRecords(mode == 'd');
         readWriteActions(mode == 'd' ? "zg" : "rv");
+        projectionMappings(mode == 'd' ? "zg" : "rv");
     } else if (mode == 'e') {
         fuzz_harness::startInput(data, size);
         readSetData();

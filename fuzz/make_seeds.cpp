@@ -9,7 +9,9 @@
 // tags (after "f"), two range tests (after "d") and a data file of
 // subset numbers, set mappings and the names of a set (after "e", twice:
 // the names as 12 and as 8 characters); and READ, WRITE and DISPLAY
-// groups of the small model's coefficients (after "d" and after "f").
+// groups of the small model's coefficients (after "d" and after "f"); and
+// projection mappings over the example's sets (after "d" with their code
+// records, after "f" without).
 // The files are small Header Array files of both write styles, holding
 // every kind of array the readers know, some of them in several records,
 // record blocks of every kind, an Equations file in each style, a file
@@ -282,6 +284,21 @@ bool setSeeds(const std::string& folder) {
         ranges.push_back(auxwrite::dataRecord({integer(1), integer(3), text("VAL", 12), logical(moment == 'u')}));
     }
     if (!recordSeed(ranges, folder, "small_range_tests", 'd')) return false;
+    // Projection mappings of the example: DAGG_COMM (4), the product of
+    // RGN (2) and FCT (2), onto either factor into its integer coefficient
+    // 1; SSECT_COMM (2), the product of RGN and INVG (1), into coefficient 2.
+    auxwrite::RecordList coded, plain;
+    for (const std::array<std::int32_t, 5>& p : {std::array<std::int32_t, 5>{1, 11, 1, 3, 1},
+                                                 std::array<std::int32_t, 5>{1, 11, 1, 3, 3},
+                                                 std::array<std::int32_t, 5>{2, 12, 1, 4, 1}}) {
+        const auxwrite::Record record =
+            auxwrite::dataRecord({integer(p[0]), integer(p[1]), integer(p[2]), integer(p[3]), integer(p[4])});
+        coded.push_back(auxwrite::tag("pm"));
+        coded.push_back(record);
+        plain.push_back(record);
+    }
+    if (!recordSeed(coded, folder, "example_projections", 'd')) return false;
+    if (!recordSeed(plain, folder, "example_projections_rv", 'f')) return false;
     for (const int length : {12, 8}) {
         const std::string name = length == 12 ? "small_set_data" : "small_set_data_short_names";
         const std::string data = folder + "/" + name + ".tmp";
