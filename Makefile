@@ -1,6 +1,6 @@
 # make test: build and run every test, optimised and with sanitizers.
 # make run:  build, then run the program on the bundled example
-#            (program/pulsar/example/start.cmf), in a fresh scratch folder
+#            (program/pulsar/example/pulsar.cmf), in a fresh scratch folder
 #            (build/run).
 JOBS ?= $(shell nproc)
 
@@ -18,7 +18,7 @@ build-asan:
 
 # Builds only the program and what it needs (its Auxiliary files beside it
 # and the example's data file), not the tests; then runs the example's
-# start.cmf in the emptied build/run, with the example's Command files and
+# pulsar.cmf in the emptied build/run, with the example's Command files and
 # the data file from the build tree.
 run:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -27,7 +27,7 @@ run:
 	mkdir -p build/run
 	cp program/pulsar/example/pulsar.cmf program/pulsar/example/start.cmf \
 	  build/program/pulsar/example/pulsar_in.har build/run/
-	cd build/run && ../program/pulsar/pulsar -cmf start.cmf
+	cd build/run && ../program/pulsar/pulsar -cmf pulsar.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -25,11 +25,7 @@ TEST(PulsarExample, AVariantChangingTheAuxiliaryFilesRunsACopyOfTheProgram) {
     const std::string program = testing_support::writeGenerated(scratch.path(), {"--variant", "gams"});
     EXPECT_EQ(fs::path(program).parent_path(), scratch.path());
     EXPECT_TRUE(fs::exists(program));
-    // start.cmf: the model's statements, which give its sets their
-    // elements before the coefficient values are written, are not carried
-    // out yet, so the full run of pulsar.cmf cannot end well.
-    fs::copy_file(testing_support::exampleSource() / "start.cmf", scratch.path() / "start.cmf");
-    const testing_support::Outcome r = testing_support::runPulsar(program, "start.cmf");
+    const testing_support::Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Full path name of running EXE is:"), std::string::npos);
 
