@@ -1,0 +1,240 @@
+// Whole runs of pulsar as a child in a scratch folder: the full example
+// against every golden file, start.cmf, the extra pass of "-deb=161" and
+// the variants that pulsargen writes, each with the lines its LOG must hold
+// (in order), the texts it must not hold, its exit status and its CVL file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/pulsar_run.h"
+#include "tests/common/scratch.h"
+#include "tests/headerarray/ha_files.h"
+#include "tests/pulsar/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pulsar_testing::Lines;
+using testing_support::Outcome;
+
+const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
+
+Lines fileLines(const fs::path& path) {
+    if (!fs::exists(path)) return {};
+    return pulsar_testing::textLines(testing_support::ScratchDir::readFile(path.string()));
+}
+
+// What a run wrote: the LOG file, then the terminal.
+Lines everything(const Outcome& r) {
+    Lines all = fileLines("pulsar.log");
+    const Lines out = pulsar_testing::textLines(r.out);
+    all.insert(all.end(), out.begin(), out.end());
+    return all;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+// The number of LOG lines holding TEXT.
+std::size_t countHolding(const Lines& lines, const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+// Some line holds every one of PARTS.
+bool someLineHoldsAll(const Lines& lines, const std::vector<std::string>& parts) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return std::all_of(parts.begin(), parts.end(),
+                           [&](const std::string& p) { return l.find(p) != std::string::npos; });
+    });
+}
+
+class PulsarEndToEnd : public ha_testing::HeaderArrayTest {
+protected:
+    // The golden description of the example's CVL file.
+    static Lines goldenCvl() { return fileLines(kGolden / "pulsar.cvl.txt"); }
+
+    // LINES (of the file NAME) hold IN_ORDER and none of ABSENT.
+    static void expectLines(const std::string& name, const Lines& lines, const Lines& inOrder, const Lines& absent) {
+        const std::vector<std::string> found = pulsar_testing::compareLog(name, lines, inOrder, absent);
+        EXPECT_TRUE(found.empty()) << joined(found) << "--- " << name << ":\n" << joined(lines);
+    }
+    static void expectLog(const Lines& log, const Lines& inOrder, const Lines& absent) {
+        expectLines("pulsar.log", log, inOrder, absent);
+    }
+
+    // The Header Array file NAME holds the arrays SPEC describes.
+    static void expectCvl(const std::string& name, const Lines& spec) {
+        ASSERT_TRUE(fs::exists(name)) << name;
+        const std::vector<std::string> found = pulsar_testing::compareCvl(name, spec);
+        EXPECT_TRUE(found.empty()) << joined(found);
+    }
+
+    testing_support::ScratchDir scratch;
+};
+
+TEST_F(PulsarEndToEnd, TheFullExampleMatchesEveryGoldenFile) {
+    testing_support::copyExample(scratch.path());
+    const Outcome r = testing_support::runPulsar(testing_support::pulsarProgram(), "pulsar.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* name : {"pulsar.log", "pulsar_out.txt", "pulsar.dis", "pulsar.cvl"})
+        EXPECT_TRUE(fs::exists(name)) << name;
+    const std::vector<std::string> found = pulsar_testing::compareRun(scratch.path(), kGolden);
+    EXPECT_TRUE(found.empty()) << joined(found);
+}
+
+TEST_F(PulsarEndToEnd, StartReadsComputesWritesAndDisplaysWithoutACvlFile) {
+    testing_support::copyExample(scratch.path());
+    const Outcome r = testing_support::runPulsar(testing_support::pulsarProgram(), "start.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectLog(fileLines("pulsar.log"),
+              {"--->  Beginning the reads, formulas (etc).", "Reading 'TMSK_DEN'", "Reading 'TMSK_NUM'",
+               "Formula for 'TMSK_L'", "Formula for 'TMSK_HAT'", "Writing 'TMSK_HAT'", "Displaying 'TMSK_L'",
+               "(The program has completed without error.)"},
+              {"nowhere Reading 'V03'", "nowhere CVL"});
+    EXPECT_FALSE(fs::exists("pulsar.cvl"));
+    EXPECT_TRUE(fs::exists("pulsar_out.txt"));
+    EXPECT_TRUE(fs::exists("pulsar.dis"));
+}
+
+TEST_F(PulsarEndToEnd, TheExtraPassReadsNothingAgainAndKeepsTheCvlFile) {
+    testing_support::copyExample(scratch.path());
+    const Outcome r = testing_support::runChild(testing_support::pulsarProgram(), {"-cmf", "pulsar.cmf", "-deb=161"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const Lines log = fileLines("pulsar.log");
+    expectLog(log,
+              {"[Doing extra pass to get updated coefficient values", "from this solution.]",
+               "--->  Beginning the reads, formulas (etc).", "(The program has completed without error.)"},
+              {});
+    EXPECT_EQ(countHolding(log, "--->  Beginning the reads, formulas (etc)."), 2u) << joined(log);
+    // The extra pass's plan marks no read, formula or range test.
+    EXPECT_EQ(countHolding(log, "Reading 'V03'"), 1u);
+    EXPECT_EQ(countHolding(log, "Reading 'TMSK_NUM'"), 1u);
+    EXPECT_EQ(countHolding(log, " Formula for"), 2u);
+    EXPECT_EQ(countHolding(log, "(Checking that values"), 2u);
+    expectCvl("pulsar.cvl", goldenCvl());
+}
+
+// One variant: its LOG lines in order, the texts no line may hold, lines
+// that must hold several texts at once, its exit status, whether the CVL
+// file is left and what it holds, and what the WRITE's file holds.
+struct VariantCase {
+    const char* variant;
+    int status;
+    Lines inOrder;
+    Lines absent;
+    std::vector<std::vector<std::string>> together;
+    bool cvl;
+    Lines cvlSpec;  // the CVL file's contents compared (pulsar.cvl.txt's format)
+    const char* output = nullptr;  // the WRITE's file, when it is checked
+    Lines outputLines;             // its lines in order, for a text file
+    Lines outputArrays;            // its arrays (pulsar.cvl.txt's format), for a Header Array file
+};
+
+class PulsarVariant : public PulsarEndToEnd, public ::testing::WithParamInterface<VariantCase> {};
+
+const Lines kRangeTestLines = {
+    "(Checking that values of 'TMSK_NUM' are in the required range.)",
+    "%% Test that initial values of TMSK_NUM GE 0 fails since",
+};
+
+// RDTX of the CVL file when READ 3 is from a text file: "r" for it,
+// blanks for the 23 other reads.
+std::string rdtxWithText() {
+    std::string line = "texts RDTX \"\" \"\" r";
+    for (int k = 4; k <= 24; ++k) line += " \"\"";
+    return line;
+}
+
+std::vector<VariantCase> variantCases() {
+    Lines fatal = kRangeTestLines;
+    fatal.insert(fatal.end(), {"(Writing the Coefficient Values (CVL) file.)",
+                               "Values of at least one coefficient are not in the required range.",
+                               "(See the earlier message.)", "~E-Coeff out of range"});
+    Lines warn = kRangeTestLines;
+    warn.insert(warn.end(), {"(Writing the Coefficient Values (CVL) file.)",
+                             "%%WARNING. There have been 1 range-check warnings.", "~Initial",
+                             "(The program has completed without error.)"});
+    const std::vector<std::string> failing = {"TMSK_NUM(", "D3", "R2", "R1", "=-1.0000000"};
+    const Lines setErrorTraces = {"~(ERROR RETURN FROM ROUTINE: ZGST", "~(ERROR RETURN FROM ROUTINE: M00001",
+                                  "~(ERROR RETURN FROM ROUTINE: ZGPROG"};
+    auto withTraces = [&](Lines first) {
+        first.insert(first.end(), setErrorTraces.begin(), setErrorTraces.end());
+        return first;
+    };
+    return {
+        {"range-fatal", 1, fatal, {"nowhere range-check warnings"}, {failing}, true,
+         {"values 0024 0 5 -1 1 1 2 0.5 4", "values 0025 0 0 -0.5 0.25 1 2 0.5 4",
+          "values 0026 0 0 -300 300 0 -50 100 -75"}},
+        {"range-warn", 0, warn,
+         {"nowhere Values of at least one coefficient", "nowhere See the earlier message", "nowhere E-"},
+         {failing}, true, {}},
+        {"name-digit", 1, withTraces({"Set 'MOB'", "~E-Illegal element name (ZEMLO style)"}), {}, {}, false, {}},
+        {"name-dup", 1, withTraces({"Set 'MOB'", "~E-Duplicate names"}), {}, {}, false, {}},
+        {"not-onto", 1,
+         {"--->  Beginning the preliminary pass (aimed at sets and subsets).",
+          "%% Set mapping \"DISA_COMM\" is not onto since nothing from",
+          "set \"DAGG_COMM\" maps onto element \"C2\" of set \"TRAD_COMM\".", "~E-Mapping DISA_COMM    is not onto",
+          "~(ERROR RETURN FROM ROUTINE: ZGCHMR", "~(ERROR RETURN FROM ROUTINE: M00003",
+          "~(ERROR RETURN FROM ROUTINE: ZGPROG"},
+         {"nowhere Beginning the reads, formulas (etc)."}, {}, false, {}},
+        {"not-codomain", 1,
+         {"%% The element 'C9' is not in the codomain of", "the set mapping 'DISA_COMM'.",
+          "~(ERROR RETURN FROM ROUTINE: ZGRMPE", "~E-Element not in codomain", "~(ERROR RETURN FROM ROUTINE: M00001",
+          "~(ERROR RETURN FROM ROUTINE: ZGPROG"},
+         {}, {}, false, {}},
+        {"cor-fatal", 1,
+         {"Reading 'V03'", "~information mismatch reading", "~E:Check-on-read fatal error",
+          "~(ERROR RETURN FROM ROUTINE: ZGPROG"},
+         {"nowhere Reading 'V04'"}, {}, false, {}},
+        {"cor-warn", 0,
+         {"Reading 'V03'", "~info mismatch reading", "Reading 'V04'", "(The program has completed without error.)",
+          "~(There were"},
+         {"nowhere E:Check-on-read fatal error"}, {}, true, {}},
+        {"text-read", 0,
+         {"Reading 'V03'", "Reading 'V04'", "(The program has completed without error.)"}, {}, {}, true,
+         {"values 0003 1 3 2 4", rdtxWithText()}},
+        {"text-read-bad", 1,
+         {"Reading 'V03'", "~E-", "~(ERROR RETURN FROM ROUTINE: ZGSCRS", "~(ERROR RETURN FROM ROUTINE: ZGPROG"},
+         {"nowhere Reading 'V04'", "nowhere completed without error"}, {}, false, {}},
+        {"gams", 0, {"Writing 'TMSK_HAT'", "(The program has completed without error.)"}, {}, {}, true, {},
+         "pulsar_out.txt", {"SET SSECT_COMM /", "D3", "D4", "/;", "SET RGN /", "R1", "R2", "/;",
+                            "~PARAMETER TMSK_HAT( SSECT_COMM, RGN, RGN)"}},
+        {"har-write", 0, {"Writing 'TMSK_HAT'", "(The program has completed without error.)"}, {}, {}, true, {},
+         "pulsar_out.har", {},
+         {"shape THAT RE 2 2 2", "values THAT 0 0 100 300 0 -50 100 -75",
+          "labels THAT TMSK_HAT SSECT_COMM=D3,D4 RGN=R1,R2 RGN=R1,R2"}},
+    };
+}
+
+TEST_P(PulsarVariant, GivesItsExpectedResults) {
+    const VariantCase& c = GetParam();
+    const std::string program = testing_support::writeGenerated(scratch.path(), {"--variant", c.variant});
+    const Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    const Lines all = everything(r);
+    expectLog(all, c.inOrder, c.absent);
+    for (const std::vector<std::string>& parts : c.together)
+        EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << joined(all);
+    EXPECT_EQ(fs::exists("pulsar.cvl"), c.cvl);
+    if (c.cvl && !c.cvlSpec.empty()) expectCvl("pulsar.cvl", c.cvlSpec);
+    if (!c.output) return;
+    ASSERT_TRUE(fs::exists(c.output)) << c.output;
+    if (!c.outputLines.empty()) expectLines(c.output, fileLines(c.output), c.outputLines, {});
+    if (!c.outputArrays.empty()) expectCvl(c.output, c.outputArrays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, PulsarVariant, ::testing::ValuesIn(variantCases()),
+                         [](const ::testing::TestParamInfo<VariantCase>& info) {
+                             std::string name = info.param.variant;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
