@@ -276,10 +276,10 @@ protected:
         emptySets();
         cap.clear();
     }
-    // The statement groups are stand-ins, so no set statement gives a set
-    // its size or its elements: every set whose size is still unknown is
-    // made empty, without known element names, and the coefficients over
-    // it have no values.
+    // The test model's statement groups only record their calls, so no set
+    // statement gives a set its size or its elements: every set whose size
+    // is still unknown is made empty, without known element names, and the
+    // coefficients over it have no values.
     static void emptySets() {
         tables::RunTables& r = tables::rvinc5;
         for (int i = 1; i <= r.NUMST; ++i) {
