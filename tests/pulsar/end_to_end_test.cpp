@@ -27,14 +27,6 @@ Lines fileLines(const fs::path& path) {
     return pulsar_testing::textLines(testing_support::ScratchDir::readFile(path.string()));
 }
 
-// What a run wrote: the LOG file, then the terminal.
-Lines everything(const Outcome& r) {
-    Lines all = fileLines("pulsar.log");
-    const Lines out = pulsar_testing::textLines(r.out);
-    all.insert(all.end(), out.begin(), out.end());
-    return all;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += l + "\n";
@@ -70,7 +62,7 @@ protected:
     }
 
     // The Header Array file NAME holds the arrays SPEC describes.
-    static void expectCvl(const std::string& name, const Lines& spec) {
+    static void expectArrays(const std::string& name, const Lines& spec) {
         ASSERT_TRUE(fs::exists(name)) << name;
         const std::vector<std::string> found = pulsar_testing::compareCvl(name, spec);
         EXPECT_TRUE(found.empty()) << joined(found);
@@ -118,7 +110,7 @@ TEST_F(PulsarEndToEnd, TheExtraPassReadsNothingAgainAndKeepsTheCvlFile) {
     EXPECT_EQ(countHolding(log, "Reading 'TMSK_NUM'"), 1u);
     EXPECT_EQ(countHolding(log, " Formula for"), 2u);
     EXPECT_EQ(countHolding(log, "(Checking that values"), 2u);
-    expectCvl("pulsar.cvl", goldenCvl());
+    expectArrays("pulsar.cvl", goldenCvl());
 }
 
 // One variant: its LOG lines in order, the texts no line may hold, lines
@@ -162,11 +154,11 @@ std::vector<VariantCase> variantCases() {
                              "%%WARNING. There have been 1 range-check warnings.", "~Initial",
                              "(The program has completed without error.)"});
     const std::vector<std::string> failing = {"TMSK_NUM(", "D3", "R2", "R1", "=-1.0000000"};
-    const Lines setErrorTraces = {"~(ERROR RETURN FROM ROUTINE: ZGST", "~(ERROR RETURN FROM ROUTINE: M00001",
-                                  "~(ERROR RETURN FROM ROUTINE: ZGPROG"};
-    auto withTraces = [&](Lines first) {
-        first.insert(first.end(), setErrorTraces.begin(), setErrorTraces.end());
-        return first;
+    // The set executor's failure: its trace, the error text, the traces
+    // of the statement group and of the main program.
+    auto setError = [](const std::string& text) -> Lines {
+        return {"Set 'MOB'", "~(ERROR RETURN FROM ROUTINE: ZGST", "~" + text, "~(ERROR RETURN FROM ROUTINE: M00001",
+                "~(ERROR RETURN FROM ROUTINE: ZGPROG"};
     };
     return {
         {"range-fatal", 1, fatal, {"nowhere range-check warnings"}, {failing}, true,
@@ -175,13 +167,13 @@ std::vector<VariantCase> variantCases() {
         {"range-warn", 0, warn,
          {"nowhere Values of at least one coefficient", "nowhere See the earlier message", "nowhere E-"},
          {failing}, true, {}},
-        {"name-digit", 1, withTraces({"Set 'MOB'", "~E-Illegal element name (ZEMLO style)"}), {}, {}, false, {}},
-        {"name-dup", 1, withTraces({"Set 'MOB'", "~E-Duplicate names"}), {}, {}, false, {}},
+        {"name-digit", 1, setError("E-Illegal element name (ZEMLO style)"), {}, {}, false, {}},
+        {"name-dup", 1, setError("E-Duplicate names"), {}, {}, false, {}},
         {"not-onto", 1,
          {"--->  Beginning the preliminary pass (aimed at sets and subsets).",
           "%% Set mapping \"DISA_COMM\" is not onto since nothing from",
-          "set \"DAGG_COMM\" maps onto element \"C2\" of set \"TRAD_COMM\".", "~E-Mapping DISA_COMM    is not onto",
-          "~(ERROR RETURN FROM ROUTINE: ZGCHMR", "~(ERROR RETURN FROM ROUTINE: M00003",
+          "set \"DAGG_COMM\" maps onto element \"C2\" of set \"TRAD_COMM\".", "~(ERROR RETURN FROM ROUTINE: ZGCHMR",
+          "~E-Mapping DISA_COMM    is not onto", "~(ERROR RETURN FROM ROUTINE: M00003",
           "~(ERROR RETURN FROM ROUTINE: ZGPROG"},
          {"nowhere Beginning the reads, formulas (etc)."}, {}, false, {}},
         {"not-codomain", 1,
@@ -218,16 +210,16 @@ TEST_P(PulsarVariant, GivesItsExpectedResults) {
     const std::string program = testing_support::writeGenerated(scratch.path(), {"--variant", c.variant});
     const Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    const Lines all = everything(r);
+    const Lines all = fileLines("pulsar.log");
     expectLog(all, c.inOrder, c.absent);
     for (const std::vector<std::string>& parts : c.together)
         EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << joined(all);
     EXPECT_EQ(fs::exists("pulsar.cvl"), c.cvl);
-    if (c.cvl && !c.cvlSpec.empty()) expectCvl("pulsar.cvl", c.cvlSpec);
+    if (c.cvl && !c.cvlSpec.empty()) expectArrays("pulsar.cvl", c.cvlSpec);
     if (!c.output) return;
     ASSERT_TRUE(fs::exists(c.output)) << c.output;
     if (!c.outputLines.empty()) expectLines(c.output, fileLines(c.output), c.outputLines, {});
-    if (!c.outputArrays.empty()) expectCvl(c.output, c.outputArrays);
+    if (!c.outputArrays.empty()) expectArrays(c.output, c.outputArrays);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, PulsarVariant, ::testing::ValuesIn(variantCases()),
