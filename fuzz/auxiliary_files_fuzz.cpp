@@ -542,6 +542,26 @@ int openNew(const std::string& path, bool headerArray) {
     return unit;
 }
 
+// Ends the run when a scratch array (integer or real) was left allocated.
+void checkWorkArraysFreed(std::string_view what) {
+    checkScratchFreed(what);
+    if (tables::qvrwk.rwork.allocated()) fail(what, "rwork left allocated");
+}
+
+// After the read, write and extra actions of one input: what they left in
+// the shared records forgotten, the action folder removed and the model
+// unloaded.
+void forgetActionRun() {
+    statements::gamsSetLists = statements::GamsSetLists{};
+    tables::rvinc7 = tables::UpdateValues{};
+    tables::psimmod2 = tables::PostSimulationValues{};
+    program::zgtpri = program::CoefficientStoreScheme{};
+    program::zgprei = program::PreliminaryPass{};
+    std::error_code ec;
+    std::filesystem::remove_all(actionFolder(), ec);
+    unloadSmallModel();
+}
+
 // The input's groups carried out by zgscrs with CALLER, on the small
 // model's tables: the plan "n" on the preliminary pass, then the plan "y"
 // on pass 1 with the fixed data file.
@@ -608,8 +628,7 @@ void readWriteActions(std::string_view caller) {
             platform::AllocationOverride cap({.byteLimit = 64u << 20});
             statements::zgscrs(context, e);
             checkAction(e);
-            checkScratchFreed("zgscrs");
-            if (tables::qvrwk.rwork.allocated()) fail("zgscrs", "rwork left allocated");
+            checkWorkArraysFreed("zgscrs");
         }
         closeAndGiveBack(unit);
         platform::closeUnit(rdun);
@@ -622,13 +641,7 @@ void readWriteActions(std::string_view caller) {
     closeAndGiveBack(rdun);
     closeAndGiveBack(wrun);
     closeAndGiveBack(display);
-    statements::gamsSetLists = statements::GamsSetLists{};
-    tables::rvinc7 = tables::UpdateValues{};
-    tables::psimmod2 = tables::PostSimulationValues{};
-    program::zgtpri = program::CoefficientStoreScheme{};
-    program::zgprei = program::PreliminaryPass{};
-    fs::remove_all(actionFolder(), ec);
-    unloadSmallModel();
+    forgetActionRun();
 }
 
 // The input's projection actions carried out by zgpmp with CALLER on the
@@ -750,23 +763,16 @@ void extraActions() {
         }
         const FixedString& e = program::qvmain1;
         checkAction(e);
-        checkScratchFreed("the extra-action loop");
-        if (tables::qvrwk.rwork.allocated()) fail("the extra-action loop", "rwork left allocated");
+        checkWorkArraysFreed("the extra-action loop");
         if (services::isError(e)) break;
     }
     for (int* unit : {&exs, &display, &m.dataUnits.RDUN, &m.dataUnits.WRUN}) {
         if (*unit > 0) closeAndGiveBack(*unit);
         *unit = 0;
     }
-    statements::gamsSetLists = statements::GamsSetLists{};
     program::zgmain = program::MainProgram{};
     program::qvmain1.clear();
-    tables::rvinc7 = tables::UpdateValues{};
-    tables::psimmod2 = tables::PostSimulationValues{};
-    program::zgtpri = program::CoefficientStoreScheme{};
-    program::zgprei = program::PreliminaryPass{};
-    fs::remove_all(actionFolder(), ec);
-    unloadSmallModel();
+    forgetActionRun();
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "platform/io_status.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
-#include "program/records/auxiliary_head.h"
+#include "program/passes.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -35,42 +35,13 @@ MainProgram& m() { return zgmain; }
 
 int exsUnit() { return command::runFileUnit(command::unit::kExs); }
 
-// What the read, write and display executor is handed on this pass.
+// What the read, write and display executor is handed on this pass: the
+// run context of the statement groups, with the records read from the EXS
+// file and the writes in update mode due as the pass's writes are.
 statements::ReadWriteContext readWriteContext() {
-    const PassState& s = m().passes;
-    const RunSwitches& w = m().switches;
-    const command::DataFileUnits& u = m().dataUnits;
-    statements::ReadWriteContext x;
-    x.caller = "zg";
-    x.actions = 1;
-    x.firstPass = s.FIRSTOFSOL1;
-    x.updateWrites = w.WRITETODO;
-    x.redirectReads = s.LATERPASS;
-    x.recordUnit = exsUnit();
-    x.readUnit = u.RDUN;
-    x.writeUnit = u.WRUN;
-    x.displayUnit = command::runFileUnit(command::unit::kDisplay);
-    x.readFile = u.LFNORD;
-    x.writeFile = u.LFNOWR;
-    x.writeKind = u.LFFOWR.view().empty() ? ' ' : u.LFFOWR.view()[0];
-    x.files = auxiliaryHead.NUMFL;
-    x.readColumn = s.RDFSNO;
-    x.writeColumn = s.WRFSNO;
-    x.pageWidth = zgdspi.PageWidth;
-    x.pageLength = zgdspi.PageLength;
-    x.decimals = zgdspi.Decimals;
-    x.pass = s.SHOWNPASS;
-    x.passes = s.SHOWNPASSES;
-    x.subinterval = zgpf1.Subinterval;
-    x.attempt = s.ATTEMPT;
-    x.subintervals = zgpf1.Subintervals;
-    x.newPagePerCoefficient = zgdspl.NewPagePerCoefficient;
-    x.suppressIdenticalRows = zgdspl.SuppressIdenticalRows;
-    x.oneDimensionAsRow = zgdspl.OneDimensionAsRow;
-    x.displayMember4 = zgdspi.Member4;
-    x.displayMember5 = zgdspi.Member5;
-    x.progress = s.ECHORD;
-    return x;
+    statements::GroupContext run = groupContext();
+    run.UpdateWrites = m().switches.WRITETODO;
+    return statements::readWriteContext(run, exsUnit());
 }
 
 // The files the executor opened or closed on the data-file units.

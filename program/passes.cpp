@@ -409,6 +409,8 @@ void takeSetsFromBcvFile() {
     }
 }
 
+}  // namespace
+
 statements::GroupContext groupContext() {
     const PassState& s = p();
     const command::DataFileUnits& u = m().dataUnits;
@@ -448,6 +450,8 @@ statements::GroupContext groupContext() {
     c.SubintervalLength = s.SUBLEN;
     return c;
 }
+
+namespace {
 
 // A statement group with the run context of the pass; what the executors
 // changed of the context is taken back.

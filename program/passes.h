@@ -10,6 +10,7 @@
 #pragma once
 
 #include "program/main_program.h"
+#include "statements/model_interface.h"
 
 namespace program {
 
@@ -35,6 +36,10 @@ Next makePass();
 // and an Equations file the run starts from checked against the Auxiliary
 // files.
 void prepareAfterPreliminaryPass();
+// The run context of this pass that the statement groups are handed:
+// the data-file units and what is open on them, the pass numbering and
+// switches, the Display file's and the range tests' settings.
+statements::GroupContext groupContext();
 // The loop tests after every pass: back to "again", to the extra-pass
 // entry, to the head of the solution loop, or on to the normal end.
 Next testLoops();

@@ -1183,6 +1183,47 @@ bool Executor::end() {
 
 }  // namespace
 
+ReadWriteContext readWriteContext(const GroupContext& run, int recordUnit) {
+    ReadWriteContext x;
+    x.caller = "zg";
+    x.actions = 1;
+    x.firstPass = run.FIRSTOFSOL1;
+    x.updateWrites = run.UpdateWrites;
+    x.redirectReads = run.LATERPASS;
+    x.recordUnit = recordUnit;
+    x.readUnit = run.RDUN;
+    x.writeUnit = run.WRUN;
+    x.displayUnit = run.DisplayUnit;
+    x.workUnit = run.WorkUnit;
+    x.readFile = run.LFNORD;
+    x.writeFile = run.LFNOWR;
+    x.writeKind = run.LFFOWR;
+    x.files = run.Files;
+    x.readColumn = run.RDFSNO;
+    x.writeColumn = run.WRFSNO;
+    x.pageWidth = run.PageWidth;
+    x.pageLength = run.PageLength;
+    x.decimals = run.Decimals;
+    x.writeForm = run.WriteForm;
+    x.workRecordLength = run.WorkRecordLength;
+    x.pass = run.SHOWNPASS;
+    x.passes = run.SHOWNPASSES;
+    x.subinterval = run.Subinterval;
+    x.attempt = run.ATTEMPT;
+    x.subintervals = run.Subintervals;
+    x.terminalOrder = run.TerminalOrder;
+    x.ucshm = false;
+    x.newPagePerCoefficient = run.NewPagePerCoefficient;
+    x.suppressIdenticalRows = run.SuppressIdenticalRows;
+    x.oneDimensionAsRow = run.OneDimensionAsRow;
+    x.displayMember4 = run.DisplayMember4;
+    x.displayMember5 = run.DisplayMember5;
+    x.textWriteSetting = run.TextWriteSetting;
+    x.keepUpdates = run.KeepUpdates;
+    x.progress = run.ECHORD;
+    return x;
+}
+
 void zgscrs(ReadWriteContext& context, CharField errmes) {
     for (int n = 0; n < context.actions; ++n) {
         ReadWriteAction action;

@@ -19,9 +19,9 @@
 
 namespace statements {
 
-// What every caller hands to zgscrs, filled the same way by the model's
-// statement groups, the extra-action loop and the extra-statement
-// dispatcher. The value stores are not part of it: the executor takes
+// What every caller hands to zgscrs: the model's statement groups and the
+// extra-action loop (with its dispatcher) fill it alike, by
+// readWriteContext below. The value stores are not part of it: the executor takes
 // their locations and sizes afresh from their records at every call.
 struct ReadWriteContext {
     // "zg" a generated program, "rv" the interpreter.
@@ -142,6 +142,12 @@ struct ReadWriteAction {
     int dataUnit = 0, readingUnit = 0;
     char kindLetter = 't', direction = 'r';
 };
+
+struct GroupContext;
+
+// What zgscrs is handed on this pass, from the run context RUN of the
+// statement groups, with the records read from RECORDUNIT.
+ReadWriteContext readWriteContext(const GroupContext& run, int recordUnit);
 
 // Carries out CONTEXT.actions actions (one) whose records stand next on
 // CONTEXT.recordUnit.

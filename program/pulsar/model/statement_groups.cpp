@@ -109,7 +109,7 @@ public:
 
     // A READ, WRITE or DISPLAY statement.
     bool readWrite() {
-        ReadWriteContext x = readWriteContext();
+        ReadWriteContext x = readWriteContext(c_, c_.AXSUN);
         zgscrs(x, err_);
         c_.LFNORD = x.readFile;
         c_.LFNOWR = x.writeFile;
@@ -217,48 +217,6 @@ private:
         nssmp = static_cast<std::int32_t>(used);
         zgincp(static_cast<int>(required), tables::rvinc6.DSSMP, "DSSMP", err_);
         return goOn();
-    }
-
-    // What zgscrs is handed, from the run context.
-    ReadWriteContext readWriteContext() const {
-        ReadWriteContext x;
-        x.caller = "zg";
-        x.actions = 1;
-        x.firstPass = c_.FIRSTOFSOL1;
-        x.updateWrites = c_.UpdateWrites;
-        x.redirectReads = c_.LATERPASS;
-        x.recordUnit = c_.AXSUN;
-        x.readUnit = c_.RDUN;
-        x.writeUnit = c_.WRUN;
-        x.displayUnit = c_.DisplayUnit;
-        x.workUnit = c_.WorkUnit;
-        x.readFile = c_.LFNORD;
-        x.writeFile = c_.LFNOWR;
-        x.writeKind = c_.LFFOWR;
-        x.files = c_.Files;
-        x.readColumn = c_.RDFSNO;
-        x.writeColumn = c_.WRFSNO;
-        x.pageWidth = c_.PageWidth;
-        x.pageLength = c_.PageLength;
-        x.decimals = c_.Decimals;
-        x.writeForm = c_.WriteForm;
-        x.workRecordLength = c_.WorkRecordLength;
-        x.pass = c_.SHOWNPASS;
-        x.passes = c_.SHOWNPASSES;
-        x.subinterval = c_.Subinterval;
-        x.attempt = c_.ATTEMPT;
-        x.subintervals = c_.Subintervals;
-        x.terminalOrder = c_.TerminalOrder;
-        x.ucshm = false;
-        x.newPagePerCoefficient = c_.NewPagePerCoefficient;
-        x.suppressIdenticalRows = c_.SuppressIdenticalRows;
-        x.oneDimensionAsRow = c_.OneDimensionAsRow;
-        x.displayMember4 = c_.DisplayMember4;
-        x.displayMember5 = c_.DisplayMember5;
-        x.textWriteSetting = c_.TextWriteSetting;
-        x.keepUpdates = c_.KeepUpdates;
-        x.progress = c_.ECHORD;
-        return x;
     }
 
     GroupContext& c_;
