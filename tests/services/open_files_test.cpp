@@ -592,7 +592,9 @@ TEST_F(OpenFiles, EchoOfFullNames) {
     std::string expected = "! (Opened existing file '" + shortName + "'.)\n";
     expected += "! (Opened new file\n";
     EXPECT_EQ(written.substr(0, expected.size()), expected);
-    if (longName.size() + 5 <= 200) {
+    // The line "! '<name>'.)" keeps its ")" when it fits the listing's
+    // 200 characters.
+    if (longName.size() + 6 <= 200) {
         EXPECT_EQ(written.substr(expected.size()), "! '" + longName + "'.)\n");
     }
 
