@@ -82,18 +82,7 @@ void reserveSubsetPlace() {
     checkRecord(1, litsn, "E 3 130");
     checkRecord(litsn, r.NUMST, "E 3 140");
     if (kind != 'C' && settp != 'n') return;
-    const char letter = r.sspostsim(ssno).view()[0];
-    const bool thisPass = (letter == 'n' && zgprei.PreliminaryPass) || (letter == 'y' && zgpostsim1.Pass2);
-    if (!thisPass || r.ssmpst(ssno) > 0) return;
-    std::int32_t& nssmp = zgtpsi.NSSMP;
-    const std::int64_t size = r.ssz(litsn);
-    const std::int64_t used = std::int64_t{nssmp} + size;
-    const std::int64_t required = used + std::max<std::int64_t>(1, size) - size;
-    if (std::max(used, required) > std::numeric_limits<std::int32_t>::max())
-        allocationError(platform::kStatusAllocFailed);
-    r.ssmpst(ssno) = nssmp + 1;
-    nssmp = static_cast<std::int32_t>(used);
-    statements::zgincp(static_cast<int>(required), tables::rvinc6.DSSMP, "DSSMP", errorText());
+    if (!statements::reserveSubsetPlace(ssno, litsn, errorText())) allocationError(platform::kStatusAllocFailed);
     checkCall();
 }
 

@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "platform/io_status.h"
+#include "program/records/shared_records.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
+#include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
 
 namespace statements {
@@ -77,6 +79,25 @@ void zgincp(int req, std::int32_t& curval, std::string_view dname, services::Cha
     } else {
         services::failHere(errmes, "E-Unexpected DNAME '" + std::string(dname) + "'", kTrace, true);
     }
+}
+
+bool reserveSubsetPlace(int ssno, int litsn, services::CharField errmes) {
+    const bool preliminary = program::zgprei.PreliminaryPass;
+    const bool pass2 = program::zgpostsim1.Pass2;
+    if (!preliminary && !pass2) return true;
+    tables::RunTables& r = tables::rvinc5;
+    const char letter = r.sspostsim(ssno).view()[0];
+    const bool takesPart = (letter == 'n' && preliminary) || (letter == 'y' && pass2);
+    if (!takesPart || r.ssmpst(ssno) > 0) return true;
+    std::int32_t& nssmp = program::zgtpsi.NSSMP;
+    const std::int64_t size = r.ssz(litsn);
+    const std::int64_t used = std::int64_t{nssmp} + size;
+    const std::int64_t required = used + std::max<std::int64_t>(1, size) - size;
+    if (required > std::numeric_limits<std::int32_t>::max()) return false;
+    r.ssmpst(ssno) = nssmp + 1;
+    nssmp = static_cast<std::int32_t>(used);
+    zgincp(static_cast<int>(required), tables::rvinc6.DSSMP, "DSSMP", errmes);
+    return true;
 }
 
 }  // namespace statements

@@ -193,29 +193,14 @@ private:
     // text is an error.
     bool goOn() const { return !services::failedWithTrace(err_.view(), name_); }
 
-    // The reservation of subset SSNO's place on the preliminary pass (a
-    // subset formed then) or post-simulation pass 2 (a post-simulation
-    // subset): NSSMP grows by the subset's size, the store keeps room for
-    // at least one entry. A place once given is kept.
+    // Subset SSNO's place in the subset-mapping store reserved on the pass
+    // that forms it; a store too large is reported as an allocation failure.
     bool reserve(int ssno, int litsn) {
-        const bool pass2 = program::zgpostsim1.Pass2;
-        if (!preliminaryPass() && !pass2) return true;
-        tables::RunTables& r = tables::rvinc5;
-        const char letter = r.sspostsim(ssno).view()[0];
-        const bool takesPart = (letter == 'n' && preliminaryPass()) || (letter == 'y' && pass2);
-        if (!takesPart || r.ssmpst(ssno) > 0) return true;
-        std::int32_t& nssmp = program::zgtpsi.NSSMP;
-        const std::int64_t size = r.ssz(litsn);
-        const std::int64_t used = std::int64_t{nssmp} + size;
-        const std::int64_t required = used + std::max<std::int64_t>(1, size) - size;
-        if (required > std::numeric_limits<std::int32_t>::max()) {
+        if (!reserveSubsetPlace(ssno, litsn, err_)) {
             services::qvaerr(platform::kStatusAllocFailed, err_);
             services::peretm(name_, err_.view());
             return false;
         }
-        r.ssmpst(ssno) = nssmp + 1;
-        nssmp = static_cast<std::int32_t>(used);
-        zgincp(static_cast<int>(required), tables::rvinc6.DSSMP, "DSSMP", err_);
         return goOn();
     }
 
