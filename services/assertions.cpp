@@ -137,4 +137,12 @@ void incpar(int required, int current, std::string_view name, CharField errtxt) 
     failHere(errtxt, "E-Parameter value problem", "INCPAR", true);
 }
 
+bool tstleiAdvised(std::int64_t a, std::int64_t b, std::string_view label, std::string_view trace, CharField errtxt) {
+    tstleiWide(a, b, label, errtxt);
+    if (!isError(errtxt)) return true;
+    qvpger(0);
+    peret(trace);
+    return false;
+}
+
 }  // namespace services

@@ -19,6 +19,10 @@ void tstlei(int a, int b, std::string_view label, CharField errtxt);
 // Asserts A <= B for 64-bit counts and positions (shown held at the
 // 4-byte bounds when they lie beyond them).
 void tstleiWide(std::int64_t a, std::int64_t b, std::string_view label, CharField errtxt);
+// As tstleiWide, where a breach is an inconsistency of the caller or the
+// tables: after the check's report, the internal-error advice and the trace
+// of TRACE. True when A <= B.
+bool tstleiAdvised(std::int64_t a, std::int64_t b, std::string_view label, std::string_view trace, CharField errtxt);
 // Asserts S1 = S2 (blank-padded) and warns when their declared lengths differ.
 void tsteqc(std::string_view s1, std::string_view s2, std::string_view label, CharField errtxt);
 // Decodes the check label LABEL into ERRTXT.

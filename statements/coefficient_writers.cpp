@@ -64,11 +64,7 @@ using Object = WrittenObject;
 // A <= B, checked with the label "E 1 110": a breach is an internal error
 // (its explanation, the advice and the trace TRACE).
 bool holds(std::int64_t a, std::int64_t b, std::string_view trace, CharField errmes) {
-    services::tstleiWide(a, b, "E 1 110", errmes);
-    if (!services::isError(errmes)) return true;
-    services::qvpger(0);
-    services::peret(trace);
-    return false;
+    return services::tstleiAdvised(a, b, "E 1 110", trace, errmes);
 }
 
 // The internal errors of zgwcvv: advice, text and trace.

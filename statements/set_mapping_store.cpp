@@ -31,11 +31,7 @@ constexpr std::string_view kTrace = "SSRSMV";
 // or the tables: the internal-error advice, then the trace of TRACE.
 bool atMostAdvised(std::int64_t a, std::int64_t b, std::string_view label, std::string_view trace,
                    services::CharField errmes) {
-    services::tstleiWide(a, b, label, errmes);
-    if (!services::isError(errmes)) return true;
-    services::qvpger(0);
-    services::peret(trace);
-    return false;
+    return services::tstleiAdvised(a, b, label, trace, errmes);
 }
 
 // VALUE within LOW to HIGH, checked as atMostAdvised does.

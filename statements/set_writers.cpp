@@ -34,12 +34,8 @@ constexpr std::size_t kGamsNameLength = 10;
 // SET lies within the N sets of the tables: else the check "E 1 110"
 // fails, an internal error traced with TRACE.
 bool setInTables(int set, std::int64_t n, std::string_view trace, CharField errmes) {
-    services::tstleiWide(1, set, "E 1 110", errmes);
-    if (!services::isError(errmes)) services::tstleiWide(set, n, "E 1 110", errmes);
-    if (!services::isError(errmes)) return true;
-    services::qvpger(0);
-    services::peret(trace);
-    return false;
+    return services::tstleiAdvised(1, set, "E 1 110", trace, errmes) &&
+           services::tstleiAdvised(set, n, "E 1 110", trace, errmes);
 }
 
 std::int64_t setCount(const textdata::SetTables& sets) {
@@ -242,12 +238,7 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
             lastOffset += (sizes[d] - 1) * stride;
             stride *= decl[d];
         }
-        services::tstleiWide(lastOffset + 1, held, "E 1 110", errmes);
-        if (services::isError(errmes)) {
-            services::qvpger(0);
-            services::peret(kTrace);
-            return;
-        }
+        if (!services::tstleiAdvised(lastOffset + 1, held, "E 1 110", kTrace, errmes)) return;
         std::array<int, 7> index{};
         bool written = false;
         for (std::int64_t n = 0; n < total; ++n) {
