@@ -43,7 +43,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGOADF";
+constexpr std::string_view kDataFilesTrace = "ZGOADF";
 // The stem of intermediate names when nothing else gives one.
 constexpr std::string_view kDefaultStem = "QVXXX";
 // The columns of the intermediate files and their suffix codewords.
@@ -60,7 +60,7 @@ constexpr std::string_view kTextKind = "text";
 struct DataRun : StatementSteps {
     DataRun(int mmnfl, int numfl, const tables::RunTables& t, DataFileArguments& a, StatementStore& store,
             CharField err)
-        : StatementSteps(kTrace, store, err), mmnfl(mmnfl), numfl(numfl), t(t), a(a) {}
+        : StatementSteps(kDataFilesTrace, store, err), mmnfl(mmnfl), numfl(numfl), t(t), a(a) {}
 
     int mmnfl;
     int numfl;

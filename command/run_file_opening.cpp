@@ -38,7 +38,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGONDF";
+constexpr std::string_view kOpeningTrace = "ZGONDF";
 
 // A suffix of the suffix table and its length.
 struct Suffix {
@@ -51,7 +51,7 @@ struct Suffix {
 // and what the steps leave for the later ones.
 struct OpenRun : StatementSteps {
     OpenRun(RunFileArguments& run, StatementStore& store, CharField err)
-        : StatementSteps(kTrace, store, err), run(run) {}
+        : StatementSteps(kOpeningTrace, store, err), run(run) {}
 
     RunFileArguments& run;
     bool recovery = false;
@@ -677,7 +677,7 @@ bool displayFile(OpenRun& r) {
 
 void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& store, CharField errtxt) {
     if (!isKnownCaller(caller)) {
-        services::failHere(errtxt, "E-Unexpected CALLER", kTrace, true);
+        services::failHere(errtxt, "E-Unexpected CALLER", kOpeningTrace, true);
         return;
     }
     OpenRun r(run, store, errtxt);

@@ -32,7 +32,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kDimensions = 7;
 constexpr std::size_t kLongestBlanks = 200;
 // The items before the values in a direct-access block record: the
 // counter and fourteen indices.
@@ -140,11 +139,11 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
     } else if (!detail::readFullFirstRecord(unit, blanks, nrec, ndim, dims, name, errtxt)) {
         return;
     }
-    if (ndim < 1 || ndim > kDimensions) {
+    if (ndim < 1 || ndim > detail::kMaxDimensions) {
         failHere(errtxt, "E-DIM out of range", name, true);
         return;
     }
-    if (ndim != kDimensions) {
+    if (ndim != detail::kMaxDimensions) {
         failHere(errtxt, "E-Unexpected value of DIM", name, true);
         return;
     }
@@ -170,7 +169,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
     FixedString type(2), storage(4);
     int ndim = 0;
     Seven dims{1, 1, 1, 1, 1, 1, 1};
-    rdr2ha(unit, type, storage, kDimensions, ndim, dims, longName, errtxt);
+    rdr2ha(unit, type, storage, detail::kMaxDimensions, ndim, dims, longName, errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
     const bool matrix = type.view() == "2R";
@@ -180,7 +179,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             return;
         }
         std::fill(dims.begin() + 2, dims.end(), 1);
-        ndim = kDimensions;
+        ndim = detail::kMaxDimensions;
     }
     const bool full = storage.view() == "FULL";
     const bool sparse = storage.view() == "SPSE";
@@ -196,7 +195,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             .fail("E-Unexpected data type and storage method", true);
         return;
     }
-    if (ndim != kDimensions) {
+    if (ndim != detail::kMaxDimensions) {
         failHere(errtxt, "E-Not implemented", name, true);
         return;
     }
@@ -312,7 +311,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
     }
 
     if (echo && !detail::isHousekeepingHeader(header)) {
-        rprwhs("r", "r", kDimensions, dims, true, header, kEchoLineLimit, errtxt);
+        rprwhs("r", "r", detail::kMaxDimensions, dims, true, header, kEchoLineLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
 }

@@ -33,7 +33,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kDimensions = 7;
 // Records of a direct-access file hold this many values fewer than MMRECL,
 // records of a sequential file this many.
 constexpr int kDirectOverhead = 20;
@@ -42,7 +41,7 @@ constexpr int kSequentialOverhead = 4;
 // positions are 4-byte integers.
 constexpr double kSparseSizeLimit = 2147483648.0;
 // The longest echo line.
-constexpr int kEchoLineLimit = 200;
+constexpr int kWriteEchoLineLimit = 200;
 
 // Appends the bytes of ITEM to BYTES.
 template <class T>
@@ -90,7 +89,7 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
             storage = "SPSE";
     }
 
-    const int ndim = kDimensions;
+    const int ndim = detail::kMaxDimensions;
     if (!detail::writeChecked(unit,
                               {textBytes(detail::kRecordBlanks), textBytes(type), textBytes(storage),
                                textBytes(longName70.view()), itemBytes(ndim),
@@ -101,12 +100,12 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
     }
 
     if (labelled) {
-        if (acdim < 0 || acdim > kDimensions) {
+        if (acdim < 0 || acdim > detail::kMaxDimensions) {
             failHere(errtxt, "E-Unexpected ACDIM", name, true);
             return;
         }
         if (argCountCheck) {
-            for (int k = acdim; k < kDimensions; ++k) {
+            for (int k = acdim; k < detail::kMaxDimensions; ++k) {
                 if (c[static_cast<std::size_t>(k)] > 1) {
                     failHere(errtxt, "E-ACDIM,ARDIM problem", name, true);
                     return;
@@ -132,7 +131,7 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
     if (failedWithTrace(errtxt, name)) return;
 
     if (echo && !detail::isHousekeepingHeader(header)) {
-        rprwhs("w", "r", kDimensions, c, true, header, kEchoLineLimit, errtxt);
+        rprwhs("w", "r", detail::kMaxDimensions, c, true, header, kWriteEchoLineLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
 }
@@ -168,19 +167,19 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     // KDIM: the leading dimensions whose product fits in one record.
     int kdim = 0;
     std::int64_t inner = 1;  // c1 x ... x cKDIM
-    for (int k = 0; k < kDimensions; ++k) {
+    for (int k = 0; k < detail::kMaxDimensions; ++k) {
         const std::int64_t product = inner * c[static_cast<std::size_t>(k)];
         if (product > perRecord) break;
         inner = product;
         kdim = k + 1;
     }
     // M: the slices of dimension KDIM + 1 per block.
-    const std::int64_t slices = kdim < kDimensions ? perRecord / inner : 1;
+    const std::int64_t slices = kdim < detail::kMaxDimensions ? perRecord / inner : 1;
     std::int64_t blocks = 1;
-    if (kdim < kDimensions) {
+    if (kdim < detail::kMaxDimensions) {
         const std::int64_t runLength = c[static_cast<std::size_t>(kdim)];
         blocks = (runLength + slices - 1) / slices;
-        for (int k = kdim + 1; k < kDimensions && blocks > 0; ++k) {
+        for (int k = kdim + 1; k < detail::kMaxDimensions && blocks > 0; ++k) {
             blocks *= c[static_cast<std::size_t>(k)];
             blocks = std::min(blocks, detail::kHugeCount);
         }
@@ -216,7 +215,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         return false;
     };
 
-    const int dims = kDimensions;
+    const int dims = detail::kMaxDimensions;
     auto counter = static_cast<std::int32_t>(nrec);
     if (direct) {
         bytes.clear();
@@ -277,7 +276,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     };
 
     Seven first{}, last{};
-    if (kdim == kDimensions) {
+    if (kdim == detail::kMaxDimensions) {
         for (std::size_t k = 0; k < 7; ++k) {
             first[k] = 1;
             last[k] = c[k];
@@ -294,7 +293,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     Seven index{1, 1, 1, 1, 1, 1, 1};
     const auto run = static_cast<std::size_t>(kdim);
     for (bool more = blocks > 0; more;) {
-        for (int k = kdim + 1; k < kDimensions; ++k) {
+        for (int k = kdim + 1; k < detail::kMaxDimensions; ++k) {
             first[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
             last[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
         }
@@ -305,7 +304,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         }
         // The next index of the dimensions above KDIM + 1, the lowest fastest.
         int k = kdim + 1;
-        for (; k < kDimensions; ++k) {
+        for (; k < detail::kMaxDimensions; ++k) {
             auto& i = index[static_cast<std::size_t>(k)];
             if (i < c[static_cast<std::size_t>(k)]) {
                 ++i;
@@ -313,7 +312,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             }
             i = 1;
         }
-        more = k < kDimensions;
+        more = k < detail::kMaxDimensions;
     }
     if (!batched(batch.send())) return;
     // The last record written holds 1.

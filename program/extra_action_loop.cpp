@@ -31,8 +31,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-
 int exsUnit() { return command::runFileUnit(command::unit::kExs); }
 
 // What the read, write and display executor is handed on this pass: the
@@ -117,7 +115,7 @@ void readWriteDisplay() {
 
 // A set: the code record is stepped back over, so that the set executor
 // reads it as the tag of the set record.
-void setAction() {
+void runSetAction() {
     services::qvbsp(exsUnit(), 1, errorText());
     checkCall();
     tables::RunTables& r = tables::rvinc5;
@@ -144,7 +142,7 @@ void extraActionLoop() {
         } else if (code == "3t") {
             readWriteDisplay();
         } else if (code == "st") {
-            setAction();
+            runSetAction();
         } else if (code == "dn") {
             break;
         } else {

@@ -42,7 +42,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
 PassState& p() { return zgmain.passes; }
 
 // The single-precision value 1 - 2**-21, held as a double: a SUBEND at
@@ -64,7 +63,6 @@ float readCpu() {
 bool preliminaryPass() { return zgpf1.Pass == 0; }
 bool fromExistingFiles() { return zgpf1.FromEquationsAndBcv; }
 bool postSimulation() { return zgpostsim1.Phase; }
-bool methodIs(std::string_view word) { return m().run.settings.Method.view() == word; }
 const command::RunSwitches& requests() { return m().run.switches; }
 
 // ---- The pass body

@@ -36,8 +36,6 @@ namespace {
 // The name of the model, the root of the run's default file names.
 constexpr std::string_view kModelName = "pulsar";
 
-MainProgram& m() { return zgmain; }
-
 }  // namespace
 
 void setIdentity() {

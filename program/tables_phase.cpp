@@ -31,11 +31,7 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-AuxiliaryHead& head() { return auxiliaryHead; }
-
 int tableUnit() { return command::runFileUnit(command::unit::kAuxTable); }
-
 
 // The fixed room added for the extra statements' sets and subsets and for
 // further actions and logical files.

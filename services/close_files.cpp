@@ -25,8 +25,6 @@ namespace {
 // The "HEADER is" line shows the header in this many columns.
 constexpr std::size_t kHeaderLineColumns = 80;
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
 // Writes a two-piece message through the formatter with an error text of
 // its own, so that it also works while an error is being returned (the
 // formatter would end the run if given that text); failures of the message
@@ -35,12 +33,6 @@ void message(std::string_view fmt1, std::string_view fmt2, std::string_view str1
              int int2) {
     FixedString own(kErrorTextLength);
     qvto2(fmt1, fmt2, str1, " ", int1, int2, own);
-}
-
-bool runIsStopping() {
-    bool stopping = false;
-    qvistp(stopping);
-    return stopping;
 }
 
 }  // namespace

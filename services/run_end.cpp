@@ -28,14 +28,6 @@ constexpr std::size_t kReportLineLength = 612;
 // The longest file name a report line shows.
 constexpr std::size_t kReportNameLength = 512;
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
-bool runIsStopping() {
-    bool stopping = false;
-    qvistp(stopping);
-    return stopping;
-}
-
 // True when a report file is open (REPORTUNIT its unit). A failed query
 // sets ERR and, unless TOLERANT, adds the trace of NAME; false then.
 bool reportFileOpen(bool tolerant, std::string_view name, int& reportUnit, CharField err) {

@@ -53,17 +53,17 @@ namespace {
 
 constexpr std::string_view kTraceOne = "ZGWCVV";
 constexpr std::string_view kTraceFiles = "ZGWACV";
-constexpr std::size_t kLongNameLength = 70;
-constexpr std::size_t kNameLength = 12;
+using tables::kLongNameLength;
+using tables::kNameLength;
 constexpr std::array<int, 7> kOnes{1, 1, 1, 1, 1, 1, 1};
 
 // ---- One coefficient or variable
 
-using Object = WrittenObject;
+using WrittenObjectKind = WrittenObject;
 
 // A <= B, checked with the label "E 1 110": a breach is an internal error
 // (its explanation, the advice and the trace TRACE).
-bool holds(std::int64_t a, std::int64_t b, std::string_view trace, CharField errmes) {
+bool sizeHolds(std::int64_t a, std::int64_t b, std::string_view trace, CharField errmes) {
     return services::tstleiAdvised(a, b, "E 1 110", trace, errmes);
 }
 
@@ -72,7 +72,7 @@ void internal(CharField errmes, std::string_view text) { failHere(errmes, text, 
 
 // The failure of the write of one object, after its explaining line FMT
 // (with TEXT and VALUE for its codes).
-void unableToWrite(const Object& o, std::string_view fmt, std::string_view text, int value, CharField errmes) {
+void unableToWrite(const WrittenObjectKind& o, std::string_view fmt, std::string_view text, int value, CharField errmes) {
     FixedString local = services::newErrorText();
     services::qvto1(fmt, text, value, local);
     if (o.variable) {
@@ -120,12 +120,12 @@ bool describeObject(std::string_view kind, int number, WrittenObject& o, std::st
         return false;
     }
     o.number = number;
-    if (!holds(0, o.narg, trace, errmes) || !holds(o.narg, 7, trace, errmes)) return false;
+    if (!sizeHolds(0, o.narg, trace, errmes) || !sizeHolds(o.narg, 7, trace, errmes)) return false;
     for (int a = 0; a < o.narg; ++a) {
         const std::int64_t at = first + a;
         const int set = at >= 1 && at <= static_cast<std::int64_t>(stn->size()) ? (*stn)(at) : 0;
         const auto held = std::min<std::int64_t>(r.NUMST, static_cast<std::int64_t>(r.ssz.size()));
-        if (!holds(1, set, trace, errmes) || !holds(set, held, trace, errmes)) return false;
+        if (!sizeHolds(1, set, trace, errmes) || !sizeHolds(set, held, trace, errmes)) return false;
         o.sets[static_cast<std::size_t>(a)] = set;
         o.dims[static_cast<std::size_t>(a)] = std::max(r.ssz(set), 0);
     }
@@ -137,7 +137,7 @@ bool describeObject(std::string_view kind, int number, WrittenObject& o, std::st
 namespace {
 
 // The long name written with the values (see zgwcvv).
-std::string longNameOf(const Object& o, std::string_view given) {
+std::string longNameOf(const WrittenObjectKind& o, std::string_view given) {
     const std::string_view g = trimRight(given);
     if (g == "%none%") return std::string();
     if (!g.empty()) return std::string(given.substr(0, std::min(given.size(), kLongNameLength)));
@@ -152,13 +152,13 @@ template <class T>
 bool part(const tables::NumberArray<T>& store, std::int64_t held, std::int64_t first, std::int64_t count,
           std::span<T>& out, CharField errmes) {
     held = std::clamp<std::int64_t>(held, 0, static_cast<std::int64_t>(store.size()));
-    if (!holds(1, first, kTraceOne, errmes) || !holds(first + count - 1, held, kTraceOne, errmes)) return false;
+    if (!sizeHolds(1, first, kTraceOne, errmes) || !sizeHolds(first + count - 1, held, kTraceOne, errmes)) return false;
     out = store.values().subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
     return true;
 }
 
 // The object's name in 12 characters.
-std::string paddedName(const Object& o) {
+std::string paddedName(const WrittenObjectKind& o) {
     const std::size_t n = std::min(o.name.size(), kNameLength);
     return o.name.substr(0, n) + std::string(kNameLength - n, ' ');
 }
@@ -168,7 +168,7 @@ struct Labelling {
     std::string setNames, codes;
     std::vector<int> sizes, elad;
 };
-Labelling labellingOf(const Object& o) {
+Labelling labellingOf(const WrittenObjectKind& o) {
     const tables::RunTables& r = tables::rvinc5;
     Labelling l;
     for (int a = 0; a < o.narg; ++a) {
@@ -181,7 +181,7 @@ Labelling labellingOf(const Object& o) {
     return l;
 }
 
-textdata::ArrayLabels textLabels(const Object& o, std::string_view name, int recordLength) {
+textdata::ArrayLabels textLabels(const WrittenObjectKind& o, std::string_view name, int recordLength) {
     textdata::ArrayLabels labels;
     labels.name = name;
     labels.argSets = o.sets;
@@ -208,7 +208,7 @@ namespace {
 // A page of the Display file for the object's real or integer VALUES, in
 // the running sequence of pages kept in zgdspi (members 4 and 5).
 template <class T>
-void displayPage(const Object& o, int unit, std::span<T> values, CharField errmes) {
+void displayPage(const WrittenObjectKind& o, int unit, std::span<T> values, CharField errmes) {
     textdata::ArrayStores stores;
     if constexpr (std::is_same_v<T, float>) {
         stores.reals = values;
@@ -234,7 +234,7 @@ void displayPage(const Object& o, int unit, std::span<T> values, CharField errme
 }
 
 // Real values to the destination.
-void writeReals(const Object& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
+void writeReals(const WrittenObjectKind& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
                 bool comments, int mmrlr, int mxrecl, std::span<float> values, CharField errmes) {
     const std::string name12 = paddedName(o);
     if (to == "har") {
@@ -262,7 +262,7 @@ void writeReals(const Object& o, std::string_view to, int unit, std::string_view
 }
 
 // Integer values (at most two arguments, or to the Display file).
-void writeIntegers(const Object& o, std::string_view to, int unit, std::string_view header,
+void writeIntegers(const WrittenObjectKind& o, std::string_view to, int unit, std::string_view header,
                    std::string_view longName, int mxrecl, std::span<std::int32_t> values, CharField errmes) {
     if (to == "dsp") {
         displayPage(o, unit, values, errmes);
@@ -289,7 +289,7 @@ void writeIntegers(const Object& o, std::string_view to, int unit, std::string_v
 
 void zgwcvv(std::string_view caller, std::string_view kind, int number, std::string_view writeTo, int unit,
             std::string_view header, std::string_view longName, bool comments, bool asReal, CharField errmes) {
-    Object o;
+    WrittenObjectKind o;
     if (!describeObject(kind, number, o, kTraceOne, errmes)) return;
     const tables::ModelTables& t = tables::rvinc1;
     if (o.variable) {
@@ -464,14 +464,14 @@ private:
 
 bool ValueFile::ints(std::string_view header, std::span<const std::int32_t> values, int n,
                      std::string_view longName) {
-    if (!holds(n, static_cast<std::int64_t>(values.size()), kTraceFiles, err_)) return false;
+    if (!sizeHolds(n, static_cast<std::int64_t>(values.size()), kTraceFiles, err_)) return false;
     headerarray::putiv(unit_, padded(header), values, static_cast<int>(values.size()), 1, n, 1, longName, err_);
     return traced();
 }
 
 bool ValueFile::strings(std::string_view header, services::CharArrayView values, int n, int length,
                         std::string_view longName) {
-    if (!holds(n, static_cast<std::int64_t>(values.count), kTraceFiles, err_)) return false;
+    if (!sizeHolds(n, static_cast<std::int64_t>(values.count), kTraceFiles, err_)) return false;
     // An empty list reads no element: a table of no rows is passed as one.
     const auto d = static_cast<int>(std::max<std::size_t>(values.count, n == 0 ? 1 : 0));
     headerarray::putcv(unit_, padded(header), values, d, 1, n, length, longName, err_);
@@ -486,7 +486,7 @@ bool ValueFile::chooseUnit(bool& stop) {
         if (!traced()) return false;
         std::string name(trimRight(q_.udcName));
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".udc") == 0) name.resize(name.size() - 4);
-        if (!holds(q_.solution, 5, kTraceFiles, err_)) return false;
+        if (!sizeHolds(q_.solution, 5, kTraceFiles, err_)) return false;
         name += ".uc" + std::to_string(q_.solution + 4);
         bool opened = false;
         services::opflpn(unit_, name, "new", "unformatted", opened, err_);

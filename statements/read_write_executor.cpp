@@ -42,6 +42,7 @@
 #include "tables/stores/work_arrays.h"
 #include "textdata/array_text.h"
 #include "textdata/small_writers.h"
+#include "services/numbering.h"
 
 namespace statements {
 
@@ -54,7 +55,6 @@ using services::isError;
 namespace {
 
 constexpr std::string_view kTrace = "ZGSCRS";
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kLead = 4;
 // The subset mappings one action may apply.
 constexpr int kMostMappings = 60;
@@ -163,7 +163,7 @@ bool positionIn(const ReadWriteAction& a, std::int64_t size, std::string_view si
                 CharField err) {
     if (a.pos >= 1 && a.pos <= size) return true;
     const std::string line = std::string(R"(\n \%\% CSPOS=%i, )") + std::string(sizeName) + "=%i, CSPOS out of range";
-    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a.pos, -kLargest, kLargest)),
+    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a.pos, -services::kLargest4ByteInteger, services::kLargest4ByteInteger)),
                     static_cast<int>(size), err);
     if (!ok(err)) return false;
     return own(err, std::string("E-CSPOS out of range, ") + std::string(caseName) + " case");
@@ -534,7 +534,7 @@ bool Executor::modelCoefficient() {
             if (post3()) {
                 const tables::SimulationResults& s = tables::simres0;
                 const std::int64_t first = m.vcwkst(obno);
-                if (!recordCheck(first, 0, kLargest, "E 3 340", "E 3 340", err_) ||
+                if (!recordCheck(first, 0, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
                     !atMost(first + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
                     !atMost(a_.csize, heldSize(tables::rvinc4.DRCMEM, tables::rvinc4.rcmem), "E 3 340", err_)) {
                     return false;
@@ -590,9 +590,9 @@ bool Executor::describe() {
     for (int i = 0; i < a_.narg; ++i) {
         const std::int32_t size = r.ssz(a_.argset[static_cast<std::size_t>(i)]);
         if (size < 0) return own(err_, "E-Unexpected SSZ");
-        nval = std::min(nval * size, kLargest + 1);
+        nval = std::min(nval * size, services::kLargest4ByteInteger + 1);
     }
-    if (nval > kLargest) return tooLarge(err_);
+    if (nval > services::kLargest4ByteInteger) return tooLarge(err_);
     a_.nval = nval;
     const int room = static_cast<int>(std::max<std::int64_t>(nval, 1));
     if (a_.cstp == 'r' || a_.cstp == 'i') {
@@ -667,7 +667,7 @@ bool Executor::place() {
             return own(err_, "E-Unexpected CSTP");
         }
         const std::int64_t need = static_cast<std::int64_t>(*used) + std::max<std::int64_t>(a_.nval, 1);
-        if (need > kLargest) return tooLarge(err_);
+        if (need > services::kLargest4ByteInteger) return tooLarge(err_);
         zgincp(static_cast<int>(need), *storeSize, name, err_);
         if (!ok(err_)) return false;
         a_.pos = static_cast<std::int64_t>(*used) + 1;
@@ -688,7 +688,7 @@ bool Executor::repeatedRead() {
     const tables::UpdateValues& u = tables::rvinc7;
     const std::int64_t sectionEnd = product(a_.decl) - 1;
     const std::int64_t updates = heldSize(u.DUCMEM, u.ucmem);
-    if (!recordCheck(a_.upos, 1, kLargest, "E 3 340", "E 3 340", err_) ||
+    if (!recordCheck(a_.upos, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
         !atMost(a_.upos + sectionEnd, updates, "E 3 340", err_)) {
         return false;
     }
@@ -718,7 +718,7 @@ bool Executor::repeatedRead() {
         return ok(err_);
     }
     // The direct-access work file, from record POS.
-    if (!recordCheck(a_.pos, 1, kLargest, "E 3 340", "E 3 340", err_)) return false;
+    if (!recordCheck(a_.pos, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_)) return false;
     const int record = static_cast<int>(a_.pos);
     if (a_.actp == 's') {
         headerarray::wr7rm(c_.workUnit, "dir", "    ", record, a_.decl, from, a_.start, a_.count, c_.workRecordLength,
@@ -731,7 +731,7 @@ bool Executor::repeatedRead() {
     if (zg()) {
         if (need > held) return own(err_, "E-DRCOW error");
     } else {
-        services::incpar(static_cast<int>(std::min(need, kLargest)), static_cast<int>(held), "DRCOW", err_);
+        services::incpar(static_cast<int>(std::min(need, services::kLargest4ByteInteger)), static_cast<int>(held), "DRCOW", err_);
         if (!ok(err_)) return false;
     }
     const std::span<float> work(cow.rcow.data(), static_cast<std::size_t>(held));
@@ -1003,7 +1003,7 @@ bool Executor::readReals() {
         // The element names stored with the array.
         std::int64_t names = 0;
         for (int n : a_.count) names += std::max(n, 0);
-        if (names > kLargest) return tooLarge(err_);
+        if (names > services::kLargest4ByteInteger) return tooLarge(err_);
         const std::size_t held = static_cast<std::size_t>(std::max<std::int64_t>(names, 1));
         std::vector<char> rdstel(held * 12, ' ');
         const headerarray::CharArrayRef fileNames{rdstel.data(), 12, held};
@@ -1060,7 +1060,7 @@ bool Executor::readIntegers() {
     };
     auto workHolds = [&] {
         const std::int64_t need = static_cast<std::int64_t>(std::max(count[0], 0)) * std::max(count[1], 0);
-        services::incpar(static_cast<int>(std::min(need, kLargest)), static_cast<int>(w.iwork.size()), "DIWA", err_);
+        services::incpar(static_cast<int>(std::min(need, services::kLargest4ByteInteger)), static_cast<int>(w.iwork.size()), "DIWA", err_);
         return ok(err_);
     };
     if (a_.headerArray) {
@@ -1265,7 +1265,6 @@ bool readWriteDue(const ReadWriteContext& c, const ReadWriteAction& a) {
     }
     return due;
 }
-
 
 void defaultLongName(ReadWriteAction& a, CharField errmes) {
     const tables::RunTables& r = tables::rvinc5;

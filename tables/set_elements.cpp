@@ -30,9 +30,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kNameLength = 12;
 constexpr std::size_t kFileNameLength = 512;
-constexpr std::size_t kLongNameLength = 70;
 
 // The EL2 file's name: the Command file's "name.cmf" (any case) as
 // "name.el2", else TEMPORARY.

@@ -47,7 +47,7 @@ void resize(auxwrite::TableArray& a, std::size_t n) {
 }
 
 // The error text of a failed check with LABEL.
-std::string decoded(std::string_view label) {
+std::string decodedLabel(std::string_view label) {
     services::FixedString text = services::newErrorText();
     services::dcdev(label, text);
     return std::string(text.trimmed());
@@ -300,7 +300,7 @@ TEST_F(ReadTableFile, EveryCountSumAndIndexReadIsChecked) {
             result = readSecond(true);
             routine = "ZGRXT2";
         }
-        EXPECT_EQ(result, decoded(c.label));
+        EXPECT_EQ(result, decodedLabel(c.label));
         EXPECT_TRUE(traced(routine));
         EXPECT_EQ(echo(), "off");
         testing_support::closeAllUnits();
@@ -312,7 +312,7 @@ TEST_F(ReadTableFile, AReadBeyondTheNumberOfReadsIsChecked) {
     AuxiliaryModel model = smallDataModel();
     arrayAt(model, "IGTP").strings[13] = "rd";  // the WRITE's action
     ASSERT_TRUE(prepare(model)) << err.trimmed();
-    EXPECT_EQ(readFirst(), decoded("E 2 310"));
+    EXPECT_EQ(readFirst(), decodedLabel("E 2 310"));
     EXPECT_TRUE(traced("ZGRXT1"));
 }
 
