@@ -532,14 +532,15 @@ bool Executor::modelCoefficient() {
     if (!a_.updmod && (!a_.isRead || a_.actp != 's')) {
         if (variable()) {
             if (post3()) {
+                // The variable's values begin at its position vcwkst.
                 const tables::SimulationResults& s = tables::simres0;
                 const std::int64_t first = m.vcwkst(obno);
-                if (!recordCheck(first, 0, kLargest, "E 3 340", "E 3 340", err_) ||
-                    !atMost(first + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
+                if (!recordCheck(first, 1, kLargest, "E 3 340", "E 3 340", err_) ||
+                    !atMost(first - 1 + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
                     !atMost(a_.csize, heldSize(tables::rvinc4.DRCMEM, tables::rvinc4.rcmem), "E 3 340", err_)) {
                     return false;
                 }
-                std::copy_n(s.simres.data() + first, a_.csize, tables::rvinc4.rcmem.data());
+                std::copy_n(s.simres.data() + (first - 1), a_.csize, tables::rvinc4.rcmem.data());
             }
         } else if (postsim != 'y' || post2() || post3()) {
             if (!copyOut()) return false;
