@@ -1,6 +1,7 @@
 // Whole runs of pulsar as a child in a scratch folder: the full example
-// against every golden file, start.cmf, the extra pass of "-deb=161" and
-// the variants that pulsargen writes, each with the lines its LOG must hold
+// against every golden file, start.cmf, the extra pass of "-deb=161" (with
+// its display, on the Display file's running sequence of pages), the
+// variants that pulsargen writes, each with the lines its LOG must hold
 // (in order), the texts it must not hold, its exit status and its CVL file.
 #include <gtest/gtest.h>
 
@@ -111,6 +112,42 @@ TEST_F(PulsarEndToEnd, TheExtraPassReadsNothingAgainAndKeepsTheCvlFile) {
     EXPECT_EQ(countHolding(log, " Formula for"), 2u);
     EXPECT_EQ(countHolding(log, "(Checking that values"), 2u);
     expectArrays("pulsar.cvl", goldenCvl());
+}
+
+// With displays at all steps (DWS) the extra pass displays TMSK_L again.
+// The Display file is one running sequence of pages: the second display
+// does not fit on the first page and starts page 2 with its heading, and
+// no page holds more lines than the page length.
+TEST_F(PulsarEndToEnd, TheSecondDisplayContinuesTheRunningSequenceOfPages) {
+    testing_support::copyExample(scratch.path());
+    scratch.writeFile("twice.cmf", testing_support::ScratchDir::readFile("pulsar.cmf") + "DWS = yes ;\n");
+    const Outcome r = testing_support::runChild(testing_support::pulsarProgram(), {"-cmf", "twice.cmf", "-deb=161"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countHolding(fileLines("pulsar.log"), "Displaying 'TMSK_L'"), 2u);
+    const Lines dis = fileLines("pulsar.dis");
+    std::vector<std::size_t> titles, pageStarts;
+    for (std::size_t i = 0; i < dis.size(); ++i) {
+        if (dis[i].find("Display of (all of) 'TMSK_L") != std::string::npos) titles.push_back(i);
+        if (dis[i].find("Page ") != std::string::npos && dis[i].find(" of this Display file") != std::string::npos)
+            pageStarts.push_back(i);
+    }
+    ASSERT_EQ(titles.size(), 2u) << joined(dis);
+    ASSERT_EQ(pageStarts.size(), 1u) << joined(dis);
+    const std::size_t page2 = pageStarts.front();
+    EXPECT_NE(dis[page2].find("Page 2 of this Display file"), std::string::npos) << dis[page2];
+    EXPECT_LT(titles[0], page2);
+    EXPECT_GT(titles[1], page2);
+    // The page heading: its rule of dashes under the page line.
+    ASSERT_LT(page2 + 1, dis.size());
+    EXPECT_NE(dis[page2 + 1].find(std::string(76, '-')), std::string::npos) << dis[page2 + 1];
+    // No page, from a form feed to the next, longer than the page length
+    // of 58 lines.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= dis.size(); ++i) {
+        if (i < dis.size() && dis[i].find('\f') == std::string::npos) continue;
+        EXPECT_LE(i - start, 58u) << "the page from line " << start + 1 << "\n" << joined(dis);
+        start = i;
+    }
 }
 
 // One variant: its LOG lines in order, the texts no line may hold, lines
