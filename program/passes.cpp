@@ -499,6 +499,9 @@ void planPass() {
     q.MODELASSERT = h.Flag16Copy;
     q.ValueFiles = (requests().CvlWanted || command::zgslc1.Open || w.ClosureThird) && s.FSTPAS;
     q.ExtraPass = s.EXTRAPASS && udc;
+    // With the system-initiated coefficients written to the SLC or CVL
+    // file, every coefficient is marked, not only the main part.
+    q.AllCoefficients = m().run.switches.WriteSystemCoefficients;
     q.MainPartCount = m().NUCS;
     q.ReferencesInUse = h.NUMRIG;
     zgrftd(q, errorText());

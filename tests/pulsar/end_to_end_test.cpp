@@ -2,7 +2,8 @@
 // against every golden file, start.cmf, the extra pass of "-deb=161" (with
 // its display, on the Display file's running sequence of pages), the
 // variants that pulsargen writes, each with the lines its LOG must hold
-// (in order), the texts it must not hold, its exit status and its CVL file.
+// (in order), the texts it must not hold, its exit status and its CVL file,
+// and the system-initiated coefficients on the CVL file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +149,41 @@ TEST_F(PulsarEndToEnd, TheSecondDisplayContinuesTheRunningSequenceOfPages) {
         EXPECT_LE(i - start, 58u) << "the page from line " << start + 1 << "\n" << joined(dis);
         start = i;
     }
+}
+
+// A model whose main part is its first 10 coefficients (the set mappings
+// and READs 1 to 8): with "CVL system_coefficients = yes" the CVL file
+// holds every coefficient, those past the main part read for it too;
+// without the statement only the main part.
+TEST_F(PulsarEndToEnd, SystemInitiatedCoefficientsOnTheCvlFile) {
+    const std::string program =
+        testing_support::writeGenerated(scratch.path(), {"--variant", "system-coefficients"});
+    auto headers = [](int last) {
+        std::string line = "headers";
+        for (int k = 1; k <= last; ++k) line += (k < 10 ? " 000" : " 00") + std::to_string(k);
+        return line;
+    };
+    Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectLog(fileLines("pulsar.log"),
+              {"(Will write system-initiated coefficients to CVL file.)", "Reading 'V22'",
+               "(The program has completed without error.)"},
+              {});
+    expectArrays("pulsar.cvl", {headers(26), "values LCNH 26",
+                                "values 0011 1101 1102 1103 1104 1105 1106 1107 1108 1109 1110 1111 1112",
+                                "values 0022 2201 2202 2203 2204 2205 2206 2207 2208 2209 2210 2211 2212"});
+
+    std::string main = testing_support::ScratchDir::readFile("pulsar.cmf");
+    const std::string statement = "CVL system_coefficients = yes ;\n";
+    main.erase(main.find(statement), statement.size());
+    main.replace(main.find("pulsar.cvl"), std::string("pulsar.cvl").size(), "main.cvl");
+    main.replace(main.find("pulsar.log"), std::string("pulsar.log").size(), "main.log");
+    scratch.writeFile("main.cmf", main);
+    r = testing_support::runPulsar(program, "main.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectLog(fileLines("main.log"), {"(The program has completed without error.)"},
+              {"nowhere Reading 'V22'", "nowhere system-initiated"});
+    expectArrays("main.cvl", {headers(10), "values LCNH 10"});
 }
 
 // One variant: its LOG lines in order, the texts no line may hold, lines
