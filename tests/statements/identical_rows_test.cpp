@@ -25,10 +25,7 @@ protected:
         WriterTest::SetUp();
         // EQ(SSECT_COMM, RGN): the rows D3 and D4 both hold 1 and 2.
         model({{"EQ", {1, 2}, 'r', {1, 1, 2, 2}}});
-        tables::allig(1, err);
-        tables::rvinc5.NUMIG = 1;
-        tables::rvinc5.igtp(1).assign("ds");
-        tables::rvinc5.doig(1).assign("y");
+        oneAction("ds");
         program::zgprei.PreliminaryPass = false;
         program::zgdspi = {80, 58, 6, 1, 15};
         ASSERT_EQ(err.trimmed(), "");

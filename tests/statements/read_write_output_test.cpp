@@ -26,10 +26,7 @@ protected:
         WriterTest::SetUp();
         // ICOEF over SSECT_COMM x RGN x RGN, the integers 1 to 8.
         model({{"ICOEF", {1, 2, 2}, 'i', {1, 2, 3, 4, 5, 6, 7, 8}, "Integer coefficient"}});
-        tables::allig(1, err);
-        tables::rvinc5.NUMIG = 1;
-        tables::rvinc5.igtp(1).assign("wr");
-        tables::rvinc5.doig(1).assign("y");
+        oneAction("wr");
         program::auxiliaryHead.NUMFL = 2;
         program::zgprei.PreliminaryPass = false;
         ASSERT_EQ(err.trimmed(), "");
@@ -145,10 +142,7 @@ protected:
     void SetUp() override {
         WriterTest::SetUp();
         model({});
-        tables::allig(1, err);
-        tables::rvinc5.NUMIG = 1;
-        tables::rvinc5.igtp(1).assign("wr");
-        tables::rvinc5.doig(1).assign("y");
+        oneAction("wr");
         // p_X(RGN), backsolved, at position 3 of the results 10, 20, ... 60.
         tables::allvc(1, err);
         tables::allvcs(1, err);

@@ -112,6 +112,14 @@ protected:
         }
     }
 
+    // The action list of one action, of CODE ("wr", "ds"), planned "y".
+    void oneAction(const std::string& code) {
+        tables::allig(1, err);
+        tables::rvinc5.NUMIG = 1;
+        tables::rvinc5.igtp(1).assign(code);
+        tables::rvinc5.doig(1).assign("y");
+    }
+
     // A new file NAME of the scratch folder on a pool unit: unformatted
     // (a Header Array file) or formatted of WIDTH characters a line.
     int newFile(const std::string& name, bool formatted = false, int width = 0) {
