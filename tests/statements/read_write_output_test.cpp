@@ -143,19 +143,10 @@ protected:
         WriterTest::SetUp();
         model({});
         oneAction("wr");
-        // p_X(RGN), backsolved, at position 3 of the results 10, 20, ... 60.
-        tables::allvc(1, err);
-        tables::allvcs(1, err);
+        // p_X(RGN) at position 3 of the results 10, 20, ... 60.
         tables::allsmr(6, err);
         ASSERT_EQ(err.trimmed(), "");
-        tables::ModelTables& t = tables::rvinc1;
-        t.NUMVC = 1;
-        t.vcnam(1).assign("p_X");
-        t.vcstat(1).assign("b");
-        t.vcnind(1) = 1;
-        t.vcstnp(1) = 1;
-        t.vcstn(1) = 2;
-        t.vcwkst(1) = 3;
+        variable(3);
         for (int i = 1; i <= 6; ++i) tables::simres0.simres(i) = 10.0f * static_cast<float>(i);
         program::zgprei.PreliminaryPass = false;
         program::zgpostsim1.Phase = program::zgpostsim1.Pass3 = true;
