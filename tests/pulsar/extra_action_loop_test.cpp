@@ -219,18 +219,8 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
 // second display, which does not fit on the first page, starts page 2.
 TEST_F(ExtraActionLoop, DisplaysContinueTheDisplayFilesPages) {
     prepare();
-    read_write_testing::Action display;
-    display.igtype = "ds";
-    display.igno = 88;
-    display.obno = 25;
-    display.argset = {12, 1, 1};
-    display.flno = 0;
-    display.flkind = ' ';
-    display.header = "";
+    read_write_testing::Action display = read_write_testing::displayOf();
     display.obname = "TMSK_L";
-    display.prelim = 'n';
-    display.rdtxor = "";
-    display.readno = 0;
     RecordList group = read_write_testing::recordsOf(display);
     group.insert(group.begin(), code("3t"));
     exsFile(joined({group, group, {code("dn")}}));
