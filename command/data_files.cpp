@@ -304,8 +304,10 @@ std::string_view knownName(const DataRun& r, int row) {
 }
 
 // Before the new file of row L is created (which replaces a file of its
-// name), no original file may bear that name: creating it would destroy
-// the original data before the name check could refuse it.
+// name), no original file may bear that name. This check comes before the
+// file is opened, not only with the name checks made after each row is
+// opened: creating the new file would destroy the original data before
+// those later checks could refuse the name.
 bool originalsDiffer(DataRun& r, int l) {
     for (int j = 1; j <= r.numfl; ++j) {
         if (j == l || !r.t.flsm(j) || !r.isType(j, "old")) continue;
@@ -435,8 +437,10 @@ bool originalAndNewFiles(DataRun& r) {
             services::qvuni2("nottempc", u, unused, r.err);
             if (!r.traced()) return false;
         }
-        // An original and a new file may not share a name; an original is
-        // compared by the name the user gave, not that of its copy.
+        // An original and a new file may not share a name. The names are
+        // compared as the user gave them, not as the files stand in the
+        // table once opened: an original converted into a temporary copy
+        // holds the copy's name there, which no new file's name would equal.
         for (int j = 1; j < l; ++j) {
             if (t.fltyp(j).view() == t.fltyp(l).view()) continue;
             if (r.sameName(givenName(r, j), givenName(r, l)) && services::trimmedLength(givenName(r, l)) > 0)

@@ -42,12 +42,16 @@ statements::ReadWriteContext readWriteContext() {
     return statements::readWriteContext(run, exsUnit());
 }
 
-// The files the executor opened or closed on the data-file units.
-void keepOpenFiles(const statements::ReadWriteContext& x) {
+// What the executor changed of the run context, kept for the rest of the
+// run: the files it opened or closed on the data-file units, and the
+// Display file's page number and the lines used on that page.
+void keepRunContext(const statements::ReadWriteContext& x) {
     command::DataFileUnits& u = m().dataUnits;
     u.LFNORD = x.readFile;
     u.LFNOWR = x.writeFile;
     u.LFFOWR.assign(std::string_view(&x.writeKind, 1));
+    zgdspi.Member4 = x.displayMember4;
+    zgdspi.Member5 = x.displayMember5;
 }
 
 // Reads the next code record: its action code.
@@ -101,7 +105,7 @@ void dispatch(const std::string& code) {
     c.echo = s.ECHORD;
     c.sertab = m().settings.ZemloElementStyle;
     statements::zgdeac(c, errorText());
-    keepOpenFiles(c.readWrite);
+    keepRunContext(c.readWrite);
     checkCall();
 }
 
@@ -109,7 +113,7 @@ void dispatch(const std::string& code) {
 void readWriteDisplay() {
     statements::ReadWriteContext x = readWriteContext();
     statements::zgscrs(x, errorText());
-    keepOpenFiles(x);
+    keepRunContext(x);
     checkCall();
 }
 

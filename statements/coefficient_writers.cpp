@@ -228,8 +228,9 @@ void displayPage(const WrittenObjectKind& o, int unit, std::span<T> values, Char
     const program::DisplaySwitches& s = program::zgdspl;
     int decimals = n.Decimals;
     textdata::WorkStores work;
+    // Without the identical-row messages every row is shown in full.
     zgdsp("zg", unit, stores, o.name, o.narg, p, runSetTables(), 1, {heading.data(), heading.size(), 1},
-          s.NewPagePerCoefficient, !s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
+          s.NewPagePerCoefficient, s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
           n.PageWidth, n.PageLength, decimals, work, errmes);
 }
 

@@ -86,7 +86,8 @@ struct GroupContext {
     std::int32_t WorkUnit = 0;
     std::int32_t WorkRecordLength = 0;
     // The Display file: unit, page width, length and decimals, the three
-    // switches and the two further numbers.
+    // switches, and the page number and the lines used on that page, which
+    // the displays update and the main program keeps for the whole run.
     std::int32_t DisplayUnit = 0;
     std::int32_t PageWidth = 80;
     std::int32_t PageLength = 58;

@@ -225,6 +225,7 @@ private:
     bool chooseFile();
     bool skipWrite() const;
     bool openDataFile();
+    bool logTerminalRead();
     bool progress();
     bool order();
     bool checkShape();
@@ -269,10 +270,29 @@ private:
         }
     };
 
+    // The LOG setting found before a terminal read, while the LOG is
+    // switched to terminal and LOG for it; set back after the read, or
+    // when the action ends before it.
+    struct LogSwitch {
+        bool switched = false;
+        char log = 'n';
+        int unit = 0;
+        void setBack(CharField err) {
+            if (!switched) return;
+            switched = false;
+            services::qvslog(log != 'n', unit, log, err);
+        }
+        ~LogSwitch() {
+            FixedString ignored = services::newErrorText();
+            setBack(ignored);
+        }
+    };
+
     ReadWriteContext& c_;
     CharField err_;
     ReadWriteAction& a_;
     Scratch scratch_;
+    LogSwitch log_;
 };
 
 bool Executor::records() {
@@ -314,7 +334,7 @@ bool Executor::carryOut() {
         defaultLongName(a_, err_);
         if (!ok(err_)) return false;
     }
-    if (!openDataFile() || !progress() || !order() || !checkShape()) return false;
+    if (!openDataFile() || !logTerminalRead() || !progress() || !order() || !checkShape()) return false;
 
     // The values move.
     if (a_.isRead) {
@@ -532,14 +552,15 @@ bool Executor::modelCoefficient() {
     if (!a_.updmod && (!a_.isRead || a_.actp != 's')) {
         if (variable()) {
             if (post3()) {
+                // The variable's values begin at its position vcwkst.
                 const tables::SimulationResults& s = tables::simres0;
                 const std::int64_t first = m.vcwkst(obno);
-                if (!recordCheck(first, 0, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
-                    !atMost(first + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
+                if (!recordCheck(first, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
+                    !atMost(first - 1 + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
                     !atMost(a_.csize, heldSize(tables::rvinc4.DRCMEM, tables::rvinc4.rcmem), "E 3 340", err_)) {
                     return false;
                 }
-                std::copy_n(s.simres.data() + first, a_.csize, tables::rvinc4.rcmem.data());
+                std::copy_n(s.simres.data() + (first - 1), a_.csize, tables::rvinc4.rcmem.data());
             }
         } else if (postsim != 'y' || post2() || post3()) {
             if (!copyOut()) return false;
@@ -927,32 +948,38 @@ bool Executor::checkShape() {
     return atMost(product(a_.count), work, "E 3 350", err_);
 }
 
-// The read (the terminal's LOG switched to terminal and LOG around a
-// terminal read), the read's order or long name recorded, and the values
-// typed on the preliminary pass saved.
-bool Executor::read() {
+// A terminal read of a run from a Command file without a Stored-input
+// file: the LOG is switched to terminal and LOG, so that the dialogue,
+// from the progress line on, is both shown and recorded.
+bool Executor::logTerminalRead() {
+    if (!a_.isRead || !a_.terminalRead) return true;
     char log = 'n';
     int logUnit = 0;
-    bool switched = false;
-    if (a_.terminalRead) {
-        services::qvlog(log, logUnit, err_);
-        if (!ok(err_)) return false;
-        bool commandFile = false;
-        services::qvcmdf(commandFile, err_);
-        char sti = 'n';
-        int stiUnit = 0;
-        services::qvsti(sti, stiUnit, err_);
-        if (!ok(err_)) return false;
-        if (log != 'n' && commandFile && sti == 'n') {
-            services::qvslog(true, logUnit, 'b', err_);
-            if (!ok(err_)) return false;
-            switched = true;
-        }
-    }
+    services::qvlog(log, logUnit, err_);
+    if (!ok(err_)) return false;
+    bool commandFile = false;
+    services::qvcmdf(commandFile, err_);
+    char sti = 'n';
+    int stiUnit = 0;
+    services::qvsti(sti, stiUnit, err_);
+    if (!ok(err_)) return false;
+    if (log == 'n' || !commandFile || sti != 'n') return true;
+    services::qvslog(true, logUnit, 'b', err_);
+    if (!ok(err_)) return false;
+    log_.switched = true;
+    log_.log = log;
+    log_.unit = logUnit;
+    return true;
+}
+
+// The read (with the LOG set back after a terminal read), the read's order
+// or long name recorded, and the values typed on the preliminary pass
+// saved.
+bool Executor::read() {
     const bool done = a_.cstp == 'i' ? readIntegers() : readReals();
-    if (switched) {
+    if (log_.switched) {
         FixedString e = services::newErrorText();
-        services::qvslog(log != 'n', logUnit, log, e);
+        log_.setBack(e);
         if (!done) return false;
         if (isError(e)) {
             err_.assign(e.view());

@@ -249,8 +249,9 @@ bool Output::display(const textdata::ArrayStores& stores, const std::array<int, 
     }
     std::string heading = a_.comtxt;
     heading.resize(80, ' ');
+    // Without the identical-row messages every row is shown in full.
     zgdsp("zg", c_.displayUnit, stores, a_.obname, a_.narg, part, detail::readWriteSetTables(), 1,
-          {heading.data(), heading.size(), 1}, c_.newPagePerCoefficient, !c_.suppressIdenticalRows,
+          {heading.data(), heading.size(), 1}, c_.newPagePerCoefficient, c_.suppressIdenticalRows,
           c_.oneDimensionAsRow, c_.displayMember4, c_.displayMember5, c_.pageWidth, c_.pageLength, c_.decimals, work,
           err_);
     return ok(err_);

@@ -300,10 +300,9 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                 if (!detail::putRecord(unit_, record, kRealTextTrace, err_)) return false;
             }
             for (std::int64_t i = 0; i < rows; ++i) {
+                // A vector's one row has no set of its own: it is row "#1".
                 std::string rowLabel;
-                if (vectorRow) {
-                    rowLabel.clear();
-                } else if (namesKnown(labels_.sets, rowSet)) {
+                if (!vectorRow && namesKnown(labels_.sets, rowSet)) {
                     std::string_view stored;
                     if (!detail::elementName(labels_.sets, rowSet, i + 1, stored, kRealTextTrace, err_)) return false;
                     rowLabel = std::string(stored.substr(0, 12));

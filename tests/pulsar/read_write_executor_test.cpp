@@ -349,6 +349,49 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     platform::closeUnit(rdt);
 }
 
+// A terminal read of a run from a Command file without a Stored-input file,
+// its LOG taking the output alone ("log only"): the LOG is switched to
+// terminal and LOG before the progress line, so that the whole dialogue,
+// "Reading" line included, is both shown and recorded; after the read the
+// LOG takes the output alone again.
+TEST_F(ReadWriteExecutor, ATerminalReadUnderLogOnlyIsShownAndRecorded) {
+    prepare();
+    char savedMode = 'n';
+    int savedUnit = 0;
+    bool savedCommandFile = false;
+    services::qvlog(savedMode, savedUnit, err);
+    services::qvcmdf(savedCommandFile, err);
+    const std::string logPath = (scratch.path() / "run.log").string();
+    int log = 0;
+    services::qvunit("new", log, err);
+    ASSERT_EQ(platform::openFile(log, logPath, platform::FileKind::Formatted, platform::OpenStatus::Replace), 0);
+    services::qvslog(true, log, 'l', err);
+    services::qvscmf(true);
+    services::qvssti('n', 0, err);
+    ASSERT_EQ(err.trimmed(), "");
+    cap.setInput("r\n1 2\n3 4\n");
+    Action a = readOf('y', 'n');
+    a.flno = -1;
+    a.flkind = 't';
+    a.readno = 1;
+    const std::string done = one(a, 0);
+    char mode = ' ';
+    int unit = 0;
+    services::qvlog(mode, unit, err);
+    services::qvslog(savedMode != 'n', savedUnit, savedMode, err);
+    services::qvscmf(savedCommandFile);
+    platform::closeUnit(log);
+    ASSERT_EQ(done, "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(mode, 'l');
+    EXPECT_EQ(unit, log);
+    const std::string recorded = testing_support::ScratchDir::readFile(logPath);
+    for (const char* text : {"Reading 'V03'", "1 2", "3 4"}) {
+        EXPECT_NE(cap.out().find(text), std::string::npos) << text << "\n" << cap.out();
+        EXPECT_NE(recorded.find(text), std::string::npos) << text << "\n" << recorded;
+    }
+}
+
 TEST_F(ReadWriteExecutor, RepeatedReadsTakeTheUpdateStore) {
     prepare();
     tables::allucm("?", 4, err);

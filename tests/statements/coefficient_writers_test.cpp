@@ -122,21 +122,12 @@ TEST_F(OneObject, ValuesFoundInTheStores) {
     tables::allicm("p", 12, err);
     tables::allrcmps("p", 4, err);
     tables::allsmr(6, err);
-    tables::allvc(1, err);
-    tables::allvcs(1, err);
     ASSERT_EQ(err.trimmed(), "");
+    variable(5);
     for (int i = 1; i <= 12; ++i) tables::rvinc4.rcmem(i) = 10.0f * i;
     for (int i = 1; i <= 12; ++i) tables::rvinc4.icmem(i) = -i;
     for (int i = 1; i <= 4; ++i) tables::psimmod2.rcmemps(i) = 0.5f * i;
     for (int i = 1; i <= 6; ++i) tables::simres0.simres(i) = 1.0f + i;
-    t.NUMVC = 1;
-    t.vcnam(1).assign("p_X");
-    t.vclb(1).assign("Prices");
-    t.vcstat(1).assign("b");
-    t.vcnind(1) = 1;
-    t.vcstnp(1) = 1;
-    t.vcstn(1) = 2;
-    t.vcwkst(1) = 5;
     program::zgpostsim1.Pass3 = true;
     const struct {
         std::string what, kind;

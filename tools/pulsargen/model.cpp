@@ -187,6 +187,10 @@ void applyVariant(Description& d, Variant variant) {
             if (!t.wrhd.empty()) t.wrhd.front() = "THAT";
             redirect(d, "wr", 26, std::nullopt, 'h', "THAT");
             break;
+        case Variant::SystemCoefficients:
+            // The model's main part: the set mappings and READs 1 to 8.
+            t.nucs = 10;
+            break;
         default:
             break;
     }
