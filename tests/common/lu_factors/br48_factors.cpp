@@ -167,4 +167,20 @@ Br48Factors buildBr48(const Dense& a, const std::vector<int>& rowOrder, const st
     return f;
 }
 
+Dense solvedMatrix(const Dense& a, const std::vector<int>& rowOrder, const std::vector<int>& colOrder,
+                   const std::vector<BlockSpec>& blocks, const Dense& factorsOf) {
+    Dense solved = a;
+    int first = 1;
+    for (const BlockSpec& block : blocks) {
+        if (block.kind != BlockKind::Triangular)
+            for (int r = first; r < first + block.order; ++r)
+                for (int c = first; c < first + block.order; ++c) {
+                    const int i = rowOrder[r - 1], j = colOrder[c - 1];
+                    solved(i, j) = factorsOf(i, j);
+                }
+        first += block.order;
+    }
+    return solved;
+}
+
 }  // namespace testing_support

@@ -62,4 +62,11 @@ Br48Factors buildBr48(const Dense& a, const std::vector<int>& rowOrder, const st
                       const std::vector<BlockSpec>& blocks, const Dense* factorsOf = nullptr,
                       double tolerance = 0.0);
 
+// The matrix whose inverse the solves with buildBr48's arrays apply, in A's
+// own numbering: A with the factorised diagonal blocks taken from
+// FACTORS_OF (the triangular blocks and the off-diagonal blocks are A's own
+// entries).
+Dense solvedMatrix(const Dense& a, const std::vector<int>& rowOrder, const std::vector<int>& colOrder,
+                   const std::vector<BlockSpec>& blocks, const Dense& factorsOf);
+
 }  // namespace testing_support
