@@ -486,4 +486,35 @@ TEST_F(Br48Solve, DiagnosticsByPrintLevel) {
     EXPECT_EQ(unitText("quiet.txt"), "");
 }
 
+TEST_F(Br48Solve, PrintLevelThreeShowsTheFirstTenOfEachList) {
+    // Twelve triangular blocks of 1.
+    const testing_support::BlockSystem s =
+        testing_support::randomBlockSystem(9, std::vector<int>(12, 1), std::vector<bool>(12, true), true);
+    const Br48Factors f = testing_support::buildBr48(s.a, s.rowOrder, s.colOrder,
+                                                     std::vector<BlockSpec>(12, {1, BlockKind::Triangular}));
+    for (int level : {3, 4}) {
+        const int unit = openUnit("diagnostics.txt");
+        runBr48c(f, toFloats(testing_support::randomVector(10, 12)), 1, false,
+                 Br48Controls().set(2, unit).set(3, level));
+        const std::string text = unitText("diagnostics.txt");
+        EXPECT_TRUE(text.find(" Block        10\n") != std::string::npos) << text;
+        EXPECT_EQ(text.find(" Block        11\n") != std::string::npos, level == 4) << text;
+        // The solution's values, at the end.
+        const std::string x = text.substr(text.find(" X =    "));
+        EXPECT_EQ(std::count(x.begin(), x.end(), 'E'), level == 4 ? 12 : 10) << x;
+    }
+}
+
+#ifndef NDEBUG
+TEST(Br48SolveDeath, WorkArrayBelowItsLeastLengthIsTheCallersFault) {
+    const Br48Factors f = exactFactors();
+    std::vector<float> w(static_cast<std::size_t>(solve::br48cWorkLength(3, 3, false, 3)) - 1);
+    std::vector<float> rhs{4, 9, 5}, x(3), error(3);
+    std::vector<std::int32_t> iw(3), info(20);
+    const Br48Controls c;
+    EXPECT_DEATH(solve::BR48C(3, 3, false, 3, f.la, f.a, f.irn, f.keep, c.cntl, c.icntl, rhs, x, error, w, iw, info),
+                 "br48cWorkLength");
+}
+#endif
+
 }  // namespace
