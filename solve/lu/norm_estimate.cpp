@@ -47,6 +47,17 @@ void askUnitVector(OneBased<float> x, std::int32_t n, std::int32_t& kase) {
     estimate.jump = 3;
 }
 
+// X and ISGN := the signs of X; asks for transpose(B)*X, to be taken up
+// at step NEXT.
+void askTransposed(OneBased<float> x, OneBased<std::int32_t> isgn, std::int32_t n, std::int32_t& kase, int next) {
+    for (std::int32_t i = 1; i <= n; ++i) {
+        x(i) = signOf(x(i));
+        isgn(i) = static_cast<std::int32_t>(x(i));
+    }
+    kase = 2;
+    estimate.jump = next;
+}
+
 // The estimate from V, then X := the alternative vector; asks for B*X.
 void askAlternative(OneBased<float> x, OneBased<float> v, std::int32_t n, float& est,
                     std::int32_t& kase) {
@@ -101,12 +112,7 @@ void BC41A(std::int32_t n, std::int32_t& kase, std::span<float> xs, float& est, 
                 kase = 0;
                 return;
             }
-            for (std::int32_t i = 1; i <= n; ++i) {
-                x(i) = signOf(x(i));
-                isgn(i) = static_cast<std::int32_t>(x(i));
-            }
-            kase = 2;
-            estimate.jump = 2;
+            askTransposed(x, isgn, n, kase, 2);
             return;
         case 2:  // X holds the transpose times the sign vector.
             estimate.j = largestAt(x, n);
@@ -122,12 +128,7 @@ void BC41A(std::int32_t n, std::int32_t& kase, std::span<float> xs, float& est, 
                 askAlternative(x, v, n, est, kase);
                 return;
             }
-            for (std::int32_t i = 1; i <= n; ++i) {
-                x(i) = signOf(x(i));
-                isgn(i) = static_cast<std::int32_t>(x(i));
-            }
-            kase = 2;
-            estimate.jump = 4;
+            askTransposed(x, isgn, n, kase, 4);
             return;
         }
         case 4: {  // X holds the transpose times the new sign vector.
