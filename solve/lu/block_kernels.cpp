@@ -77,6 +77,7 @@
 #include "solve/lu/block_kernels.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "services/numbering.h"
@@ -220,7 +221,7 @@ void BR50H(bool trans, std::int32_t m, std::int32_t n, std::span<const float> a,
 }
 
 void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
-           std::span<const std::int32_t> iqs, std::int32_t np, bool trans, std::int32_t lfact,
+           std::span<const std::int32_t> iqs, std::int32_t np, bool trans, [[maybe_unused]] std::int32_t lfact,
            std::span<const float> facts, std::span<const std::int32_t> irnfs,
            std::span<const std::int32_t> iptrls, std::span<const std::int32_t> iptrus,
            std::span<const float> bs, std::span<float> xs, std::span<float> ws,
@@ -237,7 +238,7 @@ void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
         return;
     }
     info(1) = 0;
-    (void)lfact;
+    assert(lfact >= 0 && facts.size() >= static_cast<std::size_t>(lfact) && irnfs.size() >= facts.size());
     const BlockFactors f{OneBased(facts), OneBased(irnfs), OneBased(iptrls), OneBased(iptrus)};
     OneBased b(bs);
     OneBased x(xs), w(ws);
@@ -341,13 +342,13 @@ void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
     }
 }
 
-void BR48D(std::int32_t n, std::int32_t ne, std::int32_t lfact, std::span<const float> fact,
+void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, std::int32_t lfact, std::span<const float> fact,
            std::span<const float> as, std::span<const std::int32_t> irnf, std::span<const std::int32_t> irns,
            std::span<const std::int32_t> iptrds, std::span<const std::int32_t> iptros, std::int32_t nb,
            std::span<const std::int32_t> blockss, std::span<const std::int32_t> iptrl,
            std::span<const std::int32_t> iptru, std::span<float> rhss, std::span<float> xs, bool trans,
            std::span<const std::int32_t> icntl, std::span<float> w) {
-    (void)ne;
+    assert(ne >= 0 && as.size() >= static_cast<std::size_t>(ne) && fact.size() >= static_cast<std::size_t>(lfact));
     OneBased a(as);
     OneBased blocks(blockss), irn(irns), iptrd(iptrds), iptro(iptros);
     OneBased rhs(rhss), x(xs);

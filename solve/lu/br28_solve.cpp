@@ -28,6 +28,7 @@
 #include "solve/lu/br28_solve.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "solve/lu/one_based.h"
@@ -147,12 +148,13 @@ void solveTransposed(const Factors& f, std::int32_t luEnd, OneBased<float> x, On
 
 }  // namespace
 
-void BR30C(std::int32_t n, std::span<const std::int32_t> icn, std::span<const float> a, std::int32_t licn,
+void BR30C(std::int32_t n, std::span<const std::int32_t> icn, std::span<const float> a,
+           [[maybe_unused]] std::int32_t licn,
            std::span<const std::int32_t> rowlen, std::span<const std::int32_t> lowlen,
            std::span<const std::int32_t> offlen, std::int32_t luStart, std::int32_t luEnd,
            std::span<const std::int32_t> rowperm, std::span<const std::int32_t> colperm, std::span<float> x,
            std::span<float> w, std::int32_t kind) {
-    (void)licn;
+    assert(licn >= 0 && a.size() >= static_cast<std::size_t>(licn) && icn.size() >= static_cast<std::size_t>(licn));
     br30h.LargestDiscarded = 0.0f;
     if (n < 1) return;
     const Factors f{n,

@@ -14,8 +14,9 @@
 //   The error estimate keeps the weights of its two groups of rows in
 //   W(1..R) and W(2R+1..3R), its vector in W(3R+1..3R+C), and solves into
 //   W(R+1..R+C).
-// Nothing is allocated: the controls handed to the kernels and the column
-// permutation of a block (none) are a few integers of the call.
+// The solves allocate nothing: the controls handed to the kernels and the
+// column permutation of a block (none) are a few integers of the call; only
+// the diagnostics on a unit build their lines.
 #include "solve/lu/br48_solve.h"
 
 #include <algorithm>
@@ -126,6 +127,58 @@ void residual(const Factors& f, bool transposed, std::int32_t rows, OneBased<con
             w(2 * rows + j) = sum;
         }
     }
+}
+
+// The error estimate of the square system: for each group of rows that
+// has members, the norm estimator's estimate of |inverse(A)| times the
+// group's weights, divided by DXMAX when it is above 0 and added to ERROR3
+// with the group's backward error. RHS and IW become the estimator's work
+// vectors, so both groups' weights are formed first (W(1..N) and
+// W(2N+1..3N), from IW, |RHS|, |A|*|X| in W(N+1..2N) and the row sums in
+// W(2N+1..3N)); the estimator's vector is W(3N+1..4N) and the solves go
+// into W(N+1..2N). False when an estimate took more than its calls.
+bool estimateError(const Factors& f, bool trans, std::span<const std::int32_t> controls, float dxmax,
+                   const std::array<float, 2>& omega, std::span<float> rhss, std::span<std::int32_t> iws,
+                   std::span<float> ws, std::span<float> scratch, float& error3) {
+    const std::int32_t n = f.n;
+    OneBased rhs(rhss), w(ws);
+    OneBased iw(iws);
+    std::array<std::int32_t, 2> members{0, 0};
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const bool first = iw(i) == 1;
+        const float w1 = first ? std::fabs(rhs(i)) + w(n + i) : 0.0f;
+        const float w2 = first ? 0.0f : w(n + i) + dxmax * w(2 * n + i);
+        w(i) = w1;
+        w(2 * n + i) = w2;
+        ++members[first ? 0 : 1];
+    }
+    const std::span<float> v = w.slice(3 * n + 1, n);
+    const std::span<float> solved = w.slice(n + 1, n);
+    OneBased vector(v), result(solved);
+    for (int group = 0; group < 2; ++group) {
+        if (members[group] == 0) continue;
+        const std::int32_t weights = group == 0 ? 0 : 2 * n;
+        std::int32_t kase = 0;
+        float cond = 0.0f;
+        for (int calls = 0;; ++calls) {
+            if (calls == kMostEstimateCalls) return false;
+            BC41A(n, kase, v, cond, rhss.first(static_cast<std::size_t>(n)), iws.first(static_cast<std::size_t>(n)));
+            if (kase == 0) break;
+            if (kase == 1) {
+                // The weights times the solution of the opposite system.
+                solvePermuted(f, !trans, controls, v, solved, scratch);
+                for (std::int32_t i = 1; i <= n; ++i) vector(i) = result(i) * w(weights + i);
+            } else {
+                // The solution of the system for the weights times V.
+                for (std::int32_t i = 1; i <= n; ++i) vector(i) *= w(weights + i);
+                solvePermuted(f, trans, controls, v, solved, scratch);
+                for (std::int32_t i = 1; i <= n; ++i) vector(i) = result(i);
+            }
+        }
+        if (dxmax > 0.0f) cond /= dxmax;
+        error3 += omega[group] * cond;
+    }
+    return true;
 }
 
 // Writes the error message of INFO(1) on the unit.
@@ -377,48 +430,9 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
         }
 
         if (estimate && job == 4 && m == n) {
-            // The weights of the two groups, both formed before the
-            // estimator takes RHS and IW as its work vectors: w1 in
-            // W(1..N), w2 in W(2N+1..3N), each 0 outside its group.
-            std::array<std::int32_t, 2> members{0, 0};
-            for (std::int32_t i = 1; i <= n; ++i) {
-                const bool first = iw(i) == 1;
-                const float w1 = first ? std::fabs(rhs(i)) + w(n + i) : 0.0f;
-                const float w2 = first ? 0.0f : w(n + i) + dxmax * w(2 * n + i);
-                w(i) = w1;
-                w(2 * n + i) = w2;
-                ++members[first ? 0 : 1];
-            }
-            const std::span<float> v = w.slice(3 * n + 1, n);
-            const std::span<float> solved = w.slice(n + 1, n);
-            for (int group = 0; group < 2 && info(1) == 0; ++group) {
-                if (members[group] == 0) continue;
-                const std::int32_t weights = group == 0 ? 0 : 2 * n;
-                std::int32_t kase = 0;
-                float cond = 0.0f;
-                int calls = 0;
-                for (;;) {
-                    if (calls == kMostEstimateCalls) {
-                        info(1) = -9;
-                        if (errorLines) writeError(errorUnit, -9, m, n, job, icntl(9));
-                        break;
-                    }
-                    BC41A(n, kase, v, cond, rhss.first(static_cast<std::size_t>(n)), iws.first(static_cast<std::size_t>(n)));
-                    ++calls;
-                    if (kase == 0) break;
-                    OneBased vector(v), result(solved);
-                    if (kase == 1) {
-                        solvePermuted(f, !trans, controls, v, solved, scratch);
-                        for (std::int32_t i = 1; i <= n; ++i) vector(i) = result(i) * w(weights + i);
-                    } else {
-                        for (std::int32_t i = 1; i <= n; ++i) vector(i) *= w(weights + i);
-                        solvePermuted(f, trans, controls, v, solved, scratch);
-                        for (std::int32_t i = 1; i <= n; ++i) vector(i) = result(i);
-                    }
-                }
-                if (info(1) != 0) break;
-                if (dxmax > 0.0f) cond /= dxmax;
-                error(3) += omega[group] * cond;
+            if (!estimateError(f, trans, controls, dxmax, omega, rhss, iws, ws, scratch, error(3))) {
+                info(1) = -9;
+                if (errorLines) writeError(errorUnit, -9, m, n, job, icntl(9));
             }
         }
     }
