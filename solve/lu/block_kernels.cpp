@@ -187,7 +187,8 @@ void writeEntry(int unit, int level, std::int32_t m, std::int32_t n, std::int32_
             unit_lines::writeReals(unit, " Reals by columns", f.fact.slice(start, static_cast<std::int64_t>(mf) * nf));
         }
     }
-    unit_lines::writeReals(unit, " B =", b.first(static_cast<std::size_t>(unit_lines::shownCount(static_cast<int>(b.size()), level))));
+    const auto shown = unit_lines::shownCount(static_cast<int>(b.size()), level);
+    unit_lines::writeReals(unit, " B =", b.first(static_cast<std::size_t>(shown)));
 }
 
 }  // namespace
@@ -245,7 +246,10 @@ void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
     const std::int32_t mf = f.irnf(2);
     const std::int32_t nf = n - np;
     const bool diagnostics = diagnosticsUnit > 0 && level > 2;
-    if (diagnostics) writeEntry(diagnosticsUnit, level, m, n, np, trans, mf, nf, f, bs.first(static_cast<std::size_t>(trans ? n : m)));
+    if (diagnostics) {
+        const auto rows = static_cast<std::size_t>(trans ? n : m);
+        writeEntry(diagnosticsUnit, level, m, n, np, trans, mf, nf, f, bs.first(rows));
+    }
     // The full part: its row list, its factors and its pivot vector.
     const std::int32_t fullStart = f.iptrl(n) + 1;
     const bool full = nf > 0 && mf > 0;

@@ -178,7 +178,8 @@ void BR28C(std::int32_t n, std::span<const float> a, std::int32_t licn, std::spa
         return;
     }
     const auto column = [&](int c) {
-        return ikeep.subspan(static_cast<std::size_t>(c - 1) * static_cast<std::size_t>(n), static_cast<std::size_t>(n));
+        const auto rows = static_cast<std::size_t>(n);
+        return ikeep.subspan(static_cast<std::size_t>(c - 1) * rows, rows);
     };
     BR30C(n, icn, a, licn, column(1), column(4), column(5), br28g.LuStart, br28g.LuEnd, column(2), column(3), x, w,
           kind);

@@ -306,7 +306,8 @@ void writeEntry(int unit, int level, const Factors& f, bool trans, std::int32_t 
                           everyStep(f.keep, s.mblock + 3, shownBlocks, 3));
     unit_lines::writeInts(unit, " KBLOCK (position of beginning of block) =",
                           everyStep(f.keep, s.kblock + 3, shownBlocks, 3));
-    unit_lines::writeReals(unit, " RHS =  ", rhs.first(static_cast<std::size_t>(shownCount(static_cast<int>(rhs.size()), level))));
+    const auto shownRhs = static_cast<std::size_t>(shownCount(static_cast<int>(rhs.size()), level));
+    unit_lines::writeReals(unit, " RHS =  ", rhs.first(shownRhs));
 }
 
 }  // namespace
@@ -349,14 +350,15 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
     assert(iws.size() >= static_cast<std::size_t>(job == 4 ? n : trans ? n : m));
 
     const KeepSections sections(m, n);
-    const Factors f{m, n, la, keep(sections.iptro + n + 1) - 1, keep(sections.kblock + 3),
-                    OneBased(as.first(static_cast<std::size_t>(la))), OneBased(irns.first(static_cast<std::size_t>(la))),
-                    OneBased(keeps), sections};
+    const auto length = static_cast<std::size_t>(la);
+    const Factors f{m, n, la, keep(sections.iptro + n + 1) - 1, keep(sections.kblock + 3), OneBased(as.first(length)),
+                    OneBased(irns.first(length)), OneBased(keeps), sections};
     const std::int32_t rows = trans ? n : m;
     const std::int32_t columns = trans ? m : n;
     const float ctau = 1000.0f * BD05A(1);
     const bool diagnostics = diagnosticsUnit > 0 && level > 2;
-    if (diagnostics) writeEntry(diagnosticsUnit, level, f, trans, job, cntl, icntl, rhss.first(static_cast<std::size_t>(rows)));
+    if (diagnostics)
+        writeEntry(diagnosticsUnit, level, f, trans, job, cntl, icntl, rhss.first(static_cast<std::size_t>(rows)));
 
     // The right-hand side in the permuted numbering.
     if (!trans) {

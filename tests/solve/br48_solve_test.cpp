@@ -346,13 +346,15 @@ TEST_F(Br48Solve, WorkArrayOfItsLeastLengthSuffices) {
 
 // The bound that ERROR(3) estimates, with the exact inverse of the matrix
 // FACTORISED whose factors the solves use: the sum over the two groups of
-// rows of OMEGA(group) times the largest entry of
+// rows of OMEGA(group) (ERROR(1) and ERROR(2)) times the largest entry of
 // |inverse(FACTORISED)| * w(group), divided by the largest |x|, the groups
-// and weights formed from A, B and X as BR48C forms them.
+// and weights formed from A, B and X as BR48C forms them; and the backward
+// errors of X by group, in double precision.
 struct ErrorBound {
     double total = 0.0;
     std::array<double, 2> terms{};
     std::array<int, 2> members{};
+    std::array<double, 2> omega{};  // the backward errors of X, by group
 };
 ErrorBound errorBound(const Dense& a, const Dense& factorised, const std::vector<float>& b,
                       const std::vector<float>& x, const std::array<float, 3>& error) {
@@ -363,19 +365,22 @@ ErrorBound errorBound(const Dense& a, const Dense& factorised, const std::vector
     std::vector<double> w1(static_cast<std::size_t>(n)), w2(static_cast<std::size_t>(n));
     ErrorBound bound;
     for (int i = 1; i <= n; ++i) {
-        double ax = 0.0, sum = 0.0;
+        double ax = 0.0, sum = 0.0, r = b[i - 1];
         for (int j = 1; j <= n; ++j) {
             ax += std::fabs(a(i, j) * x[j - 1]);
             sum += std::fabs(a(i, j));
+            r -= a(i, j) * x[j - 1];
         }
         const double d = std::fabs(b[i - 1]) + ax;
         const double tau = (sum * xmax + std::fabs(b[i - 1])) * n * ctau;
         if (d > tau) {
             w1[i - 1] = d;
             ++bound.members[0];
+            bound.omega[0] = std::max(bound.omega[0], std::fabs(r) / d);
         } else {
             w2[i - 1] = ax + xmax * sum;
             ++bound.members[1];
+            if (tau > 0.0) bound.omega[1] = std::max(bound.omega[1], std::fabs(r) / w2[i - 1]);
         }
     }
     const Dense inv = testing_support::inverse(factorised);
@@ -421,33 +426,58 @@ TEST_F(Br48Solve, ErrorEstimateIsBelowTheBoundWithTheExactInverse) {
     }
 }
 
-TEST_F(Br48Solve, ErrorEstimateWeighsBothGroupsOfRows) {
-    // Block 1 (rows and columns 1-4) meets components near 1000, block 2
-    // (5-8) only components near 0.3: the rows of block 2 have |b| + |A|*|x|
-    // too small to weigh their residual by and form the second group. The
-    // factors of block 2 are poor, so that its rows keep a backward error
-    // of their own when the refinement stops at its second iteration
-    // (CNTL(5) = 0).
+// Block 1 (rows and columns 1-4) meets components near 1000, block 2
+// (5-8) only components near 0.3: the rows of block 2 have |b| + |A|*|x|
+// too small to weigh their residual by and form the second group. The
+// factors of block 2 are poor, so that its rows keep a backward error of
+// their own after a correction.
+struct TwoGroupSystem {
+    Dense a, factorised;
+    Br48Factors f;
+    std::vector<float> b;
+};
+TwoGroupSystem twoGroupSystem() {
+    TwoGroupSystem t;
     const testing_support::BlockSystem s = testing_support::randomBlockSystem(71, {4, 4}, {false, false}, true);
-    const Dense p = testing_support::permuted(s.a, s.rowOrder, s.colOrder);
-    Dense near = p;
+    t.a = testing_support::permuted(s.a, s.rowOrder, s.colOrder);
+    Dense near = t.a;
     std::mt19937 gen(72);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     for (int i = 1; i <= 8; ++i)
         for (int j = 1; j <= 8; ++j) near(i, j) *= 1.0 + (i <= 4 ? 1e-3 : 0.3) * u(gen);
     const std::vector<int> identity{1, 2, 3, 4, 5, 6, 7, 8};
     const std::vector<BlockSpec> blocks{{4, BlockKind::Full}, {4, BlockKind::Mixed, 2}};
-    const Br48Factors f = testing_support::buildBr48(p, identity, identity, blocks, &near);
+    t.f = testing_support::buildBr48(t.a, identity, identity, blocks, &near);
+    t.factorised = testing_support::solvedMatrix(t.a, identity, identity, blocks, near);
     std::vector<double> x0(8);
     for (int j = 1; j <= 8; ++j) x0[j - 1] = (j <= 4 ? 1000.0 : 0.3) * (1.2 + u(gen));
-    const std::vector<float> b = toFloats(testing_support::times(p, x0));
+    t.b = toFloats(testing_support::times(t.a, x0));
+    return t;
+}
+
+TEST_F(Br48Solve, BackwardErrorsOfBothGroupsWithoutRefinement) {
+    const TwoGroupSystem t = twoGroupSystem();
+    const Br48Result r = runBr48c(t.f, t.b, 2, false);
+    EXPECT_EQ(r.info, 0);
+    EXPECT_TRUE(terminal().empty());
+    const ErrorBound bound = errorBound(t.a, t.factorised, t.b, r.x, r.error);
+    ASSERT_EQ(bound.members, (std::array<int, 2>{4, 4}));
+    for (int g = 0; g < 2; ++g) {
+        EXPECT_GT(r.error[g], 0.0f) << g;
+        EXPECT_NEAR(r.error[g], bound.omega[g], 1e-3 * bound.omega[g]) << g;
+    }
+    EXPECT_EQ(r.error[2], 0.0f);
+}
+
+TEST_F(Br48Solve, ErrorEstimateWeighsBothGroupsOfRows) {
+    // The refinement stops at its second iteration (CNTL(5) = 0).
+    const TwoGroupSystem t = twoGroupSystem();
     Br48Controls c;
     c.cntl[4] = 0.0f;
-    const Br48Result r = runBr48c(f, b, 4, false, c);
+    const Br48Result r = runBr48c(t.f, t.b, 4, false, c);
     EXPECT_EQ(r.info, 0);
     EXPECT_EQ(terminal(), (std::vector<std::string>{iterationLine(2)}));
-    const ErrorBound bound =
-        errorBound(p, testing_support::solvedMatrix(p, identity, identity, blocks, near), b, r.x, r.error);
+    const ErrorBound bound = errorBound(t.a, t.factorised, t.b, r.x, r.error);
     ASSERT_EQ(bound.members, (std::array<int, 2>{4, 4}));
     // The second group counts for much of the bound.
     EXPECT_GT(bound.terms[0], 0.0);

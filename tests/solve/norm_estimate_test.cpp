@@ -64,7 +64,9 @@ std::function<void(std::vector<float>&)> productWith(const Dense& b) {
     };
 }
 
-Estimate estimateOf(const Dense& b) { return runEstimate(b.rows(), productWith(b), productWith(testing_support::transposed(b))); }
+Estimate estimateOf(const Dense& b) {
+    return runEstimate(b.rows(), productWith(b), productWith(testing_support::transposed(b)));
+}
 
 TEST(NormEstimate, ExactForOneByOneAndDiagonalMatrices) {
     const Estimate one = estimateOf(Dense::fromRows({{-3.0}}));
