@@ -38,7 +38,7 @@ namespace solve {
 namespace {
 
 // What the solve reads of the factors.
-struct Factors {
+struct Br28Factors {
     std::int32_t n;
     OneBased<const std::int32_t> icn;
     OneBased<const float> a;
@@ -58,7 +58,7 @@ void discard(OneBased<float> w, std::int32_t i) {
 // Back substitution over the block of rows FIRST..LAST, whose LU entries
 // end just before position END: the trailing rows without a pivot give 0,
 // the others x(i) = (y(i) - sum of U(i,j)*x(j)) / U(i,i).
-void backSubstitute(const Factors& f, OneBased<float> w, std::int32_t first, std::int32_t last, std::int32_t end) {
+void backSubstitute(const Br28Factors& f, OneBased<float> w, std::int32_t first, std::int32_t last, std::int32_t end) {
     std::int32_t r = last;
     for (; r >= first && !f.hasPivot(r); --r) {
         discard(w, r);
@@ -76,7 +76,7 @@ void backSubstitute(const Factors& f, OneBased<float> w, std::int32_t first, std
 
 // A*x = b: forward through the rows, each block back-substituted at its
 // last row.
-void solve(const Factors& f, std::int32_t luStart, OneBased<float> x, OneBased<float> w) {
+void solve(const Br28Factors& f, std::int32_t luStart, OneBased<float> x, OneBased<float> w) {
     for (std::int32_t i = 1; i <= f.n; ++i) w(i) = x(std::abs(f.rowperm(i)));
     std::int32_t off = 1, lu = luStart, first = 1;
     for (std::int32_t i = 1; i <= f.n; ++i) {
@@ -100,7 +100,7 @@ void solve(const Factors& f, std::int32_t luStart, OneBased<float> x, OneBased<f
 // transpose(A)*x = b: the blocks from the last to the first, each by the
 // transposed U forwards, then the transposed L and the off-diagonal
 // entries of its rows backwards.
-void solveTransposed(const Factors& f, std::int32_t luEnd, OneBased<float> x, OneBased<float> w) {
+void solveTransposed(const Br28Factors& f, std::int32_t luEnd, OneBased<float> x, OneBased<float> w) {
     for (std::int32_t i = 1; i <= f.n; ++i) w(i) = x(std::abs(f.colperm(i)));
     std::int32_t off = 1;
     if (f.blockForm())
@@ -157,7 +157,7 @@ void BR30C(std::int32_t n, std::span<const std::int32_t> icn, std::span<const fl
     assert(licn >= 0 && a.size() >= static_cast<std::size_t>(licn) && icn.size() >= static_cast<std::size_t>(licn));
     br30h.LargestDiscarded = 0.0f;
     if (n < 1) return;
-    const Factors f{n,
+    const Br28Factors f{n,
                     OneBased(icn),
                     OneBased(a),
                     OneBased(rowlen),

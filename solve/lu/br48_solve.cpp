@@ -53,7 +53,7 @@ struct KeepSections {
 };
 
 // What the solves read of the matrix and its factors.
-struct Factors {
+struct Br48Factors {
     std::int32_t m, n, la, ne, nb;
     OneBased<const float> a;
     OneBased<const std::int32_t> irn;
@@ -73,7 +73,7 @@ struct Factors {
 // Solves the permuted system (its transpose with TRANSPOSED) for the
 // right-hand side B (destroyed) into X, with SCRATCH for the kernels: one
 // BR50C call when the matrix is one factorised block, else BR48D.
-void solvePermuted(const Factors& f, bool transposed, std::span<const std::int32_t> controls,
+void solvePermuted(const Br48Factors& f, bool transposed, std::span<const std::int32_t> controls,
                    std::span<float> b, std::span<float> x, std::span<float> scratch) {
     const std::int32_t iqb[1] = {0};
     std::int32_t info[1] = {0};
@@ -94,7 +94,7 @@ void solvePermuted(const Factors& f, bool transposed, std::span<const std::int32
 // The residual of X in the permuted numbering, in one pass over the
 // entries: W(i) = RHS(i) - (A*X)(i), W(R+i) = (|A|*|X|)(i), W(2R+i) the sum
 // of |a| over row i (rows of the transpose with TRANSPOSED).
-void residual(const Factors& f, bool transposed, std::int32_t rows, OneBased<const float> rhs,
+void residual(const Br48Factors& f, bool transposed, std::int32_t rows, OneBased<const float> rhs,
               OneBased<const float> x, OneBased<float> w) {
     if (!transposed) {
         for (std::int32_t i = 1; i <= rows; ++i) {
@@ -137,7 +137,7 @@ void residual(const Factors& f, bool transposed, std::int32_t rows, OneBased<con
 // W(2N+1..3N), from IW, |RHS|, |A|*|X| in W(N+1..2N) and the row sums in
 // W(2N+1..3N)); the estimator's vector is W(3N+1..4N) and the solves go
 // into W(N+1..2N). False when an estimate took more than its calls.
-bool estimateError(const Factors& f, bool trans, std::span<const std::int32_t> controls, float dxmax,
+bool estimateError(const Br48Factors& f, bool trans, std::span<const std::int32_t> controls, float dxmax,
                    const std::array<float, 2>& omega, std::span<float> rhss, std::span<std::int32_t> iws,
                    std::span<float> ws, std::span<float> scratch, float& error3) {
     const std::int32_t n = f.n;
@@ -211,7 +211,7 @@ std::vector<std::int32_t> everyStep(OneBased<const std::int32_t> values, std::in
 // The diagnostics on entry: the arguments, the permuted matrix and its
 // factors by blocks (the first column of up to 10 blocks at print level 3,
 // everything at level 4), KEEP and the right-hand side.
-void writeEntry(int unit, int level, const Factors& f, bool trans, std::int32_t job,
+void writeSolveEntry(int unit, int level, const Br48Factors& f, bool trans, std::int32_t job,
                 OneBased<const float> cntl, OneBased<const std::int32_t> icntl, std::span<const float> rhs) {
     const auto& s = f.s;
     writeLine(unit, " Entering BR48C with M =" + intField(f.m) + " N =" + intField(f.n) + " LA =" + intField(f.la));
@@ -351,14 +351,14 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
 
     const KeepSections sections(m, n);
     const auto length = static_cast<std::size_t>(la);
-    const Factors f{m, n, la, keep(sections.iptro + n + 1) - 1, keep(sections.kblock + 3), OneBased(as.first(length)),
+    const Br48Factors f{m, n, la, keep(sections.iptro + n + 1) - 1, keep(sections.kblock + 3), OneBased(as.first(length)),
                     OneBased(irns.first(length)), OneBased(keeps), sections};
     const std::int32_t rows = trans ? n : m;
     const std::int32_t columns = trans ? m : n;
     const float ctau = 1000.0f * BD05A(1);
     const bool diagnostics = diagnosticsUnit > 0 && level > 2;
     if (diagnostics)
-        writeEntry(diagnosticsUnit, level, f, trans, job, cntl, icntl, rhss.first(static_cast<std::size_t>(rows)));
+        writeSolveEntry(diagnosticsUnit, level, f, trans, job, cntl, icntl, rhss.first(static_cast<std::size_t>(rows)));
 
     // The right-hand side in the permuted numbering.
     if (!trans) {

@@ -33,7 +33,7 @@ std::vector<float> solveWith(Br28Factors& f, std::vector<float> b, int kind) {
 }
 
 // A = [[2, 1], [4, 3]] with its rows in the order (2, 1), not in block form.
-Br28Factors exactFactors() {
+Br28Factors exactBr28Factors() {
     Br28Factors f;
     f.n = 2;
     f.a = {4, 3, -0.5f, -0.5f};
@@ -47,7 +47,7 @@ Br28Factors exactFactors() {
 TEST(Br28Solve, ExactCaseInBothDirections) {
     const Dense a = Dense::fromRows({{2, 1}, {4, 3}});
     Br28Factors built = testing_support::buildBr28(a, {2, 1}, {1, 2}, {2}, false, false);
-    Br28Factors f = exactFactors();
+    Br28Factors f = exactBr28Factors();
     EXPECT_EQ(built.a, f.a);
     EXPECT_EQ(built.icn, f.icn);
     EXPECT_EQ(built.ikeep, f.ikeep);
