@@ -61,7 +61,6 @@ bool isControl(char c) {
     return code < 32 || code == 127;
 }
 
-
 // One reading of the Command file: the reader's state and its steps. Every
 // step answers false when the reading must stop (ERR then says why).
 class Reading {

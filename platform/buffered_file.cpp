@@ -463,7 +463,7 @@ void BufferedFile::discardPending() {
 
 int BufferedFile::sync() {
     if (int status = flush()) return status;
-    while (::fsync(fd_) != 0) {
+    while (::fdatasync(fd_) != 0) {
         // A device or pipe that cannot be synced holds nothing to lose.
         if (errno == EINVAL || errno == EROFS) return 0;
         if (errno != EINTR) return errnoStatus();

@@ -47,7 +47,6 @@ struct Unit {
 // True for a unit whose regular file this run writes.
 bool isOutput(const Unit& u) { return u.writable && S_ISREG(u.mode); }
 
-
 // The test hooks: the last name component of the files whose writing is
 // limited (failWritesAfter) and their room, and of the files whose
 // syncing and closing fail (failClosingOf).
