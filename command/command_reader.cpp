@@ -61,27 +61,6 @@ bool isControl(char c) {
     return code < 32 || code == 127;
 }
 
-// The text of RAW before its comment, the first "!" that is not part of a
-// "!!", with each "!!" as one "!" and without trailing blanks and tabs,
-// into TEXT; COMMENTAT is that "!"'s index (RAW's size when there is none).
-void textBeforeComment(std::string_view raw, std::string& text, std::size_t& commentAt) {
-    text.clear();
-    std::size_t i = 0;
-    for (; i < raw.size(); ++i) {
-        if (raw[i] == '!') {
-            if (i + 1 < raw.size() && raw[i + 1] == '!') {
-                text += '!';
-                ++i;
-                continue;
-            }
-            break;
-        }
-        text += raw[i];
-    }
-    commentAt = i;
-    while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
-}
-
 // One reading of the Command file: the reader's state and its steps. Every
 // step answers false when the reading must stop (ERR then says why).
 class Reading {
@@ -458,6 +437,24 @@ bool Reading::readError(int status) {
 }
 
 }  // namespace
+
+void textBeforeComment(std::string_view raw, std::string& text, std::size_t& commentAt) {
+    text.clear();
+    std::size_t i = 0;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] == '!') {
+            if (i + 1 < raw.size() && raw[i + 1] == '!') {
+                text += '!';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        text += raw[i];
+    }
+    commentAt = i;
+    while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
+}
 
 void cmmat(std::string_view word, std::string_view tword, bool& match, CharField matched, int& mlen,
            CharField errtxt) {

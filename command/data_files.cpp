@@ -249,6 +249,17 @@ bool namingStatement(DataRun& r, std::string_view phrase, int nameWord, int colu
     return r.fail(twice);
 }
 
+// NAME := the file name that is word WORD (counted from 0) of statement
+// NSTAT, which begins with PHRASE. A statement whose name is missing (its
+// ";" stands in the name's place) names no file and is refused.
+bool fileNameOf(DataRun& r, int nstat, int word, std::string_view phrase, CharField name) {
+    if (!r.wordOf(nstat, word, name)) return false;
+    if (name.trimmed() != ";") return true;
+    name.fill(' ');
+    if (!r.excerpt(nstat) || !r.say(R"(\n \%\% No file name is given in this "%t" statement.)", phrase)) return false;
+    return r.fail("E-No file name in \"" + std::string(phrase) + "\" statement");
+}
+
 // ---- Names from "file" statements
 
 bool fileStatements(DataRun& r) {
@@ -258,7 +269,7 @@ bool fileStatements(DataRun& r) {
             return false;
         if (nstat == 0) return true;
         const CharField name = r.t.afn(row, 1);
-        if (!r.wordOf(nstat, 3, name) || !r.replaceStem(name)) return false;
+        if (!fileNameOf(r, nstat, 3, "file", name) || !r.replaceStem(name)) return false;
         if (r.isType(row, "wuv")) {
             if (!r.say2(R"(\n \%\% For information only. Logical file '%t')", " is only to hold updated",
                         r.logical(row)) ||
@@ -511,9 +522,9 @@ bool updatedFileStatements(DataRun& r) {
         const CharField name = r.t.afn(row, 2);
         int kafter = 0;
         cmexwd("=", 1, kafter, 3, q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, q.cmch, r.err);
-        if (!r.traced()) return false;
+        if (!r.traced() || !fileNameOf(r, nstat, 4, "updated file", name)) return false;
         cmexwd(";", 1, kafter, 5, q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, q.cmch, r.err);
-        if (!r.traced() || !r.wordOf(nstat, 4, name) || !r.replaceStem(name)) return false;
+        if (!r.traced() || !r.replaceStem(name)) return false;
         if (!r.updated(row) && !r.isType(row, "wuv")) {
             if (!r.say2(R"(\n \%\% For information only. Nothing read from logical file)",
                         R"( '%t' is\n  updated so an updated version of %s.)", r.logical(row),
@@ -688,7 +699,7 @@ bool intermediateStatements(DataRun& r) {
             return false;
         if (nstat == 0) return true;
         const CharField name = r.t.afn(row, 3);
-        if (!r.wordOf(nstat, 4, name) || !r.replaceStem(name)) return false;
+        if (!fileNameOf(r, nstat, 4, "intermediate file", name) || !r.replaceStem(name)) return false;
     }
 }
 

@@ -461,6 +461,16 @@ void BufferedFile::discardPending() {
     if (mode_ == Mode::Writing) length_ = 0;
 }
 
+int BufferedFile::sync() {
+    if (int status = flush()) return status;
+    while (::fdatasync(fd_) != 0) {
+        // A device or pipe that cannot be synced holds nothing to lose.
+        if (errno == EINVAL || errno == EROFS) return 0;
+        if (errno != EINTR) return errnoStatus();
+    }
+    return 0;
+}
+
 int BufferedFile::close() {
     int status = 0;
     if (::close(fd_) != 0) status = errnoStatus();

@@ -86,7 +86,14 @@ enum class CloseMode { Keep, Delete };
 // ---- Connecting and disconnecting ------------------------------------------
 
 // Connects the file NAME to UNIT as a file of KIND, positioned at its start.
-// The open never waits (a FIFO without a writer opens at once).
+// The open never waits (a FIFO without a writer opens at once). A regular
+// file opened for writing (any status but Old) is locked (an exclusive
+// advisory lock) before anything in it changes, and stays locked until it
+// is closed for good: a file closed with keep keeps its lock, held by the
+// layer, until the process ends, it is deleted or opened again by this
+// run, or many later files have been closed (see forgetWrittenFiles).
+// Opening for writing a file that another process holds locked fails with
+// EWOULDBLOCK, and leaves the file as it was.
 // RECORD_LENGTH is the record length in bytes of a Direct file (at least 1)
 // and is not used for the other kinds. A file already connected to UNIT is
 // closed (kept) first; if that close fails its status is returned and UNIT
@@ -107,6 +114,10 @@ int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
 
 // Writes the buffered output of UNIT to its file.
 int flushUnit(int unit);
+// Writes the buffered output of UNIT and has the system put the file on its
+// disk, so that a failure that the system would report only at the close
+// (a full disk under delayed allocation, a network file system) shows now.
+int syncUnit(int unit);
 
 // Whether a failure of the file now on UNIT has been reported to the user:
 // set by markFailureReported, cleared when the unit is connected anew, so
@@ -119,6 +130,11 @@ void markFailureReported(int unit);
 // component FILE_NAME takes BYTES bytes of writing; any write beyond them
 // fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
 void failWritesAfter(std::string_view fileName, std::int64_t bytes);
+// For tests: every file opened from now on whose name ends in the component
+// FILE_NAME takes its writes, but syncing it (syncUnit) and closing it with
+// keep fail with EIO, as on a file system that reports a lost write only
+// then. An empty FILE_NAME ends this.
+void failClosingOf(std::string_view fileName);
 
 // Flushes every unit; returns the first failure (sticky ones included), or
 // 0. For the end of the process.
@@ -161,6 +177,32 @@ bool sameFile(std::string_view a, std::string_view b);
 // True while the name under which the file on UNIT was opened still refers
 // to that file (it has been neither removed nor replaced).
 bool unitStillNamed(int unit);
+
+// True when UNIT holds a regular file opened for writing (an output).
+bool unitIsOutput(int unit);
+
+// True when NAME is a regular file that another process holds locked (a
+// file that another run is writing); the locks of this run's own files do
+// not count.
+bool lockedByAnotherProcess(std::string_view name);
+
+// False when NAME is an existing file that the run's user may not write: a
+// file without write permission for the user, or, for the superuser, who
+// may write anything, a file whose mode gives no one write permission.
+bool writePermitted(std::string_view name);
+
+// True when this run wrote a file under NAME, closed it with keep, and NAME
+// no longer refers to that file (it was removed or replaced meanwhile), so
+// that what the run wrote there is lost.
+bool writtenFileLost(std::string_view name);
+
+// Lets go of the files this run wrote and closed: their locks are released
+// and writtenFileLost no longer knows them. For tests, between runs made in
+// one process.
+void forgetWrittenFiles();
+
+// The full path of the running program; empty when it cannot be known.
+std::string runningProgramPath();
 
 // True when a file is connected to UNIT; always true for unit 0.
 bool unitConnected(int unit);

@@ -58,10 +58,13 @@ OptionFiles& files() {
 
 // A selection that cannot be carried out: in batch mode, or while inputs
 // come from a Stored-input file, the run cannot go on; interactively the
-// account stands and the dialogue goes on. True when the call must fail.
-bool refused(bool bat, char sti, CharField err) {
+// account stands and the dialogue goes on. True when the call must fail,
+// with TEXT: a file named on the command line that could not be opened
+// says so; otherwise the run met input it cannot take in non-recovery
+// mode.
+bool refused(bool bat, char sti, CharField err, std::string_view text = kNonRecoveryError) {
     if (!bat && sti == 'n') return false;
-    failHere(err, kNonRecoveryError, kBasicOptionsTrace, false);
+    failHere(err, text, kBasicOptionsTrace, false);
     return true;
 }
 
@@ -234,7 +237,7 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
 
     if (!opened) {
         effect.assign("(Not taking inputs from a Stored-input file)");
-        if (refused(bat, sti, err)) return;
+        if (refused(bat, sti, err, named ? "E-Unable to open Stored-input file" : kNonRecoveryError)) return;
         giveBack(unit, err);
         return;
     }
@@ -339,7 +342,8 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not sending output to a log file)");
-        if (refused(bat, sti, err)) return;
+        if (refused(bat, sti, err, b.LogGiven || b.LonGiven ? "E-Unable to open log file" : kNonRecoveryError))
+            return;
         giveBack(unit, err);
         return;
     }

@@ -114,7 +114,9 @@ TEST_F(TextFiles, WholeLinesAreNeverCut) {
 // rest is read as the next line.
 TEST_F(TextFiles, ALineEndsAtTheLongestLine) {
     const auto longest = static_cast<std::size_t>(kLongestLine);
-    scratch.writeFile("long.txt", std::string(longest + 10, 'a') + "\nnext\n");
+    std::string text(longest + 10, 'a');
+    text.append("\nnext\n");
+    scratch.writeFile("long.txt", text);
     ASSERT_EQ(openFile(kTextUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
     EXPECT_EQ(nextLine(kTextUnit, 3).field, "aaa");
     std::string line;

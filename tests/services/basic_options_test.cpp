@@ -664,14 +664,23 @@ TEST_F(BasicOptions, TheDialogueFromTheCommandLine) {
     EXPECT_FALSE(holds(log, "Your selection >"));
 }
 
-// A Stored-input file named on the command line that does not open ends
-// the run.
-TEST_F(BasicOptions, AMissingStoredInputFileOnTheCommandLine) {
-    EXPECT_EQ(start({"-sti", "missing.sti"}), kNotRecovering);
-    EXPECT_TRUE(containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: QVPBOP)", "   (" + kNotRecovering + ")",
-                                    "   (ERROR RETURN FROM ROUTINE: QVCBOP)",
-                                    "   (ERROR RETURN FROM ROUTINE: QVSTRT)"}))
-        << cap.out();
+// A Stored-input or LOG file named on the command line that does not open
+// ends the run with an error that says which.
+TEST_F(BasicOptions, AFileOfTheCommandLineThatDoesNotOpen) {
+    fs::create_directory("folder.lg");
+    const std::pair<Lines, std::string> cases[] = {
+        {{"-sti", "missing.sti"}, "E-Unable to open Stored-input file"},
+        {{"-cmf", "run.cmf", "-log", "folder.lg"}, "E-Unable to open log file"},
+    };
+    for (const auto& [words, error] : cases) {
+        SCOPED_TRACE(words[0]);
+        cap.clear();
+        EXPECT_EQ(start(words), error);
+        EXPECT_TRUE(containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: QVPBOP)", "   (" + error + ")",
+                                        "   (ERROR RETURN FROM ROUTINE: QVCBOP)",
+                                        "   (ERROR RETURN FROM ROUTINE: QVSTRT)"}))
+            << cap.out();
+    }
 }
 
 // The dialogue at the terminal: the menu, selections with their accounts,

@@ -230,6 +230,64 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     EXPECT_FALSE(platform::unitConnected(third));
 }
 
+// A failed close (a lost write that the file system reports only then) is
+// reported with the file's name.
+TEST_F(CloseFiles, AFailedCloseNamesTheFile) {
+    platform::failClosingOf("late.txt");
+    const int unit = open("late.txt", "new", "formatted");
+    platform::failClosingOf("");
+    ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
+    clfile(unit, "keep", err);
+    EXPECT_EQ(err.trimmed(), "E-Error closing unit");
+    const std::string number = std::to_string(unit);
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine,
+                              "    ** ERROR closing file attached to unit number " +
+                                  std::string(6 - number.size(), ' ') + number + ".",
+                              "   [File is '" + full_("late.txt") + "']", "       (IOSTAT value is      5.)"},
+                             testing_support::statusTextBlock(EIO),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-Error closing unit)"}}));
+}
+
+// An output kept at its close must still be under its name: one removed,
+// or replaced by another run's file, has lost what the run wrote, which is
+// an error naming the file (reported also while another error is being
+// handled, which it leaves as it is). Closed with delete, nothing is lost.
+TEST_F(CloseFiles, AnOutputNoLongerUnderItsNameIsLostWhenKept) {
+    struct Case {
+        bool replaced;
+        const char* status;
+        const char* before;  // the error text before the close
+        const char* after;
+    };
+    const Case cases[] = {
+        {false, "keep", "", "E-Output file lost"},
+        {true, "keep", "", "E-Output file lost"},
+        {true, "keep", "E-earlier failure", "E-earlier failure"},
+        {true, "delete", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.replaced ? "replaced, " : "removed, ") + c.status + ", " + c.before);
+        const int unit = open("out.txt", "new", "formatted");
+        ASSERT_EQ(platform::writeLine(unit, "written"), 0);
+        fs::remove("out.txt");
+        if (c.replaced) scratch.writeFile("out.txt", "another run's output\n");
+        err.assign(c.before);
+        clfile(unit, c.status, err);
+        EXPECT_EQ(err.trimmed(), c.after);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        const bool reported = std::string_view(c.status) == "keep";
+        EXPECT_EQ(testing_support::containsRun(out(), {"  %% An output file of this run has been removed or replaced "
+                                                        "during the run:",
+                                                        "   its output is lost.",
+                                                        "   [File is '" + full_("out.txt") + "']"}),
+                  reported);
+        if (c.replaced) {
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.txt"), "another run's output\n");
+        }
+        fs::remove("out.txt");
+    }
+}
+
 TEST_F(CloseFiles, RewindAndBackspace) {
     scratch.writeFile("r.dat", testing_support::framedRecord("REC1") + testing_support::framedRecord("REC2") + testing_support::framedRecord("REC3"));
     const int unit = open("r.dat", "old", "unformatted");

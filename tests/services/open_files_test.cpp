@@ -419,6 +419,117 @@ TEST_F(OpenFiles, NewOpensNeverReplaceTheRunsOwnFiles) {
     EXPECT_EQ(testing_support::ScratchDir::readFile("run.cmf"), "! the Command file\n");
 }
 
+// The files the test's run reads, as a program's lister gives them.
+void listTestInputs(std::vector<InputFile>& files) {
+    files.push_back({"in.har", "the data file 'in.har', which this run reads"});
+    files.push_back({"later.har", "the data file 'later.har', which this run reads"});
+}
+
+// No new file replaces a file the run reads, under the name as given, any
+// other name of the same file, or (for a file not there yet) that name;
+// nothing is deleted, and the refusal names both files.
+TEST_F(OpenFiles, NewOpensNeverReplaceTheRunsInputs) {
+    runLetter(15) = 'n';
+    scratch.writeFile("in.har", "input data");
+    ASSERT_EQ(::link("in.har", "link.har"), 0);
+    fs::create_directory("sub");
+    const InputFileLister before = setInputFileLister(listTestInputs);
+    struct Case {
+        const char* name;
+        const char* input;
+    } cases[] = {
+        {"in.har", "in.har"},
+        {"./sub/../in.har", "in.har"},
+        {"link.har", "in.har"},
+        {"later.har", "later.har"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cap.clear();
+        opsfpn(takeUnit(), c.name, "new", "header", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(out(), (Lines{kBlankLine,
+                                "  %% Cannot open '" + std::string(c.name) + "' as a new file: it is the same file as",
+                                "  the data file '" + std::string(c.input) + "', which this run reads.", kBlankLine,
+                                "  **UNABLE TO OPEN NEW FILE '" + std::string(c.name) + "'."}));
+        bool direct = true;
+        opdir(takeUnit(), c.name, "new", "unformatted", 12, 0, 0, direct, err);
+        EXPECT_FALSE(direct);
+    }
+    setInputFileLister(before);
+    EXPECT_EQ(testing_support::ScratchDir::readFile("in.har"), "input data");
+    EXPECT_FALSE(fs::exists("later.har"));
+}
+
+// A regular file that another run holds locked, or that the run's user may
+// not write, is not replaced: the open says why in the system's words and
+// with the message of a new file that cannot be written; the file stays as
+// it was. The direct-access open refuses them too.
+TEST_F(OpenFiles, NewOpensNeverReplaceFilesTheyMayNotWrite) {
+    runLetter(15) = 'n';
+    scratch.writeFile("theirs.txt", "another run's output\n");
+    scratch.writeFile("ro.txt", "read-only\n");
+    fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    testing_support::FileLock lock("theirs.txt");
+    ASSERT_TRUE(lock.take());
+    const std::pair<const char*, int> cases[] = {{"theirs.txt", EWOULDBLOCK}, {"ro.txt", EACCES}};
+    for (const auto& [name, status] : cases) {
+        SCOPED_TRACE(name);
+        cap.clear();
+        opsfpn(takeUnit(), name, "new", "formatted", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(oseq.reason, kOpenReasonTestWriteFailed);
+        EXPECT_EQ(oseq.status, status);
+        EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is " + std::to_string(status) + ".)"}, testing_support::statusTextBlock(status),
+                                 {kBlankLine, "  **UNABLE TO OPEN NEW FILE '" + std::string(name) + "'.",
+                                  "  Unable to write to new file", " " + std::string(name),
+                                  "  Is this file open in another application or",
+                                  "  is writing not permitted in this directory?"}}));
+        bool direct = true;
+        opdir(takeUnit(), name, "new", "formatted", 10, 0, 0, direct, err);
+        EXPECT_FALSE(direct);
+    }
+    EXPECT_EQ(testing_support::ScratchDir::readFile("theirs.txt"), "another run's output\n");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("ro.txt"), "read-only\n");
+}
+
+// An output that the run wrote and closed is opened again ("wro") only
+// while its name still reaches it: one removed, or replaced by another
+// run's file, has lost what the run wrote, which ends the run with an
+// error that names the file; the other file is left as it is.
+TEST_F(OpenFiles, AnOutputLostBeforeItIsOpenedAgainIsAnError) {
+    runLetter(15) = 'n';
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        err.clear();
+        const int unit = takeUnit();
+        opsfpn(unit, "out.txt", "new", "formatted", 0, reclus, opened, err);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(platform::writeLine(unit, "first write"), 0);
+        clseq(unit, "keep", err);
+        ASSERT_EQ(err.trimmed(), "");
+        fs::remove("out.txt");
+        if (replaced) scratch.writeFile("out.txt", "another run's output\n");
+        cap.clear();
+        opsfpn(unit, "out.txt", "wro", "formatted", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_EQ(err.trimmed(), "E-Output file lost");
+        const Lines l = out();
+        EXPECT_TRUE(std::find(l.begin(), l.end(), "   [File is '" + full("out.txt") + "']") != l.end())
+            << joinedFrom(l, 0);
+        EXPECT_TRUE(std::find(l.begin(), l.end(), "   (ERROR RETURN FROM ROUTINE: OPSEQ2)") != l.end());
+        EXPECT_EQ(fs::exists("out.txt"), replaced);
+        if (replaced) {
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.txt"), "another run's output\n");
+        }
+        fs::remove("out.txt");
+    }
+}
+
 // A test write that fails at the open (a full disk) leaves no file behind:
 // the file is closed and deleted, and the report names the file and the
 // system's reason; the reason code and the status say what failed.
@@ -650,11 +761,12 @@ TEST_F(OpenFiles, DirectAccessFailures) {
         opdpfn(takeUnit(), c.name, c.status, "unformatted", c.nchar, c.nint, c.nreal, opened, err);
         EXPECT_FALSE(opened);
         EXPECT_EQ(err.trimmed(), "");
-        EXPECT_EQ(out(), (Lines{"      (IOSTAT value is " + std::to_string(c.iostat) + ".)", kBlankLine,
-                                "  **UNABLE TO OPEN FILE '" + std::string(c.name) + "'.", kBlankLine,
-                                "  This may be because this file does not exist, or",
-                                "   because this is not a legal file name, or",
-                                "    for one of several other reasons."}));
+        EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is " + std::to_string(c.iostat) + ".)"}, testing_support::statusTextBlock(c.iostat),
+                                 {kBlankLine, "  **UNABLE TO OPEN FILE '" + std::string(c.name) + "'.", kBlankLine,
+                                  "  This may be because this file does not exist, or",
+                                  "   because this is not a legal file name, or",
+                                  "    for one of several other reasons."}}));
+        EXPECT_EQ(oseq.status, c.iostat);
     }
     EXPECT_FALSE(fs::exists("empty.dwk"));
 
