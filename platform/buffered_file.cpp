@@ -115,6 +115,11 @@ int BufferedFile::beginReading() {
     return 0;
 }
 
+void BufferedFile::countRead(ssize_t bytes) {
+    ++readCalls_;
+    if (bytes > 0) bytesRead_ += static_cast<std::uint64_t>(bytes);
+}
+
 // Replaces the consumed buffer by the bytes that follow it.
 int BufferedFile::refill() {
     start_ += static_cast<std::int64_t>(length_);
@@ -123,6 +128,7 @@ int BufferedFile::refill() {
     shortRefill_ = false;
     for (;;) {
         ssize_t got = ::pread(fd_, buffer_.get(), want, start_);
+        countRead(got);
         if (got < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -158,6 +164,7 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
         length_ = next_ = 0;
         iovec parts[2] = {{dst, n}, {buffer_.get(), kReadAheadAfterDirect}};
         ssize_t r = ::preadv(fd_, parts, 2, offset);
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -246,6 +253,10 @@ int BufferedFile::skip(std::int64_t n) {
     start_ = position() + n;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
+    // Passing over the rest of a large record: only its trailing length and
+    // the head of the next record are wanted next, as when searching for a
+    // header.
+    shortRefill_ = true;
     return 0;
 }
 
@@ -258,6 +269,9 @@ int BufferedFile::seek(std::int64_t offset) {
     start_ = offset;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
+    // A jump, to a record found by an index or past records read straight:
+    // what follows is read a little at a time until it proves sequential.
+    shortRefill_ = true;
     return 0;
 }
 
@@ -266,6 +280,7 @@ int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::siz
     if (int status = endWriting()) return status;
     while (got < n) {
         ssize_t r = ::pread(fd_, dst + got, n - got, offset + static_cast<std::int64_t>(got));
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -290,6 +305,7 @@ int BufferedFile::readGatheredAt(std::int64_t offset, const iovec* parts, std::s
         batch[0] = head;
         ssize_t r = ::preadv(fd_, batch.data(), static_cast<int>(n),
                              offset + static_cast<std::int64_t>(got));
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -325,6 +341,7 @@ int BufferedFile::findNewLineBefore(std::int64_t offset, std::int64_t& found) {
         std::size_t got = 0;
         while (got < want) {
             ssize_t r = ::pread(fd_, buffer_.get() + got, want - got, begin + static_cast<std::int64_t>(got));
+            countRead(r);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return errnoStatus();
