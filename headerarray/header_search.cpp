@@ -2,8 +2,10 @@
 #include "headerarray/header_search.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
+#include "headerarray/header_index.h"
 #include "headerarray/record_io.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -63,6 +65,76 @@ SearchResult searchTwoPasses(int unit, std::span<char> first, Match&& match, Cha
     return result;
 }
 
+// The two passes of searchTwoPasses for a header of four bytes KEY (letter
+// case ignored when IGNORECASE), which RECORD (four bytes) receives, through
+// the index of the file: a header record the index knows is read at once; a
+// stretch of the file the index has seen whole, and that holds no match, is
+// jumped over; every other record is read as searchTwoPasses reads it, and
+// the index learns it. The second pass ends where the first began, since
+// the first has seen the rest. An index that no longer holds is forgotten,
+// and the search starts again without it.
+SearchResult searchByIndex(int unit, std::string_view key, bool ignoreCase, std::span<char> record,
+                           CharField errtxt) {
+    const std::string_view got(record.data(), record.size());
+    auto matches = [&] { return ignoreCase ? services::equalIgnoringCase(got, key) : got == key; };
+    platform::UnitFacts facts;
+    std::int64_t start = 0;
+    if (platform::unitFacts(unit, facts) != 0 || platform::unitPosition(unit, start) != 0)
+        return searchTwoPasses(unit, record, matches, errtxt);
+    detail::HeaderIndex& index = detail::headerIndex(unit, facts);
+    SearchResult result;
+    auto failed = [&](int status) {
+        result.status = status;
+        return status != 0;
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        std::int64_t at = pass == 1 ? start : 0;
+        const std::int64_t stop = pass == 1 ? std::numeric_limits<std::int64_t>::max() : start;
+        while (at < stop) {
+            std::int64_t end = 0;
+            if (index.covers(at, end)) {
+                end = std::min(end, stop);
+                if (const std::optional<std::int64_t> known = index.firstMatch(at, end, key, ignoreCase)) {
+                    if (platform::positionUnit(unit, *known) == 0 && platform::readRecord(unit, record) == 0 &&
+                        matches()) {
+                        result.found = true;
+                        return result;
+                    }
+                    index.clear();
+                    if (failed(platform::positionUnit(unit, start))) return result;
+                    return searchTwoPasses(unit, record, matches, errtxt);
+                }
+                if (failed(platform::positionUnit(unit, end))) return result;
+                at = end;
+                continue;
+            }
+            const int status = platform::readRecord(unit, record);
+            if (status == 0) {
+                std::int64_t next = 0;
+                if (failed(platform::unitPosition(unit, next))) return result;
+                index.passed(at, next, {record[0], record[1], record[2], record[3]});
+                if (matches()) {
+                    result.found = true;
+                    return result;
+                }
+                at = next;
+                continue;
+            }
+            if (!detail::isEndOfFile(status)) {
+                result.status = status;
+                return result;
+            }
+            break;
+        }
+        services::qvrew(unit, errtxt);
+        if (isError(errtxt)) {
+            result.rewindFailed = true;
+            return result;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 // Searches for a header record, letter case ignored.
@@ -77,9 +149,7 @@ void ps4bfs(int unit, std::string_view header, bool& found, CharField errtxt) {
         return;
     }
     char record[4];
-    const SearchResult r = searchTwoPasses(
-        unit, record,
-        [&] { return services::equalIgnoringCase(header, std::string_view(record, 4)); }, errtxt);
+    const SearchResult r = searchByIndex(unit, header, true, record, errtxt);
     if (r.rewindFailed) {
         services::peret("PS4BFS");
         return;
@@ -107,8 +177,14 @@ void psfils(int unit, std::string_view header, CharField buffer, bool& found, Ch
     services::tsteqi(static_cast<int>(header.size()), static_cast<int>(buffer.size()), "E 1 110",
                      errtxt);
     if (failedWithTrace(errtxt, "PSFILS")) return;
-    const SearchResult r = searchTwoPasses(
-        unit, detail::textBytes(buffer), [&] { return buffer.view() == header; }, errtxt);
+    // Four characters, not all blank, can begin only a header record: they
+    // are looked for through the file's index. Any other header is compared
+    // with the leading bytes of every record.
+    const bool headerRecord = header.size() == 4 && services::trimmedLength(header) > 0;
+    const SearchResult r =
+        headerRecord ? searchByIndex(unit, header, false, detail::textBytes(buffer), errtxt)
+                     : searchTwoPasses(
+                           unit, detail::textBytes(buffer), [&] { return buffer.view() == header; }, errtxt);
     if (r.rewindFailed) {
         services::peret("PSFILS");
         return;
