@@ -414,23 +414,56 @@ void zgcse(std::string_view levels, std::string_view header, const ExpectedLabel
     check.run(allAgree);
 }
 
-void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
-            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
-            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
-            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
-            std::string_view limitName, CharField errtxt) {
+namespace {
+
+// zggr7c: READ (fgr7ce with its work vector) with the labelling it reads,
+// then the check.
+template <class Read>
+void readAndCheck(Read&& read, std::string_view header, std::string_view levels, const ExpectedLabelling& expected,
+                  const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+                  CharField errtxt) {
     constexpr std::string_view kOwn = "ZGGR7C";
     const bool check = wanted(levels);
     ReaderLabelling got;
-    headerarray::fgr7ce(unit, header, array, decl, start, sizes, echo, longName, check, got.argCountCheck, got.acdim,
-                        got.coefName, got.labelsPresent, static_cast<int>(ReaderLabelling::kArgs), got.setNameRef(),
-                        got.firstSameSet, got.codeRef(), got.setSizes, got.elad, static_cast<int>(fileNames.count),
-                        limitName, fileNames, dwork, work, workStart, errtxt);
+    read(check, got);
     if (failedWithTrace(errtxt, kOwn)) return;
     if (!check) return;
     bool allAgree = true;
     zgcse(levels, header, expected, model, nsets, got.forCheck(fileNames), allAgree, errtxt);
     failedWithTrace(errtxt, kOwn);
+}
+
+}  // namespace
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
+            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readAndCheck(
+        [&](bool check, ReaderLabelling& got) {
+            headerarray::fgr7ce(unit, header, array, decl, start, sizes, echo, longName, check, got.argCountCheck,
+                                got.acdim, got.coefName, got.labelsPresent, static_cast<int>(ReaderLabelling::kArgs),
+                                got.setNameRef(), got.firstSameSet, got.codeRef(), got.setSizes, got.elad,
+                                static_cast<int>(fileNames.count), limitName, fileNames, dwork, work, workStart,
+                                errtxt);
+        },
+        header, levels, expected, model, nsets, fileNames, errtxt);
+}
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName,
+            const headerarray::LateWork& work, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readAndCheck(
+        [&](bool check, ReaderLabelling& got) {
+            headerarray::fgr7ce(unit, header, array, decl, start, sizes, echo, longName, check, got.argCountCheck,
+                                got.acdim, got.coefName, got.labelsPresent, static_cast<int>(ReaderLabelling::kArgs),
+                                got.setNameRef(), got.firstSameSet, got.codeRef(), got.setSizes, got.elad,
+                                static_cast<int>(fileNames.count), limitName, fileNames, work, errtxt);
+        },
+        header, levels, expected, model, nsets, fileNames, errtxt);
 }
 
 void zggtrv(int unit, std::string_view header, std::span<float> work, int room, int start, std::span<int, 7> dims,
