@@ -34,28 +34,15 @@ struct SearchResult {
     bool rewindFailed = false;  // the rewind failed; its report is in the error text
 };
 
-// Reads the first FIRST.size() characters of each record, from the current
-// position to the end of the file and then, after a rewind, over the whole
-// file once more, until MATCH accepts one. Not found, the file is rewound.
-template <class Match>
-SearchResult searchTwoPasses(int unit, std::span<char> first, Match&& match, CharField errtxt) {
+// The frame of a search's two passes: PASS(1), then, after a rewind,
+// PASS(2), and a rewind after it. PASS(N, RESULT) answers true when the
+// search is over: the header found, or a failed read (its status in
+// RESULT).
+template <class Pass>
+SearchResult twoPasses(int unit, Pass&& pass, CharField errtxt) {
     SearchResult result;
-    for (int pass = 1; pass <= 2; ++pass) {
-        for (;;) {
-            const int status = platform::readRecord(unit, first);
-            if (status == 0) {
-                if (match()) {
-                    result.found = true;
-                    return result;
-                }
-                continue;
-            }
-            if (!detail::isEndOfFile(status)) {
-                result.status = status;
-                return result;
-            }
-            break;
-        }
+    for (int n = 1; n <= 2; ++n) {
+        if (pass(n, result)) return result;
         services::qvrew(unit, errtxt);
         if (isError(errtxt)) {
             result.rewindFailed = true;
@@ -63,6 +50,35 @@ SearchResult searchTwoPasses(int unit, std::span<char> first, Match&& match, Cha
         }
     }
     return result;
+}
+
+// Reads the first FIRST.size() characters of the next record: true when a
+// record was read; false at the end of the file, or after a failed read,
+// whose status RESULT then holds.
+bool nextRecord(int unit, std::span<char> first, SearchResult& result) {
+    const int status = platform::readRecord(unit, first);
+    if (status == 0) return true;
+    if (!detail::isEndOfFile(status)) result.status = status;
+    return false;
+}
+
+// Reads the first FIRST.size() characters of each record, from the current
+// position to the end of the file and then, after a rewind, over the whole
+// file once more, until MATCH accepts one. Not found, the file is rewound.
+template <class Match>
+SearchResult searchTwoPasses(int unit, std::span<char> first, Match&& match, CharField errtxt) {
+    return twoPasses(
+        unit,
+        [&](int, SearchResult& result) {
+            while (nextRecord(unit, first, result)) {
+                if (match()) {
+                    result.found = true;
+                    return true;
+                }
+            }
+            return result.status != 0;
+        },
+        errtxt);
 }
 
 // The two passes of searchTwoPasses for a header of four bytes KEY (letter
@@ -82,57 +98,47 @@ SearchResult searchByIndex(int unit, std::string_view key, bool ignoreCase, std:
     if (platform::unitFacts(unit, facts) != 0 || platform::unitPosition(unit, start) != 0)
         return searchTwoPasses(unit, record, matches, errtxt);
     detail::HeaderIndex& index = detail::headerIndex(unit, facts);
-    SearchResult result;
-    auto failed = [&](int status) {
-        result.status = status;
-        return status != 0;
-    };
-    for (int pass = 1; pass <= 2; ++pass) {
-        std::int64_t at = pass == 1 ? start : 0;
-        const std::int64_t stop = pass == 1 ? std::numeric_limits<std::int64_t>::max() : start;
-        while (at < stop) {
-            std::int64_t end = 0;
-            if (index.covers(at, end)) {
+    bool forgotten = false;
+    const SearchResult r = twoPasses(
+        unit,
+        [&](int pass, SearchResult& result) {
+            auto failed = [&](int status) {
+                result.status = status;
+                return status != 0;
+            };
+            std::int64_t at = pass == 1 ? start : 0;
+            const std::int64_t stop = pass == 1 ? std::numeric_limits<std::int64_t>::max() : start;
+            while (at < stop) {
+                std::int64_t end = 0;
+                if (!index.covers(at, end)) {
+                    if (!nextRecord(unit, record, result)) return result.status != 0;
+                    std::int64_t next = 0;
+                    if (failed(platform::unitPosition(unit, next))) return true;
+                    index.passed(at, next, {record[0], record[1], record[2], record[3]});
+                    result.found = matches();
+                    if (result.found) return true;
+                    at = next;
+                    continue;
+                }
                 end = std::min(end, stop);
                 if (const std::optional<std::int64_t> known = index.firstMatch(at, end, key, ignoreCase)) {
-                    if (platform::positionUnit(unit, *known) == 0 && platform::readRecord(unit, record) == 0 &&
-                        matches()) {
-                        result.found = true;
-                        return result;
+                    result.found = platform::positionUnit(unit, *known) == 0 &&
+                                   platform::readRecord(unit, record) == 0 && matches();
+                    if (!result.found) {
+                        index.clear();
+                        forgotten = true;
+                        failed(platform::positionUnit(unit, start));
                     }
-                    index.clear();
-                    if (failed(platform::positionUnit(unit, start))) return result;
-                    return searchTwoPasses(unit, record, matches, errtxt);
+                    return true;
                 }
-                if (failed(platform::positionUnit(unit, end))) return result;
+                if (failed(platform::positionUnit(unit, end))) return true;
                 at = end;
-                continue;
             }
-            const int status = platform::readRecord(unit, record);
-            if (status == 0) {
-                std::int64_t next = 0;
-                if (failed(platform::unitPosition(unit, next))) return result;
-                index.passed(at, next, {record[0], record[1], record[2], record[3]});
-                if (matches()) {
-                    result.found = true;
-                    return result;
-                }
-                at = next;
-                continue;
-            }
-            if (!detail::isEndOfFile(status)) {
-                result.status = status;
-                return result;
-            }
-            break;
-        }
-        services::qvrew(unit, errtxt);
-        if (isError(errtxt)) {
-            result.rewindFailed = true;
-            return result;
-        }
-    }
-    return result;
+            return false;
+        },
+        errtxt);
+    if (forgotten && r.status == 0) return searchTwoPasses(unit, record, matches, errtxt);
+    return r;
 }
 
 }  // namespace
