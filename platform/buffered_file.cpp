@@ -246,17 +246,18 @@ int BufferedFile::readLine(std::string& dst, bool& any) {
 
 int BufferedFile::skip(std::int64_t n) {
     if (int status = beginReading()) return status;
-    if (n <= static_cast<std::int64_t>(length_ - next_)) {
+    const auto avail = static_cast<std::int64_t>(length_ - next_);
+    if (n <= avail) {
         next_ += static_cast<std::size_t>(n);
         return 0;
     }
     start_ = position() + n;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
-    // Passing over the rest of a large record: only its trailing length and
-    // the head of the next record are wanted next, as when searching for a
-    // header.
-    shortRefill_ = true;
+    // Passing over more than a buffer of a large record: only its trailing
+    // length and the head of the next record are wanted next, as when a
+    // search passes over records.
+    if (n - avail >= static_cast<std::int64_t>(kBufferSize)) shortRefill_ = true;
     return 0;
 }
 
@@ -266,12 +267,13 @@ int BufferedFile::seek(std::int64_t offset) {
         next_ = static_cast<std::size_t>(offset - start_);
         return 0;
     }
+    // A jump of a buffer or more (to a record found by an index, or past
+    // records read straight) reads only a few bytes at first.
+    const std::int64_t from = start_ + static_cast<std::int64_t>(length_);
+    if (offset < start_ || offset - from >= static_cast<std::int64_t>(kBufferSize)) shortRefill_ = true;
     start_ = offset;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
-    // A jump, to a record found by an index or past records read straight:
-    // what follows is read a little at a time until it proves sequential.
-    shortRefill_ = true;
     return 0;
 }
 

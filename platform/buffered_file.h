@@ -130,7 +130,7 @@ private:
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes
     std::size_t next_ = 0;    // Reading: the next byte to hand out
     // True after a large piece went straight to the caller, or after a skip
-    // or a seek past the buffer: the next refill reads only a few bytes,
+    // or a seek of a buffer or more: the next refill reads only a few bytes,
     // since large records tend to follow one another with small ones
     // between them (the short record and the head of the next large one
     // then come in without a second copy of the large one's values), and a

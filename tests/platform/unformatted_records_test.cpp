@@ -473,9 +473,9 @@ TEST_F(Records, PositionsToComeBackToAndTheReadsCounted) {
     EXPECT_EQ(readRecordText(kUnit, 1000, status), pattern(1000, 2));
     EXPECT_EQ(status, 0);
     ASSERT_EQ(unitFacts(kUnit, facts), 0);
-    EXPECT_GE(facts.bytesRead, 1000u);
-    EXPECT_LE(facts.bytesRead, bytes.size());
-    EXPECT_GT(facts.readCalls, 0u);
+    // Records smaller than the buffer are read a buffer at a time.
+    EXPECT_GE(facts.bytesRead, bytes.size());
+    EXPECT_GE(facts.readCalls, bytes.size() / kDirectTransferSize);
     EXPECT_EQ(positionUnit(kUnit, -1), kStatusBadRecordNumber);
 }
 
