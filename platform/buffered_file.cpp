@@ -20,8 +20,12 @@ namespace {
 // bytes are read ahead: a record's trailing length and the next leading
 // one, so that a run of large records is read without a second copy.
 constexpr std::size_t kReadAheadAfterDirect = 8;
-// The bytes of the first refill after a large piece was read straight.
+// The bytes of the first refill after a large piece was read straight, or
+// after the position moved far.
 constexpr std::size_t kShortRefill = 512;
+// A move of the position this far past the buffer is far: a full buffer
+// read there would hold only a few records of that size.
+constexpr auto kFarSkip = static_cast<std::int64_t>(BufferedFile::kBufferSize / 4);
 
 // The errno value that readers of byte streams take for the end of a file.
 constexpr int kErrnoTakenForEndOfFile = 80;
@@ -254,10 +258,10 @@ int BufferedFile::skip(std::int64_t n) {
     start_ = position() + n;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
-    // Passing over more than a buffer of a large record: only its trailing
-    // length and the head of the next record are wanted next, as when a
-    // search passes over records.
-    if (n - avail >= static_cast<std::int64_t>(kBufferSize)) shortRefill_ = true;
+    // Passing over much of a large record: only its trailing length and the
+    // head of the next record are wanted next, as when a search passes over
+    // records (a full buffer would hold less than a few such records).
+    if (n - avail >= kFarSkip) shortRefill_ = true;
     return 0;
 }
 
@@ -267,10 +271,10 @@ int BufferedFile::seek(std::int64_t offset) {
         next_ = static_cast<std::size_t>(offset - start_);
         return 0;
     }
-    // A jump of a buffer or more (to a record found by an index, or past
-    // records read straight) reads only a few bytes at first.
+    // A jump back, or far ahead (to a record found by an index, or past
+    // records read straight), reads only a few bytes at first.
     const std::int64_t from = start_ + static_cast<std::int64_t>(length_);
-    if (offset < start_ || offset - from >= static_cast<std::int64_t>(kBufferSize)) shortRefill_ = true;
+    if (offset < start_ || offset - from >= kFarSkip) shortRefill_ = true;
     start_ = offset;
     length_ = next_ = 0;
     mode_ = Mode::Idle;

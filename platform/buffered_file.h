@@ -129,8 +129,9 @@ private:
     std::int64_t start_ = 0;  // file offset of buffer_[0]
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes
     std::size_t next_ = 0;    // Reading: the next byte to hand out
-    // True after a large piece went straight to the caller, or after a skip
-    // or a seek of a buffer or more: the next refill reads only a few bytes,
+    // True after a large piece went straight to the caller, or after the
+    // position moved far (a skip or a seek of a quarter of a buffer or
+    // more past it, or a seek back): the next refill reads only a few bytes,
     // since large records tend to follow one another with small ones
     // between them (the short record and the head of the next large one
     // then come in without a second copy of the large one's values), and a
