@@ -156,14 +156,17 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
         detail::readFullBlocks(unit, blanks, nrec, dims, d, s, array, name, errtxt);
 }
 
-// Finds a header and reads its real array into a section.
-void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
-            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
-            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
-            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
-            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
-            std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
-            int workStart, CharField errtxt) {
+namespace {
+
+// fgr7ce, with the work vector (DWORK, WORK, WORKSTART) given, or given by
+// LATEWORK when the read needs it.
+void readRealArray(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+               std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+               bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+               bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+               CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+               std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
+               int workStart, const LateWork* lateWork, CharField errtxt) {
     constexpr std::string_view name = "FGR7CE";
     if (!detail::findHeaderToRead(unit, header, true, name, errtxt)) return;
     FixedString type(2), storage(4);
@@ -240,6 +243,12 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
     }
 
     const std::int64_t elements = detail::elementCount(expected);
+    if (!exact && lateWork) {
+        if (!(*lateWork)(elements + workStart - 1, work, dwork, errtxt)) {
+            failedWithTrace(errtxt, name);
+            return;
+        }
+    }
     if (!exact) {
         // The work vector must hold what it is said to hold.
         services::tstlei(1, workStart, "E 1 101", errtxt);
@@ -314,6 +323,32 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
         rprwhs("r", "r", detail::kMaxDimensions, dims, true, header, kEchoLineLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
+}
+
+}  // namespace
+
+// Finds a header and reads its real array into a section.
+void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+            std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
+            int workStart, CharField errtxt) {
+    readRealArray(unit, header, array, d, s, c, echo, longName, readLabelling, argCountCheck, acdim, coefName,
+              labelsPresent, ddset, setNames, firstSameSet, codes, setSizes, elad, tableEntries, limitName, table,
+              dwork, work, workStart, nullptr, errtxt);
+}
+
+void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+            std::string_view limitName, CharArrayRef table, const LateWork& work, CharField errtxt) {
+    readRealArray(unit, header, array, d, s, c, echo, longName, readLabelling, argCountCheck, acdim, coefName,
+              labelsPresent, ddset, setNames, firstSameSet, codes, setSizes, elad, tableEntries, limitName, table,
+              0, {}, 1, &work, errtxt);
 }
 
 // Reads a real array without its labelling.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headerarray/echo.h"
+#include "headerarray/header_index.h"
 #include "headerarray/header_checks.h"
 #include "headerarray/labelling.h"
 #include "headerarray/real_sections.h"
@@ -226,6 +227,8 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     } else if (!batched(batch.add({textBytes(blanks), itemBytes(counter), itemBytes(dims),
                                    platform::asBytes(c)}))) {
         return;
+    } else {
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
     }
     --counter;
 
@@ -267,9 +270,11 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             return true;
         }
         if (!batched(batch.add({textBytes(blanks), itemBytes(counter), rangeBytes}))) return false;
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
         --counter;
         if (!batched(batch.add({textBytes(blanks), itemBytes(counter), detail::somewhere(valueBytes)})))
             return false;
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
         --counter;
         // Values gathered in the work vector go out before it is reused.
         return values.data() != work.data() || batched(batch.send());

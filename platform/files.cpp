@@ -42,6 +42,12 @@ struct Unit {
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
+    // What unitFacts tells (see there).
+    std::uint64_t connection = 0;
+    bool created = false;
+    bool rewritten = false;
+    std::uint64_t writes = 0;
+    std::uint64_t recordsWritten = 0;
 };
 
 // True for a unit whose regular file this run writes.
@@ -174,7 +180,9 @@ std::int32_t int32From(const char* bytes) {
 int startWriting(Unit& u) {
     BufferedFile& f = *u.file;
     u.atEnd = false;
+    ++u.writes;
     if (f.writing()) return 0;
+    if (f.position() < f.size()) u.rewritten = true;
     bool endOpenLine = false;
     std::int64_t here = f.position();
     if (u.kind == FileKind::Formatted && here > 0) {
@@ -251,6 +259,9 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     u->device = info.st_dev;
     u->inode = info.st_ino;
     u->mode = info.st_mode;
+    static std::uint64_t connections = 0;
+    u->connection = ++connections;
+    u->created = status == OpenStatus::New || status == OpenStatus::Replace;
     const TestFaults& faults = testFaults();
     const std::filesystem::path last = std::filesystem::path(path).filename();
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
@@ -560,7 +571,9 @@ int writeRecordParts(int unit, std::initializer_list<std::span<const char>> part
     if (int status = f.write(itemBytes(length).data(), kMarkerSize)) return status;
     for (auto part : parts)
         if (int status = f.write(part.data(), part.size())) return status;
-    return f.write(itemBytes(length).data(), kMarkerSize);
+    if (int status = f.write(itemBytes(length).data(), kMarkerSize)) return status;
+    ++u->recordsWritten;
+    return 0;
 }
 
 void RecordBatch::copy(std::span<const char> bytes) {
@@ -588,6 +601,7 @@ int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
             copy(part);
     }
     copy(itemBytes(length));
+    ++records_;
     return pieces_.size() >= kMostPieces ? send() : 0;
 }
 
@@ -604,9 +618,11 @@ int RecordBatch::send() {
             parts.push_back({const_cast<char*>(at), p.length});
         }
         status = u->file->writeGathered(parts.data(), static_cast<int>(parts.size()));
+        if (!status) u->recordsWritten += records_;
     }
     pieces_.clear();
     copied_.clear();
+    records_ = 0;
     return status;
 }
 
@@ -772,6 +788,8 @@ int endFileUnit(int unit) {
             writableAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
         return status;
     u->atEnd = false;
+    ++u->writes;
+    if (u->file->position() < u->file->size()) u->rewritten = true;
     return u->file->truncateHere();
 }
 
@@ -800,6 +818,8 @@ int writeDirect(int unit, int record, std::span<const char> data) {
     if (static_cast<std::int64_t>(data.size()) > u->recordLength) return kStatusRecordTooLong;
     BufferedFile& f = *u->file;
     std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    ++u->writes;
+    if (offset < f.size()) u->rewritten = true;
     if (int status = f.writeAt(offset, data.data(), data.size())) return status;
     // The rest of the record is zero bytes.
     static const char zeros[4096] = {};
@@ -851,5 +871,40 @@ int writeByte(int unit, unsigned char value) {
 }
 
 int writeInt4(int unit, std::int32_t value) { return writeBytes(unit, itemBytes(value)); }
+
+// ---- What the layers above keep about a file ---------------------------------
+
+int unitFacts(int unit, UnitFacts& facts) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    facts.connection = u->connection;
+    facts.created = u->created;
+    facts.rewritten = u->rewritten;
+    facts.writes = u->writes;
+    facts.recordsWritten = u->recordsWritten;
+    facts.readCalls = u->file->readCalls();
+    facts.bytesRead = u->file->bytesRead();
+    return 0;
+}
+
+int unitPosition(int unit, std::int64_t& offset) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    offset = u->file->position();
+    return 0;
+}
+
+int positionUnit(int unit, std::int64_t offset) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    if (offset < 0) return kStatusBadRecordNumber;
+    u->atEnd = false;
+    return u->file->seek(offset);
+}
 
 }  // namespace platform

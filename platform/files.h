@@ -280,6 +280,7 @@ private:
     int unit_;
     std::vector<char> copied_;
     std::vector<Piece> pieces_;
+    std::uint64_t records_ = 0;  // records collected and not yet sent
 };
 
 // Reads the next record into DATA, which may be shorter than the record.
@@ -374,5 +375,40 @@ std::span<char> asWritableBytes(std::span<T, N> items) {
     static_assert(std::is_trivially_copyable_v<T> && !std::is_const_v<T>);
     return {reinterpret_cast<char*>(items.data()), items.size_bytes()};
 }
+
+// ---- What the layers above keep about a file ---------------------------------
+// (the header indexes of Header Array files, and tests of reading)
+
+// What the layer knows of the file on a unit.
+struct UnitFacts {
+    // The open that connected the file: a number that no other open in
+    // this process has (from 1).
+    std::uint64_t connection = 0;
+    // The open created the file or emptied it (New, Replace).
+    bool created = false;
+    // Since the open, a write began before the end of the file (so that it
+    // replaced or cut off what was there).
+    bool rewritten = false;
+    // The writes (of records, lines or bytes, and cuts) made since the open.
+    std::uint64_t writes = 0;
+    // Unformatted records written since the open.
+    std::uint64_t recordsWritten = 0;
+    // The read system calls made on the file since the open, and the bytes
+    // they brought in.
+    std::uint64_t readCalls = 0;
+    std::uint64_t bytesRead = 0;
+};
+
+// FACTS := what the layer knows of the file on UNIT. Returns a status.
+int unitFacts(int unit, UnitFacts& facts);
+
+// OFFSET := the position of the sequential file or byte stream on UNIT
+// (the byte offset of the next record, line or byte). Returns a status.
+int unitPosition(int unit, std::int64_t& offset);
+
+// Positions the sequential file or byte stream on UNIT at the byte OFFSET,
+// which must be the start of a record or line (a position unitPosition
+// gave), and clears the end-of-file condition. Returns a status.
+int positionUnit(int unit, std::int64_t offset);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "headerarray/real_by_header.h"
@@ -414,23 +415,48 @@ void zgcse(std::string_view levels, std::string_view header, const ExpectedLabel
     check.run(allAgree);
 }
 
-void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
-            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
-            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
-            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
-            std::string_view limitName, CharField errtxt) {
+namespace {
+
+// zggr7c, with the work vector WORK as fgr7ce takes it (its size, the
+// vector and the first position; or the work given late).
+template <class... Work>
+void readChecked(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+                 std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName,
+                 std::string_view levels, const ExpectedLabelling& expected, const textdata::SetTables& model,
+                 int nsets, headerarray::CharArrayRef fileNames, std::string_view limitName, CharField errtxt,
+                 Work&&... work) {
     constexpr std::string_view kOwn = "ZGGR7C";
     const bool check = wanted(levels);
     ReaderLabelling got;
     headerarray::fgr7ce(unit, header, array, decl, start, sizes, echo, longName, check, got.argCountCheck, got.acdim,
                         got.coefName, got.labelsPresent, static_cast<int>(ReaderLabelling::kArgs), got.setNameRef(),
                         got.firstSameSet, got.codeRef(), got.setSizes, got.elad, static_cast<int>(fileNames.count),
-                        limitName, fileNames, dwork, work, workStart, errtxt);
+                        limitName, fileNames, std::forward<Work>(work)..., errtxt);
     if (failedWithTrace(errtxt, kOwn)) return;
     if (!check) return;
     bool allAgree = true;
     zgcse(levels, header, expected, model, nsets, got.forCheck(fileNames), allAgree, errtxt);
     failedWithTrace(errtxt, kOwn);
+}
+
+}  // namespace
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
+            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readChecked(unit, header, array, decl, start, sizes, echo, longName, levels, expected, model, nsets, fileNames,
+                limitName, errtxt, dwork, work, workStart);
+}
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName,
+            const headerarray::LateWork& work, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readChecked(unit, header, array, decl, start, sizes, echo, longName, levels, expected, model, nsets, fileNames,
+                limitName, errtxt, work);
 }
 
 void zggtrv(int unit, std::string_view header, std::span<float> work, int room, int start, std::span<int, 7> dims,

@@ -2,7 +2,8 @@
 // coefficient value files. An integer coefficient written as real numbers
 // is copied into the integer store and converted value by value, so that
 // the real store never holds stale values; every store is checked to hold
-// the values read from it before they are read.
+// the values read from it before they are read. A real coefficient written
+// to a Header Array file goes out from the model's own array, with no copy.
 #include "statements/coefficient_writers.h"
 
 #include <algorithm>
@@ -154,6 +155,20 @@ bool part(const tables::NumberArray<T>& store, std::int64_t held, std::int64_t f
     held = std::clamp<std::int64_t>(held, 0, static_cast<std::int64_t>(store.size()));
     if (!sizeHolds(1, first, kTraceOne, errmes) || !sizeHolds(first + count - 1, held, kTraceOne, errmes)) return false;
     out = store.values().subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
+    return true;
+}
+
+// VALUES := the values of real coefficient O in the model's own array,
+// when the array has the extents of O's argument sets now, so that they
+// are written from there without a copy; false otherwise.
+bool inModelArray(const WrittenObjectKind& o, std::span<float>& values) {
+    CoefficientArray a;
+    if (o.variable || o.integer || !coefficientArray(o.number, a) || a.integer) return false;
+    for (std::size_t i = 0; i < a.extents.size(); ++i) {
+        if (a.extents[i] != o.dims[i]) return false;
+    }
+    if (static_cast<std::int64_t>(a.reals.size()) != o.values) return false;
+    values = a.reals;
     return true;
 }
 
@@ -394,6 +409,10 @@ void zgwcvv(std::string_view caller, std::string_view kind, int number, std::str
             values = converted;
         }
         std::transform(ints.begin(), ints.end(), values.begin(), [](std::int32_t i) { return static_cast<float>(i); });
+    } else if (code == "zg" && to == "har" && inModelArray(o, values)) {
+        // Written from the model's array.
+        tables::allicm("?", 1, errmes);
+        if (!traced()) return;
     } else if (code == "zg") {
         tables::allrcm("?", size, errmes);
         if (!traced()) return;

@@ -212,6 +212,9 @@ private:
     bool post3() const { return program::zgpostsim1.Pass3; }
     bool pass0() const { return program::zgprei.PreliminaryPass; }
     bool variable() const { return a_.isvar || a_.negated; }
+    // A read on this pass takes its values from the update store, not from
+    // the file (step 11).
+    bool repeatedPass() const { return !post1() && !post2() && !post3() && !c_.firstPass && !pass0() && !c_.ucshm; }
 
     bool readCodeRecord();
     bool readArgumentRecord();
@@ -219,6 +222,8 @@ private:
     bool readArgumentLists();
     bool convertMappings();
     bool modelCoefficient();
+    bool readsIntoModel();
+    bool realWork(std::int64_t values, CharField err);
     bool describe();
     bool place();
     bool repeatedRead();
@@ -293,6 +298,9 @@ private:
     ReadWriteAction& a_;
     Scratch scratch_;
     LogSwitch log_;
+    // The read goes straight into the model's array MODEL_.
+    bool inModel_ = false;
+    std::span<float> model_;
 };
 
 bool Executor::records() {
@@ -317,7 +325,7 @@ bool Executor::carryOut() {
     if (!describe() || !place()) return false;
 
     // Reads on later passes take their values from the update store.
-    if (a_.isRead && !post1() && !post2() && !post3() && !c_.firstPass && !pass0() && !c_.ucshm) {
+    if (a_.isRead && repeatedPass()) {
         if (c_.progress) {
             services::qvto1("Reading '%t'", services::trimRight(a_.objectName), 0, err_);
             if (!ok(err_)) return false;
@@ -542,8 +550,9 @@ bool Executor::modelCoefficient() {
     zgcvsiz(variable() ? "vc" : "cs", obno, a_.csize, err_);
     if (!ok(err_)) return false;
     const int room = std::max(a_.csize, 1);
+    inModel_ = readsIntoModel();
     if (a_.cstp == 'r') {
-        tables::allrcm("?", room, err_);
+        if (!inModel_) tables::allrcm("?", room, err_);
     } else if (a_.cstp == 'i') {
         tables::allicm("?", room, err_);
     }
@@ -587,6 +596,39 @@ bool Executor::modelCoefficient() {
     return true;
 }
 
+// Whether the read fills the whole of a real coefficient from a Header
+// Array file straight into the model's array: only when the array has the
+// extents that the read's argument sets give now (each at least 1) and as
+// many values as the coefficient's size. Any other read passes through the
+// value store and is copied into the model at its end.
+bool Executor::readsIntoModel() {
+    const bool wholeRealRead = a_.isRead && !a_.updmod && a_.actp == 's' && a_.cstp == 'r' && !variable();
+    if (!wholeRealRead || a_.obno <= 0 || repeatedPass()) return false;
+    if (a_.flkind != 'h' && !c_.redirectReads) return false;
+    CoefficientArray array;
+    if (!coefficientArray(static_cast<int>(a_.obno), array) || array.integer) return false;
+    const tables::RunTables& r = tables::rvinc5;
+    std::int64_t values = 1;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::int64_t size = static_cast<int>(i) < a_.narg ? r.ssz(a_.argset[i]) : 1;
+        if (size < 1 || array.extents[i] != size) return false;
+        values *= size;
+    }
+    if (values != a_.csize || values != static_cast<std::int64_t>(array.reals.size())) return false;
+    model_ = array.reals;
+    return true;
+}
+
+// The real work vector for VALUES values (at least 1), allocated when a
+// path first needs it.
+bool Executor::realWork(std::int64_t values, CharField err) {
+    if (scratch_.real) return true;
+    tables::qvarw(static_cast<int>(std::clamp<std::int64_t>(values, 1, services::kLargest4ByteInteger)), err);
+    if (isError(err)) return false;
+    scratch_.real = true;
+    return true;
+}
+
 // The coefficient into the value store of its type, from position 1.
 bool Executor::copyOut() {
     tables::CoefficientValues& v = tables::rvinc4;
@@ -617,9 +659,13 @@ bool Executor::describe() {
     a_.nval = nval;
     const int room = static_cast<int>(std::max<std::int64_t>(nval, 1));
     if (a_.cstp == 'r' || a_.cstp == 'i') {
-        tables::qvarw(a_.cstp == 'r' ? room : 2, err_);
-        if (!ok(err_)) return false;
-        scratch_.real = true;
+        // A real read of the whole coefficient or of fixed elements takes
+        // its work vector only when it needs one (realWork).
+        if (a_.cstp == 'i' || !a_.isRead || a_.actp == 'S') {
+            tables::qvarw(a_.cstp == 'r' ? room : 2, err_);
+            if (!ok(err_)) return false;
+            scratch_.real = true;
+        }
         tables::qvaiw(a_.cstp == 'i' ? room : 2, err_);
         if (!ok(err_)) return false;
         scratch_.integer = true;
@@ -936,7 +982,9 @@ bool Executor::checkShape() {
     if ((a_.cstp != 'r' && a_.cstp != 'i') || (!a_.isRead && a_.obno <= 0)) return true;
     if (a_.isRead && a_.cstp == 'i' && (a_.ondisk || a_.narg > 2)) return true;
     const std::int64_t end = a_.pos + product(a_.decl) - 1;
-    if (a_.cstp == 'r') {
+    if (inModel_) {
+        if (!atMost(end, static_cast<std::int64_t>(model_.size()), "E 3 340", err_)) return false;
+    } else if (a_.cstp == 'r') {
         Store<float> s;
         if (!realTarget(s) || !atMost(end, s.size, "E 3 340", err_)) return false;
     } else {
@@ -1010,9 +1058,12 @@ bool Executor::optionalHeader(int unit, bool& present) {
 }
 
 bool Executor::readReals() {
-    Store<float> s;
-    if (!realTarget(s)) return false;
-    const std::span<float> target = s.from(a_.pos);
+    std::span<float> target = model_;
+    if (!inModel_) {
+        Store<float> s;
+        if (!realTarget(s)) return false;
+        target = s.from(a_.pos);
+    }
     tables::RealWorkStore& w = tables::qvrwk;
     const int unit = a_.readingUnit;
     const tables::SubsetMappings& sm = tables::rvinc6;
@@ -1037,10 +1088,18 @@ bool Executor::readReals() {
         const textdata::SetTables sets = setTables();
         const std::string_view levels(a_.levels.data(), 4);
         if (a_.actp != 'S') {
+            // The values go straight into the section when the array on the
+            // file has its shape; else through the work vector.
+            const headerarray::LateWork work = [&](std::int64_t values, std::span<float>& into, int& dwork,
+                                                   CharField err) {
+                if (!realWork(values, err)) return false;
+                into = w.rwork.values();
+                dwork = static_cast<int>(w.rwork.size());
+                return true;
+            };
             std::array<int, 7> sizes = a_.count;
-            zggr7c(unit, a_.header, target, a_.decl, a_.start, sizes, c_.progress, a_.longName,
-                   static_cast<int>(w.rwork.size()), w.rwork.values(), 1, levels, expected(), sets,
-                   static_cast<int>(sets.sizes.size()), fileNames, "RDSTEL", err_);
+            zggr7c(unit, a_.header, target, a_.decl, a_.start, sizes, c_.progress, a_.longName, work, levels,
+                   expected(), sets, static_cast<int>(sets.sizes.size()), fileNames, "RDSTEL", err_);
             return ok(err_);
         }
         std::array<int, 7> dims{};
@@ -1054,6 +1113,7 @@ bool Executor::readReals() {
         return spread();
     }
     if (a_.actp == 'S' || (a_.obno > 0 && a_.flkind != 'g')) {
+        if (!realWork(a_.nval, err_)) return ok(err_);
         const char mode = a_.actp == 'S' ? 'v' : 'a';
         std::array<int, 7> sizes = a_.count;
         bool accepted = false;
@@ -1187,22 +1247,27 @@ bool Executor::saveOnRdt() {
 
 // The scratch arrays given back; a read's values into the model.
 bool Executor::end() {
-    if (a_.cstp == 'r' || a_.cstp == 'i') {
+    if (scratch_.real) {
         tables::qvdrw(err_);
         if (!ok(err_)) return false;
         scratch_.real = false;
+    }
+    if (scratch_.integer) {
         tables::qvdiw(err_);
         if (!ok(err_)) return false;
         scratch_.integer = false;
     }
     if (!zg() || a_.obno <= 0 || !a_.isRead || !a_.due || a_.updmod) return true;
     tables::CoefficientValues& v = tables::rvinc4;
-    const bool fits = (a_.cstp == 'r' && a_.csize <= v.DRCMEM) || (a_.cstp == 'i' && a_.csize <= v.DICMEM);
+    const bool fits =
+        inModel_ || (a_.cstp == 'r' && a_.csize <= v.DRCMEM) || (a_.cstp == 'i' && a_.csize <= v.DICMEM);
     if (!fits) return own(err_, "E-DRCMEM/DICMEM problem");
     if (!v.icmem.allocated()) tables::allicm("p", 2, err_);
     if (!ok(err_)) return false;
     if (!v.rcmem.allocated()) tables::allrcm("p", 2, err_);
     if (!ok(err_)) return false;
+    // Values read into the model's array are there already.
+    if (inModel_) return true;
     ssritc(tables::rvinc5.MMNST, tables::rvinc5.ssz, static_cast<int>(a_.obno), v.DRCMEM, v.rcmem.values(), v.DICMEM,
            v.icmem.values(), err_);
     return ok(err_);

@@ -157,6 +157,69 @@ TEST_F(RealReadTest, DimensionsDifferingByOnesGoThroughTheWorkVector) {
     }
 }
 
+// A work vector given late is asked for only when the values cannot go
+// straight into the section, for as many values as the section takes; when
+// it cannot be had, nothing is read.
+TEST_F(RealReadTest, AWorkVectorGivenLateIsAskedForOnlyWhenNeeded) {
+    const std::vector<float> values = ha_testing::counting(20);
+    struct Case {
+        const char* what;
+        bool sparse;
+        Seven c;  // the sizes the read expects
+        bool given;
+        std::int64_t asked;  // values asked for; 0 not asked
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exact", false, dims7({4, 5}), true, 0, ""},
+        {"exact sparse", true, dims7({4, 5}), true, 0, ""},
+        {"differing by ones", false, dims7({4, 1, 5}), true, 20, ""},
+        {"differing by ones, sparse", true, dims7({4, 1, 5}), true, 20, ""},
+        {"differing by ones, refused", false, dims7({4, 1, 5}), false, 20, "E-Insufficient memory"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<float> stored = values;
+        if (t.sparse)
+            for (std::size_t k = 0; k < stored.size(); ++k)
+                if (k % 4 != 0) stored[k] = 0.0f;
+        const int unit = openUnit("late.har");
+        writeWhole(unit, "ABCD", stored, dims7({4, 5}), t.sparse);
+        const Seven d = dims7({6, 6, 7});
+        const Seven s = dims7({2, 2, 2});
+        Seven c = t.c;
+        std::vector<float> array(ha_testing::product(d), kUntouched);
+        std::vector<float> late;
+        std::int64_t asked = 0;
+        const headerarray::LateWork give = [&](std::int64_t n, std::span<float>& into, int& dwork,
+                                               services::CharField e) {
+            asked = n;
+            if (!t.given) {
+                e.assign("E-Insufficient memory");
+                return false;
+            }
+            late.assign(static_cast<std::size_t>(n), kUntouched);
+            into = late;
+            dwork = static_cast<int>(late.size());
+            return true;
+        };
+        err.clear();
+        headerarray::fgr7ce(unit, "ABCD", array, d, s, c, false, longName, false, tables.argCountCheck,
+                            tables.acdim, tables.coefName, tables.labelsPresent,
+                            static_cast<int>(LabellingTables::kEntries), tables.setNameRef(), tables.firstSameSet,
+                            tables.codeRef(), tables.setSizes, tables.elad, 20, "MMEL", tables.tableRef(), give, err);
+        EXPECT_EQ(err.trimmed(), t.error);
+        EXPECT_EQ(asked, t.asked);
+        if (*t.error != '\0') {
+            EXPECT_TRUE(traced("FGR7CE"));
+            EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+        } else {
+            expectSection(array, d, s, t.c, stored);
+        }
+        closeFile(unit);
+    }
+}
+
 TEST_F(RealReadTest, MatricesAreReadAsSevenDimensionalArrays) {
     const std::vector<float> values = ha_testing::counting(12);
     const int unit = openUnit("m.har");

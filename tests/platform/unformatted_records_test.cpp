@@ -1,6 +1,7 @@
 // Unformatted sequential records: layout, partial reads, damaged framing,
 // large records and the positioning rules.
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -389,6 +390,109 @@ TEST_F(Records, EndFileCutsTheFileAtThePosition) {
     EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
     ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("e.bin"), framed("one"));
+}
+
+// What the layer tells of a unit: the open, whether it made the file, the
+// writes and records since, and whether one went back into the file.
+TEST_F(Records, FactsOfAUnitFollowItsWrites) {
+    scratch.writeFile("old.bin", framed("AAAA") + framed("BB"));
+    struct Case {
+        const char* what;
+        OpenStatus status;
+        // What is done after the open: 'w' a record written, 'b' a batch of
+        // two records sent, 's' a record passed over, 'r' a rewind, 'e'
+        // the file ended at the position.
+        std::string steps;
+        bool created, rewritten;
+        std::uint64_t writes, records;
+    };
+    const Case cases[] = {
+        {"new, written on", OpenStatus::New, "wwb", true, false, 3, 4},
+        {"replaced, nothing written", OpenStatus::Replace, "", true, false, 0, 0},
+        {"new, rewound and written over", OpenStatus::New, "wrw", true, true, 2, 2},
+        {"appended after the last record", OpenStatus::OldReadWrite, "ssw", false, false, 1, 1},
+        {"written over the second record", OpenStatus::OldReadWrite, "sw", false, true, 1, 1},
+        {"cut after the first record", OpenStatus::OldReadWrite, "se", false, true, 1, 0},
+        {"read only", OpenStatus::Old, "ss", false, false, 0, 0},
+    };
+    std::uint64_t lastConnection = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.writeFile("old.bin", framed("AAAA") + framed("BB"));
+        const char* name = c.status == OpenStatus::New ? "new.bin" : "old.bin";
+        if (c.status == OpenStatus::New) std::remove(name);
+        ASSERT_EQ(openFile(kUnit, name, FileKind::Unformatted, c.status), 0);
+        for (char step : c.steps) {
+            int status = 0;
+            if (step == 'w') status = writeRecord(kUnit, std::string_view("CC"));
+            if (step == 's') status = skipRecord(kUnit);
+            if (step == 'r') status = rewindUnit(kUnit);
+            if (step == 'e') status = endFileUnit(kUnit);
+            if (step == 'b') {
+                RecordBatch batch(kUnit);
+                status = batch.add({std::string_view("DD")});
+                if (status == 0) status = batch.add({std::string_view("EE")});
+                if (status == 0) status = batch.send();
+            }
+            ASSERT_EQ(status, 0) << step;
+        }
+        UnitFacts facts;
+        ASSERT_EQ(unitFacts(kUnit, facts), 0);
+        EXPECT_GT(facts.connection, lastConnection);
+        lastConnection = facts.connection;
+        EXPECT_EQ(facts.created, c.created);
+        EXPECT_EQ(facts.rewritten, c.rewritten);
+        EXPECT_EQ(facts.writes, c.writes);
+        EXPECT_EQ(facts.recordsWritten, c.records);
+        ASSERT_EQ(closeUnit(kUnit), 0);
+    }
+    UnitFacts facts;
+    EXPECT_EQ(unitFacts(kUnit, facts), kStatusNotConnected);
+}
+
+// A position taken with unitPosition is one to come back to; the reading
+// done is counted.
+TEST_F(Records, PositionsToComeBackToAndTheReadsCounted) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += framed(pattern(1000, i));
+    scratch.writeFile("many.bin", bytes);
+    ASSERT_EQ(openFile(kUnit, "many.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_EQ(facts.readCalls, 0u);
+    EXPECT_EQ(facts.bytesRead, 0u);
+    std::int64_t third = -1;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(unitPosition(kUnit, third), 0);
+    EXPECT_EQ(third, 2 * 1008);
+    while (skipRecord(kUnit) == 0) {
+    }
+    // Back from the end of the file: the condition is cleared.
+    ASSERT_EQ(positionUnit(kUnit, third), 0);
+    int status = -99;
+    EXPECT_EQ(readRecordText(kUnit, 1000, status), pattern(1000, 2));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    // Records smaller than the buffer are read a buffer at a time.
+    EXPECT_GE(facts.bytesRead, bytes.size());
+    EXPECT_GE(facts.readCalls, bytes.size() / kDirectTransferSize);
+    EXPECT_EQ(positionUnit(kUnit, -1), kStatusBadRecordNumber);
+}
+
+// Passing over the rest of records larger than the buffer reads only their
+// heads: a search over such records reads a small part of the file.
+TEST_F(Records, PassingOverLargeRecordsReadsTheirHeadsOnly) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += framed(pattern(40000, i));
+    scratch.writeFile("large.bin", bytes);
+    ASSERT_EQ(openFile(kUnit, "large.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    char head[4];
+    int records = 0;
+    while (readRecord(kUnit, head) == 0) ++records;
+    EXPECT_EQ(records, 40);
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_LT(facts.bytesRead, bytes.size() / 20);
 }
 
 TEST_F(Records, RecordOperationsRefuseOtherKindsOfFile) {

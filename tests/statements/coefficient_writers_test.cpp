@@ -59,6 +59,28 @@ TEST_F(OneObject, ARealCoefficientWithItsLabellingAtAHeader) {
     EXPECT_EQ(a->reals, kTmskHat);
 }
 
+// A real coefficient goes to a Header Array file from the model's own
+// array, the real store not grown for it; one whose array no longer has
+// the sizes of its sets is copied out, and the copy refuses it as before.
+TEST_F(OneObject, ARealCoefficientGoesOutFromTheModelsArray) {
+    const std::int32_t storeBefore = tables::rvinc4.DRCMEM;
+    ASSERT_LT(storeBefore, 8);
+    int unit = newFile("model.har");
+    write(1, "har", unit);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(tables::rvinc4.DRCMEM, storeBefore);
+    const auto a = arrayAt(unit, "model.har", "ABCD");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->reals, kTmskHat);
+
+    // SSECT_COMM grown after TMSK_HAT was allocated.
+    tables::rvinc5.ssz(1) = 3;
+    unit = newFile("grown.har");
+    write(1, "har", unit);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 920");
+    EXPECT_TRUE(traced("SSCTRI"));
+}
+
 TEST_F(OneObject, AScalarAndTheLongNames) {
     const struct {
         std::string given;
