@@ -49,19 +49,19 @@ namespace extra {
 // Code record: 4 blanks, the code (2 characters): "st", "ss", "3t", "tr"
 // or "dn".
 struct CodeRecord {
-    std::string code;
+    std::string code{};
 };
 
 // SET record (the 19 fields after the blanks).
 struct SetRecord {
     std::int32_t SETNO = 0;
-    std::string name;  // 12 characters
+    std::string name{};  // 12 characters
     std::int32_t size = 0;
     char type = 'n';  // "n" or "i"
     char SZST = 'f';
     char ELST = ' ';
     std::int32_t elementFile = 0;
-    std::string elementHeader;  // 4 characters
+    std::string elementHeader{};  // 4 characters
     // The start offset of an intertemporal set, or the first operand of a
     // set expression.
     std::int32_t start = 0;
@@ -70,7 +70,7 @@ struct SetRecord {
     std::int32_t SZCN = 0;
     std::int32_t ISCN = 0;
     std::int32_t IECN = 0;
-    std::string ISTEM;  // 6 characters
+    std::string ISTEM{};  // 6 characters
     char SETCND = ' ';
     std::int32_t firstOperand = 0;
     std::int32_t secondOperand = 0;
@@ -93,9 +93,9 @@ struct CRecord {
     std::int32_t superset = 0;
     std::int32_t otherSet = 0;
     std::int32_t NSSMAP = 0;
-    std::vector<std::int32_t> path;
-    std::string smallName;     // 12 characters
-    std::string supersetName;  // 12 characters
+    std::vector<std::int32_t> path{};
+    std::string smallName{};     // 12 characters
+    std::string supersetName{};  // 12 characters
     char Postsim = 'n';
 };
 
@@ -106,9 +106,9 @@ struct NRecord {
     std::int32_t superset = 0;
     char kind = 'e';  // "e" BY_ELEMENTS, "n" BY_NUMBERS
     std::int32_t file = 0;
-    std::string header;        // 4 characters
-    std::string smallName;     // 12 characters
-    std::string supersetName;  // 12 characters
+    std::string header{};        // 4 characters
+    std::string smallName{};     // 12 characters
+    std::string supersetName{};  // 12 characters
     char Postsim = 'n';
 };
 
@@ -118,14 +118,14 @@ struct IRecord {
     std::int32_t smallSet = 0;
     std::int32_t superset = 0;
     char ELST = 'i';
-    std::string smallName;     // 12 characters
-    std::string supersetName;  // 12 characters
+    std::string smallName{};     // 12 characters
+    std::string supersetName{};  // 12 characters
     char Postsim = 'n';
 };
 
 // ACTION record 1: the action code and the action's number.
 struct ActionRecord1 {
-    std::string IGTYPE;  // 2 characters: "wr", "ds", "wm" or "rd"
+    std::string IGTYPE{};  // 2 characters: "wr", "ds", "wm" or "rd"
     std::int32_t action = 0;
 };
 
@@ -133,7 +133,7 @@ struct ActionRecord1 {
 struct MapRecord {
     char form = 'i';  // "c" by element names, "i" by element numbers
     std::int32_t coefficient = 0;
-    std::string name;  // 12 characters
+    std::string name{};  // 12 characters
     std::int32_t domain = 0;
     std::int32_t codomain = 0;
     std::int32_t LN = 1;
@@ -144,23 +144,23 @@ struct ArgsRecord {
     char ACTP = 's';
     std::int32_t object = 0;
     std::int32_t NARG = 0;
-    std::vector<std::int32_t> arguments;
+    std::vector<std::int32_t> arguments{};
     std::int32_t file = 0;
     std::int32_t NWFLNO = 0;
     char fileKind = ' ';
-    std::string header;   // 4 characters
-    std::string header2;  // 4 characters
+    std::string header{};   // 4 characters
+    std::string header2{};  // 4 characters
     std::int32_t LN = 1;
     char CSTP = ' ';
     bool ownWork = false;  // field 12: the coefficient's csow word
-    std::string name;      // 15 characters
+    std::string name{};      // 15 characters
     bool UPDMOD = false;
     char readLetter = 'y';  // field 15
-    std::string RDTXOR;     // 3 characters
+    std::string RDTXOR{};     // 3 characters
     char separator = ' ';   // field 17: flspsp of the file
     std::int32_t READNO = 0;
     char formLetter = ' ';  // field 19
-    std::string text;       // 80 characters
+    std::string text{};       // 80 characters
     char Postsim = 'n';
     bool variableValues = false;  // field 22
     char parserLetter = ' ';      // field 23
@@ -168,30 +168,30 @@ struct ArgsRecord {
 
 // LONG NAME record: the long name in exactly LN characters.
 struct LongNameRecord {
-    std::string longName;
+    std::string longName{};
     std::int32_t LN = 1;
 };
 
 // COEFF-MAP record: per argument 0 for an index, or the element number.
 struct CoeffMapRecord {
-    std::vector<std::int32_t> map;
+    std::vector<std::int32_t> map{};
     bool flag = false;
 };
 
 // SET-MAP record: per argument its map entry, the set it runs over and
 // its count of subset maps; then K and the K subset declarations.
 struct SetMapRecord {
-    std::vector<std::int32_t> map;
-    std::vector<std::int32_t> sets;
-    std::vector<std::int32_t> counts;
+    std::vector<std::int32_t> map{};
+    std::vector<std::int32_t> sets{};
+    std::vector<std::int32_t> counts{};
     std::int32_t K = 0;
-    std::vector<std::int32_t> subsets;
+    std::vector<std::int32_t> subsets{};
     bool flag = false;
 };
 
 // TRANSFER record.
 struct TransferRecord {
-    std::string TRHD;  // 4 characters, or " % r", " % w"
+    std::string TRHD{};  // 4 characters, or " % r", " % w"
     std::int32_t TRFLN1 = 0;
     std::int32_t TRFLN2 = 0;
 };
