@@ -68,8 +68,11 @@ protected:
         command::qvcm = testing_support::storeOf(statements);
     }
     // Statement N of the store made ready for its parser, as the phase
-    // makes it ready (its first word taken as the keyword).
-    static extra::StatementContext prepared(int n) {
+    // makes it ready (its first word taken as the keyword); the lines
+    // written so far are passed over.
+    extra::StatementContext prepared(int n) {
+        terminalLines();
+        infLines();
         const std::string text = testing_support::statementOf(command::qvcm, n);
         const std::string keyword = text.substr(0, text.find(' '));
         return extra::prepareStatement(command::qvcm, n, keyword, tables::rvinc5, true).context;

@@ -152,8 +152,6 @@ TEST_F(ExtraStatementTest, TokensOfStatements) {
         }
         ASSERT_EQ(testing_support::storedStatements(), std::vector<std::string>{c.stored});
         const extra::StatementContext statement = prepared(1);
-        infLines();
-        terminalLines();
         std::size_t i = 0;
         for (const ExpectedToken& want : c.tokens) {
             SCOPED_TRACE(i++);
@@ -209,8 +207,6 @@ TEST_F(ExtraStatementTest, SavedReadingPosition) {
     EXPECT_EQ(first, (std::vector<std::string>{"all@" + std::to_string(at(statement, 10)),
                                                ",@" + std::to_string(at(statement, 13))}));
     EXPECT_EQ(again, first);
-    terminalLines();
-    infLines();
     const std::int32_t position = extra::zmsdi.RDCPOS;
     extra::zmsrrp(err);
     EXPECT_EQ(err.trimmed(), "E-values not stored");
