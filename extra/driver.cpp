@@ -10,7 +10,6 @@
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
-#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace extra {
@@ -197,6 +196,9 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     Phase phase(exsUnit, exsActs, extrasAllowed, tables, extras, errtxt);
     zgpebg(exsUnit, exsOpen, infUnit, infOpen, errtxt);
     if (!isError(errtxt) && phase.statements()) zgpend(exsUnit, exsActs, infUnit, infOpen, errtxt);
+    // The INF file does not outlive the phase: no later message may go to
+    // its unit, which the pool hands out again.
+    units1.INFUN = 0;
     if (!isError(errtxt)) return;
     if (!phase.traced()) services::peret(kDriverTrace);
     // The INF file deleted, and its unit given back (a second giving back,

@@ -1,6 +1,7 @@
 // Name lookups and keyword checks of the extra-statement parsers.
 #include "extra/name_lookups.h"
 
+#include <cassert>
 #include <string>
 
 #include "extra/error_reports.h"
@@ -34,6 +35,7 @@ void zmsmst(std::string_view name, int nameLength, int MMNST, int NUMST, const t
     int position = 0;
     services::gicfd(lookupName(name, nameLength), MMNST, stnm.view(), 1, NUMST, found, position, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
+    assert(!store || (index >= 1 && static_cast<std::size_t>(index) <= storeArray.size()));
     if (!found) {
         setNumber = 0;
         if (store) storeArray[static_cast<std::size_t>(index - 1)] = -1;

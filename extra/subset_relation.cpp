@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "extra/error_reports.h"
 #include "extra/postsim.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
@@ -102,7 +103,7 @@ void zmsmns(int set1, int& CURLEV, bool skipPostsim, const SubsetDeclarations& d
     found = false;
     if (d.NUMSS == 0) return;
     if (CURLEV < 0) {
-        services::failHere(errtxt, "E-CURLEV must not be negative", kTrace, false);
+        failInternally(errtxt, "E-CURLEV must not be negative", kTrace);
         return;
     }
     assert(static_cast<std::size_t>(d.NUMSS) <= d.ssltsn.size() && static_cast<std::size_t>(d.NUMSS) <= d.ssbgsn.size());

@@ -43,16 +43,16 @@ constexpr std::string_view kTokeniserSeparators = ",()+-*/=[]{}^:<>&";
 constexpr std::array<std::string_view, 14> kTokeniserOperatorWords{
     "LT", "LE", "GT", "GE", "EQ", "NE", "OR", "IF", "AND", "NOT", "SUM", "PROD", "MAXS", "MINS"};
 
-bool isWordCharacter(char c) { return kTokeniserWordCharacters.find(c) != std::string_view::npos; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool allDigits(std::string_view text) {
+bool isTokenWordCharacter(char c) { return kTokeniserWordCharacters.find(c) != std::string_view::npos; }
+bool isTokenDigit(char c) { return c >= '0' && c <= '9'; }
+bool allTokenDigits(std::string_view text) {
     for (char c : text)
-        if (!isDigit(c)) return false;
+        if (!isTokenDigit(c)) return false;
     return true;
 }
 
 // Character POSITION of the statement's store.
-char storeCharacter(const StatementContext& c, std::int32_t position) {
+char statementCharacter(const StatementContext& c, std::int32_t position) {
     assert(position >= 1 && position <= c.store->MMCMCH);
     return c.store->cmch.data()[position - 1];
 }
@@ -125,7 +125,7 @@ void readSeparator(const StatementContext& c, char ch, TokenReading& reading) {
         return;
     }
     std::string_view text = ch == '<' ? "LT" : "GT";
-    const char next = zmsdi.RDCPOS < c.end ? storeCharacter(c, zmsdi.RDCPOS + 1) : ' ';
+    const char next = zmsdi.RDCPOS < c.end ? statementCharacter(c, zmsdi.RDCPOS + 1) : ' ';
     if (next == '=' || (ch == '<' && next == '>')) {
         if (next == '=') text = ch == '<' ? "LE" : "GE";
         else text = "NE";
@@ -144,7 +144,7 @@ void readQuoted(const StatementContext& c, char quote, TokenReading& reading) {
             zmsdi.RDCPOS = c.end;
             break;
         }
-        const char ch = storeCharacter(c, p);
+        const char ch = statementCharacter(c, p);
         if (ch == quote) {
             zmsdi.RDCPOS = p;
             reading.setText(quote == '"' ? 'q' : 'i', inside);
@@ -162,7 +162,7 @@ void readQuoted(const StatementContext& c, char quote, TokenReading& reading) {
 // The end of a word: an integer, a name, an operator word or $POS.
 void completeWord(bool ended, TokenReading& reading, Token& t, CharField errtxt) {
     const std::string& word = reading.chars();
-    reading.complete(allDigits(word) ? 'd' : 'n', ended);
+    reading.complete(allTokenDigits(word) ? 'd' : 'n', ended);
     if (word.size() >= 2 && word.size() <= 4) {
         for (std::string_view op : kTokeniserOperatorWords) {
             if (!services::equalIgnoringCase(word, op)) continue;
@@ -186,7 +186,7 @@ void zmsgnc(const StatementContext& statement, bool& end, char& character, CharF
     if (zmsdi.RDCPOS < statement.end) {
         ++zmsdi.RDCPOS;
         end = false;
-        character = storeCharacter(statement, zmsdi.RDCPOS);
+        character = statementCharacter(statement, zmsdi.RDCPOS);
         return;
     }
     end = true;
@@ -234,7 +234,7 @@ void zmsnt2(const StatementContext& statement, Token& token, CharField errtxt) {
                     state = State::Real;
                     break;
                 }
-                if (!isWordCharacter(ch) && ch != '$') {
+                if (!isTokenWordCharacter(ch) && ch != '$') {
                     reading.lexicalError(R"( Unexpected character '%s'.)", R"(\n   [ICHAR value is %i.])",
                                          std::string_view(&ch, 1), static_cast<unsigned char>(ch));
                     return;
@@ -242,11 +242,11 @@ void zmsnt2(const StatementContext& statement, Token& token, CharField errtxt) {
                 state = State::Word;
                 break;
             case State::Word:
-                if (!end && isWordCharacter(ch)) {
+                if (!end && isTokenWordCharacter(ch)) {
                     if (!reading.add(ch)) return;
                     break;
                 }
-                if (!end && ch == '.' && allDigits(reading.chars())) {
+                if (!end && ch == '.' && allTokenDigits(reading.chars())) {
                     if (!reading.add(ch)) return;
                     state = State::Real;
                     break;
@@ -254,7 +254,7 @@ void zmsnt2(const StatementContext& statement, Token& token, CharField errtxt) {
                 completeWord(end, reading, token, errtxt);
                 return;
             case State::Real:
-                if (!end && isDigit(ch)) {
+                if (!end && isTokenDigit(ch)) {
                     if (!reading.add(ch)) return;
                     break;
                 }

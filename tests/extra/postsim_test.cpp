@@ -159,6 +159,7 @@ TEST_F(PostsimPhase, AWrongStatementStopsTheRunAtTheEnd) {
                                                  R"(   the "extra" ZEMLO-like statements on the Command file.)"}))
         << cap.out();
     EXPECT_FALSE(exists("start.inx"));
+    EXPECT_EQ(extra::units1.INFUN, 0);
 }
 
 // The same statements without the error: the bracket opened and closed,
@@ -172,6 +173,7 @@ TEST_F(PostsimPhase, BracketsWriteNoRecord) {
     EXPECT_TRUE(exists("start.exs"));
     EXPECT_EQ(std::filesystem::file_size(scratch.path() / "start.exs"), 0u);
     EXPECT_FALSE(exists("start.inx"));
+    EXPECT_EQ(extra::units1.INFUN, 0);
     EXPECT_TRUE(extra::pflgl.ALLOK);
 }
 

@@ -105,7 +105,8 @@ protected:
     std::vector<std::int32_t> entries_ = std::vector<std::int32_t>(kSubsetStackSize, 0);
 };
 
-constexpr int A = 1, B = 2, C = 3, D = 4;
+// The sets A, B, C and D.
+constexpr int kA = 1, kB = 2, kC = 3, kD = 4;
 
 // The questions of the relation, each answered alike by zmsmis and by the
 // plain walk.
@@ -119,19 +120,19 @@ TEST_F(SubsetRelation, ChainsFound) {
         SubsetAnswer answer;
     };
     const std::vector<Case> cases{
-        {"a set in itself", {}, -1, A, A, false, {true, 0, {}}},
-        {"a cycle", {{A, B}, {B, C}, {C, A}}, -1, A, C, false, {true, 2, {1, 2}}},
-        {"a cycle, an unrelated set", {{A, B}, {B, C}, {C, A}}, -1, A, D, false, {}},
-        {"the second route", {{A, B}, {A, C}, {C, D}}, -1, A, D, false, {true, 2, {2, 3}}},
-        {"a set declared in itself", {{A, B}, {B, B}, {B, C}}, -1, A, C, false, {true, 3, {1, 2, 3}}},
-        {"the start declared in itself", {{A, A}, {A, B}}, -1, A, B, false, {true, 1, {2}}},
-        {"a repeated declaration", {{A, B}, {A, B}, {B, C}}, -1, A, C, false, {true, 2, {1, 3}}},
-        {"upwards only", {{A, B}, {A, B}, {B, C}}, -1, C, A, false, {}},
-        {"the first chain, not the shortest", {{A, C}, {C, D}, {D, B}, {A, B}}, -1, A, B, false, {true, 3, {1, 2, 3}}},
-        {"Postsim declarations used", {{A, B, 'y'}, {A, C}, {C, B}}, -1, A, B, false, {true, 1, {1}}},
-        {"Postsim declarations skipped", {{A, B, 'y'}, {A, C}, {C, B}}, -1, A, B, true, {true, 2, {2, 3}}},
-        {"only the first declarations", {{A, C}, {C, B}, {A, B}}, 2, A, B, false, {true, 2, {1, 2}}},
-        {"only the first declaration", {{A, C}, {C, B}, {A, B}}, 1, A, B, false, {}},
+        {"a set in itself", {}, -1, kA, kA, false, {true, 0, {}}},
+        {"a cycle", {{kA, kB}, {kB, kC}, {kC, kA}}, -1, kA, kC, false, {true, 2, {1, 2}}},
+        {"a cycle, an unrelated set", {{kA, kB}, {kB, kC}, {kC, kA}}, -1, kA, kD, false, {}},
+        {"the second route", {{kA, kB}, {kA, kC}, {kC, kD}}, -1, kA, kD, false, {true, 2, {2, 3}}},
+        {"a set declared in itself", {{kA, kB}, {kB, kB}, {kB, kC}}, -1, kA, kC, false, {true, 3, {1, 2, 3}}},
+        {"the start declared in itself", {{kA, kA}, {kA, kB}}, -1, kA, kB, false, {true, 1, {2}}},
+        {"a repeated declaration", {{kA, kB}, {kA, kB}, {kB, kC}}, -1, kA, kC, false, {true, 2, {1, 3}}},
+        {"upwards only", {{kA, kB}, {kA, kB}, {kB, kC}}, -1, kC, kA, false, {}},
+        {"the first chain, not the shortest", {{kA, kC}, {kC, kD}, {kD, kB}, {kA, kB}}, -1, kA, kB, false, {true, 3, {1, 2, 3}}},
+        {"Postsim declarations used", {{kA, kB, 'y'}, {kA, kC}, {kC, kB}}, -1, kA, kB, false, {true, 1, {1}}},
+        {"Postsim declarations skipped", {{kA, kB, 'y'}, {kA, kC}, {kC, kB}}, -1, kA, kB, true, {true, 2, {2, 3}}},
+        {"only the first declarations", {{kA, kC}, {kC, kB}, {kA, kB}}, 2, kA, kB, false, {true, 2, {1, 2}}},
+        {"only the first declaration", {{kA, kC}, {kC, kB}, {kA, kB}}, 1, kA, kB, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,10 +145,10 @@ TEST_F(SubsetRelation, ChainsFound) {
 
 // The chain goes to the stack's entries after its base; those before stay.
 TEST_F(SubsetRelation, StackBase) {
-    const extra::SubsetDeclarations d = declare({{A, B}, {B, C}});
+    const extra::SubsetDeclarations d = declare({{kA, kB}, {kB, kC}});
     bool found = false;
     int depth = 0;
-    extra::zmsmis(A, C, false, d, found, depth, stack(5), err);
+    extra::zmsmis(kA, kC, false, d, found, depth, stack(5), err);
     EXPECT_TRUE(found);
     EXPECT_EQ(depth, 2);
     EXPECT_EQ(chain(7), (std::vector<int>{0, 0, 0, 0, 0, 1, 2}));
@@ -156,12 +157,12 @@ TEST_F(SubsetRelation, StackBase) {
 // The walk's steps from A: every simple path in order, going back when a
 // path cannot be extended.
 TEST_F(SubsetRelation, StepsOfTheWalk) {
-    const extra::SubsetDeclarations d = declare({{A, B}, {A, C}, {C, B}});
+    const extra::SubsetDeclarations d = declare({{kA, kB}, {kA, kC}, {kC, kB}});
     std::vector<std::vector<int>> paths;
     int level = 0;
     for (;;) {
         bool found = false;
-        extra::zmsmns(A, level, false, d, stack(), found, err);
+        extra::zmsmns(kA, level, false, d, stack(), found, err);
         ASSERT_EQ(err.trimmed(), "");
         if (!found) break;
         paths.push_back(chain(level));
@@ -171,11 +172,12 @@ TEST_F(SubsetRelation, StepsOfTheWalk) {
     // A negative depth is refused.
     level = -1;
     bool found = true;
-    extra::zmsmns(A, level, false, d, stack(), found, err);
+    extra::zmsmns(kA, level, false, d, stack(), found, err);
     EXPECT_EQ(err.trimmed(), "E-CURLEV must not be negative");
     EXPECT_FALSE(found);
     EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZMSMNS)")) << cap.out();
     EXPECT_TRUE(printed("   (E-CURLEV must not be negative)")) << cap.out();
+    EXPECT_TRUE(adviceWritten());
 }
 
 // A chain of 200 declarations fits a limit of 200; one of 201 does not.
