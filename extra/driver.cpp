@@ -4,8 +4,8 @@
 
 #include "command/statement_accessors.h"
 #include "extra/extra_statements.h"
-#include "extra/postsim.h"
 #include "extra/parser_state.h"
+#include "extra/postsim.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"

@@ -28,7 +28,7 @@
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
 #include "tests/headerarray/ha_files.h"
-#include "tests/pulsar/example_sets.h"
+#include "tests/pulsar/extra_action_fixture.h"
 #include "tests/pulsar/har_contents.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
@@ -222,55 +222,14 @@ TEST_F(ExsRecords, AFailedWrite) {
 // ---- EXS files read back by the extra-action loop -------------------------
 
 // The example's sets and subsets used: TRAD_COMM (2), INVG (4), PRD (6),
-// ALL_C (8); the extra set XPRD (15), entered in the tables as the phase
-// enters the union of TRAD_COMM and INVG, and the extra subset 15, XPRD in
-// ALL_C.
-constexpr int kRoundTripSet = 15;
-constexpr int kRoundTripSubset = 15;
+// ALL_C (8), and the extra set and subset of the fixture (15): XPRD, the
+// union of TRAD_COMM and INVG, in ALL_C.
+constexpr int kRoundTripSet = testing_support::kExtraActionSet;
+constexpr int kRoundTripSubset = testing_support::kExtraActionSubset;
 constexpr const char* kRoundTripTrace = "ZGPEXX";
 
-class ExsRoundTrip : public testing_support::ExampleSets {
+class ExsRoundTrip : public testing_support::ExtraActionTables {
 protected:
-    void SetUp() override {
-        ExampleSets::SetUp();
-        int unit = 0;
-        services::qvunit("begin", unit, err);
-    }
-    void TearDown() override {
-        program::zgmain.switches = program::RunSwitches{};
-        program::zgmain.passes = program::PassState{};
-        program::zgpostsim1 = {};
-        ExampleSets::TearDown();
-    }
-    // The example's sets formed on the preliminary pass; the extra set and
-    // subset in the tables; the updated data file, empty, as the run
-    // creates it.
-    void prepare() {
-        load("pulsar_in.har");
-        ASSERT_EQ(preliminaryPass(), "");
-        tables::RunTables& r = tables::rvinc5;
-        ASSERT_GE(r.MMNST, kRoundTripSet);
-        ASSERT_GE(r.MMNSS, kRoundTripSubset);
-        r.NUMST = kRoundTripSet;
-        r.stnm(kRoundTripSet).assign("XPRD");
-        r.szub(kRoundTripSet) = r.szub(6);
-        r.ssz(kRoundTripSet) = -1;
-        r.sttp(kRoundTripSet).assign("n");
-        r.stelst(kRoundTripSet).assign(r.stelst(6).view());
-        r.stpostsim(kRoundTripSet).assign("n");
-        r.NUMSS = kRoundTripSubset;
-        r.ssltsn(kRoundTripSubset) = kRoundTripSet;
-        r.ssbgsn(kRoundTripSubset) = 8;
-        r.sspostsim(kRoundTripSubset).assign("n");
-        r.ssmpst(kRoundTripSubset) = 0;
-        const std::string updated = (scratch.path() / "pulsar_upd.har").string();
-        std::ofstream{updated};
-        r.afn(1, 2).assign(updated);
-        r.flntru(1) = 0;
-        program::zgmain.dataUnits.RDUN = rdun_;
-        program::zgmain.switches.EXSACTS = true;
-        cap.clear();
-    }
     // The EXS file of the scratch folder, new, on the EXS unit.
     void newExsFile() {
         int& unit = command::runFileUnit(command::unit::kExs);
@@ -287,7 +246,7 @@ protected:
         extra::writeExsRecord(exs(), record, kRoundTripTrace, err);
         ASSERT_EQ(err.trimmed(), "");
     }
-    static int exs() { return command::runFileUnit(command::unit::kExs); }
+    static int exs() { return exsUnit(); }
 
     // The groups of the tests.
     void setGroup() {
@@ -360,27 +319,6 @@ protected:
         ASSERT_EQ(platform::rewindUnit(exs()), 0);
     }
 
-    // The pass: preliminary (pass 0), the first full pass (1), or a later
-    // one (2), on which nothing of the extra statements is due.
-    static void pass(int n) {
-        program::zgprei.PreliminaryPass = n == 0;
-        program::zgprei.StartPositionsGiven = n != 0;
-        program::PassState& s = program::zgmain.passes;
-        s.FSTPAS = n == 1;
-        s.FIRSTOFSOL1 = n == 1;
-        s.SHOWNPASS = n;
-        s.RDFSNO = 1;
-        s.WRFSNO = n == 0 ? 0 : 1;
-        program::zgmain.switches.WRITETODO = n == 1;
-    }
-    static void plan(char letter) {
-        const tables::RunTables& r = tables::rvinc5;
-        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
-    }
-    static program::Next loop() {
-        program::qvmain1.clear();
-        return program::runBlock(program::extraActionLoop, program::Next::NormalEnd);
-    }
     // The loop stopped at "dn": the record after it is the next.
     static void stoppedAtTheEnd() {
         std::array<char, 6> next{};

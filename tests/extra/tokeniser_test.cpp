@@ -10,6 +10,7 @@
 
 #include "extra/parser_state.h"
 #include "extra/tokeniser.h"
+#include "tables/stores/run_tables.h"
 #include "tests/extra/statement_fixture.h"
 
 namespace {
@@ -181,6 +182,34 @@ TEST_F(ExtraStatementTest, TokensOfStatements) {
         EXPECT_FALSE(extra::pflgl.ALLOK);
         extra::pflgl.ALLOK = true;
     }
+}
+
+// A statement made ready as the phase makes it ready: reading begins after
+// its keyword (also when another reader has taken the statement), the
+// counts of sets and subset declarations are noted, the statement has no
+// error yet.
+TEST_F(ExtraStatementTest, PreparingAStatement) {
+    ASSERT_EQ(load("xfile (new) out ;\nxsubset s is subset of t ;\n"), "");
+    command::StatementStore& s = command::qvcm;
+    s.cmst(2) = -s.cmst(2);
+    tables::RunTables run;
+    run.NUMST = 7;
+    run.NUMSS = 3;
+    extra::nssbfi = 0;
+    extra::zmsdl.STMTOK = false;
+    const extra::PreparedStatement p = extra::prepareStatement(s, 2, "xsubset", run, true);
+    EXPECT_EQ(p.context.number, 2);
+    EXPECT_EQ(p.context.start, -s.cmst(2));
+    EXPECT_EQ(p.context.end, s.cmen(2));
+    EXPECT_EQ(p.context.store, &s);
+    EXPECT_EQ(extra::zmsdi.RDCPOS, -s.cmst(2) + 7);
+    EXPECT_EQ(p.setsBefore, 7);
+    EXPECT_EQ(p.subsetsBefore, 3);
+    EXPECT_EQ(extra::nssbfi, 3);
+    EXPECT_TRUE(extra::zmsdl.STMTOK);
+    extra::Token token;
+    extra::zmsnt2(p.context, token, err);
+    EXPECT_EQ(token.word(), "s");
 }
 
 // A trial reading: the position saved after the first token, two tokens

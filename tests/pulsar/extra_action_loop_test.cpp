@@ -19,7 +19,7 @@
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
-#include "tests/pulsar/example_sets.h"
+#include "tests/pulsar/extra_action_fixture.h"
 #include "tests/pulsar/har_contents.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
@@ -31,10 +31,8 @@ using auxwrite::RecordList;
 using auxwrite::text;
 using program::Next;
 
-// The extra set: the union of TRAD_COMM (2) and INVG (4), as set 15; the
-// extra subset 15: that set as a subset of ALL_C (8).
-constexpr int kSet = 15;
-constexpr int kSubset = 15;
+constexpr int kSet = testing_support::kExtraActionSet;
+constexpr int kSubset = testing_support::kExtraActionSubset;
 
 auxwrite::Record code(const std::string& c) { return auxwrite::tag(c); }
 
@@ -88,50 +86,8 @@ RecordList joined(std::initializer_list<RecordList> parts) {
     return all;
 }
 
-class ExtraActionLoop : public testing_support::ExampleSets {
+class ExtraActionLoop : public testing_support::ExtraActionTables {
 protected:
-    void SetUp() override {
-        ExampleSets::SetUp();
-        int unit = 0;
-        services::qvunit("begin", unit, err);
-    }
-    void TearDown() override {
-        program::zgmain.switches = program::RunSwitches{};
-        program::zgmain.passes = program::PassState{};
-        program::zgpostsim1 = {};
-        ExampleSets::TearDown();
-    }
-    // The example's sets formed on the preliminary pass, and the extra set
-    // and subset entered in the tables as the extra statements' phase
-    // enters them (the set as PRD, set 6, is entered).
-    void prepare() {
-        load("pulsar_in.har");
-        ASSERT_EQ(preliminaryPass(), "");
-        tables::RunTables& r = tables::rvinc5;
-        ASSERT_GE(r.MMNST, kSet);
-        ASSERT_GE(r.MMNSS, kSubset);
-        r.NUMST = kSet;
-        r.stnm(kSet).assign("XPRD");
-        r.szub(kSet) = r.szub(6);
-        r.ssz(kSet) = -1;
-        r.sttp(kSet).assign("n");
-        r.stelst(kSet).assign(r.stelst(6).view());
-        r.stpostsim(kSet).assign("n");
-        r.NUMSS = kSubset;
-        r.ssltsn(kSubset) = kSet;
-        r.ssbgsn(kSubset) = 8;
-        r.sspostsim(kSubset).assign("n");
-        r.ssmpst(kSubset) = 0;
-        // The updated version of the data file, created empty as the run
-        // creates it.
-        const std::string updated = (scratch.path() / "pulsar_upd.har").string();
-        std::ofstream{updated};
-        r.afn(1, 2).assign(updated);
-        r.flntru(1) = 0;
-        program::zgmain.dataUnits.RDUN = rdun_;
-        program::zgmain.switches.EXSACTS = true;
-        cap.clear();
-    }
     // RECORDS written as the EXS file of the scratch folder, open on the
     // EXS unit.
     void exsFile(const RecordList& records) {
@@ -145,26 +101,6 @@ protected:
         services::opflpn(unit, path, "old", "unformatted", opened, err);
         ASSERT_TRUE(opened) << err.trimmed();
     }
-    // The pass: the preliminary pass, or pass 1 (the first full pass).
-    static void pass(bool preliminary) {
-        program::zgprei.PreliminaryPass = preliminary;
-        program::zgprei.StartPositionsGiven = !preliminary;
-        program::PassState& s = program::zgmain.passes;
-        s.FSTPAS = !preliminary;
-        s.FIRSTOFSOL1 = !preliminary;
-        s.SHOWNPASS = preliminary ? 0 : 1;
-        s.RDFSNO = 1;
-        s.WRFSNO = preliminary ? 0 : 1;
-    }
-    static Next loop() {
-        program::qvmain1.clear();
-        return program::runBlock(program::extraActionLoop, Next::NormalEnd);
-    }
-    static void plan(char letter) {
-        const tables::RunTables& r = tables::rvinc5;
-        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
-    }
-    static void rewindExs() { ASSERT_EQ(platform::rewindUnit(command::runFileUnit(command::unit::kExs)), 0); }
 };
 
 // A set, a subset, a read and a transfer to the updated data file, then
@@ -178,7 +114,7 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     plan('n');
     const tables::RunTables& r = tables::rvinc5;
     const std::int32_t before = program::zgtpsi.NSSMP;
-    pass(true);
+    pass(0);
     ASSERT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
     EXPECT_EQ(r.ssz(kSet), 4);
     EXPECT_EQ(r.ssmpst(kSubset), before + 1);
@@ -194,7 +130,7 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     // The transfer to the updated data file is not due on the preliminary pass.
     EXPECT_EQ(r.flntru(1), 0);
     rewindExs();
-    pass(false);
+    pass(1);
     plan('y');
     statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
     ASSERT_EQ(err.trimmed(), "");
@@ -215,7 +151,7 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
 TEST_F(ExtraActionLoop, OnlyTheEndRecord) {
     prepare();
     exsFile({code("dn"), code("zz")});
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
     // The record after "dn" is still to be read.
     std::array<char, 6> next{};
@@ -228,7 +164,7 @@ TEST_F(ExtraActionLoop, NoExtraActionsReadsNothing) {
     prepare();
     program::zgmain.switches.EXSACTS = false;
     command::runFileUnit(command::unit::kExs) = 0;
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
 }
 
@@ -242,7 +178,7 @@ TEST_F(ExtraActionLoop, ASubsetOfAnEmptySet) {
     // fails to match an empty set's map, or succeeds; either way the place
     // is reserved first.
     exsFile(joined({subsetGroup(), {code("dn")}}));
-    pass(true);
+    pass(0);
     loop();
     EXPECT_EQ(r.ssmpst(kSubset), before + 1);
     EXPECT_EQ(program::zgtpsi.NSSMP, before);
@@ -267,7 +203,7 @@ TEST_F(ExtraActionLoop, FailuresOfTheRecords) {
         {{code("ss"), kindRecord(kSubset, 'n', kSet + 1, 'e')}, Next::OwnError, decoded("E 3 140")},
     };
     prepare();
-    pass(true);
+    pass(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         exsFile(c.records);
@@ -285,7 +221,7 @@ TEST_F(ExtraActionLoop, TooManySubsetEntries) {
     r.ssz(kSet) = 2000000000;
     program::zgtpsi.NSSMP = 200000000;
     exsFile(subsetGroup());
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::OwnError);
     EXPECT_EQ(program::qvmain1.trimmed(), "E-Insufficient memory");
     EXPECT_EQ(program::zgtpsi.NSSMP, 200000000);
@@ -297,7 +233,7 @@ TEST_F(ExtraActionLoop, TheChecksOfASimulation) {
     prepare();
     program::zgmain.switches.EXSACTS = false;
     program::RunSwitches& w = program::zgmain.switches;
-    pass(false);
+    pass(1);
     w.SIMPOSS = true;
     EXPECT_EQ(loop(), Next::InternalError);
     EXPECT_EQ(program::qvmain1.trimmed(), "E-Expect SZENDN  true");
@@ -312,7 +248,7 @@ TEST_F(ExtraActionLoop, TheChecksOfASimulation) {
     EXPECT_EQ(loop(), Next::NormalEnd);
     // Not the first full pass: no check.
     w.SZENDN = w.SHDONE = false;
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd);
 }
 
