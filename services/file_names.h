@@ -18,8 +18,8 @@ inline constexpr int kNameBufferLength = 1024;
 
 // Gives the four-character suffix (".sl4") of CODEWORD ("sln"); LSUF is 4.
 void qvsuf(std::string_view codeword, CharField suffix, int& lsuf, CharField errstr);
-// Gives a name qvxx1 to qvx99 followed by SUFFIX that no file in the
-// current folder has.
+// Gives a name qvxx1 to 99999 (qvxx1 .. qvx99, qv100 .. 99999) followed
+// by SUFFIX that no file in the current folder has; fails when none is free.
 void qvtmpn(std::string_view suffix, CharField name, CharField errstr);
 // As qvtmpn, never giving a name equal to AVOID (letter case ignored).
 void qvtmn2(std::string_view suffix, std::string_view avoid, CharField name, CharField errstr);
