@@ -60,16 +60,13 @@ struct PostsimMarks {
     std::int64_t ordinary = 0;
 };
 
-// Checks the N post-simulation letters LETTERS (of a table of DIM) when
-// KNOWPS and IGNOREPS hold: each "n" or "y" (else BADLETTER followed by
-// the letter), and N within DIM (else DIMTEXT).
-bool readPostsimMarks(bool knowps, bool ignoreps, std::int64_t n, std::int64_t dim, CharArrayView letters,
-                      std::string_view badLetter, std::string_view dimText, std::string_view trace,
-                      PostsimMarks& marks, CharField err) {
+// Reads the N post-simulation letters LETTERS when KNOWPS and IGNOREPS
+// hold: each must be "n" or "y" (else BADLETTER followed by the letter).
+// The caller has checked that the table holds N letters.
+bool readPostsimMarks(bool knowps, bool ignoreps, std::int64_t n, CharArrayView letters, std::string_view badLetter,
+                      std::string_view trace, PostsimMarks& marks, CharField err) {
     marks = PostsimMarks{false, n};
     if (!knowps || !ignoreps) return true;
-    // The bound is checked first, so that no letter beyond the table is read.
-    if (n > dim || n > static_cast<std::int64_t>(letters.count)) return failInternal(dimText, trace, err);
     marks.ordinary = 0;
     for (std::int64_t i = 1; i <= n; ++i) {
         const char letter = letterAt(letters, i);
@@ -84,11 +81,13 @@ bool readPostsimMarks(bool knowps, bool ignoreps, std::int64_t n, std::int64_t d
     return true;
 }
 
-// The marks of the NSET sets.
+// The marks of the NSET sets, whose table holds DIMPS letters. The bound
+// is checked first, so that no letter beyond the table is read.
 bool readSetMarks(bool knowps, bool ignoreps, int nset, int dimps, CharArrayView stpostsim, std::string_view trace,
                   PostsimMarks& marks, CharField err) {
-    return readPostsimMarks(knowps, ignoreps, nset, dimps, stpostsim, "E-Unexpected STPostsim value:",
-                            "E-DimSTPostsim error", trace, marks, err);
+    if (knowps && ignoreps && (nset > dimps || nset > static_cast<std::int64_t>(stpostsim.count)))
+        return failInternal("E-DimSTPostsim error", trace, err);
+    return readPostsimMarks(knowps, ignoreps, nset, stpostsim, "E-Unexpected STPostsim value:", trace, marks, err);
 }
 
 // The texts of the sets marked "n" in STPOSTSIM, copied from TEXTS into
@@ -102,7 +101,7 @@ void copyOrdinaryTexts(int nset, CharArrayView stpostsim, CharArrayView texts, c
 
 // The names, sizes and labelling texts of N sets.
 bool writeSetArrays(SolutionArrays& out, CharArrayView names, std::span<const int> sizes, CharArrayView labels,
-                           std::int64_t n) {
+                    std::int64_t n) {
     return out.texts("STNM", "STNM", names, n, kSetNameLength, "STNAM(NUMST) - names of the sets") &&
            out.integers("SSZ ", "STSZ", sizes, n, "SSZ(NUMST) - sizes of the sets") &&
            out.texts("STLB", "STLB", labels, n, 80, "STLB(NUMST) - labelling information for the sets");
@@ -186,9 +185,7 @@ void wrsts(int unit, std::string_view style, int /*numst*/, int nset, CharArrayV
            CharArrayView labels, bool knowps, bool ignoreps, int dimps, CharArrayView stpostsim, CharField errtxt) {
     SolutionArrays out(unit, style, kWrstsTrace, errtxt);
     PostsimMarks marks;
-    if (!out.start() ||
-        !readSetMarks(knowps, ignoreps, nset, dimps, stpostsim, kWrstsTrace, marks, errtxt))
-        return;
+    if (!out.start() || !readSetMarks(knowps, ignoreps, nset, dimps, stpostsim, kWrstsTrace, marks, errtxt)) return;
     if (!marks.leaveOut) {
         writeSetArrays(out, names, sizes, labels, nset);
         return;
@@ -210,8 +207,8 @@ void wrsts(int unit, std::string_view style, int /*numst*/, int nset, CharArrayV
         failInternal("E-NumOrdSets problem", kWrstsTrace, errtxt);
         return;
     }
-    if (!writeSetArrays(out, textsIn(nameCopy, names.length), sizeCopy.values(),
-                               textsIn(labelCopy, labels.length), kept))
+    if (!writeSetArrays(out, textsIn(nameCopy, names.length), sizeCopy.values(), textsIn(labelCopy, labels.length),
+                        kept))
         return;
     releaseCopies(copies, kWrstsTrace, errtxt);
 }
@@ -223,10 +220,9 @@ void wrssmp(int unit, std::string_view style, int nss, std::span<const int> sslt
     constexpr std::string_view trace = kWrssmpTrace;
     SolutionArrays out(unit, style, trace, errtxt);
     PostsimMarks sets, subsets;
-    if (!out.start() ||
-        !readSetMarks(knowps, ignoreps, nset, dimps, stpostsim, trace, sets, errtxt) ||
-        !readPostsimMarks(knowps, ignoreps, nss, static_cast<std::int64_t>(sspostsim.count), sspostsim,
-                          "E-Unexpected SSPostsim value:", "E-DimSSPostsim error", trace, subsets, errtxt))
+    if (!out.start() || !readSetMarks(knowps, ignoreps, nset, dimps, stpostsim, trace, sets, errtxt) ||
+        (knowps && ignoreps && !tablesHold(nss, {sspostsim.count}, trace, errtxt)) ||
+        !readPostsimMarks(knowps, ignoreps, nss, sspostsim, "E-Unexpected SSPostsim value:", trace, subsets, errtxt))
         return;
     if (!sets.leaveOut && !subsets.leaveOut) {
         writeSubsetArrays(out, sttp, nset, ssltsn, ssbgsn, ssios, ssmpst, nss, ssmp, nssmp);
