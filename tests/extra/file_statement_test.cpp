@@ -65,6 +65,9 @@ TEST_F(FileStatement, AcceptedStatementsFillTheirEntry) {
          "Results by region"},
         {R"(xfile (text) t1 "t1.txt" #Old text data# ;)", {"t1", "old", "t", "   ", " ", "t1.txt", "a"},
          "Old text data"},
+        // The Command file keeps a double-quoted text whole: blanks, "=" and
+        // ";".
+        {R"(xfile f2 "a b=c;d.har" ;)", {"f2", "old", "h", "   ", " ", "a b=c;d.har", "a"}, ""},
     };
     std::string text;
     for (const Case& c : cases) text += c.statement + "\n";
