@@ -111,7 +111,8 @@ private:
                 if (kind == 'n' || kind == 'd') return logicalName(word) ? 2 : kEnded;
                 if (op) {
                     explainedSyntaxError(c_,
-                                         R"( %t is reserved as an operator. It cannot be used as the name of a FILE.\n (See section 4.2.1 of QVD-2.))",
+                                         R"( %t is reserved as an operator. It cannot be used as the name of a FILE.)"
+                                         R"(\n (See section 4.2.1 of QVD-2.))",
                                          word, 0, kFileStatementTrace, err_);
                     return kEnded;
                 }
@@ -131,8 +132,8 @@ private:
             case 3: {
                 const FileQualifier* q = kind == 'n' ? fileQualifierOf(word) : nullptr;
                 if (q == nullptr)
-                    return wrong(kind,
-                                 R"( Expected file qualifier [OLD/NEW], [HEADER/TEXT/GAMS],\n  [COL_ORDER/ROW_ORDER/SPREADSHEET/SSE] or 'SEPARATOR'.)");
+                    return wrong(kind, R"( Expected file qualifier [OLD/NEW], [HEADER/TEXT/GAMS],)"
+                                       R"(\n  [COL_ORDER/ROW_ORDER/SPREADSHEET/SSE] or 'SEPARATOR'.)");
                 ++qualifiers_;
                 if (!qualifier(*q)) return kEnded;
                 return q->group == FileQualifierGroup::Separator ? 8 : 4;
@@ -140,7 +141,8 @@ private:
             case 4:
                 if (op && word == "," && qualifiers_ < kFileQualifierGroups) return 3;
                 if (op && word == ")") return 1;
-                return wrong(kind, qualifiers_ >= kFileQualifierGroups ? R"( Expected ')'.)" : R"( Expected ',' or ')'.)");
+                if (qualifiers_ >= kFileQualifierGroups) return wrong(kind, R"( Expected ')'.)");
+                return wrong(kind, R"( Expected ',' or ')'.)");
             case 8:
                 if (op && word == "=") return 9;
                 return wrong(kind, R"( Expected '=' following 'SEPARATOR'.)");

@@ -122,7 +122,8 @@ private:
             case 12:
             case 13:
                 if (state == 13) clause_.substate = 1;
-                return keyword(token, kSubsetReadWords[static_cast<std::size_t>(state - 11)], state == 13 ? 14 : state + 1);
+                return keyword(token, kSubsetReadWords[static_cast<std::size_t>(state - 11)],
+                               state == 13 ? 14 : state + 1);
             case 14:
                 // The tokeniser has reported an error token.
                 if (kind == 'e') return kEnded;
@@ -298,7 +299,8 @@ private:
             if (failedWithTrace(err_, kSubsetStatementTrace)) return;
             if (found) {
                 services::qvtog('b', units1.INFUN,
-                                R"(Declaration of '%t' as a SUBSET of '%t'.\n%s Information only. \n    This subset relation is a consequence of earlier subset declarations.)",
+                                R"(Declaration of '%t' as a SUBSET of '%t'.\n%s Information only. )"
+                                R"(\n    This subset relation is a consequence of earlier subset declarations.)",
                                 R"(\x)", R"(\x)", r.stnm(small).view(), r.stnm(big).view(), "%%", 0, 0, 0.0f, 0.0f,
                                 err_);
                 if (failedWithTrace(err_, kSubsetStatementTrace)) return;

@@ -86,8 +86,9 @@ TEST_F(SubsetStatement, DeclarationsInOrder) {
         std::string header{};
         std::vector<std::string> terminalOnly{};
     };
-    const std::vector<std::string> information{"Declaration of 'S1' as a SUBSET of 'S3'.", "%% Information only.",
-                                               "    This subset relation is a consequence of earlier subset declarations."};
+    const std::vector<std::string> information{
+        "Declaration of 'S1' as a SUBSET of 'S3'.", "%% Information only.",
+        "    This subset relation is a consequence of earlier subset declarations."};
     const std::vector<Case> cases{
         // By elements, letter case ignored.
         {"xsubset s1 is subset of s2 ;", true},
@@ -232,7 +233,8 @@ TEST_F(SubsetStatement, TheTextEndsTooEarly) {
         std::string text;
         std::string explanation;
     };
-    for (const Case& c : {Case{"xsubset s1 is", " Expecting 'SUBSET'."}, Case{"xsubset s1 is subset of s2", " Expecting ';'."},
+    for (const Case& c : {Case{"xsubset s1 is", " Expecting 'SUBSET'."},
+                          Case{"xsubset s1 is subset of s2", " Expecting ';'."},
                           Case{"xsubset (by_numbers) u1 is subset of sreg read element numbers from file infile",
                                " Expecting ';'."},
                           Case{"xsubset", " Expecting name of the small set."}}) {
