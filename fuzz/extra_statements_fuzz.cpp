@@ -18,8 +18,11 @@
 //    counted; every stored statement whose first word is an extra keyword
 //    is made ready as the phase makes it ready and read by the tokeniser
 //    to its end, with a trial reading (save, read, go back) after its
-//    first token; "xpostsim" statements are then parsed by their parser;
-//    last, the whole extra-statement phase runs over the store (the
+//    first token; "xpostsim" statements are then parsed by their parser,
+//    and "xfile" and "xsubset" statements by theirs after the phase's
+//    check that their table has room, on the example's tables and EL2
+//    file (what they enter stays, for the statements after them); last,
+//    the whole extra-statement phase runs over the store (the
 //    stand-ins of the handlers not yet built refuse their statements with
 //    an "E-" text). The phase's scratch files are named after the input,
 //    in the private folder, and removed after it.
@@ -48,14 +51,17 @@
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
 #include "extra/extra_statements.h"
+#include "extra/file_statements.h"
 #include "extra/parser_state.h"
 #include "extra/postsim.h"
+#include "extra/subset_statement.h"
 #include "extra/tokeniser.h"
 #include "fuzz/harness.h"
 #include "fuzz/model_loading.h"
 #include "platform/files.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
+#include "services/assertions.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/debug_options.h"
@@ -316,6 +322,49 @@ void readTokens(const extra::StatementContext& c) {
     fail("zmsnt2", "no end of the statement");
 }
 
+// Statement N of the store, whose first word is KEYWORD ("xpostsim",
+// "xfile" or "xsubset"), parsed as its handler parses it.
+void parseStatement(int n, std::string_view keyword) {
+    tables::RunTables& r = tables::rvinc5;
+    program::AuxiliaryHead& head = program::auxiliaryHead;
+    const extra::StatementContext c = extra::prepareStatement(command::qvcm, n, keyword, r, true).context;
+    bool endOfText = false;
+    FixedString err = services::newErrorText();
+    if (keyword == "xpostsim") {
+        extra::zmsps(endOfText, c, err);
+        checkExtra("zmsps", err);
+        return;
+    }
+    // The phase's check that the table has room.
+    const bool file = keyword == "xfile";
+    if (file) services::incpar(head.NUMFL + 1, r.MMNFL, "MMNFL", err);
+    else services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err);
+    checkExtra("incpar", err);
+    if (services::isError(err)) return;
+    extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+    extra::units1.EL2UN = elementFile().unit;
+    if (file) {
+        const std::int32_t before = head.NUMFL;
+        FixedString information(extra::kFileInformationLength);
+        int number = 0;
+        extra::zmsfl(endOfText, t, number, information, c, err);
+        checkExtra("zmsfl", err);
+        if (head.NUMFL != (number != 0 ? number : before) || (number != 0 && number != before + 1))
+            fail("zmsfl", "the count of logical files");
+    } else {
+        const std::int32_t before = r.NUMSS;
+        int number = 0, fileNumber = 0;
+        char kind = ' ';
+        FixedString header(extra::kClauseHeaderLength);
+        extra::zmsss(endOfText, t, number, kind, fileNumber, header, c, err);
+        checkExtra("zmsss", err);
+        if (r.NUMSS != (number != 0 ? number : before) || (number != 0 && number != before + 1))
+            fail("zmsss", "the count of subset declarations");
+        if (number != 0 && (r.ssltsn(number) <= 0 || r.ssbgsn(number) <= 0)) fail("zmsss", "a set unknown");
+    }
+    extra::units1.EL2UN = 0;
+}
+
 // The statements of the store that begin with an extra keyword, read by
 // the tokeniser; "xpostsim" ones then parsed.
 void readExtraStatements() {
@@ -328,12 +377,7 @@ void readExtraStatements() {
         const std::string keyword = text.substr(0, text.find(' '));
         if (std::find(kExtraKeywords.begin(), kExtraKeywords.end(), keyword) == kExtraKeywords.end()) continue;
         readTokens(extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context);
-        if (keyword != "xpostsim") continue;
-        const extra::StatementContext c = extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context;
-        bool endOfText = false;
-        FixedString err = services::newErrorText();
-        extra::zmsps(endOfText, c, err);
-        checkExtra("zmsps", err);
+        if (keyword == "xpostsim" || keyword == "xfile" || keyword == "xsubset") parseStatement(n, keyword);
     }
 }
 

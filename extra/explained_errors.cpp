@@ -1,0 +1,44 @@
+// The errors of the statement parsers together with their explanations.
+#include "extra/explained_errors.h"
+
+#include "extra/error_reports.h"
+#include "extra/parser_state.h"
+#include "services/error_return.h"
+
+namespace extra {
+
+using services::CharField;
+using services::failedWithTrace;
+
+namespace {
+
+// REPORT (zmsse2 or zmsme2) at RDCPOS, then the explanation.
+template <class Report>
+bool explainAfterReport(Report report, const StatementContext& statement, std::string_view fmt, std::string_view text,
+                      int number, std::string_view trace, CharField errtxt) {
+    report(statement, zmsdi.RDCPOS, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    explainToBoth(fmt, R"(\x)", text, number, errtxt);
+    return !failedWithTrace(errtxt, trace);
+}
+
+}  // namespace
+
+bool explainedSyntaxError(const StatementContext& statement, std::string_view fmt, std::string_view text, int number,
+                          std::string_view trace, CharField errtxt) {
+    return explainAfterReport(zmsse2, statement, fmt, text, number, trace, errtxt);
+}
+
+bool explainedSemanticError(const StatementContext& statement, std::string_view fmt, std::string_view text,
+                            int number, std::string_view trace, CharField errtxt) {
+    return explainAfterReport(zmsme2, statement, fmt, text, number, trace, errtxt);
+}
+
+bool refusedToken(char tokenKind, const StatementContext& statement, std::string_view fmt, std::string_view text,
+                  std::string_view trace, CharField errtxt) {
+    if (tokenKind != 'e') return explainedSyntaxError(statement, fmt, text, 0, trace, errtxt);
+    explainToBoth(fmt, R"(\x)", text, 0, errtxt);
+    return !failedWithTrace(errtxt, trace);
+}
+
+}  // namespace extra

@@ -1,0 +1,26 @@
+// The errors of the statement parsers together with their explanations:
+// the error report at the reading position first, then the explanation
+// to the terminal (and LOG file) and to the INF file.
+#pragma once
+
+#include <string_view>
+
+#include "extra/extra_statements.h"
+#include "services/fixed_text.h"
+
+namespace extra {
+
+// A syntax error at RDCPOS explained by FMT with TEXT and NUMBER. False
+// after a failure, with the trace line of TRACE written.
+bool explainedSyntaxError(const StatementContext& statement, std::string_view fmt, std::string_view text, int number,
+                          std::string_view trace, services::CharField errtxt);
+// The same for a semantic error.
+bool explainedSemanticError(const StatementContext& statement, std::string_view fmt, std::string_view text,
+                            int number, std::string_view trace, services::CharField errtxt);
+// A token of kind TOKENKIND that does not fit: a syntax error explained by
+// FMT with TEXT, except that an error token, which the tokeniser has
+// reported, gets the explanation only.
+bool refusedToken(char tokenKind, const StatementContext& statement, std::string_view fmt, std::string_view text,
+                  std::string_view trace, services::CharField errtxt);
+
+}  // namespace extra
