@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "tests/common/child_run.h"
+#include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceFolder = QV_SOURCE_FOLDER;
-const fs::path kBuildFolder = QV_BUILD_FOLDER;
 constexpr std::string_view kReadmeSection = "## Running it yourself";
 
 // The shell blocks ("```sh" to "```") of the README's section HEADING, up to
@@ -48,17 +47,17 @@ std::vector<std::string> shellBlocksOf(const std::string& readme, std::string_vi
 // the build folders and the repository, and "build", the build folder of
 // these tests.
 void standInForTheClone(const fs::path& folder) {
-    for (const fs::directory_entry& e : fs::directory_iterator(kSourceFolder)) {
+    for (const fs::directory_entry& e : fs::directory_iterator(testing_support::sourceRoot())) {
         const std::string name = e.path().filename().string();
         if (name.starts_with("build") || name == ".git") continue;
         fs::create_symlink(e.path(), folder / name);
     }
-    fs::create_directory_symlink(kBuildFolder, folder / "build");
+    fs::create_directory_symlink(testing_support::buildRoot(), folder / "build");
 }
 
 TEST(ReadmeCommands, RunningItYourselfEndsWithStatusZero) {
     const std::vector<std::string> blocks =
-        shellBlocksOf(testing_support::ScratchDir::readFile((kSourceFolder / "README.md").string()), kReadmeSection);
+        shellBlocksOf(testing_support::ScratchDir::readFile((testing_support::sourceRoot() / "README.md").string()), kReadmeSection);
     ASSERT_FALSE(blocks.empty()) << "no shell block in the README's section " << kReadmeSection;
 
     testing_support::ScratchDir scratch;
