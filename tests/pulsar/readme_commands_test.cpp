@@ -56,8 +56,9 @@ void standInForTheClone(const fs::path& folder) {
 }
 
 TEST(ReadmeCommands, RunningItYourselfEndsWithStatusZero) {
-    const std::vector<std::string> blocks =
-        shellBlocksOf(testing_support::ScratchDir::readFile((testing_support::sourceRoot() / "README.md").string()), kReadmeSection);
+    const fs::path readmeFile = testing_support::sourceRoot() / "README.md";
+    const std::string readme = testing_support::ScratchDir::readFile(readmeFile.string());
+    const std::vector<std::string> blocks = shellBlocksOf(readme, kReadmeSection);
     ASSERT_FALSE(blocks.empty()) << "no shell block in the README's section " << kReadmeSection;
 
     testing_support::ScratchDir scratch;
