@@ -18,6 +18,10 @@ std::string pulsarProgram();
 std::string pulsarModel();
 // The example's source folder (program/pulsar/example).
 std::filesystem::path exampleSource();
+// The root of the source tree and of the build tree these tests belong to
+// (the folders that hold program/pulsar/example).
+std::filesystem::path sourceRoot();
+std::filesystem::path buildRoot();
 
 // Copies the example's files into FOLDER: pulsar.cmf and start.cmf, and
 // the data file pulsar_in.har that the build wrote.
