@@ -19,110 +19,15 @@
 
 namespace {
 
+using step_test::diagonal;
+using step_test::Family;
+using step_test::familyName;
+using step_test::kFamilies;
 using step_test::Lines;
+using step_test::RefinementSystem;
 using step_test::trimmedLines;
 using testing_support::BlockKind;
 using testing_support::Dense;
-
-// The factor families and forms a case runs with.
-enum class Family { Br28, Br48, Br48Transpose };
-const char* familyName(Family f) {
-    return f == Family::Br28 ? "BR28" : f == Family::Br48 ? "BR48" : "BR48 of the transpose";
-}
-constexpr std::array<Family, 3> kFamilies{Family::Br28, Family::Br48, Family::Br48Transpose};
-
-// A system A*x = b whose factors are those of F (A itself for exact
-// factors), held as the step solve holds it: the BR48 arrays (of A, or of
-// its transpose, the unfactorised entries A's), or the BR28 factors with
-// A's entries in coordinate form after them.
-struct RefinementSystem {
-    RefinementSystem(const Dense& a, const Dense& f, Family family, std::vector<int> rowOrder = {},
-                     std::vector<int> colOrder = {}) {
-        const int n = a.rows();
-        if (rowOrder.empty())
-            for (int i = n; i >= 1; --i) rowOrder.push_back(i);
-        if (colOrder.empty())
-            for (int i = 1; i <= n; ++i) colOrder.push_back(i % n + 1);
-        lhs.totrow = n;
-        if (family == Family::Br28) {
-            const testing_support::Br28Factors b28 = testing_support::buildBr28(f, rowOrder, colOrder, {n});
-            eqcoef = b28.a;
-            eqcol = b28.icn;
-            eqcol.resize(eqcoef.size(), 0);
-            lhs.lhscst = static_cast<std::int32_t>(eqcoef.size()) + 1;
-            for (const step_test::Entry& e : step_test::entriesOf(a)) {
-                eqcoef.push_back(e.value);
-                eqcol.push_back(e.col);
-                eqrow.push_back(e.row);
-            }
-            lhs.lhnzor = static_cast<std::int32_t>(eqrow.size());
-            ikeep1 = b28.ikeep;
-            luStart = b28.luStart;
-            luEnd = b28.luEnd;
-        } else {
-            const bool t = family == Family::Br48Transpose;
-            const Dense ft = t ? testing_support::transposed(f) : f;
-            const testing_support::Br48Factors b48 = testing_support::buildBr48(
-                t ? testing_support::transposed(a) : a, rowOrder, colOrder, {{n, BlockKind::Full, 0}}, &ft);
-            eqcoef = b48.a;
-            eqrow = b48.irn;
-            ikeep1 = b48.keep;
-            br48.mmnz48 = b48.la;
-            lhs.use48 = true;
-            lhs.LUDecomposeTranspose = t;
-        }
-        lhs.eqcoef = eqcoef;
-        lhs.eqcol = eqcol;
-        lhs.eqrow = eqrow;
-        lhs.ikeep1 = ikeep1;
-        lhs.posliw = 1;
-        const auto size = static_cast<std::size_t>(n);
-        itrefr.assign(size, 0.0f);
-        itrefy.assign(size, 0.0f);
-        itrfar.assign(size, 0.0f);
-        itrfrd.assign(size, 0.0);
-        simrw.assign(6 * size, 0.0f);
-        iww.assign(size, 0);
-        br48.cntl = cntl;
-        br48.icntl = icntl;
-        br48.error = error;
-        br48.info = info;
-        br48.iww = iww;
-    }
-
-    // Solves for B with at most MAX_STEPS refinement steps.
-    std::vector<float> solve(const std::vector<float>& b, int maxSteps, bool itref, bool wrnens,
-                             services::CharField err, std::vector<float> x = {}) {
-        solve::br28g.LuStart = luStart;
-        solve::br28g.LuEnd = luEnd;
-        icntl[8] = maxSteps;
-        if (!lhs.use48) solve::br28h.MaxSteps = maxSteps;
-        if (x.empty()) x.assign(b.size(), -5.0f);
-        solve::m4828i(lhs, b, x, {itrefr, simrw, itrefy, itrfrd, itrfar}, "Cumulative solution", wrnens, itref, br48,
-                      debg, err);
-        return x;
-    }
-
-    std::vector<float> eqcoef;
-    std::vector<std::int32_t> eqcol, eqrow, ikeep1;
-    int luStart = 0, luEnd = 0;
-    solve::LhsMatrix lhs;
-    std::vector<float> itrefr, itrefy, itrfar, simrw;
-    std::vector<double> itrfrd;
-    std::vector<std::int32_t> iww;
-    std::array<float, 5> cntl{0.0f, 0.0f, 0.0f, 0.0f, 0.5f};
-    std::array<std::int32_t, 10> icntl{};
-    std::array<float, 3> error{};
-    std::array<std::int32_t, 10> info{};
-    std::array<std::int32_t, 200> debg{};
-    solve::Br48Arrays br48;
-};
-
-Dense diagonal(const std::vector<double>& d) {
-    Dense a(static_cast<int>(d.size()), static_cast<int>(d.size()));
-    for (std::size_t i = 0; i < d.size(); ++i) a(static_cast<int>(i) + 1, static_cast<int>(i) + 1) = d[i];
-    return a;
-}
 
 class Refinement : public testing_support::CapturedRunTest {
 protected:
