@@ -66,6 +66,24 @@ bool increaseBoth(std::string_view name2, std::string_view name1, std::int32_t n
     return !failedWithTrace(errtxt, kLuFlagsTrace);
 }
 
+// The flag a memory report gives (FLAGLINE with its %i) and the size it
+// names as needed.
+struct ShortageReport {
+    std::string_view flagLine;
+    std::int32_t flag;
+    std::int32_t need;
+};
+
+// The memory report: too little room, the flag, and the parameter to
+// increase (NAME1 from PVAL1, when ONE) or the two parameters to increase.
+bool reportShortage(const ShortageReport& report, bool one, std::string_view name1, std::string_view name2,
+                    std::int32_t pval1, CharField errtxt) {
+    if (!notEnoughMemory(errtxt)) return false;
+    services::qvto1(report.flagLine, " ", report.flag, errtxt);
+    if (failedWithTrace(errtxt, kLuFlagsTrace)) return false;
+    return one ? increaseOne(name1, pval1, report.need, errtxt) : increaseBoth(name2, name1, report.need, errtxt);
+}
+
 // The two lines that say NEED may still be too small.
 bool mayNotBeEnough(std::int32_t need, CharField errtxt) {
     services::qvto1("  However the value %i may not be large enough to %s", "ensure completion of", need, errtxt);
@@ -155,17 +173,10 @@ void pkiflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
     }
 
     if ((br28a && iflag == -5) || (br48b && info1 == -3)) {
-        if (!notEnoughMemory(errtxt)) return;
-        std::int32_t xneed = 0;
-        if (br28a) {
-            services::qvto1("    (IFLAG returned from BR28A has the value %i.)", " ", iflag, errtxt);
-            xneed = pneed1;
-        } else {
-            services::qvto1("    (INFO(1) returned from BR48B has the value %i.)", " ", info1, errtxt);
-            xneed = infoEntry(info, 4);
-        }
-        if (failedWithTrace(errtxt, kLuFlagsTrace)) return;
-        if (!(br28a ? increaseOne(name1, pval1, xneed, errtxt) : increaseBoth(name2, name1, xneed, errtxt))) return;
+        const ShortageReport report =
+            br28a ? ShortageReport{"    (IFLAG returned from BR28A has the value %i.)", iflag, pneed1}
+                  : ShortageReport{"    (INFO(1) returned from BR48B has the value %i.)", info1, infoEntry(info, 4)};
+        if (!reportShortage(report, br28a, name1, name2, pval1, errtxt)) return;
         if (calctp == "m") {
             services::qvto1("  (Increasing to this value will ensure completion of %s", "the LU decomposition", 0,
                             errtxt);
@@ -180,19 +191,11 @@ void pkiflg(std::string_view caller, std::string_view whichr, std::int32_t iflag
 
     if ((br28a && (iflag == -3 || iflag == -4 || iflag == -6)) || (br48a && info1 == -3)) {
         if ((br28a && pval1 < pneed1) || br48a) {
-            if (!notEnoughMemory(errtxt)) return;
-            std::int32_t xneed = 0;
-            if (br28a) {
-                services::qvto1("   (IFLAG returned from BR28A has the value %i.)", " ", iflag, errtxt);
-                xneed = pneed1;
-            } else {
-                services::qvto1("   (INFO(1) returned from BR48A has the value %i.)", " ", info1, errtxt);
-                xneed = infoEntry(info, 3);
-            }
-            if (failedWithTrace(errtxt, kLuFlagsTrace)) return;
-            if (!(br28a ? increaseOne(name1, pval1, xneed, errtxt) : increaseBoth(name2, name1, xneed, errtxt)))
-                return;
-            if (!mayNotBeEnough(xneed, errtxt)) return;
+            const ShortageReport report =
+                br28a ? ShortageReport{"   (IFLAG returned from BR28A has the value %i.)", iflag, pneed1}
+                      : ShortageReport{"   (INFO(1) returned from BR48A has the value %i.)", info1, infoEntry(info, 3)};
+            if (!reportShortage(report, br28a, name1, name2, pval1, errtxt)) return;
+            if (!mayNotBeEnough(report.need, errtxt)) return;
         }
         if (br28a && pval2 < pneed2) {
             services::qvtog('t', 0, R"(\n  \%\% Not enough memory has been allocated to carry out)",

@@ -185,8 +185,11 @@ void m4828i(LhsMatrix& a, std::span<const float> b, std::span<float> x, const Co
                                 static_cast<float>(maxres), static_cast<float>(maxrs0), errtxt);
                 if (failedWithTrace(errtxt, kRefinementTrace)) return;
             }
-            if (maxres != 0.0 && xmax != 0.0f && bmax != 0.0f) {
-                const float condition = (br28h.LargestCorrection / xmax) / (static_cast<float>(maxres) / bmax);
+            // The relative residual may be too small for a single real; the
+            // estimate is then left out rather than divided by 0.
+            const float relativeResidual = bmax != 0.0f ? static_cast<float>(maxres) / bmax : 0.0f;
+            if (maxres != 0.0 && xmax != 0.0f && relativeResidual != 0.0f) {
+                const float condition = (br28h.LargestCorrection / xmax) / relativeResidual;
                 if (refinementFlagOn(debg, kShowCondition)) {
                     services::qvtog('t', 0, R"(("Condition" estimate = %r.))", R"(\x)", R"(\x)", " ", " ", " ", 0, 0,
                                     condition, 0.0f, errtxt);

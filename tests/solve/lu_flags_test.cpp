@@ -10,32 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "services/run_control.h"
 #include "tests/common/capture.h"
+#include "tests/solve/step_solve_support.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-// The terminal lines of OUTPUT without their trailing blanks.
-Lines flagLines(const std::string& output) {
-    Lines l = testing_support::lines(output);
-    for (std::string& line : l) line.erase(line.find_last_not_of(' ') + 1);
-    return l;
-}
+using step_test::Lines;
 
 class LuFlags : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
         solve::zgsin1 = 0;
-        int zero = 0;
-        services::qvwrn("st", zero);
-    }
-    static int warnings() {
-        int n = 0;
-        services::qvwrn("hm", n);
-        return n;
+        step_test::clearRunWarnings();
     }
 };
 
@@ -148,8 +135,8 @@ TEST_F(LuFlags, EachFlagGivesItsReportAndText) {
         EXPECT_EQ(err.trimmed(), c.error);
         EXPECT_EQ(solve::zgsin1, c.singular);
         EXPECT_EQ(adviceWritten(), c.advice);
-        EXPECT_EQ(warnings(), c.error.starts_with("W-") ? 1 : 0);
-        Lines got = flagLines(cap.out());
+        EXPECT_EQ(step_test::runWarnings(), c.error.starts_with("W-") ? 1 : 0);
+        Lines got = step_test::trimmedLines(cap.out());
         if (c.trace) {
             const Lines tail = {"", testing_support::traceLine("PKIFLG"), "   (" + c.error + ")"};
             ASSERT_GE(got.size(), tail.size()) << cap.out();

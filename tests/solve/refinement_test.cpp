@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "services/run_control.h"
 #include "solve/lu/br28_solve.h"
 #include "tests/common/capture.h"
 #include "tests/solve/step_solve_support.h"
@@ -34,13 +33,7 @@ protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
         solve::br28h = {};
-        int zero = 0;
-        services::qvwrn("st", zero);
-    }
-    static int warnings() {
-        int n = 0;
-        services::qvwrn("hm", n);
-        return n;
+        step_test::clearRunWarnings();
     }
 };
 
@@ -95,7 +88,7 @@ TEST_F(Refinement, NeitherMeasureDecreasingStops) {
                 continue;
             }
             EXPECT_EQ(err.trimmed(), "W-Possible ill-conditioned matrix");
-            EXPECT_EQ(warnings(), 10);
+            EXPECT_EQ(step_test::runWarnings(), 10);
             ASSERT_GE(got.size(), 4u);
             EXPECT_EQ(Lines(got.begin(), got.begin() + 4),
                       (Lines{"", "  Cumulative solution", "  %%WARNING. Possible ill-conditioned LHS matrix.",
@@ -248,7 +241,7 @@ TEST_F(Refinement, RefinementLeftToBr48c) {
         s.solve({5.0f, 5.0f, 3.0f}, 1, true, false, err);
         EXPECT_EQ(s.info[0], -8);
         EXPECT_EQ(err.trimmed(), "W-Iterative refinement in BR48C did not converge");
-        EXPECT_EQ(warnings(), 1);
+        EXPECT_EQ(step_test::runWarnings(), 1);
         EXPECT_FALSE(printed(testing_support::traceLine("M4828I"))) << cap.out();
 
         err.clear();

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "program/records/shared_records.h"
-#include "services/run_control.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
 #include "tests/common/test_model.h"
@@ -45,16 +44,10 @@ protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
         program::pkwens = 0;
-        int zero = 0;
-        services::qvwrn("st", zero);
+        step_test::clearRunWarnings();
         testing_support::testEquationNames().clear();
     }
     void TearDown() override { testing_support::testEquationNames().clear(); }
-    static int warnings() {
-        int n = 0;
-        services::qvwrn("hm", n);
-        return n;
-    }
     // Runs pkrsid on H with B and X; R holds the residuals after.
     void check(HeldMatrix& h, const std::vector<float>& b, const std::vector<float>& x, int chkeqs, int prtres) {
         CheckWork work(h.lhs.totrow);
@@ -114,7 +107,7 @@ TEST_F(ResidualCheck, EveryFormGivesTheSameResiduals) {
         EXPECT_EQ(r, wanted);
         EXPECT_EQ(trimmedLines(cap.out()), lines) << cap.out();
         EXPECT_EQ(program::pkwens, 2);
-        EXPECT_EQ(warnings(), 2);
+        EXPECT_EQ(step_test::runWarnings(), 2);
         if (s == Source::WorkFileWithHeader) {
             EXPECT_EQ(h.lhs.lhnzor, 9);
         }
@@ -130,7 +123,7 @@ TEST_F(ResidualCheck, ResidualsOnlyWhenNotChecking) {
     EXPECT_EQ(cap.out(), "");
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(program::pkwens, 0);
-    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(step_test::runWarnings(), 0);
 }
 
 // The warning thresholds of one equation b - x = r (coefficient 1) on
@@ -223,7 +216,7 @@ TEST_F(ResidualCheck, TenWarningsShownAndTheRestCounted) {
     program::pkwens = 5;
     check(h, std::vector<float>(n, 1.0f), std::vector<float>(n, 0.0f), 1, 0);
     EXPECT_EQ(program::pkwens, 17);
-    EXPECT_EQ(warnings(), 10);
+    EXPECT_EQ(step_test::runWarnings(), 10);
     const Lines got = trimmedLines(cap.out());
     EXPECT_EQ(std::count(got.begin(), got.end(), "  Cumulative solution"), 1);
     int warned = 0, hints = 0;

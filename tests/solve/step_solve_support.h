@@ -18,6 +18,7 @@
 #include "solve/lu/br28_solve.h"
 #include "solve/refinement.h"
 #include "solve/residual_check.h"
+#include "services/run_control.h"
 #include "tests/common/capture.h"
 #include "tests/common/lu_factors/br28_factors.h"
 #include "tests/common/lu_factors/br48_factors.h"
@@ -32,6 +33,18 @@ inline Lines trimmedLines(const std::string& output) {
     Lines l = testing_support::lines(output);
     for (std::string& line : l) line.erase(line.find_last_not_of(' ') + 1);
     return l;
+}
+
+// The run's warnings count.
+inline int runWarnings() {
+    int n = 0;
+    services::qvwrn("hm", n);
+    return n;
+}
+// Sets the run's warnings count to 0.
+inline void clearRunWarnings() {
+    int zero = 0;
+    services::qvwrn("st", zero);
 }
 
 // Where a test's matrix is held.

@@ -16,7 +16,6 @@
 #include "platform/clock.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
-#include "services/run_control.h"
 #include "solve/lu/br28_solve.h"
 #include "tests/common/capture.h"
 #include "tests/common/lu_factors/dense.h"
@@ -104,17 +103,11 @@ protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
         solve::br28h = {};
-        int zero = 0;
-        services::qvwrn("st", zero);
+        step_test::clearRunWarnings();
         std::feclearexcept(FE_ALL_EXCEPT);
         // The run started on the day of the fixed clock.
         services::runInt(49) = services::qvdno(7, 1, 2008);
         services::runInt(50) = 2008;
-    }
-    static int warnings() {
-        int n = 0;
-        services::qvwrn("hm", n);
-        return n;
     }
     // The captured lines that match PATTERN.
     int count(const std::string& pattern) const {
@@ -328,7 +321,7 @@ TEST_F(StepSolve, NonConvergedRefinementReportedTwice) {
     st.setColumn(1, rightHandSide(1));
     st.run(err);
     EXPECT_EQ(err.trimmed(), "W-Iterative refinement in BR48C did not converge");
-    EXPECT_EQ(warnings(), 2);
+    EXPECT_EQ(step_test::runWarnings(), 2);
     EXPECT_EQ(count(R"(  %%WARNING\. Iterative refinement in BR48C has not converged\.)"), 2) << cap.out();
 }
 
