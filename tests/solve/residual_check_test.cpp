@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "program/records/shared_records.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
@@ -363,6 +364,31 @@ TEST_F(ResidualCheck, UnscaledCheckUsesEachEntrysOwnFactors) {
             }
         }
     }
+}
+
+// The inverse row permutation of transposed BR48 factors that cannot be
+// allocated ends the check (and the unscaled one) with the memory report.
+TEST_F(ResidualCheck, InverseRowsNotAllocated) {
+    HeldMatrix h = holdMatrix(checkMatrix(), Source::Br48Transpose, kRowOrder, kColOrder);
+    const std::vector<float> x{1.5f, -0.25f, 2.0f, 0.5f};
+    std::vector<float> b{5.0f, -1.25f, 7.75f, 0.5f};
+    {
+        platform::AllocationOverride refuse({.byteLimit = 0});
+        check(h, b, x, 1, 0);
+    }
+    EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
+    EXPECT_TRUE(printed(testing_support::traceLine("PKRSID"))) << cap.out();
+    err.clear();
+    cap.clear();
+    {
+        platform::AllocationOverride refuse({.byteLimit = 0});
+        CheckWork work(4);
+        const std::vector<float> ones(4, 1.0f);
+        solve::pkrsos(h.lhs, kLabel, b, x, r, work.arrays(), 0, ones, ones, err);
+    }
+    EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
+    EXPECT_TRUE(printed(testing_support::traceLine("PKRSOS"))) << cap.out();
+    EXPECT_EQ(program::pkwens, 0);
 }
 
 }  // namespace
