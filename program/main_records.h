@@ -235,15 +235,14 @@ inline tables::NumberArray<std::int32_t> cspos;
 
 // rvkzc: zero coefficients are kept on this pass.
 inline bool rvkzc = true;
-// Switches of the solve that the pass body sets for it: nwnz member 4 and
-// zgsin1 member 1 (cleared on every pass), rvcuri member 12 (cleared),
+// Switches of the solve that the pass body sets for it: nwnz member 4
+// (cleared on every pass; so is solve::zgsin1), rvcuri member 12 (cleared),
 // rvotl3 member 1 (the Solution file's writer reads it), cplog9 members 1
 // and 2.
 inline bool nwnz4 = false;
 // nwnz member 3: the sparse-matrix sizes are set for the Equations file the
 // run starts from.
 inline bool nwnz3 = false;
-inline bool zgsin1 = false;
 inline bool rvcuri12 = false;
 inline bool rvotl3 = false;
 struct ComplementarityPassSwitches {

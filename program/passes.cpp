@@ -28,6 +28,7 @@
 #include "services/io_reports.h"
 #include "services/run_control.h"
 #include "services/strings.h"
+#include "solve/lu_flags.h"
 #include "statements/averages_file.h"
 #include "statements/coefficient_writers.h"
 #include "statements/model_interface.h"
@@ -638,7 +639,7 @@ Next passBody() {
     setUpPostSimulationPass();
     if (services::debugOn(141) && ((postSimulation() && zgpostsim1.Pass3) || s.FSTPAS)) dumpSets();
     nwnz4 = false;
-    zgsin1 = false;
+    solve::zgsin1 = 0;
     zgprei.PreliminaryPass = preliminaryPass();
     // From here on SHOWNPASS equals the pass number.
     ++s.SHOWNPASS;

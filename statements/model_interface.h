@@ -53,8 +53,10 @@ void ssdauc(services::CharField errmes);
 // Copies coefficient CSNO's updated values into the update store.
 void ssctu(int mmnst, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t ducmem,
            std::span<float> ucmem, services::CharField errmes);
-// Evaluates the model's equations for the residual check.
-void qveqn1(int first, int second, services::CharField text, services::CharField errmes);
+// The printable name of equation EQUATION for the residual check's
+// warnings: NAME (128 characters) and its LENGTH. A model without equations
+// sets nothing.
+void qveqn1(int equation, services::CharField name, int& length, services::CharField errmes);
 // Moves variable values into the simulation results (CODE "F").
 void ssvfts(std::string_view code, int count, services::CharArrayView letters, std::int64_t dsmres,
             std::span<float> simres, services::CharField errmes);

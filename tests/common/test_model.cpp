@@ -38,6 +38,11 @@ std::vector<GroupCall>& groupCalls() {
     return calls;
 }
 
+std::vector<std::string>& testEquationNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
 std::vector<AllocationCall>& allocationCalls() {
     static std::vector<AllocationCall> calls;
     return calls;
@@ -99,7 +104,13 @@ void ssdauc(services::CharField) {}
 
 void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}
 
-void qveqn1(int, int, services::CharField, services::CharField) {}
+void qveqn1(int equation, services::CharField name, int& length, services::CharField) {
+    const std::vector<std::string>& names = testing_support::testEquationNames();
+    if (equation < 1 || static_cast<std::size_t>(equation) > names.size()) return;
+    const std::string& given = names[static_cast<std::size_t>(equation - 1)];
+    name.assign(given);
+    length = static_cast<int>(given.size());
+}
 
 void ssvfts(std::string_view, int, services::CharArrayView, std::int64_t, std::span<float>, services::CharField) {}
 

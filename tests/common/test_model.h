@@ -20,6 +20,10 @@ void setTestModel(std::vector<statements::CoefficientShape> shapes);
 // Describes the test model's coefficients as the model tables hold them
 // (their count, types and argument sets).
 void setTestModelFromTables();
+// The names that the test model's qveqn1 gives equations 1, 2, ... (the
+// length it returns is the name's size); it sets nothing for an equation
+// beyond them.
+std::vector<std::string>& testEquationNames();
 // The test model's arrays, to fill and inspect.
 statements::CoefficientArrays& testModel();
 

@@ -216,11 +216,13 @@ TEST_F(PulsarModel, TheHooksChangeNothing) {
     statements::ssdauc(err);
     statements::ssctu(14, ssz, 3, 2, store, err);
     services::FixedString text(128, "residual");
-    statements::qveqn1(1, 2, text, err);
+    int length = -3;
+    statements::qveqn1(1, text, length, err);
     std::string letters = "yn";
     statements::ssvfts("F", 2, services::CharArrayView{letters.data(), 1, 2}, 2, store, err);
     EXPECT_EQ(err.trimmed(), "W-kept");
     EXPECT_EQ(text.trimmed(), "residual");
+    EXPECT_EQ(length, -3);
     EXPECT_EQ(letters, "yn");
     EXPECT_EQ(store, (std::vector<float>{1.5f, 2.5f}));
     EXPECT_EQ(cap.out(), "");

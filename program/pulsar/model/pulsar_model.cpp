@@ -61,7 +61,7 @@ void ssdauc(services::CharField) {}
 
 void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}
 
-void qveqn1(int, int, services::CharField, services::CharField) {}
+void qveqn1(int, services::CharField, int&, services::CharField) {}
 
 void ssvfts(std::string_view, int, services::CharArrayView, std::int64_t, std::span<float>, services::CharField) {}
 
