@@ -113,6 +113,15 @@ bool tokenIntegerValue(std::string_view digits, int& value) {
     return true;
 }
 
+// Whether records POSITION to LAST lie in STORE; otherwise the internal
+// error of a reader (TRACE) that would read beyond it.
+bool tokenRecordsInStore(std::span<const TokenRecord> store, int position, int last, std::string_view trace,
+                         CharField errtxt) {
+    if (position >= 1 && last <= static_cast<int>(store.size())) return true;
+    failInternally(errtxt, "E-MAXPOS too small", trace);
+    return false;
+}
+
 bool tokenCodeIs(const TokenRead& t, std::string_view code) { return t.codeView() == code; }
 void setTokenCode(TokenRead& t, std::string_view code) { std::copy_n(code.data(), 2, t.code.begin()); }
 
@@ -220,20 +229,13 @@ void zmtio(std::span<TokenRecord> store, std::string_view sizeName, int position
 
 void zmnxti(std::span<const TokenRecord> store, int position, int& value, int& records, CharField errtxt) {
     constexpr std::string_view kTrace = "ZMNXTI";
-    const int MAXPOS = static_cast<int>(store.size());
     records = 0;
-    if (position < 1 || position > MAXPOS) {
-        failInternally(errtxt, "E-MAXPOS too small", kTrace);
-        return;
-    }
+    if (!tokenRecordsInStore(store, position, position, kTrace, errtxt)) return;
     const TokenRecord& first = tokenRecordAt(store, position);
     std::string digits(first.begin() + 1, first.end());
     int used = 1;
     if (first[3] == '*') {
-        if (position + 1 > MAXPOS) {
-            failInternally(errtxt, "E-MAXPOS too small", kTrace);
-            return;
-        }
+        if (!tokenRecordsInStore(store, position, position + 1, kTrace, errtxt)) return;
         const TokenRecord& second = tokenRecordAt(store, position + 1);
         digits = std::string(first.begin() + 1, first.begin() + 3) + std::string(second.begin(), second.end());
         used = 2;
@@ -252,10 +254,7 @@ void zmnxtc(std::span<const TokenRecord> store, int position, CharField text, in
     constexpr std::string_view kTrace = "ZMNXTC";
     const int MAXPOS = static_cast<int>(store.size());
     records = 0;
-    if (position < 1 || position > MAXPOS) {
-        failInternally(errtxt, "E-MAXPOS too small", kTrace);
-        return;
-    }
+    if (!tokenRecordsInStore(store, position, position, kTrace, errtxt)) return;
     const TokenRecord& first = tokenRecordAt(store, position);
     std::string collected(first.begin() + 1, first.end());
     int used = 1;
