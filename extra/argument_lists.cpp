@@ -177,9 +177,8 @@ private:
             } else if (!semantic(R"( Index is not active.)")) {
                 return false;
             }
-            const bool repeated = arg.number > 0 && std::any_of(arguments_.begin(), arguments_.end(), [&](const ListArgument& a) {
-                                      return a.type == 'i' && a.number == arg.number;
-                                  });
+            const auto sameIndex = [&arg](const ListArgument& a) { return a.type == 'i' && a.number == arg.number; };
+            const bool repeated = arg.number > 0 && std::any_of(arguments_.begin(), arguments_.end(), sameIndex);
             if (repeated && !semantic(R"( Repeated indices not allowed here.)")) return false;
         }
         Token sign;

@@ -56,7 +56,8 @@ void explainQuantifier(std::string_view message, int number, CharField errtxt) {
 void zmsmix(std::string_view name, int length, int position, const StatementContext& statement,
             ActiveIndices& active, IndexNameTable& names, int& number, CharField errtxt) {
     constexpr std::string_view kTrace = "ZMSMIX";
-    const std::string_view given = name.substr(0, static_cast<std::size_t>(std::clamp<int>(length, 0, static_cast<int>(name.size()))));
+    const int kept = std::clamp<int>(length, 0, static_cast<int>(name.size()));
+    const std::string_view given = name.substr(0, static_cast<std::size_t>(kept));
     bool letter = false;
     if (!given.empty()) services::qvislt(given[0], letter);
     if (!letter) {
