@@ -44,25 +44,6 @@ protected:
         extra::zmsga(kind, object, objectKind, active, tables::rvinc1, tables::rvinc5, tokens, c, result, err);
         return std::string(err.trimmed());
     }
-    // The records of the token store after the quantifiers' (3 each).
-    std::vector<std::string> argumentRecords() const {
-        std::vector<std::string> out;
-        for (int p = 3 * static_cast<int>(active.entries.size()); p < tokens.last; ++p)
-            out.emplace_back(tokens.records[static_cast<std::size_t>(p)].begin(),
-                             tokens.records[static_cast<std::size_t>(p)].end());
-        return out;
-    }
-
-    // The text of the next token.
-    std::string nextToken() {
-        extra::Token t;
-        extra::zmsnt2(context_, t, err);
-        return std::string(t.word());
-    }
-
-    extra::StatementContext context_;
-    extra::TokenStore tokens;
-    extra::ActiveIndices active;
     extra::ArgumentList result;
 };
 
@@ -177,7 +158,7 @@ TEST_F(ArgumentLists, TheTokensAppended) {
     ASSERT_EQ(parse(1, added::V2), "");
     EXPECT_EQ(result.count, 2);
     EXPECT_EQ(result.form, 's');
-    EXPECT_EQ(argumentRecords(), (std::vector<std::string>{"I1  ", "E1  ", "S" + std::to_string(N) + " "}));
+    EXPECT_EQ(records(3 * static_cast<int>(active.entries.size())), (std::vector<std::string>{"I1  ", "E1  ", "S" + std::to_string(N) + " "}));
     EXPECT_EQ(tables::rvinc5.stnm(N).trimmed(), "S@food");
     EXPECT_EQ(reports(terminalLines()), 0);
     // Once a statement has failed, no tokens.

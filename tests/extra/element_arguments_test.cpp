@@ -60,7 +60,6 @@ protected:
         return out;
     }
 
-    extra::StatementContext context_;
     int sets_ = 0, subsets_ = 0, actions_ = 0, elements_ = 0;
 };
 

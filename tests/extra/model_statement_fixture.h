@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "extra/parser_state.h"
+#include "extra/quantifiers.h"
+#include "extra/token_stream.h"
+#include "extra/tokeniser.h"
 #include "program/main_records.h"
 #include "program/tables_phase.h"
 #include "tables/stores/model_tables.h"
@@ -81,6 +84,21 @@ protected:
         cap.clear();
     }
 
+    // The records FROM+1 to the last of the token store, as texts.
+    std::vector<std::string> records(int from = 0) const {
+        std::vector<std::string> out;
+        for (int p = from; p < tokens.last; ++p)
+            out.emplace_back(tokens.records[static_cast<std::size_t>(p)].begin(),
+                             tokens.records[static_cast<std::size_t>(p)].end());
+        return out;
+    }
+    // The text of the next token of the statement being parsed.
+    std::string nextToken() {
+        extra::Token t;
+        extra::zmsnt2(context_, t, err);
+        return std::string(t.word());
+    }
+
     // The number of error reports among LINES (terminal lines).
     static int reports(const std::vector<std::string>& lines) {
         int n = 0;
@@ -88,6 +106,11 @@ protected:
             if (l.starts_with("      character number ")) ++n;
         return n;
     }
+
+    // The statement being parsed, its token store and its active indices.
+    extra::StatementContext context_;
+    extra::TokenStore tokens;
+    extra::ActiveIndices active;
 };
 
 }  // namespace extra_testing

@@ -32,20 +32,6 @@ protected:
         EXPECT_EQ(err.trimmed(), "");
         return q;
     }
-    // The records of the token store.
-    std::vector<std::string> records() const {
-        std::vector<std::string> out;
-        for (int p = 0; p < tokens.last; ++p)
-            out.emplace_back(tokens.records[static_cast<std::size_t>(p)].begin(),
-                             tokens.records[static_cast<std::size_t>(p)].end());
-        return out;
-    }
-    // The text of the next token.
-    std::string nextToken() {
-        extra::Token t;
-        extra::zmsnt2(context_, t, err);
-        return std::string(t.word());
-    }
     // The names of the active indices.
     std::vector<std::string> activeNames() const {
         std::vector<std::string> out;
@@ -53,9 +39,6 @@ protected:
         return out;
     }
 
-    extra::StatementContext context_;
-    extra::TokenStore tokens;
-    extra::ActiveIndices active;
     extra::IndexNameTable names;
 };
 
