@@ -81,6 +81,9 @@ TEST_F(ArgumentLists, ChecksAndTheirMessages) {
         {"xwrite (all, i, COM) CM(i-0) ;", added::CM, 1, 's', 1, {{offsets, offsetsWhere}}},
         {"xwrite (all, i, COM) CM(i+j) ;", added::CM, 1, 's', 2,
          {{offsets, offsetsWhere}, {" Expecting an integer as part of intertemporal index."}}},
+        // An offset beyond the 4-byte integers is no integer.
+        {"xwrite (all, i, COM) CM(i+99999999999) ;", added::CM, 1, 's', 2,
+         {{offsets, offsetsWhere}, {" Expecting an integer as part of intertemporal index."}}},
         {R"(xwrite CM("c1","c1","c1","c1","c1","c1","c1","c1") ;)", added::CM, 8, 's', 2,
          {{" Number of arguments must not exceed 7."}, {" Expected 1 argument(s), but found 8."}}},
         {R"(xwrite CM("c1","c1","c1","c1","c1","c1","c1","c1","c1") ;)", added::CM, 9, 's', 2,
