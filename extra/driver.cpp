@@ -6,6 +6,7 @@
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
 #include "extra/postsim.h"
+#include "extra/quantifiers.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
@@ -191,6 +192,8 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     zmsdl3 = false;
     zmsdc2.BracketPostsim = 'n';
     zmsdc2.CurrentPostsim = 'n';
+    // The index names of the phase's quantifiers, numbered afresh.
+    phaseIndexNames = IndexNameTable{};
     bool infOpen = false;
 
     Phase phase(exsUnit, exsActs, extrasAllowed, tables, extras, errtxt);

@@ -43,10 +43,17 @@ inline void startParserRecords(int infUnit) {
     extra::nssbfi = 0;
 }
 
-class ExtraStatementTest : public testing_support::CommandFileTest {
+// On the test fixture BASE, which provides the scratch folder, the
+// terminal capture and an error text.
+template <class Base>
+class ExtraStatementTestOn : public Base {
 protected:
+    using Base::cap;
+    using Base::err;
+    using Base::scratch;
+
     void SetUp() override {
-        CommandFileTest::SetUp();
+        Base::SetUp();
         services::qvunit("new", infUnit, err);
         ASSERT_EQ(err.trimmed(), "");
         bool opened = false;
@@ -60,7 +67,7 @@ protected:
         services::FixedString ignored = services::newErrorText();
         services::qvunit("end", infUnit, ignored);
         startParserRecords(0);
-        CommandFileTest::TearDown();
+        Base::TearDown();
     }
 
     // The store filled directly with STATEMENTS in their stored form.
@@ -128,5 +135,7 @@ protected:
 private:
     std::size_t infRead_ = 0;
 };
+
+using ExtraStatementTest = ExtraStatementTestOn<testing_support::CommandFileTest>;
 
 }  // namespace extra_testing
