@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/numbering.h"
+#include "tests/closure/terminal_lines.h"
 #include "tests/common/capture.h"
 
 namespace {
@@ -36,16 +37,6 @@ protected:
         for (const std::string& n : names) all += n + std::string(12 - n.size(), ' ');
         return all;
     }
-    // The terminal's lines without the terminal's leading blank and
-    // trailing blanks, blank lines left out.
-    Lines shown() const {
-        Lines out;
-        for (const std::string& l : testing_support::lines(cap.out())) {
-            const std::string_view t = services::trimRight(l);
-            if (t.size() > 1) out.emplace_back(t.substr(1));
-        }
-        return out;
-    }
     // Parses the words PIECES: the first with "s" and the rest with "c", or
     // one line with "w" when there is one piece.
     ArgumentList parse(const std::vector<std::string>& pieces, bool allowElem = true, bool colon = false,
@@ -65,7 +56,7 @@ protected:
             a.argset.push_back(argset[static_cast<std::size_t>(k)]);
             a.elements.emplace_back(services::trimRight(std::string_view(names).substr(static_cast<std::size_t>(k) * 12, 12)));
         }
-        a.shown = shown();
+        a.shown = closure_testing::shownTerminalLines(cap.out());
         a.err = std::string(err.trimmed());
         return a;
     }
@@ -146,7 +137,9 @@ TEST_F(ArgumentLists, ListsInOneLine) {
         EXPECT_EQ(a.goon, c.goon);
         EXPECT_EQ(a.ok, c.ok);
         EXPECT_EQ(a.done, c.done);
-        if (c.done) EXPECT_EQ(a.endpos, c.endpos);
+        if (c.done) {
+            EXPECT_EQ(a.endpos, c.endpos);
+        }
         EXPECT_EQ(a.shown, c.shown);
     }
 }

@@ -11,6 +11,7 @@
 
 #include "services/assertions.h"
 #include "services/run_control.h"
+#include "tests/closure/terminal_lines.h"
 #include "tests/common/capture.h"
 #include "tests/services/input_fixture.h"
 
@@ -18,17 +19,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Numbers = std::vector<std::int32_t>;
-
-// The terminal's lines without the terminal's leading blank and trailing
-// blanks, blank lines left out.
-Lines shownLines(const std::string& out) {
-    Lines shown;
-    for (const std::string& l : testing_support::lines(out)) {
-        const std::string_view t = services::trimRight(l);
-        if (t.size() > 1) shown.emplace_back(t.substr(1));
-    }
-    return shown;
-}
 
 // One line of a list and the action it is passed with.
 struct ListLine {
@@ -68,7 +58,7 @@ protected:
         }
         if (p.count > 0 && p.count <= r.max - r.nsofar)
             p.numbers.assign(list.begin() + r.nsofar, list.begin() + r.nsofar + p.count);
-        p.shown = shownLines(cap.out());
+        p.shown = closure_testing::shownTerminalLines(cap.out());
         p.err = std::string(err.trimmed());
         return p;
     }
@@ -118,7 +108,9 @@ TEST_F(ComponentLists, ListsInOneLine) {
         EXPECT_EQ(p.numbers, c.numbers);
         EXPECT_EQ(p.ok, c.ok);
         EXPECT_EQ(p.done, c.done);
-        if (c.done) EXPECT_EQ(p.endpos, c.endpos);
+        if (c.done) {
+            EXPECT_EQ(p.endpos, c.endpos);
+        }
         EXPECT_EQ(p.shown, c.shown);
     }
 }
@@ -351,7 +343,7 @@ TEST_F(ReadingComponentLists, FromTheTerminalAndAStoredInputFile) {
         cap.setInput("1 x\n");
         EXPECT_EQ(read(3), "no");
         EXPECT_EQ(err.trimmed(), "");
-        EXPECT_TRUE(testing_support::containsRun(shownLines(cap.out()), {"1 x", "  ?", " Expecting an integer."}))
+        EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()), {"1 x", "  ?", " Expecting an integer."}))
             << cap.out();
     }
     useStoredInput("4 - 6\n");
@@ -369,7 +361,7 @@ TEST_F(ReadingComponentLists, LinesLongerThan200Characters) {
     EXPECT_EQ(read(3, 250, &numbers), "ok");
     EXPECT_EQ(numbers, (Numbers{1, 2, 4}));
     EXPECT_EQ(err.trimmed(), "W-INPUT LINE SHORTENED IN RDCMP");
-    EXPECT_TRUE(testing_support::containsRun(shownLines(cap.out()),
+    EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()),
                                              {" %%WARNING from routine 'RDCMP'.",
                                               " Only the first 200 characters per line will be read."}))
         << cap.out();
