@@ -41,26 +41,26 @@ enum class ComponentListFault { None, Duplicate, ReversedRange, Syntax };
 
 // The number of entries a list array can take: its capacity, held to the
 // array's own length.
-std::int64_t listRoom(int max, std::span<const std::int32_t> list) {
+std::int64_t componentListRoom(int max, std::span<const std::int32_t> list) {
     return std::min(static_cast<std::int64_t>(max), static_cast<std::int64_t>(list.size()));
 }
 
 // Writes PIECE into LINE where WIDTH - ROOM characters are used, and takes
 // it from ROOM.
-void writeIntoRoom(CharField line, int width, int& room, std::string_view piece) {
+void writeIntoPrintedListRoom(CharField line, int width, int& room, std::string_view piece) {
     line.sub(static_cast<std::size_t>(width - room), piece.size()).assign(piece);
     room -= static_cast<int>(piece.size());
 }
 
 }  // namespace
 
-void pone(int max, std::string_view, std::span<std::int32_t> list, int nsofar, std::int32_t x, int& count,
-          bool& incr, int& status, std::int64_t& value) {
+void pone(int max, std::string_view, std::span<std::int32_t> list, int nsofar, std::int32_t x, int& count, bool& incr,
+          int& status, std::int64_t& value) {
     status = kListNumberStored;
     value = 0;
     ++count;
     const std::int64_t target = std::int64_t{nsofar} + count;
-    if (target > listRoom(max, list)) {
+    if (target > componentListRoom(max, list)) {
         status = kListFull;
         value = target;
         return;
@@ -88,7 +88,7 @@ void prange(int max, std::string_view, std::span<std::int32_t> list, int nsofar,
     // In 64 bits: the range 0 - 2147483647 has 2147483648 numbers.
     const std::int64_t k = std::int64_t{n} - m + 1;
     const std::int64_t end = std::int64_t{nsofar} + count;
-    if (end + k > listRoom(max, list)) {
+    if (end + k > componentListRoom(max, list)) {
         status = kListFull;
         value = end + k;
         return;
@@ -261,8 +261,7 @@ void clcmp2(std::string_view action, std::string_view line, bool check, std::str
         const int needed = services::clampToInt(value);
         if (check && ncomp < value) {
             services::qvto2(R"(\n You have specified at least %i components of )",
-                            R"(\n variable '%t' but this only has %i components.)", vname, " ", needed, ncomp,
-                            errtxt);
+                            R"(\n variable '%t' but this only has %i components.)", vname, " ", needed, ncomp, errtxt);
             if (services::failedWithTrace(errtxt, kTrace)) return;
             services::failHere(errtxt, "E-Too many components specified", kTrace, false);
         } else if (value <= max) {
@@ -313,8 +312,8 @@ void rdcmp(int max, std::string_view pname, std::span<std::int32_t> list, int nt
     if (length > kComponentListReadLength) {
         services::qvto1(R"(\n \%\%WARNING from routine '%t'.)", kTrace, 0, errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
-        services::qvto1(R"(\n Only the first %i characters per line will be read.\n)", " ",
-                        kComponentListReadLength, errtxt);
+        services::qvto1(R"(\n Only the first %i characters per line will be read.\n)", " ", kComponentListReadLength,
+                        errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
         int one = 1;
         services::qvwrn("in", one);
@@ -331,8 +330,8 @@ void rdcmp(int max, std::string_view pname, std::span<std::int32_t> list, int nt
         int used = 0;
         services::zmsll(line, used, errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
-        clcmp(first ? "s" : "c", line.view().substr(0, static_cast<std::size_t>(used)), max, pname, list, nsofar,
-              ntot, count, ok, incr, done, endpos, false, false, false, errtxt);
+        clcmp(first ? "s" : "c", line.view().substr(0, static_cast<std::size_t>(used)), max, pname, list, nsofar, ntot,
+              count, ok, incr, done, endpos, false, false, false, errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
         first = false;
         if (!ok) {
@@ -413,14 +412,14 @@ void prnumc(std::int32_t number, CharField line, int width, int& room, bool& fit
     const std::string text = std::to_string(number);
     if (room < width) {
         if (room >= 2)
-            writeIntoRoom(line, width, room, ", ");
+            writeIntoPrintedListRoom(line, width, room, ", ");
         else if (room == 1)
-            writeIntoRoom(line, width, room, ",");
+            writeIntoPrintedListRoom(line, width, room, ",");
         else
             return;
     }
     if (room <= static_cast<int>(text.size())) return;
-    writeIntoRoom(line, width, room, text);
+    writeIntoPrintedListRoom(line, width, room, text);
     fits = true;
 }
 
@@ -431,7 +430,7 @@ void prdshc(std::int32_t m, std::int32_t n, CharField line, int width, int& room
     const bool empty = room >= width;
     const std::size_t need = low.size() + high.size() + (empty ? 4 : 6);
     if (need > static_cast<std::size_t>(std::max(room, 0))) {
-        if (width - room >= 2 && room >= 1) writeIntoRoom(line, width, room, ",");
+        if (width - room >= 2 && room >= 1) writeIntoPrintedListRoom(line, width, room, ",");
         return;
     }
     for (std::string_view piece : {empty ? std::string_view{} : std::string_view{", "}, std::string_view{low},
@@ -440,7 +439,7 @@ void prdshc(std::int32_t m, std::int32_t n, CharField line, int width, int& room
             services::failHere(errtxt, "E-Expected room", "PRDSHC", true);
             return;
         }
-        writeIntoRoom(line, width, room, piece);
+        writeIntoPrintedListRoom(line, width, room, piece);
     }
     fits = true;
 }
@@ -470,16 +469,18 @@ void prseqc(std::span<const std::int32_t> list, int first, int last, CharField l
     if (fits) nprinted += last - first + 1;
 }
 
-void prcmpc(int total, std::span<const std::int32_t> list, int count, int offset, int width, CharField line,
-            int& used, int& nprinted, CharField errtxt) {
+void prcmpc(int total, std::span<const std::int32_t> list, int count, int offset, int width, CharField line, int& used,
+            int& nprinted, CharField errtxt) {
     constexpr std::string_view kTrace = "PRCMPC";
     services::tstlei(0, offset, "E 1 110", errtxt);
     if (!services::isError(errtxt)) services::tstlei(1, count, "E 1 120", errtxt);
     if (!services::isError(errtxt)) services::tstleiWide(std::int64_t{offset} + count, total, "E 1 130", errtxt);
     if (!services::isError(errtxt)) services::tstlei(1, width, "E 1 140", errtxt);
     // The caller's list and line must hold what they are said to.
-    if (!services::isError(errtxt)) services::tstleiWide(total, static_cast<std::int64_t>(list.size()), "E 1 150", errtxt);
-    if (!services::isError(errtxt)) services::tstleiWide(width, static_cast<std::int64_t>(line.size()), "E 1 160", errtxt);
+    if (!services::isError(errtxt))
+        services::tstleiWide(total, static_cast<std::int64_t>(list.size()), "E 1 150", errtxt);
+    if (!services::isError(errtxt))
+        services::tstleiWide(width, static_cast<std::int64_t>(line.size()), "E 1 160", errtxt);
     if (services::isError(errtxt)) {
         services::peretm(kTrace, errtxt);
         return;

@@ -54,8 +54,8 @@ void pone(int max, std::string_view pname, std::span<std::int32_t> list, int nso
           bool& incr, int& status, std::int64_t& value);
 
 // prange: appends M, M+1, ..., N (nothing when N < M: status 2).
-void prange(int max, std::string_view pname, std::span<std::int32_t> list, int nsofar, std::int32_t m,
-            std::int32_t n, int& count, bool& incr, int& status, std::int64_t& value);
+void prange(int max, std::string_view pname, std::span<std::int32_t> list, int nsofar, std::int32_t m, std::int32_t n,
+            int& count, bool& incr, int& status, std::int64_t& value);
 
 // qvlstc: prints increasing numbers as runs "FIRST-LAST" separated by ", "
 // on lines of at most WIDTH characters (the length of LINE at most), a cut
@@ -75,8 +75,8 @@ void qvlspr(int unit, services::CharField line, int width, int& position, std::i
 // entries in LIST) as fit in WIDTH characters, runs of three or more as
 // "M - N", one position always left free; USED the characters written,
 // NPRINTED the numbers shown.
-void prcmpc(int total, std::span<const std::int32_t> list, int count, int offset, int width,
-            services::CharField line, int& used, int& nprinted, services::CharField errtxt);
+void prcmpc(int total, std::span<const std::int32_t> list, int count, int offset, int width, services::CharField line,
+            int& used, int& nprinted, services::CharField errtxt);
 
 // prseqc: writes the run LIST(FIRST..LAST) of consecutive numbers into LINE
 // with ROOM positions left of WIDTH; NPRINTED grows by the numbers shown,

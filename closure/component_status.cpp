@@ -77,7 +77,8 @@ void ssctl(char ch, int start, std::string_view array, int nv, std::span<const s
     if (!services::tstleiAdvised(0, coff, "E 1 130", kTrace, errtxt)) return;
     if (!services::tstleiAdvised(0, lbase, "E 1 140", kTrace, errtxt)) return;
     if (!services::tstleiAdvised(1, start, "E 1 150", kTrace, errtxt)) return;
-    const int capacity = static_cast<int>(std::min(static_cast<std::int64_t>(max), static_cast<std::int64_t>(list.size())));
+    const int capacity =
+        static_cast<int>(std::min(static_cast<std::int64_t>(max), static_cast<std::int64_t>(list.size())));
     std::int64_t p = start;
     for (int v = 1; v <= nv; ++v) {
         const std::int32_t n = ncomp[zeroBased(v)];
@@ -108,12 +109,12 @@ void ssctl(char ch, int start, std::string_view array, int nv, std::span<const s
 
 void eqptr(int nv, std::span<const std::int32_t> cntIn, int lenIn, std::span<const std::int32_t> listIn,
            std::span<std::int32_t> cntOut, int& lenOut, std::span<std::int32_t> listOut) {
-    const std::size_t counts = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        nv, 0, static_cast<std::int64_t>(std::min(cntIn.size(), cntOut.size()))));
+    const std::size_t counts = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(nv, 0, static_cast<std::int64_t>(std::min(cntIn.size(), cntOut.size()))));
     std::copy_n(cntIn.begin(), counts, cntOut.begin());
     lenOut = lenIn;
-    const std::size_t entries = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        lenIn, 0, static_cast<std::int64_t>(std::min(listIn.size(), listOut.size()))));
+    const std::size_t entries = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(lenIn, 0, static_cast<std::int64_t>(std::min(listIn.size(), listOut.size()))));
     std::copy_n(listIn.begin(), entries, listOut.begin());
 }
 

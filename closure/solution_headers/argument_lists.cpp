@@ -38,7 +38,7 @@ struct ArgumentListParse {
 };
 ArgumentListParse argumentListParse;
 
-bool startsWithLetter(std::string_view word) {
+bool argumentWordStartsWithLetter(std::string_view word) {
     bool yes = false;
     if (!word.empty()) services::qvislt(word[0], yes);
     return yes;
@@ -49,7 +49,7 @@ bool startsWithLetter(std::string_view word) {
 // with a 4-byte size or position cannot overflow.
 constexpr std::int64_t kArgumentProductBound = std::int64_t{1} << 31;
 
-std::int64_t heldWithinBound(std::int64_t v) {
+std::int64_t heldWithinArgumentBound(std::int64_t v) {
     return std::clamp(v, -kArgumentProductBound, kArgumentProductBound);
 }
 
@@ -77,9 +77,9 @@ void showWordInLine(std::string_view line, int wordStart, int mostStart, std::st
     services::failedWithTrace(errtxt, trace);
 }
 
-void clas(std::string_view action, std::string_view line, int nameListSize, int nsets,
-          services::CharArrayView setNames, bool allowElem, int maxArg, int& narg, std::span<std::int32_t> argset,
-          CharField elemNames, bool& goon, bool& ok, bool& done, int& endpos, bool colon, CharField errtxt) {
+void clas(std::string_view action, std::string_view line, int nameListSize, int nsets, services::CharArrayView setNames,
+          bool allowElem, int maxArg, int& narg, std::span<std::int32_t> argset, CharField elemNames, bool& goon,
+          bool& ok, bool& done, int& endpos, bool colon, CharField errtxt) {
     ArgumentListParse& p = argumentListParse;
     const char act = action.empty() ? ' ' : action[0];
     if (action.size() != 1 || (act != 's' && act != 'w' && act != 'c')) {
@@ -117,13 +117,19 @@ void clas(std::string_view action, std::string_view line, int nameListSize, int 
             // The whole line has been read and the list is not complete.
             goon = false;
             switch (p.state) {
-                case 1: p.message = "Expecting '('."; break;
+                case 1:
+                    p.message = "Expecting '('.";
+                    break;
                 case 2:
                     p.message = allowElem ? "Expecting set/element followed by ')' to end arguments"
                                           : "Expecting set followed by ')' to end arguments";
                     break;
-                case 3: p.message = "Expecting ')' to end arguments"; break;
-                default: p.message = "Expected ':' and setname."; break;
+                case 3:
+                    p.message = "Expecting ')' to end arguments";
+                    break;
+                default:
+                    p.message = "Expected ':' and setname.";
+                    break;
             }
         } else {
             wordStart = start;
@@ -168,7 +174,7 @@ void clas(std::string_view action, std::string_view line, int nameListSize, int 
                             elementName(narg).assign(word.substr(1, word.size() - 2));
                             p.state = colon ? 4 : 3;
                         }
-                    } else if (!startsWithLetter(word)) {
+                    } else if (!argumentWordStartsWithLetter(word)) {
                         error("Expecting a set name", true);
                     } else {
                         bool known = false;
@@ -177,8 +183,7 @@ void clas(std::string_view action, std::string_view line, int nameListSize, int 
                         if (services::failedWithTrace(errtxt, kClasTrace)) return;
                         if (!known) {
                             ok = false;
-                            error("Unknown set name '" + std::string(word.substr(0, kClasShownSetName)) + "'.",
-                                  false);
+                            error("Unknown set name '" + std::string(word.substr(0, kClasShownSetName)) + "'.", false);
                         } else if (newArgument()) {
                             if (colonRead) {
                                 argset[zeroBased(narg)] = -set;
@@ -269,13 +274,12 @@ void clcma1(std::int32_t pos, int k, const SubsetChain& chain, const SubsetTable
     if (!services::tstleiAdvised(after, static_cast<std::int64_t>(chain.chain.size()), "E 1 140", kTrace, errtxt))
         return;
     if (!services::tstleiAdvised(1, stated, "E 1 150", kTrace, errtxt)) return;
-    if (!services::tstleiAdvised(stated, static_cast<std::int64_t>(tables.setTypes.count), "E 1 160", kTrace,
-                                 errtxt))
+    if (!services::tstleiAdvised(stated, static_cast<std::int64_t>(tables.setTypes.count), "E 1 160", kTrace, errtxt))
         return;
     const bool intertemporal = tables.setTypes.element(zeroBased(stated))[0] == 'i';
-    const std::int64_t subsets = std::min(
-        {static_cast<std::int64_t>(tables.nsubsets), static_cast<std::int64_t>(tables.ssio.size()),
-         static_cast<std::int64_t>(tables.ssms.size())});
+    const std::int64_t subsets =
+        std::min({static_cast<std::int64_t>(tables.nsubsets), static_cast<std::int64_t>(tables.ssio.size()),
+                  static_cast<std::int64_t>(tables.ssms.size())});
     for (std::int64_t at = first + 1; at <= after; ++at) {
         const std::int32_t t = chain.chain[zeroBased(at)];
         if (t < 1 || t > subsets) {
@@ -283,7 +287,7 @@ void clcma1(std::int32_t pos, int k, const SubsetChain& chain, const SubsetTable
             return;
         }
         if (intertemporal) {
-            position = heldWithinBound(position + tables.ssio[zeroBased(t)]);
+            position = heldWithinArgumentBound(position + tables.ssio[zeroBased(t)]);
             continue;
         }
         const std::int64_t entry = std::int64_t{tables.ssms[zeroBased(t)]} + position - 1;
@@ -322,14 +326,15 @@ std::int32_t qvparg(std::string_view fastin, int mmarg, int narg, std::span<cons
             std::int64_t step = 1;
             number = 0;
             for (int k = 1; k <= narg; ++k) {
-                number = heldWithinBound(number + step * (positions[zeroBased(k)] - std::int64_t{1}));
-                step = heldWithinBound(step * sizes[zeroBased(k)]);
+                number = heldWithinArgumentBound(number + step * (positions[zeroBased(k)] - std::int64_t{1}));
+                step = heldWithinArgumentBound(step * sizes[zeroBased(k)]);
             }
             number += 1;
         } else {
             number = 0;
             for (int k = 1; k <= narg; ++k)
-                number = heldWithinBound(number * sizes[zeroBased(k)] + (positions[zeroBased(k)] - std::int64_t{1}));
+                number =
+                    heldWithinArgumentBound(number * sizes[zeroBased(k)] + (positions[zeroBased(k)] - std::int64_t{1}));
             number += 1;
         }
     }

@@ -26,10 +26,9 @@ inline constexpr int kArgumentElementLength = 12;
 // go on; OK: no error; DONE: the ")" was read, at position ENDPOS. Errors in
 // the list are shown under the line and returned in GOON and OK; the error
 // text is set only for an internal error or a failed message.
-void clas(std::string_view action, std::string_view line, int nameListSize, int nsets,
-          services::CharArrayView setNames, bool allowElem, int maxArg, int& narg, std::span<std::int32_t> argset,
-          services::CharField elemNames, bool& goon, bool& ok, bool& done, int& endpos, bool colon,
-          services::CharField errtxt);
+void clas(std::string_view action, std::string_view line, int nameListSize, int nsets, services::CharArrayView setNames,
+          bool allowElem, int maxArg, int& narg, std::span<std::int32_t> argset, services::CharField elemNames,
+          bool& goon, bool& ok, bool& done, int& endpos, bool colon, services::CharField errtxt);
 
 // Writes LINE and under it a marker line: a tab under each tab of LINE and
 // a blank under every other character before position WORDSTART, then "?".

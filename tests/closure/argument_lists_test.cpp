@@ -54,7 +54,8 @@ protected:
         }
         for (int k = 0; k < std::min(a.narg, maxArg); ++k) {
             a.argset.push_back(argset[static_cast<std::size_t>(k)]);
-            a.elements.emplace_back(services::trimRight(std::string_view(names).substr(static_cast<std::size_t>(k) * 12, 12)));
+            const std::string_view name = std::string_view(names).substr(static_cast<std::size_t>(k) * 12, 12);
+            a.elements.emplace_back(services::trimRight(name));
         }
         a.shown = closure_testing::shownTerminalLines(cap.out());
         a.err = std::string(err.trimmed());
@@ -83,7 +84,8 @@ TEST_F(ArgumentLists, ListsInOneLine) {
         {"(\"" + elem12 + "\",REG)", true, false, 7, 2, {0, 1}, {elem12, ""}, true, true, true, 20, {}},
         {"(   \"" + elem12 + "\")", true, false, 7, 1, {0}, {elem12}, true, true, true, 19, {}},
         {"(\"" + elem12 + "x\",REG)", true, false, 7, 0, {}, {}, false, false, false, -1,
-         {"(\"" + elem12 + "x\",REG)", " ?", "Element names are restricted to 12 characters.", "(\"" + elem12 + "x\",REG)",
+         {"(\"" + elem12 + "x\",REG)", " ?", "Element names are restricted to 12 characters.",
+          "(\"" + elem12 + "x\",REG)",
           std::string(16, ' ') + "?", "Expecting a set name"}},
         // A lone double quote, and two with nothing between them.
         {"(\")", true, false, 7, 0, {}, {}, false, false, false, -1,
@@ -121,8 +123,8 @@ TEST_F(ArgumentLists, ListsInOneLine) {
         {"(\"north\"", true, true, 7, 1, {0}, {"north"}, false, true, false, -1,
          {"(\"north\"", " ?", "Expected ':' and setname."}},
         // More arguments than allowed; the ")" after them is read as a name.
-        {"(REG,COM,SECTOR,REG,COM,SECTOR,REG,COM,REG)", true, false, 8, 9, {1, 2, 3, 1, 2, 3, 1, 2}, {"", "", "", "", "", "", "", ""},
-         false, false, false, -1,
+        {"(REG,COM,SECTOR,REG,COM,SECTOR,REG,COM,REG)", true, false, 8, 9, {1, 2, 3, 1, 2, 3, 1, 2},
+         std::vector<std::string>(8), false, false, false, -1,
          {"(REG,COM,SECTOR,REG,COM,SECTOR,REG,COM,REG)", std::string(39, ' ') + "?",
           "Too many arguments. At most 8 are allowed.", "(REG,COM,SECTOR,REG,COM,SECTOR,REG,COM,REG)",
           std::string(42, ' ') + "?", "Expecting a set name"}},

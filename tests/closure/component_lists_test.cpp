@@ -161,7 +161,8 @@ TEST_F(ComponentLists, Failures) {
     small.ncomp = 4;
     ParsedList p = parse(whole("1-10;"), small);
     EXPECT_EQ(p.err, "E-Too many components specified");
-    EXPECT_EQ(p.shown, (Lines{" You have specified at least 10 components of", " variable 'xvar' but this only has 4 components.",
+    EXPECT_EQ(p.shown, (Lines{" You have specified at least 10 components of",
+                              " variable 'xvar' but this only has 4 components.",
                               testing_support::traceLine("CLCMP2").substr(1), "  (E-Too many components specified)"}));
     // Without the check, or a variable large enough: the array is too small.
     small.check = false;
@@ -276,8 +277,7 @@ TEST_F(ComponentLists, OneLineOfAList) {
         err.clear();
         services::FixedString line(40, "old text");
         int used = -1, nprinted = -1;
-        closure::prcmpc(static_cast<int>(c.list.size()), c.list, c.count, c.offset, c.width, line, used, nprinted,
-                        err);
+        closure::prcmpc(static_cast<int>(c.list.size()), c.list, c.count, c.offset, c.width, line, used, nprinted, err);
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_EQ(used, c.used);
         EXPECT_EQ(nprinted, c.nprinted);
@@ -302,8 +302,8 @@ TEST_F(ComponentLists, OneLineOfAList) {
         EXPECT_EQ(err.trimmed(), decoded(b.label));
         EXPECT_TRUE(printed(testing_support::traceLine("PRCMPC")));
     }
-    for (const auto& [first, last, label] : std::vector<std::tuple<int, int, std::string>>{
-             {0, 1, "E 1 110"}, {3, 2, "E 1 120"}, {3, 4, "E 1 130"}}) {
+    for (const auto& [first, last, label] :
+         std::vector<std::tuple<int, int, std::string>>{{0, 1, "E 1 110"}, {3, 2, "E 1 120"}, {3, 4, "E 1 130"}}) {
         SCOPED_TRACE(label);
         cap.clear();
         err.clear();
@@ -343,7 +343,8 @@ TEST_F(ReadingComponentLists, FromTheTerminalAndAStoredInputFile) {
         cap.setInput("1 x\n");
         EXPECT_EQ(read(3), "no");
         EXPECT_EQ(err.trimmed(), "");
-        EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()), {"1 x", "  ?", " Expecting an integer."}))
+        EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()),
+                                                 {"1 x", "  ?", " Expecting an integer."}))
             << cap.out();
     }
     useStoredInput("4 - 6\n");
@@ -361,9 +362,9 @@ TEST_F(ReadingComponentLists, LinesLongerThan200Characters) {
     EXPECT_EQ(read(3, 250, &numbers), "ok");
     EXPECT_EQ(numbers, (Numbers{1, 2, 4}));
     EXPECT_EQ(err.trimmed(), "W-INPUT LINE SHORTENED IN RDCMP");
-    EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()),
-                                             {" %%WARNING from routine 'RDCMP'.",
-                                              " Only the first 200 characters per line will be read."}))
+    EXPECT_TRUE(testing_support::containsRun(
+        closure_testing::shownTerminalLines(cap.out()),
+        {" %%WARNING from routine 'RDCMP'.", " Only the first 200 characters per line will be read."}))
         << cap.out();
     int after = 0;
     services::qvwrn("hm", after);
