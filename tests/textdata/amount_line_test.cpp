@@ -26,6 +26,8 @@ struct Got {
     std::string type, order, header, longName, coefficient;
     bool nothing = false, accepted = false, headerGiven = false, longGiven = false, coefficientGiven = false;
     std::string err;
+    std::array<int, 7> argumentSets{};
+    std::string argumentNames;
 };
 
 class AmountLine : public ha_testing::HeaderArrayTest {
@@ -50,7 +52,6 @@ protected:
         err.clear();
         Got g;
         FixedString t(1, std::string(1, type)), order(3), header(4), longName(70), coefficient(12), names(84);
-        std::array<int, 7> sets{};
         std::string list;
         for (std::string n : setNames) {
             n.resize(12, ' ');
@@ -59,14 +60,15 @@ protected:
         textdata::txhmdf(unit, g.sizes, g.nsizes, type != ' ', t, order, g.nothing, g.accepted, g.headerGiven, header,
                          g.longGiven, longName, argumentTest, g.coefficientGiven,
                          services::CharArrayView{list.empty() ? " " : list.data(), 12, setNames.size()},
-                         static_cast<int>(setNames.size()), static_cast<int>(setNames.size()), coefficient, sets,
-                         names, err);
+                         static_cast<int>(setNames.size()), static_cast<int>(setNames.size()), coefficient,
+                         g.argumentSets, names, err);
         g.type = std::string(t.view());
         g.order = std::string(order.view());
         g.header = std::string(header.trimmed());
         g.longName = std::string(longName.trimmed());
         g.coefficient = std::string(coefficient.trimmed());
         g.err = std::string(err.trimmed());
+        g.argumentNames = std::string(names.view());
         return g;
     }
     std::vector<int> sizesOf(const Got& g) const { return std::vector<int>(g.sizes.begin(), g.sizes.end()); }
@@ -279,11 +281,42 @@ TEST_F(AmountLine, TheCoefficientsArgumentList) {
     EXPECT_TRUE(g.accepted);
     EXPECT_FALSE(g.coefficientGiven);
     EXPECT_EQ(shown(), (Lines{" Coefficient = C (COM,REG).", " No sets defined for coefficients."}));
-    // Tested with set names: the argument-list parser is reached.
-    g = read("2 3 coefficient C (COM,REG) ;", ' ', true, {"COM", "REG"});
-    EXPECT_EQ(g.err, "E-Argument lists not yet available");
-    EXPECT_TRUE(traced("CLAS"));
-    EXPECT_TRUE(traced("TXHMDF"));
+    // Tested with set names: the sets' numbers, and the elements named with
+    // their sets.
+    g = read("2 3 coefficient C (REG,com) ;", ' ', true, {"COM", "REG"});
+    EXPECT_TRUE(g.accepted);
+    EXPECT_TRUE(g.coefficientGiven);
+    EXPECT_EQ(g.err, "");
+    EXPECT_EQ(g.argumentSets, (std::array<int, 7>{2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g.argumentNames, std::string(84, ' '));
+    g = read("2 3 coefficient C (\"north\":REG, COM) ;", ' ', true, {"COM", "REG"});
+    EXPECT_TRUE(g.accepted);
+    EXPECT_EQ(g.argumentSets, (std::array<int, 7>{-2, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(g.argumentNames, "north" + std::string(79, ' '));
+    EXPECT_EQ(shown(), (Lines{" Coefficient = C (\"north\":REG, COM)."}));
+    // A list in error refuses the line after the list's own report.
+    struct Case {
+        std::string list;
+        Lines lines;
+    };
+    const std::vector<Case> cases{
+        {"(COM REG)", {"(COM REG)", "     ?", "Expected ',' or ')'.", " Error in syntax for coefficient information"}},
+        {"(\"north\")", {"(\"north\")", "        ?", "Expected ':' and setname.",
+                         " Error in syntax for coefficient information"}},
+        {"(NOSUCH REG)", {"(NOSUCH REG)", " ?", "Unknown set name 'NOSUCH'.",
+                          " Error in set names for coefficient information"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::string line = "2 3 coefficient C " + c.list + " ;";
+        g = read(line + "\n", ' ', true, {"COM", "REG"});
+        EXPECT_FALSE(g.accepted);
+        EXPECT_EQ(g.err, "");
+        Lines wanted{" Coefficient = C " + c.list + "."};
+        wanted.insert(wanted.end(), c.lines.begin(), c.lines.end());
+        wanted.push_back("Line: " + line);
+        EXPECT_EQ(shown(), wanted) << cap.out();
+    }
 }
 
 TEST_F(AmountLine, LongLines) {
