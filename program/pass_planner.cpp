@@ -14,6 +14,7 @@
 #include "services/assertions.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
@@ -123,8 +124,10 @@ private:
         if (first_ && zgrcw2.InitialValues != 'n' && numcs_ > 0) {
             services::FixedString longName(70);
             const headerarray::CharArrayRef ref{t_.cscalc.chars().data(), 1, t_.cscalc.size()};
+            services::FileBeingRead blame(q_.AuxTableUnit, "header 'CSRC'", err_);
             headerarray::getcvc(q_.AuxTableUnit, "CSRC", ref, static_cast<int>(t_.cscalc.size()), 1, numcs_, 1,
                                 longName.field(), err_);
+            blame.report();
             passed();
         }
         if (q_.ValueFiles || q_.ExtraPass) {

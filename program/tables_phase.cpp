@@ -18,6 +18,7 @@
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
 #include "tables/auxiliary_files.h"
@@ -73,7 +74,10 @@ void readStatementHead() {
     int position = 110;
     for (const std::int32_t count : counts) {
         services::tstlei(0, count, "E 2 " + std::to_string(position++), errorText());
-        if (services::isError(errorText())) ownError(std::string(errorText().trimmed()));
+        if (!services::isError(errorText())) continue;
+        services::reportFileContents(command::runFileUnit(command::unit::kAuxStatement), "the head of the file",
+                                     errorText());
+        ownError(std::string(errorText().trimmed()));
     }
 
     // The model's switches as the head gives them.
@@ -219,7 +223,11 @@ void readTableFile() {
 
     std::int32_t ranges = 0;
     services::FixedString longName(70);
-    headerarray::getimc(unit, "TPCR", std::span<int>(&ranges, 1), 1, 1, 1, 1, longName.field(), errorText());
+    {
+        services::FileBeingRead blame(unit, "header 'TPCR'", errorText());
+        headerarray::getimc(unit, "TPCR", std::span<int>(&ranges, 1), 1, 1, 1, 1, longName.field(), errorText());
+        blame.report();
+    }
     checkCall();
     tables::rvinc1.NumValueRanges = ranges;
     tables::alcsvr(std::max<std::int32_t>(ranges, 1), errorText());

@@ -11,6 +11,7 @@
 #include "headerarray/matrices.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/numbering.h"
 #include "services/run_control.h"
@@ -33,14 +34,17 @@ constexpr std::size_t kStampLength = 40;
 
 // Reads headers of the Table file into the tables, each array declared with
 // the size it was allocated with, and checks what was read; every call
-// answers false after a failure, with the trace of the routine written.
+// answers false after a failure, with the trace of the routine written. A
+// failure is put down to the file, at the header read last.
 class TableReader {
 public:
-    TableReader(int unit, std::string_view trace, CharField errtxt) : unit_(unit), trace_(trace), err_(errtxt) {}
+    TableReader(int unit, std::string_view trace, CharField errtxt)
+        : unit_(unit), trace_(trace), err_(errtxt), blame_(errtxt) {}
 
     // N strings of the array's length at HEADER into A from element 1.
     template <std::size_t Length>
     bool texts(std::string_view header, const TextArray<Length>& a, int n) {
+        at(header);
         const headerarray::CharArrayRef ref{a.chars().data(), Length, a.size()};
         headerarray::getcvc(unit_, header, ref, clampToInt(static_cast<std::int64_t>(a.size())), 1, n,
                             static_cast<int>(Length), longName_, err_);
@@ -48,6 +52,7 @@ public:
     }
     // The one string at HEADER, of VALUE's length, into VALUE.
     bool single(std::string_view header, FixedString& value) {
+        at(header);
         const headerarray::CharArrayRef ref{value.field().data(), value.size(), 1};
         headerarray::getcvc(unit_, header, ref, 1, 1, 1, static_cast<int>(value.size()), longName_, err_);
         return !failedWithTrace(err_, trace_);
@@ -56,6 +61,7 @@ public:
     // matrix VALUES.
     bool matrix(std::string_view header, std::span<std::int32_t> values, std::int64_t d1, std::int64_t d2, int r,
                 int c) {
+        at(header);
         headerarray::getimc(unit_, header, values, clampToInt(d1), clampToInt(d2), r, c, longName_, err_);
         return !failedWithTrace(err_, trace_);
     }
@@ -94,6 +100,13 @@ public:
         services::tsteqiWide(sum, total, sumLabel, err_);
         return !failedWithTrace(err_, trace_);
     }
+    // Entries 1 to N of A are KIND names that the model may have.
+    bool names(const TextArray<12>& a, int n, std::string_view kind, bool letterFirst) {
+        for (int i = 1; i <= n; ++i) {
+            if (!services::checkNameRead(kind, a(i).view(), letterFirst, trace_, err_)) return false;
+        }
+        return true;
+    }
     // A <= B, with the check label LABEL.
     bool notAbove(int a, int b, std::string_view label) {
         services::tstlei(a, b, label, err_);
@@ -116,9 +129,12 @@ public:
     CharField err() const { return err_; }
 
 private:
+    void at(std::string_view header) { blame_.reading(unit_, "header '" + std::string(header) + "'"); }
+
     int unit_;
     std::string_view trace_;
     CharField err_;
+    services::FileBeingRead blame_;
     FixedString longName_{kLongNameLength};
     FixedString echo_{5};
 };
@@ -207,7 +223,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     const int numcs = m.NUMCS;
     const int numst = r.NUMST;
     if (numcs > 0) {
-        if (!read.texts("CSNM", m.csnam, numcs) || !read.integers("CNIN", m.csnind, numcs) ||
+        if (!read.texts("CSNM", m.csnam, numcs) || !read.names(m.csnam, numcs, "coefficient", false) ||
+            !read.integers("CNIN", m.csnind, numcs) ||
             !read.counts(m.csnind, numcs, m.NCSSTN, "E 2 130", "E 2 140") ||
             !read.integers("CSTN", m.csstn, m.NCSSTN) ||
             !read.within(m.csstn, m.NCSSTN, 1, numst, "E 2 150", "E 2 160"))
@@ -243,7 +260,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
 
     // The sets.
     if (numst > 0) {
-        if (!read.texts("STNM", r.stnm, numst) || !read.integers("SZUB", r.szub, numst) ||
+        if (!read.texts("STNM", r.stnm, numst) || !read.names(r.stnm, numst, "set", true) ||
+            !read.integers("SZUB", r.szub, numst) ||
             !read.integers("ELAD", r.elad, numst) || !read.texts("STLB", r.stlb, numst) ||
             !read.texts("STEH", r.stelhd, numst) || !read.integers("STEF", r.stelfn, numst) ||
             !read.within(r.stelfn, numst, -1, numfl, "E 2 210", "E 2 220") || !read.texts("ELST", r.stelst, numst) ||

@@ -194,7 +194,8 @@ TEST_F(ReadWriteExecutor, ADisplayOfANegativeNumberIsOfAVariable) {
     Action display = displayOf();
     display.obno = -3;
     // The example has no variables.
-    EXPECT_EQ(one(display, 1), decoded("E 3 140"));
+    one(display, 1);
+    EXPECT_TRUE(contentsFailure(decoded("E 3 140"), "actions.rec"));
 }
 
 // ---- Reads
@@ -399,15 +400,24 @@ TEST_F(ReadWriteExecutor, DefaultLongNames) {
 TEST_F(ReadWriteExecutor, ASectionBeyondItsStoreMovesNothing) {
     prepare();
     setValues(3, {1, 2, 3, 4});
-    // V03 (4 values) read over ALL_C x ALL_C (36).
+    // V03 (4 values) read over ALL_C x ALL_C (36): the records and the
+    // tables do not agree on its sets.
     Action a = readOf('y', 'n');
     a.argset = {8, 8};
-    EXPECT_EQ(one(a, 1), decoded("E 3 340"));
+    EXPECT_EQ(one(a, 1), "E-actions.rec and pulsar.axt disagree");
     EXPECT_FALSE(adviceWritten());
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
     // The scratch arrays the failed action took are given back.
     EXPECT_FALSE(tables::qvrwk.rwork.allocated());
     EXPECT_FALSE(tables::qviwk.iwork.allocated());
+    // A write of V03 over ALL_C x ALL_C would take 36 values from a store
+    // of 4.
+    Action w = writeOf(2);
+    w.obno = 3;
+    w.obname = "V03";
+    w.argset = {8, 8};
+    EXPECT_EQ(one(w, 1), decoded("E 3 340"));
+    EXPECT_FALSE(tables::qvrwk.rwork.allocated());
     // A subset-mapped read whose data hold more values than the work vector.
     Action s = readOfV(7, {2, 1}, "V007", 'S');
     s.dataSets = {8, 8};
@@ -495,7 +505,12 @@ class RecordErrors : public ReadWriteExecutor, public ::testing::WithParamInterf
 TEST_P(RecordErrors, EndTheAction) {
     const RecordError& e = GetParam();
     prepare();
-    EXPECT_EQ(one(e.action, e.pass), e.error.rfind("E ", 0) == 0 ? decoded(e.error) : e.error) << cap.out();
+    const std::string text = one(e.action, e.pass);
+    if (e.error.starts_with("E ")) {
+        EXPECT_TRUE(contentsFailure(decoded(e.error), "actions.rec"));
+    } else {
+        EXPECT_EQ(text, e.error) << cap.out();
+    }
     EXPECT_EQ(adviceWritten(), e.advice);
     EXPECT_TRUE(shows("ZGSCRS"));
 }
@@ -524,6 +539,15 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
         RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
         RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
+        // A read's values are those of a coefficient, whose number is positive.
+        RecordError{"obno_negative", with(readOf('y', 'n'), [](Action& a) { a.obno = -16777209; }), "E 3 130",
+                    false},
+        RecordError{"read_cstp", with(readOf('y', 'n'), [](Action& a) { a.cstp = 'x'; }), "E-Unexpected CSTP", true},
+        RecordError{"coefficient_name", with(readOf('y', 'n'), [](Action& a) { a.obname = "V\"3"; }),
+                    "E-Illegal coefficient name", false},
+        // V04's number for V03: the records and the tables disagree.
+        RecordError{"another_coefficient", with(readOf('y', 'n'), [](Action& a) { a.obno = 4; }),
+                    "E-actions.rec and pulsar.axt disagree", false},
         RecordError{"set_elements", with(writeOf(2, 's'), [](Action& a) { a.obno = -15; }), "E 3 160", false},
         RecordError{"narg", with(readOf('y', 'n'), [](Action& a) { a.argset.assign(8, 1); }), "E 3 180", false},
         RecordError{"argset", with(readOf('y', 'n'), [](Action& a) { a.argset = {3, 15}; }), "E 3 200", false},
@@ -550,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadWriteExecutor, AMappedSubsetNeedsItsPlace) {
     prepare();
     tables::rvinc5.ssmpst(1) = 0;
-    EXPECT_EQ(one(mapped(1, 1), 1), decoded("E 3 360"));
+    one(mapped(1, 1), 1);
+    EXPECT_TRUE(contentsFailure(decoded("E 3 360"), "actions.rec"));
 }
 
 TEST_F(ReadWriteExecutor, SixtyMappingsAreAccepted) {

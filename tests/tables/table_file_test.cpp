@@ -300,7 +300,7 @@ TEST_F(ReadTableFile, EveryCountSumAndIndexReadIsChecked) {
             result = readSecond(true);
             routine = "ZGRXT2";
         }
-        EXPECT_EQ(result, decoded(c.label));
+        EXPECT_TRUE(contentsFailure(decoded(c.label), "pulsar.axt")) << result;
         EXPECT_TRUE(traced(routine));
         EXPECT_EQ(echo(), "off");
         testing_support::closeAllUnits();
@@ -312,8 +312,31 @@ TEST_F(ReadTableFile, AReadBeyondTheNumberOfReadsIsChecked) {
     AuxiliaryModel model = smallDataModel();
     arrayAt(model, "IGTP").strings[13] = "rd";  // the WRITE's action
     ASSERT_TRUE(prepare(model)) << err.trimmed();
-    EXPECT_EQ(readFirst(), decoded("E 2 310"));
+    readFirst();
+    EXPECT_TRUE(contentsFailure(decoded("E 2 310"), "pulsar.axt"));
     EXPECT_TRUE(traced("ZGRXT1"));
+}
+
+// The names of the coefficients and sets hold only the characters of
+// names, and a set name begins with a letter.
+TEST_F(ReadTableFile, NamesAreChecked) {
+    struct Case {
+        std::string header, name, error, shown;
+    };
+    for (const Case& c : std::vector<Case>{{"CSNM", "V\"1", "E-Illegal coefficient name", "V\"1"},
+                                           {"STNM", "R\xE9G", "E-Illegal set name", "R?G"},
+                                           {"STNM", "1REG", "E-Illegal set name", "1REG"}}) {
+        SCOPED_TRACE(c.header + " " + c.shown);
+        AuxiliaryModel model = smallDataModel();
+        arrayAt(model, c.header).strings.at(0) = c.name;
+        ASSERT_TRUE(prepare(model)) << err.trimmed();
+        EXPECT_EQ(readFirst(), c.error);
+        EXPECT_TRUE(outContains("name '" + c.shown + "' is not allowed:")) << cap.out();
+        EXPECT_TRUE(outContains("  are not as expected (header '" + c.header + "').")) << cap.out();
+        EXPECT_TRUE(traced("ZGRXT1"));
+        testing_support::closeAllUnits();
+        store_testing::resetStores();
+    }
 }
 
 TEST_F(ReadTableFile, AMissingHeaderLeavesTheEchoOff) {
@@ -323,6 +346,7 @@ TEST_F(ReadTableFile, AMissingHeaderLeavesTheEchoOff) {
     setEcho("on");
     EXPECT_EQ(readFirst(), "E-HEADER NOT FOUND");
     EXPECT_TRUE(traced("ZGRXT1"));
+    EXPECT_TRUE(outContains("  are not as expected (header 'STNM')."));
     EXPECT_EQ(echo(), "off");
 }
 
