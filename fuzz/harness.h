@@ -92,9 +92,16 @@ inline void initialise(const std::string& prefix, const std::string& fileName) {
     silence();
 }
 
+// The number of bytes of the input being read.
+inline std::size_t& inputSize() {
+    static std::size_t size = 0;
+    return size;
+}
+
 // Writes the input to the input file and starts a run afresh: the
 // run-control defaults, the unit pool and the compiler code.
 inline void startInput(const std::uint8_t* data, std::size_t size) {
+    inputSize() = size;
     silence().clear();
     {
         std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
