@@ -313,23 +313,20 @@ std::vector<Case> cases() {
                      d.put(k, d.body(k).find("V07            ") + 1, "\"");
                  },
                  "E-Illegal coefficient name", "%% The coefficient name 'V\"7' is not allowed:"});
-    c.push_back({"table_file_set_name", "pulsar.axt",
-                 [](Damaged& d) {
-                     const std::optional<std::size_t> k = d.dataOf("STNM");
-                     ASSERT_TRUE(k.has_value());
-                     const std::size_t at = d.body(*k).find("RGN         ");
-                     ASSERT_NE(at, std::string_view::npos);
-                     d.put(*k, at + 1, "\"");
-                 },
-                 "E-Illegal set name", "%% The set name 'R\"N' is not allowed:"});
-    c.push_back({"table_file_coefficient_name", "pulsar.axt",
-                 [](Damaged& d) {
-                     const std::optional<std::size_t> k = d.dataOf("CSNM");
-                     ASSERT_TRUE(k.has_value());
-                     const std::size_t at = d.body(*k).find("V07         ");
-                     ASSERT_NE(at, std::string_view::npos);
-                     d.put(*k, at + 2, "\xFF");
-                 },
+    // A name among the strings of the Table file's array HEADER with its
+    // character AT made BYTE.
+    const auto tableName = [](std::string header, std::string name, std::size_t at, std::string byte) {
+        return [=](Damaged& d) {
+            const std::optional<std::size_t> k = d.dataOf(header);
+            ASSERT_TRUE(k.has_value());
+            const std::size_t found = d.body(*k).find(name);
+            ASSERT_NE(found, std::string_view::npos);
+            d.put(*k, found + at, byte);
+        };
+    };
+    c.push_back({"table_file_set_name", "pulsar.axt", tableName("STNM", "RGN         ", 1, "\""), "E-Illegal set name",
+                 "%% The set name 'R\"N' is not allowed:"});
+    c.push_back({"table_file_coefficient_name", "pulsar.axt", tableName("CSNM", "V07         ", 2, "\xFF"),
                  "E-Illegal coefficient name", "%% The coefficient name 'V0?' is not allowed:"});
     return c;
 }
