@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 all: build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
 build-asan:
@@ -21,7 +21,7 @@ build-asan:
 # pulsar.cmf in the emptied build/run, with the example's Command files and
 # the data file from the build tree.
 run:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS) --target pulsar
 	rm -rf build/run
 	mkdir -p build/run

@@ -8,35 +8,44 @@
 // path, so the program is copied into the folder and the copy is run.
 //
 // Each round runs, as child processes and from the page cache, the program
-// with the example's pulsar.cmf, the anchor (pulsar_anchor: fread of the
-// same input file, as many bytes allocated and touched as the two computed
-// coefficients hold, fwrite of as many bytes as the run's output files
-// hold) and the program with "NDS = yes ;" added (no Display). One warm-up
-// round is discarded. Wall time and peak resident memory (wait4) of each
-// child; the medians, the sizes and the ratios are printed. The two
-// formula routines are then timed in-process on the scaled arrays, filled
-// by the generator with the values the data file holds. The scratch folder
-// is deleted at the end.
+// with the example's pulsar.cmf and then the anchor (pulsar_anchor: fread
+// of the same input file, as many bytes allocated and touched as the two
+// computed coefficients hold, fwrite of as many bytes as the run's output
+// files hold). One warm-up round is discarded. Of each child: its wall
+// time, its CPU time and peak resident memory (wait4), and the bytes and
+// the number of read system calls it made (/proc/PID/io, read while the
+// child has ended but is not yet reaped); the medians, the sizes and the
+// ratios are printed. The two formula routines are timed in-process on
+// the scaled arrays, filled by the generator with the values the data file
+// holds; the run's one Display (TMSK_L) is timed in-process too, from the
+// values and set tables the warm-up run wrote to its CVL file. The scratch
+// folder is deleted at the end.
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/rounds.h"
+#include "headerarray/amount_of_data.h"
+#include "headerarray/char_arrays.h"
+#include "headerarray/matrices.h"
+#include "headerarray/real_read.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "program/pulsar/model/formulas.h"
 #include "services/error_return.h"
 #include "services/run_control.h"
+#include "statements/display_file_pages.h"
 #include "tools/auxwrite/description.h"
 #include "tools/pulsargen/pulsargen.h"
 
@@ -58,11 +67,34 @@ fs::path scratch;
     std::exit(1);
 }
 
-// One child's wall time in seconds and peak resident memory in bytes.
+// One child's wall and CPU time in seconds, peak resident memory in bytes,
+// and the bytes and the read system calls of its reading.
 struct Usage {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakBytes = 0;
+    double bytesRead = 0;
+    double readCalls = 0;
 };
+
+// The bytes read ("rchar") and the read system calls ("syscr") of process
+// PID, from /proc/PID/io; false when they cannot be read.
+bool readIo(pid_t pid, double& bytes, double& calls) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    int found = 0;
+    while (in >> key >> value) {
+        if (key == "rchar:") {
+            bytes = static_cast<double>(value);
+            ++found;
+        } else if (key == "syscr:") {
+            calls = static_cast<double>(value);
+            ++found;
+        }
+    }
+    return found == 2;
+}
 
 // Runs WORDS (the program first) in FOLDER with its output thrown away;
 // fails unless it ends with status 0.
@@ -81,12 +113,23 @@ Usage runChild(const std::vector<std::string>& words, const fs::path& folder) {
         execv(argv[0], argv.data());
         _exit(127);
     }
+    // The child's reading is read while it has ended but is not reaped.
+    siginfo_t ended{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) fail("waitid failed");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Usage u;
+    u.seconds = seconds;
+    if (!readIo(pid, u.bytesRead, u.readCalls)) fail("cannot read /proc/" + std::to_string(pid) + "/io");
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("child " + words[0] + " failed");
-    return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+    auto secondsOf = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    u.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+    u.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    return u;
 }
 
 std::uintmax_t bytesOf(const fs::path& folder, std::initializer_list<const char*> names) {
@@ -101,13 +144,19 @@ std::uintmax_t bytesOf(const fs::path& folder, std::initializer_list<const char*
 
 // The medians of a series of runs.
 struct Series {
-    std::vector<double> seconds, peaks;
+    std::vector<double> seconds, cpu, peaks, bytes, calls;
     void add(const Usage& u) {
         seconds.push_back(u.seconds);
+        cpu.push_back(u.cpuSeconds);
         peaks.push_back(u.peakBytes);
+        bytes.push_back(u.bytesRead);
+        calls.push_back(u.readCalls);
     }
     double time() const { return bench_rounds::median(seconds); }
+    double cpuTime() const { return bench_rounds::median(cpu); }
     double peak() const { return bench_rounds::median(peaks); }
+    double bytesRead() const { return bench_rounds::median(bytes); }
+    double readCalls() const { return bench_rounds::median(calls); }
 };
 
 // The two formulas on the arrays at SCALE: their median times in seconds
@@ -186,28 +235,144 @@ FormulaTimes timeFormulas(const char* scaleText) {
     return t;
 }
 
-// The formula times measured in a forked child, so that the arrays never
-// raise this process's resident memory, which the program's children
-// would inherit into their peak at fork.
-FormulaTimes timeFormulasApart(const char* scaleText) {
+// What MEASURE answers, measured in a forked child, so that the arrays it
+// uses never raise this process's resident memory, which the program's
+// children would inherit into their peak at fork. WHAT names it when it
+// fails.
+template <class T, class Measure>
+T measuredApart(Measure&& measure, const char* what) {
     int fds[2];
     if (pipe(fds) != 0) fail("pipe failed");
     const pid_t pid = fork();
     if (pid < 0) fail("fork failed");
     if (pid == 0) {
         close(fds[0]);
-        const FormulaTimes t = timeFormulas(scaleText);
+        const T t = measure();
         const bool ok = write(fds[1], &t, sizeof t) == static_cast<ssize_t>(sizeof t);
         _exit(ok ? 0 : 1);
     }
     close(fds[1]);
-    FormulaTimes t;
+    T t{};
     const bool got = read(fds[0], &t, sizeof t) == static_cast<ssize_t>(sizeof t);
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail("the formula timing failed");
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(std::string("the timing of ") + what + " failed");
     return t;
+}
+
+// ---- The Display, timed in-process
+
+// The set numbers of TMSK_L (coefficient 25, header "0025" of the CVL
+// file): SSECT_COMM, RGN, RGN.
+constexpr std::array<int, 3> kDisplayedSets{12, 1, 1};
+
+// Fails, naming WHAT, when ERR holds a failure.
+void checked(services::FixedString& err, const char* what) {
+    if (!services::isError(err)) return;
+    fail(std::string("display from the CVL file: ") + what + ": " + std::string(err.trimmed()));
+}
+
+// The number of strings or values at HEADER of the file on UNIT.
+int sizeAt(int unit, const char* header, services::FixedString& err) {
+    int size = 0;
+    headerarray::hahmd1(unit, header, size, err);
+    checked(err, header);
+    return size;
+}
+
+// The integers (an N x 1 matrix) at HEADER of the file on UNIT.
+std::vector<std::int32_t> integersAt(int unit, const char* header, services::FixedString& err) {
+    const int n = sizeAt(unit, header, err);
+    std::vector<std::int32_t> values(static_cast<std::size_t>(std::max(n, 1)));
+    services::FixedString longName(70);
+    headerarray::getimc(unit, header, values, n, 1, n, 1, longName, err);
+    checked(err, header);
+    values.resize(static_cast<std::size_t>(n));
+    return values;
+}
+
+// The strings of LENGTH characters at HEADER of the file on UNIT, one
+// after another.
+std::vector<char> stringsAt(int unit, const char* header, int length, services::FixedString& err) {
+    const int n = sizeAt(unit, header, err);
+    const int held = std::max(n, 1);
+    std::vector<char> chars(static_cast<std::size_t>(held * length), ' ');
+    services::FixedString longName(70);
+    const headerarray::CharArrayRef into{chars.data(), static_cast<std::size_t>(length),
+                                         static_cast<std::size_t>(held)};
+    headerarray::getcvc(unit, header, into, held, 1, n, length, longName, err);
+    checked(err, header);
+    chars.resize(static_cast<std::size_t>(n * length));
+    return chars;
+}
+
+// The median seconds of the Display of TMSK_L, as the run's DISPLAY action
+// makes it (the whole coefficient, through the work vectors), written to
+// OUT; its values and the set tables from the CVL file CVL.
+double timeDisplay(const fs::path& cvl, const fs::path& out) {
+    constexpr int kIn = 60, kOut = 61;
+    services::FixedString err = services::newErrorText();
+    if (platform::openFile(kIn, cvl.string(), platform::FileKind::Unformatted, platform::OpenStatus::Old) != 0)
+        fail("cannot open " + cvl.string());
+    const std::vector<std::int32_t> ssz = integersAt(kIn, "SSZ ", err);
+    const std::vector<std::int32_t> elad = integersAt(kIn, "ELAD", err);
+    const std::vector<char> stnm = stringsAt(kIn, "STNM", 12, err);
+    const std::vector<char> elst = stringsAt(kIn, "ELST", 1, err);
+    const std::vector<char> stel = stringsAt(kIn, "STEL", 12, err);
+    std::array<int, 7> dims{1, 1, 1, 1, 1, 1, 1};
+    for (std::size_t i = 0; i < kDisplayedSets.size(); ++i) {
+        const auto set = static_cast<std::size_t>(kDisplayedSets[i]);
+        if (set > ssz.size()) fail("the CVL file has too few sets");
+        dims[i] = ssz[set - 1];
+    }
+    std::int64_t count = 1;
+    for (int d : dims) count *= d;
+    std::vector<float> values(static_cast<std::size_t>(count));
+    const std::array<int, 7> ones{1, 1, 1, 1, 1, 1, 1};
+    std::array<int, 7> sizes = dims;
+    services::FixedString longName(70);
+    headerarray::fgtr7c(kIn, "0025", values, dims, ones, sizes, false, longName, 0, {}, 1, err);
+    checked(err, "0025");
+    platform::closeUnit(kIn);
+
+    const textdata::SetTables sets{ssz, {stnm.data(), 12, stnm.size() / 12}, {elst.data(), 1, elst.size()}, elad,
+                                   {stel.data(), 12, stel.size() / 12}};
+    textdata::ArrayStores stores;
+    stores.reals = values;
+    stores.realDims = dims;
+    statements::DisplayedPart part;
+    part.sizes = dims;
+    part.fullSizes = dims;
+    for (std::size_t i = 0; i < kDisplayedSets.size(); ++i) part.wholeSets[i] = part.partSets[i] = kDisplayedSets[i];
+    std::vector<float> realWork(values.size());
+    std::vector<std::int32_t> intWork(2);
+    const std::string heading(80, ' ');
+    std::vector<double> times;
+    for (int round = 0; round <= kMeasuredRounds; ++round) {
+        std::error_code ec;
+        fs::remove(out, ec);
+        if (platform::openFile(kOut, out.string(), platform::FileKind::Formatted, platform::OpenStatus::New) != 0)
+            fail("cannot open " + out.string());
+        textdata::WorkStores work;
+        work.use = true;
+        work.realSize = static_cast<int>(realWork.size());
+        work.realName = "DRWORK";
+        work.reals = realWork;
+        work.intSize = static_cast<int>(intWork.size());
+        work.intName = "DIWORK";
+        work.ints = intWork;
+        int pageNo = 1, linesUsed = 15, decimals = 6;
+        const double t = bench_rounds::seconds([&] {
+            statements::zgdsp("zg", kOut, stores, "TMSK_L", static_cast<int>(kDisplayedSets.size()), part, sets, 1,
+                              {heading.data(), heading.size(), 1}, false, true, false, pageNo, linesUsed, 80, 58,
+                              decimals, work, err);
+            if (platform::closeUnit(kOut) != 0) fail("cannot close " + out.string());
+        });
+        checked(err, "zgdsp");
+        if (round > 0) times.push_back(t);
+    }
+    return bench_rounds::median(times);
 }
 
 double megabytes(double bytes) { return bytes / 1e6; }
@@ -239,48 +404,50 @@ int main() {
 
     runChild({PULSARGEN_EXE, PULSAR_MODEL, scratch.string(), "--scale", scaleText}, scratch);
     fs::copy_file(PULSAR_EXAMPLE_SOURCE "/pulsar.cmf", scratch / "pulsar.cmf", fs::copy_options::overwrite_existing);
-    {
-        std::ifstream in(scratch / "pulsar.cmf");
-        std::ostringstream text;
-        text << in.rdbuf();
-        std::ofstream(scratch / "nds.cmf") << text.str() << "NDS = yes ;\n";
-    }
     const fs::path program = scratch / fs::path(PULSAR_EXE).filename();
     fs::copy_file(PULSAR_EXE, program, fs::copy_options::overwrite_existing);
 
-    const FormulaTimes formulas = timeFormulasApart(scaleText);
+    const FormulaTimes formulas = measuredApart<FormulaTimes>([&] { return timeFormulas(scaleText); }, "the formulas");
 
     const std::vector<std::string> run{program.string(), "-cmf", "pulsar.cmf"};
-    const std::vector<std::string> noDisplay{program.string(), "-cmf", "nds.cmf"};
-    runChild(run, scratch);  // warm-up, which also gives the output's size
+    runChild(run, scratch);  // warm-up, which also gives the output's size and the CVL file
     const std::uintmax_t inputBytes = bytesOf(scratch, {"pulsar_in.har"});
+    const std::uintmax_t auxiliaryBytes = bytesOf(scratch, {"pulsar.axs", "pulsar.axt"});
     const std::uintmax_t outputBytes = bytesOf(scratch, {"pulsar.cvl", "pulsar_out.txt", "pulsar.dis"});
+    const double display = measuredApart<double>(
+        [&] { return timeDisplay(scratch / "pulsar.cvl", scratch / "display_bench.dis"); }, "the Display");
     const std::vector<std::string> anchor{PULSAR_ANCHOR_EXE, (scratch / "pulsar_in.har").string(),
                                           std::to_string(formulas.coefficientBytes), std::to_string(outputBytes),
                                           (scratch / "anchor_out.bin").string()};
     runChild(anchor, scratch);
-    runChild(noDisplay, scratch);
 
-    Series runs, anchors, runsWithoutDisplay;
+    Series runs, anchors;
     for (int round = 0; round < kMeasuredRounds; ++round) {
         runs.add(runChild(run, scratch));
         anchors.add(runChild(anchor, scratch));
-        runsWithoutDisplay.add(runChild(noDisplay, scratch));
     }
 
     std::printf("pulsar end to end at --scale %s, medians of %d runs after a warm-up\n", scaleText, kMeasuredRounds);
-    std::printf("  input file %.1f MB; output files (CVL, text, Display) %.1f MB; computed coefficients %.1f MB\n",
-                megabytes(inputBytes), megabytes(outputBytes), megabytes(formulas.coefficientBytes));
-    std::printf("  run                     %9.3f s   peak %8.1f MB\n", runs.time(), megabytes(runs.peak()));
-    std::printf("  anchor                  %9.3f s   peak %8.1f MB\n", anchors.time(), megabytes(anchors.peak()));
-    std::printf("  run without Display     %9.3f s   peak %8.1f MB\n", runsWithoutDisplay.time(),
-                megabytes(runsWithoutDisplay.peak()));
-    const double display = runs.time() - runsWithoutDisplay.time();
-    std::printf("  Display (run less run without it) %9.3f s\n", display);
+    std::printf("  input file %.1f MB, Auxiliary files %.3f MB; output files (CVL, text, Display) %.1f MB; "
+                "computed coefficients %.1f MB\n",
+                megabytes(inputBytes), megabytes(auxiliaryBytes), megabytes(outputBytes),
+                megabytes(formulas.coefficientBytes));
+    auto row = [](const char* what, const Series& s) {
+        std::printf("  %-8s wall %7.3f s   CPU %7.3f s   peak %7.1f MB   read %7.1f MB in %6.0f calls\n", what,
+                    s.time(), s.cpuTime(), megabytes(s.peak()), megabytes(s.bytesRead()), s.readCalls());
+    };
+    row("run", runs);
+    row("anchor", anchors);
+    std::printf("  Display of TMSK_L (in-process, from the CVL file) %9.3f s\n", display);
     std::printf("  s00001 %9.4f s   s00002 %9.4f s (in-process, medians of %d)\n", formulas.s00001,
                 formulas.s00002, kMeasuredRounds);
-    ratioLine("run / anchor wall time", runs.time() / anchors.time(), 5.0, "5");
-    ratioLine("run / anchor peak memory", runs.peak() / anchors.peak(), 1.8, "1.8");
+    const double given = static_cast<double>(inputBytes + auxiliaryBytes);
+    ratioLine("run / anchor wall time", runs.time() / anchors.time(), 1.3, "1.3");
+    ratioLine("run / anchor CPU time", runs.cpuTime() / anchors.cpuTime(), 1.3, "1.3");
+    ratioLine("run / anchor peak memory", runs.peak() / anchors.peak(), 1.2, "1.2");
+    ratioLine("run's bytes read / input and Auxiliary files", runs.bytesRead() / given, 1.1, "1.1");
+    std::printf("  %-46s %.3f\n", "run / anchor bytes read", runs.bytesRead() / anchors.bytesRead());
+    std::printf("  %-46s %.1f\n", "run / anchor read calls", runs.readCalls() / anchors.readCalls());
     ratioLine("Display / run wall time", display / runs.time(), 0.25, "0.25");
     ratioLine("(s00001 + s00002) / run wall time", (formulas.s00001 + formulas.s00002) / runs.time(), 0.05, "0.05");
 

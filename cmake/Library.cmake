@@ -60,21 +60,27 @@ function(qv_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
 
-# qv_tests(LIBS ...): one GoogleTest program per .cpp of the calling folder
-# (tests/common excepted), each run by CTest in a working folder of its own.
-# The test support's main program installs what every program installs at
-# start-up before it runs the tests.
+# qv_tests(LIBS ...): one GoogleTest program, <folder>_tests, made of every
+# *_test.cpp of the calling folder (tests/common excepted), with the
+# precompiled GoogleTest and standard headers of the test support. CTest
+# lists each test case of it on its own, named "<folder>.<Suite>.<Test>",
+# and runs each in a private working folder under the folder's work/ (the
+# test support's main program makes it). The main program also installs
+# what every program installs at start-up before it runs the tests.
 function(qv_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  foreach(src ${tests})
-    get_filename_component(base ${src} NAME_WE)
-    set(target ${folder}_${base})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_common GTest::gtest GTest::gmock)
-    set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work/${base})
-    file(MAKE_DIRECTORY ${workdir})
-    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${workdir})
-  endforeach()
+  set(target ${folder}_tests)
+  add_executable(${target} ${tests})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} test_common GTest::gtest GTest::gmock)
+  target_precompile_headers(${target} REUSE_FROM test_common)
+  # Not position-independent: each test case runs in a process of its own,
+  # and a sanitizer build spends much of a short run relocating a large
+  # position-independent program.
+  target_link_options(${target} PRIVATE -no-pie)
+  set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work)
+  file(MAKE_DIRECTORY ${workdir})
+  gtest_discover_tests(${target} TEST_PREFIX "${folder}." WORKING_DIRECTORY ${workdir} NO_PRETTY_VALUES
+                       DISCOVERY_TIMEOUT 120)
 endfunction()

@@ -16,16 +16,16 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZMCDPD";
+constexpr std::string_view kCapabilityTrace = "ZMCDPD";
 // A report line is cut to this length.
-constexpr std::size_t kLineLength = 78;
+constexpr std::size_t kReportLineLength = 78;
 
 // Writes the report line TEXT to UNIT; false after a failure.
 bool report(int unit, std::string_view text, CharField errtxt) {
-    FixedString line(kLineLength);
+    FixedString line(kReportLineLength);
     line.assign(text);
     services::qvtog('u', unit, "%t", R"(\x)", R"(\x)", line, " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
-    return !failedWithTrace(errtxt, kTrace);
+    return !failedWithTrace(errtxt, kCapabilityTrace);
 }
 
 // Writes the report line LEAD, COUNT and TAIL when COUNT is positive;
@@ -33,7 +33,7 @@ bool report(int unit, std::string_view text, CharField errtxt) {
 bool reportCount(int unit, std::string_view lead, int count, std::string_view tail, bool& any, CharField errtxt) {
     if (count <= 0) return true;
     const std::string digits = services::digitsOf(count, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kCapabilityTrace)) return false;
     any = true;
     return report(unit, std::string(lead) + digits + std::string(tail), errtxt);
 }
@@ -52,7 +52,7 @@ void zmcdpd(int unit, int neq, int neqcnd, int neqmod, int ndisp, int nwrite, in
             return;
     }
     if (neq >= 1 && !eqfile) {
-        services::failHere(errtxt, "E-SKPSMD problem", kTrace, true);
+        services::failHere(errtxt, "E-SKPSMD problem", kCapabilityTrace, true);
         return;
     }
     if (!reportCount(unit, "     o can produce ", ndisp, " DISPLAYs", any, errtxt) ||
@@ -69,8 +69,8 @@ void zmcdpd(int unit, int neq, int neqcnd, int neqmod, int ndisp, int nwrite, in
     if (!stopifnone) return;
     services::qvtog('u', unit, R"(\n \%\% Stopping because are no actions to carry out.)", R"(\x)", R"(\x)", " ", " ",
                     " ", 0, 0, 0.0f, 0.0f, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
-    services::failHere(errtxt, "E-No actions to carry out", kTrace, false);
+    if (failedWithTrace(errtxt, kCapabilityTrace)) return;
+    services::failHere(errtxt, "E-No actions to carry out", kCapabilityTrace, false);
 }
 
 }  // namespace command

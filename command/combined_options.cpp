@@ -59,7 +59,7 @@ bool rateBeforePercent(std::string_view text) {
 }
 
 // The words read from a statement are cut to this length.
-constexpr std::size_t kFirstWordLength = 128;
+constexpr std::size_t kOptionWordLength = 128;
 
 }  // namespace
 
@@ -130,7 +130,7 @@ void zgclos(bool& closure, bool& shocks, bool& levelsOrRate, StatementStore& sto
         if (failedWithTrace(errtxt, name)) return;
         levelsOrRate = rateBeforePercent(text);
     }
-    FixedString first(kFirstWordLength);
+    FixedString first(kOptionWordLength);
     for (int n = 1; n <= store.ncm; ++n) {
         if (store.cmst[zeroBased(n)] > 0) continue;
         int kafter = 0;
@@ -150,7 +150,7 @@ void zgcsbt(bool cmfin, bool simpart, StatementStore& store, int& nsubto, std::s
     constexpr int kCountFlag = 81;
     nsubto = 0;
     if (!cmfin || !simpart) return;
-    FixedString first(kFirstWordLength);
+    FixedString first(kOptionWordLength);
     for (int n = 1; n <= store.ncm; ++n) {
         if (store.cmst[zeroBased(n)] < 0) continue;
         int kafter = 0;

@@ -29,7 +29,7 @@ using services::zeroBased;
 
 namespace {
 
-constexpr std::string_view kTrace = "CMRDF";
+constexpr std::string_view kReaderTrace = "CMRDF";
 // The columns of a line that are looked at. A line whose text before its
 // comment is not too long is also looked at up to its comment.
 constexpr std::size_t kLineColumns = 512;
@@ -62,27 +62,6 @@ bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool isControl(char c) {
     const auto code = static_cast<unsigned char>(c);
     return code < 32 || code == 127;
-}
-
-// The text of RAW before its comment, the first "!" that is not part of a
-// "!!", with each "!!" as one "!" and without trailing blanks and tabs,
-// into TEXT; COMMENTAT is that "!"'s index (RAW's size when there is none).
-void textBeforeComment(std::string_view raw, std::string& text, std::size_t& commentAt) {
-    text.clear();
-    std::size_t i = 0;
-    for (; i < raw.size(); ++i) {
-        if (raw[i] == '!') {
-            if (i + 1 < raw.size() && raw[i + 1] == '!') {
-                text += '!';
-                ++i;
-                continue;
-            }
-            break;
-        }
-        text += raw[i];
-    }
-    commentAt = i;
-    while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
 }
 
 // One reading of the Command file: the reader's state and its steps. Every
@@ -169,15 +148,15 @@ private:
 bool Reading::constants() {
     int code = 0;
     services::qvbnf1("tab", code, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     tab_ = static_cast<char>(code);
     services::qvbnf1("ctrlz", code, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     ctrlz_ = static_cast<char>(code);
     FixedString npch(1);
     int len = 0;
     services::qvbnfc("npch", npch, len, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     npch_ = npch[0];
     return true;
 }
@@ -211,7 +190,7 @@ bool Reading::line(std::string_view raw) {
     bool found = false;
     int where = 0;
     services::qvrmcc(typed, std::string_view(&tab_, 1), " ", CharField(cleaned_), found, where, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     if (found) {
         const char c = typed[zeroBased(where)];
         if (c == ctrlz_ && static_cast<std::size_t>(where) == l) {
@@ -225,12 +204,12 @@ bool Reading::line(std::string_view raw) {
 
     if (!countOnly_) {
         services::qvto1("%t", cleaned_, 0, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
     }
 
     int length = 0;
     services::qvisex(CharField(cleaned_), length, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     if (length == 0) return true;  // a comment line
 
     if (longText && !countOnly_) return tooLong();
@@ -245,19 +224,19 @@ bool Reading::controlCharacter(char c, int position, int lineNo) {
     if (c == ctrlz_) {
         services::qvtog('t', 0, R"(\n \%\% Found a Control-Z character in the Command file)", where, remove, " ",
                         " ", " ", position, lineNo, 0.0f, 0.0f, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         services::qvto(R"([Having such a character before the end of the file will  confuse some compilers and editors.]\n)",
                        err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
     } else {
         services::qvtog('t', 0, R"(\n \%\% Found a Control Character in the Command file)", where, remove, " ",
                         " ", " ", position, lineNo, 0.0f, 0.0f, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         services::qvto1(R"(   [The offending character has ICHAR value %i.]\n)", " ",
                         static_cast<unsigned char>(c), err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
     }
-    failHere(err_, "E-Control character in Command file", kTrace, false);
+    failHere(err_, "E-Control character in Command file", kReaderTrace, false);
     return false;
 }
 
@@ -266,8 +245,8 @@ bool Reading::controlCharacter(char c, int position, int lineNo) {
 bool Reading::byteOrderMark() {
     services::qvto2(R"(\n \%\% The Command file starts with a byte-order mark (the bytes EF BB BF).)",
                     R"(\n   Please save the file without it and try again.\n)", " ", " ", 0, 0, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
-    failHere(err_, "E-Command file starts with a byte-order mark", kTrace, false);
+    if (failedWithTrace(err_, kReaderTrace)) return false;
+    failHere(err_, "E-Command file starts with a byte-order mark", kReaderTrace, false);
     return false;
 }
 
@@ -278,8 +257,8 @@ bool Reading::tooLong() {
                     R"(\n  At most %i characters are allowed in each line.)",
                     R"(\n The line in question ends with \n  '%t'.)", tail, " ", " ", kMostLineCharacters, 0,
                     0.0f, 0.0f, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
-    failHere(err_, "E-Line too long", kTrace, false);
+    if (failedWithTrace(err_, kReaderTrace)) return false;
+    failHere(err_, "E-Line too long", kReaderTrace, false);
     return false;
 }
 
@@ -291,7 +270,7 @@ bool Reading::words(int length) {
         bool found = false;
         int start = 0, end = 0;
         services::qvgnw3(text, pos, true, "=;", true, found, start, end, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         if (!found) break;
         pos = end + 1;
         const std::string_view typed = text.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
@@ -322,16 +301,16 @@ bool Reading::firstWord(std::string_view typed) {
         const std::string_view tmpl = templates_.element(zeroBased(t));
         int found = 0, first = 0, last = 0;
         cmsubw(tmpl, 1, found, first, last, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         if (found == 0) {
-            failHere(err_, "E-first word of a prototype command not found", kTrace, true);
+            failHere(err_, "E-first word of a prototype command not found", kReaderTrace, true);
             return false;
         }
         bool match = false;
         int mlen = 0;
         cmmat(typed, tmpl.substr(zeroBased(first), static_cast<std::size_t>(last - first + 1)), match, matched_,
               mlen, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         if (!match) continue;
         if (matchedTemplate != 0) return statementError(kAmbiguous, typed);
         matchedTemplate = t;
@@ -346,7 +325,7 @@ bool Reading::firstWord(std::string_view typed) {
     ++ncm_;
     if (!countOnly_) {
         services::incpar(services::clampToInt(ncm_), mmcm_, mmcmName_, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         cmst_[zeroBased(ncm_)] = services::clampToInt(next_);
     }
     expectNew_ = false;
@@ -359,16 +338,16 @@ bool Reading::laterWord(std::string_view typed) {
     const std::string_view tmpl = templates_.element(zeroBased(template_));
     int found = 0, first = 0, last = 0;
     cmsubw(tmpl, due_, found, first, last, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     if (found == 0) {
-        failHere(err_, "E-Word not found in prototype command", kTrace, true);
+        failHere(err_, "E-Word not found in prototype command", kReaderTrace, true);
         return false;
     }
     const std::string_view tword = tmpl.substr(zeroBased(first), static_cast<std::size_t>(last - first + 1));
     bool match = false;
     int mlen = 0;
     cmmat(typed, tword, match, matched_, mlen, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     if (!match) return statementError(kUnexpected, typed);
 
     if (verbal_ && due_ == kVerbalTextWord && typed != ";") ++wordsAfterEquals_;
@@ -422,7 +401,7 @@ bool Reading::statementError(std::string_view message, std::string_view typed) {
     allCorrect_ = false;
     if (!countOnly_) {
         services::qvto2(R"( \%\% %t '%t')", R"(\x)", message, typed, 0, 0, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
     }
     expectNew_ = false;
     skipping_ = true;
@@ -432,7 +411,7 @@ bool Reading::statementError(std::string_view message, std::string_view typed) {
 bool Reading::store(std::string_view text) {
     if (!countOnly_) {
         qvcsca(text, mmcmch_, mmcmchName_, cmch_, services::clampToInt(next_ - 1), err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
     }
     next_ += static_cast<std::int64_t>(text.size());
     return true;
@@ -453,26 +432,44 @@ bool Reading::endOfFile() {
     if (countOnly_) {
         // The counts must fit the store's 4-byte integers.
         services::tstleiWide(next_ - 1, std::numeric_limits<std::int32_t>::max(), "E 1 140", err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kReaderTrace)) return false;
         cmst_[0] = static_cast<std::int32_t>(next_ - 1);
         return true;
     }
     services::qvto(R"(\n (Finished reading the command file.))", err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     services::clseq(unit_, "keep", err_);
-    return !failedWithTrace(err_, kTrace);
+    return !failedWithTrace(err_, kReaderTrace);
 }
 
 bool Reading::readError(int status) {
     services::qvto2(R"(\n  **STOP since error during read from unit number %i. )", R"(\n     (IOSTAT value is %i.))",
                     " ", " ", unit_, status, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kReaderTrace)) return false;
     services::qvtios(status);
-    failHere(err_, "E--READ ERROR", kTrace, false);
+    failHere(err_, "E--READ ERROR", kReaderTrace, false);
     return false;
 }
 
 }  // namespace
+
+void textBeforeComment(std::string_view raw, std::string& text, std::size_t& commentAt) {
+    text.clear();
+    std::size_t i = 0;
+    for (; i < raw.size(); ++i) {
+        if (raw[i] == '!') {
+            if (i + 1 < raw.size() && raw[i + 1] == '!') {
+                text += '!';
+                ++i;
+                continue;
+            }
+            break;
+        }
+        text += raw[i];
+    }
+    commentAt = i;
+    while (!text.empty() && isBlankOrTab(text.back())) text.pop_back();
+}
 
 void cmmat(std::string_view word, std::string_view tword, bool& match, CharField matched, int& mlen,
            CharField errtxt) {
@@ -535,26 +532,26 @@ void cmrdf(int unit, int ntemplates, services::CharArrayView templates, bool cou
     // reading writes its character count into cmst(1).
     const auto tableSize = static_cast<std::int64_t>(std::min(cmst.size(), cmen.size()));
     services::tstleiWide(mmcm, tableSize, "E 1 110", errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kReaderTrace)) return;
     services::tstleiWide(mmcmch, static_cast<std::int64_t>(cmch.size()), "E 1 120", errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kReaderTrace)) return;
     if (countOnly) {
         services::tstlei(1, mmcm, "E 1 130", errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kReaderTrace)) return;
     }
     services::tstleiWide(ntemplates, static_cast<std::int64_t>(templates.count), "E 1 150", errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kReaderTrace)) return;
 
     Reading reading(unit, ntemplates, templates, countOnly, mmcmch, mmcmchName, cmch, mmcm, mmcmName, cmst, cmen,
                     errtxt);
     if (!reading.constants()) return;
     if (!countOnly) {
         services::qvto(R"(\n --> Reading the Command file.\n)", errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kReaderTrace)) return;
     }
     ncm = 0;
     services::qvrew(unit, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kReaderTrace)) return;
 
     std::string raw;
     bool going = true;

@@ -20,8 +20,10 @@
 // of at most 79 characters by the line-break character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -30,6 +32,12 @@ namespace command {
 
 // The most characters a line may hold before its comment.
 inline constexpr int kMostLineCharacters = 500;
+
+// The text of the line RAW before its comment, the first "!" that is not
+// part of a "!!", with each "!!" as one "!" and without trailing blanks and
+// tabs, into TEXT; COMMENTAT is that "!"'s index (RAW's size when there is
+// none).
+void textBeforeComment(std::string_view raw, std::string& text, std::size_t& commentAt);
 
 // Matches WORD against the template word TWORD: "*" and "..." match any
 // word (MATCHED is the word as typed); otherwise MATCH is true when WORD

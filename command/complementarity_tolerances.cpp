@@ -27,14 +27,14 @@ using services::zeroBased;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGCPBT";
+constexpr std::string_view kTolerancesTrace = "ZGCPBT";
 // The words of a statement are read whole in a field of this length.
-constexpr std::size_t kWordLength = 512;
+constexpr std::size_t kToleranceWordLength = 512;
 // The description of a tolerance set twice is cut to this length.
 constexpr std::size_t kDescriptionLength = 50;
 // Where a complementarity's name lies in its cpchar entry.
 constexpr std::size_t kNameStart = 3;
-constexpr std::size_t kNameLength = 20;
+constexpr std::size_t kToleranceNameLength = 20;
 
 // The rows of the mark table: which tolerance a statement set.
 constexpr int kExpressionRow = 1;
@@ -59,7 +59,7 @@ constexpr int kWordsBeforeValue = 3;
 
 // The name of complementarity C, without trailing blanks.
 std::string_view complementarityName(int c) {
-    return services::trimRight(tables::rvcomp.cpchar(c).view().substr(kNameStart, kNameLength));
+    return services::trimRight(tables::rvcomp.cpchar(c).view().substr(kNameStart, kToleranceNameLength));
 }
 
 // The marks of one call: rows 1 to 3, columns 0 (the global statements) to
@@ -67,13 +67,13 @@ std::string_view complementarityName(int c) {
 class Marks {
 public:
     bool allocate(int ncomp, CharField errtxt) {
-        if (!tables::allocateOrReport({{marks_, {3, static_cast<std::int64_t>(ncomp) + 1}}}, kTrace, errtxt))
+        if (!tables::allocateOrReport({{marks_, {3, static_cast<std::int64_t>(ncomp) + 1}}}, kTolerancesTrace, errtxt))
             return false;
         const std::span<char> all = marks_.chars();
         std::fill(all.begin(), all.end(), 'n');
         return true;
     }
-    bool release(CharField errtxt) { return tables::releaseOrReport({{marks_}}, kTrace, errtxt); }
+    bool release(CharField errtxt) { return tables::releaseOrReport({{marks_}}, kTolerancesTrace, errtxt); }
     bool set(int row, int column) const { return marks_(row, column + 1)[0] == 'y'; }
     void mark(int row, int column) const { marks_(row, column + 1)[0] = 'y'; }
     // True when a statement of ROW may still be taken for COLUMN.
@@ -94,7 +94,7 @@ void zgcpbt(bool cmfin, StatementStore& store, CharField errtxt) {
     // The tables must hold every complementarity.
     for (const std::size_t size : {cp.cpchar.size(), cp.cpeactol.size(), cp.cpbactol.size()}) {
         services::tstleiWide(ncomp, static_cast<std::int64_t>(size), "E 1 110", errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kTolerancesTrace)) return;
     }
 
     if (!cmfin) {
@@ -115,17 +115,17 @@ void zgcpbt(bool cmfin, StatementStore& store, CharField errtxt) {
     const auto show = [&](int nstat, std::int64_t pos) {
         cmsep("sm", store.MMCM, nstat, store.cmst, store.cmen, store.MMCMCH, services::clampToInt(pos), store.cmch,
               errtxt);
-        return !failedWithTrace(errtxt, kTrace);
+        return !failedWithTrace(errtxt, kTolerancesTrace);
     };
 
-    FixedString value(kWordLength);
-    FixedString word(kWordLength);
+    FixedString value(kToleranceWordLength);
+    FixedString word(kToleranceWordLength);
     for (;;) {
         int nstat = 0;
         const ToleranceKind* kind = nullptr;
         for (const ToleranceKind& k : kKinds) {
             cmgnck(k.phrase, nstat, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, store.ncm, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kTolerancesTrace)) return;
             if (nstat != 0) {
                 kind = &k;
                 break;
@@ -137,36 +137,36 @@ void zgcpbt(bool cmfin, StatementStore& store, CharField errtxt) {
         int afterValue = 0;
         cmgnwc(value, nstat, 1, afterValue, kWordsBeforeValue, store.MMCMCH, store.cmch, store.MMCM, store.cmst,
                store.cmen, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kTolerancesTrace)) return;
         bool valid = false;
         float given = 0.0f;
         services::qvchtr(value.trimmed(), valid, given, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kTolerancesTrace)) return;
         if (!valid) {
             if (!show(nstat, first + afterValue - 1 - static_cast<std::int64_t>(value.trimmed().size()))) return;
             services::qvto(" Expected real value for complementarity tolerance", errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            services::failHere(errtxt, "E-real value complementarity tolerance not valid", kTrace, false);
+            if (failedWithTrace(errtxt, kTolerancesTrace)) return;
+            services::failHere(errtxt, "E-real value complementarity tolerance not valid", kTolerancesTrace, false);
             return;
         }
 
         int afterName = 0;
         cmgnwc(word, nstat, afterValue, afterName, 0, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen,
                errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kTolerancesTrace)) return;
         int column = 0;
         if (word.trimmed() != ";") {
             for (int c = 1; c <= ncomp && column == 0; ++c) {
                 bool eq = false;
                 services::icceq2(word.trimmed(), complementarityName(c), eq, errtxt);
-                if (failedWithTrace(errtxt, kTrace)) return;
+                if (failedWithTrace(errtxt, kTolerancesTrace)) return;
                 if (eq) column = c;
             }
             if (column == 0) {
                 if (!show(nstat, first + afterName - 1 - static_cast<std::int64_t>(word.trimmed().size()))) return;
                 services::qvto1(R"( Complementarity name "%t" not in model)", word.trimmed(), 0, errtxt);
-                if (failedWithTrace(errtxt, kTrace)) return;
-                services::failHere(errtxt, "E-Complementarity name not found", kTrace, false);
+                if (failedWithTrace(errtxt, kTolerancesTrace)) return;
+                services::failHere(errtxt, "E-Complementarity name not found", kTolerancesTrace, false);
                 return;
             }
         }
@@ -178,8 +178,8 @@ void zgcpbt(bool cmfin, StatementStore& store, CharField errtxt) {
             description.assign(what);
             if (!show(nstat, first)) return;
             services::qvto1(" Complementarity %t has already been set.", description, 0, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            services::failHere(errtxt, "E-conflict in setting complementarity tolerance", kTrace, false);
+            if (failedWithTrace(errtxt, kTolerancesTrace)) return;
+            services::failHere(errtxt, "E-conflict in setting complementarity tolerance", kTolerancesTrace, false);
             return;
         }
         const bool expression = kind->row != kVariableRow;

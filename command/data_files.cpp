@@ -43,7 +43,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGOADF";
+constexpr std::string_view kDataFilesTrace = "ZGOADF";
 // The stem of intermediate names when nothing else gives one.
 constexpr std::string_view kDefaultStem = "QVXXX";
 // The columns of the intermediate files and their suffix codewords.
@@ -60,7 +60,7 @@ constexpr std::string_view kTextKind = "text";
 struct DataRun : StatementSteps {
     DataRun(int mmnfl, int numfl, const tables::RunTables& t, DataFileArguments& a, StatementStore& store,
             CharField err)
-        : StatementSteps(kTrace, store, err), mmnfl(mmnfl), numfl(numfl), t(t), a(a) {}
+        : StatementSteps(kDataFilesTrace, store, err), mmnfl(mmnfl), numfl(numfl), t(t), a(a) {}
 
     int mmnfl;
     int numfl;
@@ -249,6 +249,17 @@ bool namingStatement(DataRun& r, std::string_view phrase, int nameWord, int colu
     return r.fail(twice);
 }
 
+// NAME := the file name that is word WORD (counted from 0) of statement
+// NSTAT, which begins with PHRASE. A statement whose name is missing (its
+// ";" stands in the name's place) names no file and is refused.
+bool fileNameOf(DataRun& r, int nstat, int word, std::string_view phrase, CharField name) {
+    if (!r.wordOf(nstat, word, name)) return false;
+    if (name.trimmed() != ";") return true;
+    name.fill(' ');
+    if (!r.excerpt(nstat) || !r.say(R"(\n \%\% No file name is given in this "%t" statement.)", phrase)) return false;
+    return r.fail("E-No file name in \"" + std::string(phrase) + "\" statement");
+}
+
 // ---- Names from "file" statements
 
 bool fileStatements(DataRun& r) {
@@ -258,7 +269,7 @@ bool fileStatements(DataRun& r) {
             return false;
         if (nstat == 0) return true;
         const CharField name = r.t.afn(row, 1);
-        if (!r.wordOf(nstat, 3, name) || !r.replaceStem(name)) return false;
+        if (!fileNameOf(r, nstat, 3, "file", name) || !r.replaceStem(name)) return false;
         if (r.isType(row, "wuv")) {
             if (!r.say2(R"(\n \%\% For information only. Logical file '%t')", " is only to hold updated",
                         r.logical(row)) ||
@@ -304,8 +315,10 @@ std::string_view knownName(const DataRun& r, int row) {
 }
 
 // Before the new file of row L is created (which replaces a file of its
-// name), no original file may bear that name: creating it would destroy
-// the original data before the name check could refuse it.
+// name), no original file may bear that name. This check comes before the
+// file is opened, not only with the name checks made after each row is
+// opened: creating the new file would destroy the original data before
+// those later checks could refuse the name.
 bool originalsDiffer(DataRun& r, int l) {
     for (int j = 1; j <= r.numfl; ++j) {
         if (j == l || !r.t.flsm(j) || !r.isType(j, "old")) continue;
@@ -435,8 +448,10 @@ bool originalAndNewFiles(DataRun& r) {
             services::qvuni2("nottempc", u, unused, r.err);
             if (!r.traced()) return false;
         }
-        // An original and a new file may not share a name; an original is
-        // compared by the name the user gave, not that of its copy.
+        // An original and a new file may not share a name. The names are
+        // compared as the user gave them, not as the files stand in the
+        // table once opened: an original converted into a temporary copy
+        // holds the copy's name there, which no new file's name would equal.
         for (int j = 1; j < l; ++j) {
             if (t.fltyp(j).view() == t.fltyp(l).view()) continue;
             if (r.sameName(givenName(r, j), givenName(r, l)) && services::trimmedLength(givenName(r, l)) > 0)
@@ -507,9 +522,9 @@ bool updatedFileStatements(DataRun& r) {
         const CharField name = r.t.afn(row, 2);
         int kafter = 0;
         cmexwd("=", 1, kafter, 3, q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, q.cmch, r.err);
-        if (!r.traced()) return false;
+        if (!r.traced() || !fileNameOf(r, nstat, 4, "updated file", name)) return false;
         cmexwd(";", 1, kafter, 5, q.MMCM, nstat, q.cmst, q.cmen, q.MMCMCH, q.cmch, r.err);
-        if (!r.traced() || !r.wordOf(nstat, 4, name) || !r.replaceStem(name)) return false;
+        if (!r.traced() || !r.replaceStem(name)) return false;
         if (!r.updated(row) && !r.isType(row, "wuv")) {
             if (!r.say2(R"(\n \%\% For information only. Nothing read from logical file)",
                         R"( '%t' is\n  updated so an updated version of %s.)", r.logical(row),
@@ -684,7 +699,7 @@ bool intermediateStatements(DataRun& r) {
             return false;
         if (nstat == 0) return true;
         const CharField name = r.t.afn(row, 3);
-        if (!r.wordOf(nstat, 4, name) || !r.replaceStem(name)) return false;
+        if (!fileNameOf(r, nstat, 4, "intermediate file", name) || !r.replaceStem(name)) return false;
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 // The leading words of the statement.
 constexpr std::string_view kKey = "debug options =";
 // The statement's words are read into a field of this length.
-constexpr std::size_t kWordLength = 512;
+constexpr std::size_t kDebugWordLength = 512;
 // Words before the first flag number: "debug", "options", "=".
 constexpr int kWordsBeforeList = 3;
 
@@ -50,7 +50,7 @@ void cmdbop(StatementStore& store, int n, std::span<std::int32_t> flags, CharFie
 
     if (nstat != 0) {
         const int first = static_cast<int>(std::llabs(static_cast<long long>(store.cmst[zeroBased(nstat)])));
-        FixedString word(kWordLength);
+        FixedString word(kDebugWordLength);
         int k = 1;
         int skip = kWordsBeforeList;
         int count = 0;

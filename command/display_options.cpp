@@ -21,9 +21,9 @@ using services::FixedString;
 constexpr std::string_view kLoopTrace = "ZGCXO1";
 constexpr std::string_view kShowTrace = "ZGDCO1";
 // The length of a selection line and of a confirmation message.
-constexpr std::size_t kLineLength = 70;
+constexpr std::size_t kDisplayMenuLineLength = 70;
 // The width of a menu line.
-constexpr std::size_t kMenuWidth = 79;
+constexpr std::size_t kDisplayMenuWidth = 79;
 
 std::string_view marker(bool on) { return on ? "-->" : "   "; }
 
@@ -133,9 +133,9 @@ bool carryOut(std::string_view code, bool on, DisplayOptions& dto, int& pglen, i
 
 void zgcxo1(bool bat, char sti, DisplayOptions& dto, int& pglen, int deflen, int& pgwid,
             int defwid, int& ndec, int defdec, CharField err) {
-    FixedString line(kLineLength);
+    FixedString line(kDisplayMenuLineLength);
     FixedString code(3);
-    FixedString message(kLineLength);
+    FixedString message(kDisplayMenuLineLength);
     bool show = true;
     for (;;) {
         if (show) {
@@ -156,7 +156,7 @@ void zgcxo1(bool bat, char sti, DisplayOptions& dto, int& pglen, int deflen, int
             continue;
         }
         if (line[0] == '?') {
-            zghxo1(line.field().sub(1, kLineLength - 1), 3, code, err);
+            zghxo1(line.field().sub(1, kDisplayMenuLineLength - 1), 3, code, err);
             if (failedWithTrace(err, kLoopTrace)) return;
             continue;
         }
@@ -206,7 +206,7 @@ void zgdxo1(const DisplayOptions& dto, CharField err) {
         {"DOI", R"(In display files, omit "identical" row messages)", dto.DOI},
         {"NEL", "No element labels on ROW_ORDER or COL_ORDER text files", dto.NEL},
     };
-    FixedString menuLine(kMenuWidth);
+    FixedString menuLine(kDisplayMenuWidth);
     for (const Entry& e : entries) {
         menuLine.assign("    " + std::string(marker(e.marked)) + " " + std::string(e.code) + " " +
                         std::string(e.label));

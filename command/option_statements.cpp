@@ -35,10 +35,10 @@ using program::zgpf1;
 using services::CharField;
 using services::FixedString;
 
-constexpr std::string_view kTrace = "ZGOPCF";
+constexpr std::string_view kOptionStatementsTrace = "ZGOPCF";
 // The length of a name (the LOG file's, the Command-file stem) and of a
 // word read whole.
-constexpr std::size_t kNameLength = 512;
+constexpr std::size_t kOptionNameLength = 512;
 // The value of an "initialise coefficients" statement is read into this
 // many characters, and a memory-sharing word is kept in this many.
 constexpr std::size_t kInitialiseValueLength = 80;
@@ -68,7 +68,7 @@ struct YesNo {
 // and whether it may be used.
 struct OptionRun : StatementSteps {
     OptionRun(std::string_view caller, OptionSettings& settings, CharField err)
-        : StatementSteps(kTrace, qvcm, err), caller(caller), s(settings) {}
+        : StatementSteps(kOptionStatementsTrace, qvcm, err), caller(caller), s(settings) {}
     std::string_view caller;
     OptionSettings& s;
 
@@ -158,13 +158,13 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
     }
     services::qvslog(true, unit, mode, r.err);
     if (!r.traced()) return false;
-    return services::writeLogHeader(unit, ident, kTrace, r.err);
+    return services::writeLogHeader(unit, ident, kOptionStatementsTrace, r.err);
 }
 
 // "log file = <name> ;" (output to the LOG file and the terminal) or "log
 // only = <name> ;" (to the LOG file only).
 bool logStatements(OptionRun& r, std::string_view ident) {
-    FixedString name(kNameLength);
+    FixedString name(kOptionNameLength);
     int which = 0;
     if (!oneOfTwo(r, "log file =", "log only =", name, which,
                   R"(\n "LOG FILE =" and "LOG ONLY =" cannot both occur.)", R"(\x)"))
@@ -563,7 +563,7 @@ bool shareMemory(OptionRun& r) {
         int nstat = 0;
         if (!r.next("share_memory", nstat)) return false;
         if (nstat == 0) break;
-        FixedString second(kNameLength);
+        FixedString second(kOptionNameLength);
         if (!r.wordOf(nstat, 1, second)) return false;
         if (second.trimmed() == "=" && !r.wordOf(nstat, 2, second)) return false;
         words.emplace_back(kShareWordLength, second.view());
@@ -674,7 +674,7 @@ OptionSettings optionSettingsAtStart() {
 
 void zgopcf(std::string_view caller, OptionSettings& settings, std::string_view ident, CharField errtxt) {
     if (!isKnownCaller(caller)) {
-        services::failHere(errtxt, "E-Unexpected CALLER", kTrace, true);
+        services::failHere(errtxt, "E-Unexpected CALLER", kOptionStatementsTrace, true);
         return;
     }
     OptionRun r{caller, settings, errtxt};

@@ -40,7 +40,7 @@ using services::failedWithTrace;
 using services::failHere;
 using services::FixedString;
 
-constexpr std::string_view kTrace = "ZGCOP";
+constexpr std::string_view kOptionsMenuTrace = "ZGCOP";
 // The length of a selection line and of a confirmation message.
 constexpr std::size_t kLineLength = 70;
 // The width of a menu line.
@@ -95,9 +95,9 @@ bool start(OptionsStep& step, CharField err) {
     setChecks(kDefaultChecks);
 
     services::qvbnf1("page width", step.defaultWidth, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     services::qvbnf1("page length", step.defaultLength, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     zgdspi.PageWidth = step.defaultWidth;
     zgdspi.PageLength = step.defaultLength;
     zgdspi.Decimals = kDefaultDecimals;
@@ -110,23 +110,23 @@ bool start(OptionsStep& step, CharField err) {
 
 bool showMenu(const OptionsStep& step, CharField err) {
     zgdop(step.caller, step.s, step.choices, step.basic, err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kOptionsMenuTrace);
 }
 
 // The explanation of the check-on-read options (option CR).
 bool explainCheckOnRead(CharField err) {
     services::qvto2(R"(\n %t)", R"(\n %t)", "There are several options related to how check-on-read",
                     " discrepancies are treated.", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     services::qvto2(R"(\n %t)", R"(\n %t)", "You can select these options directly from the main",
                     " options menu (even though they are not shown on it).", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     services::qvto2(R"(\n %t)", R"(\n %t)", "  Option      Meaning",
                     "   CRN       No check-on-read (ie, turned off)", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     services::qvto2(" %t", R"(\n %t\n )", "   CRW       Check-on-read discrepancies generate warnings",
                     "   CRF       Check-on-read discrepancies are fatal", 0, 0, err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kOptionsMenuTrace);
 }
 
 // The LOG question asked before the Command file is opened: output to the
@@ -136,10 +136,10 @@ bool askLogMode(char& mode, CharField err) {
     services::qvto2(" Do you want output to go both to the terminal%s",
                     "  or just to the log file  [L]?  %s", " and the log file   [B]",
                     "([B] is the default)", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     FixedString answer(1);
     services::ansck(answer, "bl ", err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     mode = answer[0] == 'l' ? 'l' : 'b';
     return true;
 }
@@ -155,18 +155,18 @@ Next openCommandFile(OptionsStep& step, CharField err) {
     if (askLog) {
         char current = 'n';
         services::qvlog(current, logUnit, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
         if (!askLogMode(mode, err)) return Next::Failed;
     }
 
     if (!b.CmfGiven) {
         services::qvto(R"(\n Command file to use)", err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
     }
     int unit = 0;
     FixedString description(6, "CMDFUN");
     services::qvuni2("new", unit, description, err);
-    if (failedWithTrace(err, kTrace)) return Next::Failed;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
 
     // The Creation Information of the Command file is not looked for.
     services::qvseci(false);
@@ -177,32 +177,32 @@ Next openCommandFile(OptionsStep& step, CharField err) {
         services::opfile(unit, "old", "formatted", b.CmfName, opened, err);
     }
     services::qvseci(true);
-    if (failedWithTrace(err, kTrace)) return Next::Failed;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
 
     if (!opened) {
         // The unit taken for the file goes back to the pool.
         services::qvunit("end", unit, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
         if (b.CmfGiven) {
-            failHere(err, "E-Unable to open Command file", kTrace, false);
+            failHere(err, "E-Unable to open Command file", kOptionsMenuTrace, false);
             return Next::Failed;
         }
         services::qvto("Unable to open command file", err);
-        return failedWithTrace(err, kTrace) ? Next::Failed : Next::Read;
+        return failedWithTrace(err, kOptionsMenuTrace) ? Next::Failed : Next::Read;
     }
 
     step.s.CommandFileInput = true;
     step.s.CommandFileUnit = unit;
     services::qvto(" (Taking inputs from a command file.)", err);
-    if (failedWithTrace(err, kTrace)) return Next::Failed;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
 
     // The full name of the file as opened, which the run uses from now on.
     const std::string fullName = platform::unitFileName(unit);
     if (!platform::unitConnected(unit)) {
         services::qvto1(R"(\n  ** INQUIRE error  (IOSTAT value is %i.))", " ",
                         platform::kStatusNotConnected, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
-        failHere(err, "E-INQUIRE error", kTrace, false);
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
+        failHere(err, "E-INQUIRE error", kOptionsMenuTrace, false);
         return Next::Failed;
     }
     // A full name too long for the field would be cut; the name the file
@@ -214,7 +214,7 @@ Next openCommandFile(OptionsStep& step, CharField err) {
     services::qvsrec(false);
     if (askLog) {
         services::qvslog(true, logUnit, mode, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
     }
     return Next::Finish;
 }
@@ -223,14 +223,14 @@ Next openCommandFile(OptionsStep& step, CharField err) {
 // AT_LEAST one not below MINIMUM.
 bool readNumber(std::string_view prompt, bool atLeast, int minimum, int& value, CharField err) {
     services::qvto(prompt, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     int answer = 0;
     if (atLeast) {
         services::qvinim(answer, minimum, err);
     } else {
         services::qvinnt(answer, err);
     }
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return false;
     value = answer;
     return true;
 }
@@ -331,9 +331,9 @@ Next programOption(OptionsStep& step, std::string_view code, bool on, bool& know
         if (on) {
             services::qvto1(R"(\n Please input the new name (excluding suffix) for %s)",
                             "the AXS/T files", 0, err);
-            if (failedWithTrace(err, kTrace)) return Next::Failed;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
             services::qvincs(step.newAuxName, err);
-            if (failedWithTrace(err, kTrace)) return Next::Failed;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
         }
         choices.NAX = on;
         message.assign(on ? "Names for AXS/T files changed"
@@ -341,19 +341,19 @@ Next programOption(OptionsStep& step, std::string_view code, bool on, bool& know
     } else if (code == "nsc" || code == "nse") {
         services::qvto2(R"(\n \%\% The options NSC and NSE are no longer available.)",
                         R"(\n See section 14.4 of QVD-3.)", " ", " ", 0, 0, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
-        failHere(err, "E-Options NSC/NSE no longer available", kTrace, false);
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
+        failHere(err, "E-Options NSC/NSE no longer available", kOptionsMenuTrace, false);
         return Next::Failed;
     } else if (code == "cr" && on) {
         return explainCheckOnRead(err) ? Next::Read : Next::Failed;
     } else if (code == "deb" && on) {
         services::qvdbsl(services::kDebugFlagCount, services::zgdebg, err);
-        if (failedWithTrace(err, kTrace)) return Next::Failed;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return Next::Failed;
         message.assign("Debug options selected");
     } else if (code == "dto") {
         zgcxo1(step.basic.bat, step.basic.sti, step.dto, zgdspi.PageLength, step.defaultLength,
                zgdspi.PageWidth, step.defaultWidth, zgdspi.Decimals, kDefaultDecimals, err);
-        return failedWithTrace(err, kTrace) ? Next::Failed : Next::ShowMenu;
+        return failedWithTrace(err, kOptionsMenuTrace) ? Next::Failed : Next::ShowMenu;
     } else {
         known = false;
     }
@@ -365,7 +365,7 @@ Next programOption(OptionsStep& step, std::string_view code, bool on, bool& know
 void finish(OptionsStep& step, CharField err) {
     program::StartupSettings& s = step.s;
     services::qvsbop(step.basic.bat, step.basic.bpr, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kOptionsMenuTrace)) return;
     s.DisplayWriteAllSteps = step.dto.DWS;
     s.DisplayWriteAllSteps2 = step.dto.DWS;
     s.TerminalWriteOrder.assign(step.dto.TWC ? "col" : "row");
@@ -394,7 +394,7 @@ std::string entry(bool marked, std::string_view code, std::string_view label) {
 void zgcop(std::string_view caller, program::StartupSettings& settings, std::string_view ident,
            CharField err) {
     if (!isKnownCaller(caller)) {
-        failHere(err, "E-Unexpected CALLER", kTrace, true);
+        failHere(err, "E-Unexpected CALLER", kOptionsMenuTrace, true);
         return;
     }
     OptionsStep step(caller, settings);
@@ -416,11 +416,11 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
             services::qvsrec(false);
         } else {
             services::qvto("Your selection >", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
             services::qvincs(line, err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
             services::zmtrcs(line, "LOWER", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
         }
         // Help asked for on the check-on-read options is the explanation.
         if (line.view().substr(0, 3) == "?cr") line.assign("cr");
@@ -432,7 +432,7 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
         }
         if (line[0] == '?') {
             zghop(caller, line.field().sub(1, kLineLength - 1), 3, option, err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
             continue;
         }
         const bool on = line[0] != '-';
@@ -447,7 +447,7 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
             services::qvpbop(on ? '+' : '-', code, step.basic.bat, step.basic.bpr, step.basic.sti,
                              step.basic.sif, step.basic.log, message, ident, settings.TempLogInUse,
                              step.basic.rpt, settings.KeepTempLog, err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
         } else {
             next = programOption(step, code, on, known, message, err);
         }
@@ -459,9 +459,9 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
         }
         if (!known) {
             services::qvto(R"(\n Invalid option code)", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kOptionsMenuTrace)) return;
             if (step.basic.bat || step.basic.sti != 'n') {
-                failHere(err, services::kNonRecoveryError, kTrace, false);
+                failHere(err, services::kNonRecoveryError, kOptionsMenuTrace, false);
                 return;
             }
             continue;
@@ -470,7 +470,7 @@ void zgcop(std::string_view caller, program::StartupSettings& settings, std::str
         // print no confirmation.
         if (code == "cr" || (code == "cmf" && on)) continue;
         services::qvto1("%t", message, 0, err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kOptionsMenuTrace)) return;
     }
     finish(step, err);
 }

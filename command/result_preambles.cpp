@@ -26,7 +26,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGONDF";
+constexpr std::string_view kPreamblesTrace = "ZGONDF";
 // The blanks before each data record of the files written here.
 constexpr int kRecordBlanks = 4;
 // The length of the program name at XXPG, of the Command file's name at
@@ -37,7 +37,7 @@ constexpr int kLongTextPiece = 128;
 // The text of an unknown path.
 constexpr std::string_view kNotKnown = "<not known>";
 
-bool traced(CharField errtxt) { return !failedWithTrace(errtxt, kTrace); }
+bool traced(CharField errtxt) { return !failedWithTrace(errtxt, kPreamblesTrace); }
 
 // The Creation Information of the new file on UNIT in write STYLE.
 bool writeCreation(int unit, std::string_view identity, std::string_view style, CharField errtxt) {
@@ -199,7 +199,7 @@ void writeModelFileHeaders(int tableUnit, int target, bool simulation, std::span
     headerarray::rdtmdt(tableUnit, "unformatted", "DTXT", found, tmdate, longName, errtxt);
     if (!traced(errtxt)) return;
     if (!found) {
-        services::failHere(errtxt, "E-Time/date stamp not found on AXT/RVT file", kTrace, true);
+        services::failHere(errtxt, "E-Time/date stamp not found on AXT/RVT file", kPreamblesTrace, true);
         return;
     }
     for (const int unit : stamped) {

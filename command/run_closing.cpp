@@ -31,7 +31,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGCMF";
+constexpr std::string_view kClosingTrace = "ZGCMF";
 
 // One call of zgcmf: the error text and whether an error has been seen.
 struct Closing {
@@ -75,7 +75,7 @@ struct Closing {
     void report(std::string_view label, int unit) { services::qvfnrp(label, unit, err); }
     // A writer left a new file incomplete at a normal end.
     void internal(std::string_view text) {
-        services::failHere(err, text, kTrace, true);
+        services::failHere(err, text, kClosingTrace, true);
         errorSeen = true;
     }
     static void say(std::string_view line) { services::qvtowe('t', 0, 'x', line); }
@@ -140,7 +140,7 @@ void solutionReport(const RunFileArguments& run, const RunEnd& end) {
     for (const std::string& line : lines) services::qvtowe('u', unit, 'a', line);
 }
 
-void solutionFile(Closing& c, const RunFileArguments& run, const RunEnd& end) {
+void closeSolutionFile(Closing& c, const RunFileArguments& run, const RunEnd& end) {
     if (!runFileFlag(flag::kSolutionOpen) || !(run.switches.Simulation || end.Updates)) return;
     const int unit = runFileUnit(unit::kSolution);
     bool& open = runFileFlag(flag::kSolutionOpen);
@@ -260,7 +260,7 @@ void zgcmf(const RunFileArguments& run, const RunEnd& end, CharField errtxt) {
     if (zgbas1.Open) c.close(zgbas1.Unit, zgbas1.ArraysWritten > 0 ? "keep" : "delete", zgbas1.Open);
     c.closeFlagged(flag::kDwkOpen, unit::kDwk, "delete");
     equationsAndBcv(c, run);
-    solutionFile(c, run, end);
+    closeSolutionFile(c, run, end);
     c.closeFlagged(flag::kSwkOpen, unit::kSwk, "delete");
     c.closeFlagged(flag::kPwkOpen, unit::kPwk, "delete");
     c.closeFlagged(flag::kExsOpen, unit::kExs, "delete");

@@ -38,7 +38,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGONDF";
+constexpr std::string_view kOpeningTrace = "ZGONDF";
 
 // A suffix of the suffix table and its length.
 struct Suffix {
@@ -51,7 +51,7 @@ struct Suffix {
 // and what the steps leave for the later ones.
 struct OpenRun : StatementSteps {
     OpenRun(RunFileArguments& run, StatementStore& store, CharField err)
-        : StatementSteps(kTrace, store, err), run(run) {}
+        : StatementSteps(kOpeningTrace, store, err), run(run) {}
 
     RunFileArguments& run;
     bool recovery = false;
@@ -412,7 +412,11 @@ bool nameNotSpecified(OpenRun& r, std::string_view file, std::string_view statem
                       std::string_view same) {
     const std::string head = R"(\n \%\% )" + std::string(file) + " file name has not been specified.";
     const std::string form = R"(\n  ")" + std::string(statement) + R"( = <file_name> ;"\n%s)";
-    return r.say(head) && r.say(R"(\n (Put a statement of the form)") && r.say(form, " in your Command file.)") &&
+    // One template of three pieces: its lines follow one another without
+    // the empty line that a message of its own would start with.
+    services::qvtog('t', 0, head, R"(\n (Put a statement of the form)", form, " in your Command file.)", " ", " ", 0,
+                    0, 0.0f, 0.0f, r.err);
+    return r.traced() &&
            r.say2(R"((Alternatively, change Command file name suffix to ".CMF".)", later, same);
 }
 
@@ -677,7 +681,7 @@ bool displayFile(OpenRun& r) {
 
 void zgondf(std::string_view caller, RunFileArguments& run, StatementStore& store, CharField errtxt) {
     if (!isKnownCaller(caller)) {
-        services::failHere(errtxt, "E-Unexpected CALLER", kTrace, true);
+        services::failHere(errtxt, "E-Unexpected CALLER", kOpeningTrace, true);
         return;
     }
     OpenRun r(run, store, errtxt);

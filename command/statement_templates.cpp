@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,23 @@ int impliedSubsets(int nstat, int mmcmch, std::span<const char> cmch, int mmcm, 
     }
 }
 
+// The template whose first word WORD abbreviates, when exactly one does.
+std::string_view templateBegunBy(std::string_view word) {
+    std::string_view found;
+    int matches = 0;
+    FixedString matched(kTemplateLength);
+    FixedString own = services::newErrorText();
+    for (const std::string_view t : kTemplates) {
+        bool match = false;
+        int length = 0;
+        cmmat(word, t.substr(0, t.find(' ')), match, matched, length, own);
+        if (!match) continue;
+        ++matches;
+        found = t;
+    }
+    return matches == 1 ? found : std::string_view();
+}
+
 }  // namespace
 
 void fillStatementTemplates(std::span<char> table, bool pathMethod) {
@@ -285,6 +304,41 @@ void loadCommandFile(int unit, CharField errtxt) {
     if (services::isError(errtxt)) return;
     zgrcmf(unit, qvcm.MMCMCH, "MMCMCH", qvcm.cmch, qvcm.MMCM, "MMCM", qvcm.cmst, qvcm.cmen, qvcm.ncm, false,
            services::kDebugFlagCount, services::zgdebg, errtxt);
+}
+
+std::vector<FileStatement> fileStatementsOf(std::string_view name) {
+    constexpr std::string_view kFileTemplate = "file * = * ;";
+    // The words of a file statement: "file", the logical name, "=", the
+    // file's name and ";".
+    constexpr std::size_t kFileWords = 5;
+    std::vector<FileStatement> found;
+    std::error_code ec;
+    // Only a regular file is read: a device or a FIFO might never end.
+    if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
+    std::ifstream in{std::string(name)};
+    std::vector<std::string> words;
+    std::string raw;
+    std::string text;
+    FixedString own = services::newErrorText();
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::size_t commentAt = 0;
+        textBeforeComment(raw, text, commentAt);
+        for (int pos = 1;;) {
+            bool got = false;
+            int start = 0, end = 0;
+            services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
+            if (!got || services::isError(own)) break;
+            pos = end + 1;
+            words.emplace_back(text.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1)));
+            if (words.back() != ";") continue;
+            if (words.size() == kFileWords && words[2] == "=" && words[3] != ";" &&
+                templateBegunBy(words[0]) == kFileTemplate)
+                found.push_back({words[1], words[3]});
+            words.clear();
+        }
+    }
+    return found;
 }
 
 }  // namespace command

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
 
@@ -45,6 +47,20 @@ void zgcexs(bool cmfin, int mmcmch, std::span<const char> cmch, int mmcm,
             std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen, int ncm,
             int& nexfl, int& nexst, int& nexss, int& nexwr, int& nexds, int& nexig, int& nextr,
             int ndebug, std::span<const std::int32_t> debug, services::CharField errtxt);
+
+// A "file" statement of the Command file: the logical file's name and the
+// file's name, as typed.
+struct FileStatement {
+    std::string logical;
+    std::string name;
+};
+// The "file" statements of the Command file NAME, taken straight from the
+// file, word by word as the reader takes them (comments, "=" and ";" words,
+// quoted words, keywords shortened), for what the run will read before the
+// file is read into the statement store. Statements of another form, and
+// a file that is not a regular file or cannot be read, give none; nothing
+// is written and nothing fails.
+std::vector<FileStatement> fileStatementsOf(std::string_view name);
 
 // Loads the Command file open on UNIT into the statement store qvcm: the
 // store allocated with one statement and one character, a counting

@@ -35,7 +35,7 @@ namespace {
 // The line that ends a typed description, in any case.
 constexpr std::string_view kEndLine = "**end";
 // The words of a statement are read whole in a field of this length.
-constexpr std::size_t kWordLength = 512;
+constexpr std::size_t kDescriptionWordLength = 512;
 // The text in front of the Command file's name; the rest of its first line
 // holds this many characters of the name.
 constexpr std::string_view kCmfLead = "[CMF file: ";
@@ -209,7 +209,7 @@ void pkvdcf(StatementStore& store, std::string_view method, int nsteps, std::spa
 
     // The text between the "=" after "verbal description" and the final
     // ";". Text from a later line follows the "=" directly.
-    FixedString word(kWordLength);
+    FixedString word(kDescriptionWordLength);
     int kafter = 0;
     cmgnwc(word, nstat, 1, kafter, 1, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, errtxt);
     if (failedWithTrace(errtxt, name)) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "headerarray/char_array_ref.h"
+#include "headerarray/header_index.h"
 #include "headerarray/header_search.h"
 #include "headerarray/record_io.h"
 #include "services/close_files.h"
@@ -34,20 +35,32 @@ bool isDeleteWord(std::string_view status) {
 
 void toTerminal(std::string_view line) { services::qvtowe('t', 0, 'x', line); }
 
-// Lists the headers of the new file on UNIT, reports duplicates and
+// Lists the headers of the new file on UNIT (those written to it, when this
+// run created it; else as read back), reports duplicates and
 // applies the run's policy to them. CLOSEAS becomes "delete" when the
 // policy deletes the file. A failure sets the error text (no trace line:
 // the caller still closes the file and traces once).
 void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
-    char probe[4];
     int count = 0;
-    lsthd2(unit, true, 0, "MMHEAD", CharArrayRef{probe, 4, 1}, count, errtxt);
-    if (services::isError(errtxt)) return;
+    std::vector<char> list;
+    std::vector<detail::RecordKey> written;
+    if (detail::writtenHeaders(unit, written)) {
+        // A file this run created holds the headers written to it.
+        count = static_cast<int>(written.size());
+        list.assign(std::max<std::size_t>(written.size(), 1) * 4, ' ');
+        for (std::size_t k = 0; k < written.size(); ++k)
+            std::copy(written[k].begin(), written[k].end(), list.begin() + static_cast<std::ptrdiff_t>(4 * k));
+    } else {
+        char probe[4];
+        lsthd2(unit, true, 0, "MMHEAD", CharArrayRef{probe, 4, 1}, count, errtxt);
+        if (services::isError(errtxt)) return;
+        const int capacity = std::max(count, 1);
+        list.assign(static_cast<std::size_t>(capacity) * 4, ' ');
+        lsthd2(unit, false, capacity, "MMHEAD",
+               CharArrayRef{list.data(), 4, static_cast<std::size_t>(capacity)}, count, errtxt);
+        if (services::isError(errtxt)) return;
+    }
     const int capacity = std::max(count, 1);
-    std::vector<char> list(static_cast<std::size_t>(capacity) * 4, ' ');
-    lsthd2(unit, false, capacity, "MMHEAD",
-           CharArrayRef{list.data(), 4, static_cast<std::size_t>(capacity)}, count, errtxt);
-    if (services::isError(errtxt)) return;
 
     bool noDuplicates = true;
     duphd(count, services::CharArrayView{list.data(), 4, static_cast<std::size_t>(capacity)},

@@ -3,9 +3,14 @@
 // A header record holds exactly the 4 characters of a header; every other
 // record begins with blanks. The searches read only the first characters of
 // each record. They start at the current position and, when the header is
-// not met before the end of the file, rewind and search the whole file a
-// second time; a header that is still not found leaves the file rewound.
-// Found, the file stands just after the header record.
+// not met before the end of the file, rewind and search the file again from
+// its start; a header that is still not found leaves the file rewound.
+// Found, the file stands just after the header record. The searches for a
+// header of four characters (ps4bfs, psfils) keep an index of the file's
+// header records as they pass them (headerarray/header_index.h): they go
+// straight to a header the index knows, and read no stretch of the file
+// twice while the file stays as it was; their second pass ends where the
+// first began.
 #pragma once
 
 #include <string_view>

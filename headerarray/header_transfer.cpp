@@ -38,7 +38,7 @@ using services::isError;
 
 namespace {
 
-constexpr std::string_view kName = "QVTRHD";
+constexpr std::string_view kTransferName = "QVTRHD";
 // The largest amount of data a work array is made for.
 constexpr std::int64_t kLargestAmount = std::numeric_limits<int>::max();
 // The longest strings of a character array that can be copied: the length
@@ -76,7 +76,7 @@ private:
 // that is more than a 4-byte count holds.
 bool workSize(std::int64_t values, int& size, CharField errtxt) {
     if (values < 0 || values + 1 > kLargestAmount) {
-        failHere(errtxt, "E-UNEXPECTED SIZE OF DATA", kName, false);
+        failHere(errtxt, "E-UNEXPECTED SIZE OF DATA", kTransferName, false);
         return false;
     }
     size = static_cast<int>(values + 1);
@@ -87,13 +87,13 @@ bool workSize(std::int64_t values, int& size, CharField errtxt) {
 // must hold what they claim, VALUES items of at least BYTESEACH bytes
 // after the position (check label E 3 630).
 bool sourceHolds(int source, std::int64_t values, std::int64_t bytesEach, CharField errtxt) {
-    return detail::fileHolds(source, values, bytesEach, "E 3 630", kName, errtxt);
+    return detail::fileHolds(source, values, bytesEach, "E 3 630", kTransferName, errtxt);
 }
 
 // A failed check of the values read: its text with the trace.
-bool checkFailed(CharField errtxt) {
+bool transferCheckFailed(CharField errtxt) {
     if (!isError(errtxt)) return false;
-    services::peretm(kName, errtxt);
+    services::peretm(kTransferName, errtxt);
     return true;
 }
 
@@ -113,22 +113,22 @@ void copyIntegerMatrix(std::string_view stored, int source, int dest, const Desc
     if (!workSize(static_cast<std::int64_t>(d1) * d2, size, errtxt)) return;
     if (!sourceHolds(source, static_cast<std::int64_t>(d1) * d2, sizeof(std::int32_t), errtxt)) return;
     tables::qvaiw(size, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     Lent lent(tables::qvdiw);
     const std::span<std::int32_t> values = tables::qviwk.iwork.values();
 
     FixedString prefix(detail::kRecordBlanks.size());
     int nr = 0, nc = 0;
     xr2i1b(source, size, values, 1, nr, nc, detail::kRecordBlanks, prefix, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     services::tsteqi(nr, d1, "E 3 110", errtxt);
-    if (checkFailed(errtxt)) return;
+    if (transferCheckFailed(errtxt)) return;
     services::tsteqi(nc, d2, "E 3 120", errtxt);
-    if (checkFailed(errtxt)) return;
+    if (transferCheckFailed(errtxt)) return;
     putiv(dest, stored, values, size, 1, d1, d2, a.longName, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
-    failedWithTrace(errtxt, kName);
+    failedWithTrace(errtxt, kTransferName);
 }
 
 void copyRealMatrix(std::string_view stored, int source, int dest, const Descriptor& a,
@@ -139,22 +139,22 @@ void copyRealMatrix(std::string_view stored, int source, int dest, const Descrip
     if (!workSize(static_cast<std::int64_t>(d1) * d2, size, errtxt)) return;
     if (!sourceHolds(source, static_cast<std::int64_t>(d1) * d2, sizeof(float), errtxt)) return;
     tables::qvarw(size, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     Lent lent(tables::qvdrw);
     const std::span<float> values = tables::qvrwk.rwork.values();
 
     FixedString prefix(detail::kRecordBlanks.size());
     int nr = 0, nc = 0;
     xr2r1b(source, size, values, 1, nr, nc, detail::kRecordBlanks, prefix, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     services::tsteqi(nr, d1, "E 3 310", errtxt);
-    if (checkFailed(errtxt)) return;
+    if (transferCheckFailed(errtxt)) return;
     services::tsteqi(nc, d2, "E 3 320", errtxt);
-    if (checkFailed(errtxt)) return;
+    if (transferCheckFailed(errtxt)) return;
     putrv(dest, stored, values, size, 1, d1, d2, a.longName, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
-    failedWithTrace(errtxt, kName);
+    failedWithTrace(errtxt, kTransferName);
 }
 
 void copyStrings(std::string_view stored, int source, int dest, const Descriptor& a,
@@ -162,7 +162,7 @@ void copyStrings(std::string_view stored, int source, int dest, const Descriptor
     const int count = a.dims[0];
     const int length = a.dims[1];
     if (length > kLongestString) {
-        Messages(kName, errtxt)
+        Messages(kTransferName, errtxt)
             .line1(R"(\n \%\% This routine cannot handle strings of length %i.)", " ", length)
             .line1(R"(\n  [Maximum length is %i at present.])", " ", kLongestString)
             .fail("E-Cannot handle strings of length " + std::to_string(length), true);
@@ -172,7 +172,7 @@ void copyStrings(std::string_view stored, int source, int dest, const Descriptor
     if (!workSize(count, size, errtxt)) return;
     if (!sourceHolds(source, count, length, errtxt)) return;
     services::qvacw(size, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     Lent lent(services::qvdcw);
     char* strings = services::qvcwk.cwork->data();
     const auto elements = static_cast<std::size_t>(size);
@@ -181,19 +181,19 @@ void copyStrings(std::string_view stored, int source, int dest, const Descriptor
     int nRead = 0;
     xmrcbd(source, size, "DCWORK", CharArrayRef{strings, services::kWorkStringLength, elements}, 1,
            length, nRead, detail::kRecordBlanks, buffer, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     services::tsteqi(nRead, count, "E 3 520", errtxt);
-    if (checkFailed(errtxt)) return;
+    if (transferCheckFailed(errtxt)) return;
     putcv(dest, stored, services::CharArrayView{strings, services::kWorkStringLength, elements}, size,
           1, count, length, a.longName, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
-    failedWithTrace(errtxt, kName);
+    failedWithTrace(errtxt, kTransferName);
 }
 
 // The set and element labelling of an "RE" array as read, in tables of
 // one entry per argument.
-struct Labelling {
+struct TransferLabelling {
     bool argCountCheck = false;
     bool labelsPresent = false;
     int acdim = 0;
@@ -219,25 +219,25 @@ struct Labelling {
 };
 
 // Reads the labelling record and the element-name blocks of an "RE" array.
-bool readLabelling(int source, const Descriptor& a, Labelling& l, CharField errtxt) {
+bool readLabelling(int source, const Descriptor& a, TransferLabelling& l, CharField errtxt) {
     rdhset(source, a.dims, true, l.argCountCheck, l.acdim, l.coefName, l.nsetk, l.nelt,
            l.singlesRef(), l.labelsPresent, kArguments, l.setNamesRef(), l.firstSameSet,
            l.codesRef(), l.setSizes, l.tpstel, errtxt);
-    if (failedWithTrace(errtxt, kName)) return false;
+    if (failedWithTrace(errtxt, kTransferName)) return false;
     if (!workSize(l.tpstel, l.tableEntries, errtxt)) return false;
     // The names of the element-name blocks follow; those of single
     // elements were in the labelling record.
     if (!detail::fileHolds(source, static_cast<std::int64_t>(l.tpstel) - l.nelt, kNameLength, "E 3 640",
-                           kName, errtxt))
+                           kTransferName, errtxt))
         return false;
     if (!detail::allocated(
             [&] { l.table.assign(static_cast<std::size_t>(l.tableEntries) * kNameLength, ' '); },
-            kName, errtxt))
+            kTransferName, errtxt))
         return false;
     rdhseb(source, a.dims, true, l.acdim, l.nsetk, l.nelt, l.singlesRef(), l.labelsPresent,
            kArguments, l.setNamesRef(), l.firstSameSet, l.codesRef(), l.setSizes, l.elad,
            l.blocksRead, l.namesPerBlock, l.tableEntries, "MMEL", l.tableRef(), l.tpstel, errtxt);
-    return !failedWithTrace(errtxt, kName);
+    return !failedWithTrace(errtxt, kTransferName);
 }
 
 void copySevenDimensions(std::string_view header, std::string_view stored, bool labelled,
@@ -252,11 +252,11 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
     // those that are not zero, so its size is not bounded by the file.
     if (a.storage.view() == "FULL" && !sourceHolds(source, values, sizeof(float), errtxt)) return;
     tables::qvarw(size, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     Lent lent(tables::qvdrw);
     const std::span<float> work = tables::qvrwk.rwork.values();
 
-    Labelling l;
+    TransferLabelling l;
     if (labelled && !readLabelling(source, a, l, errtxt)) return;
 
     std::array<int, 7> read{};
@@ -266,18 +266,18 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
     } else if (storage == "SPSE") {
         if (services::qvbas1.EchoSparse) {
             services::qvto1(R"( [Reading sparse header "%t".])", header, 0, errtxt);
-            if (failedWithTrace(errtxt, kName)) return;
+            if (failedWithTrace(errtxt, kTransferName)) return;
         }
         rd7rs1(source, size, work, a.dims, 1, read, errtxt);
     } else {
-        failHere(errtxt, "E-Invalid STMETH: " + std::string(storage), kName, true);
+        failHere(errtxt, "E-Invalid STMETH: " + std::string(storage), kTransferName, true);
         return;
     }
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
 
     int mmrlr = 0;
     services::qvbnf1("mmrlr", mmrlr, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     std::array<int, 7> declared{};
     for (std::size_t k = 0; k < 7; ++k) declared[k] = std::max(a.dims[k], 1);
     const std::array<int, 7> starts{1, 1, 1, 1, 1, 1, 1};
@@ -293,9 +293,9 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
     } else {
         put7r(dest, header, work, declared, starts, a.dims, a.longName, mmrlr, true, errtxt);
     }
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
-    failedWithTrace(errtxt, kName);
+    failedWithTrace(errtxt, kTransferName);
 }
 
 }  // namespace
@@ -304,12 +304,12 @@ void qvtrhd(std::string_view header, int source, int dest, CharField errtxt) {
     FixedString buffer(header.size()), stored(header.size());
     bool found = false;
     psfil2(source, header, buffer, true, true, found, stored, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
 
     Descriptor a;
     FixedString type(2);
     rdr2ha(source, type, a.storage, 7, a.ndim, a.dims, a.longName, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kTransferName)) return;
 
     const std::string_view t = type.view();
     if (t == "2I") {
@@ -321,7 +321,7 @@ void qvtrhd(std::string_view header, int source, int dest, CharField errtxt) {
     } else if (t == "RL" || t == "RE") {
         copySevenDimensions(header, stored, t == "RE", source, dest, a, errtxt);
     } else {
-        failHere(errtxt, "E-unexpectedDTYPE", kName, true);
+        failHere(errtxt, "E-unexpectedDTYPE", kTransferName, true);
     }
 }
 

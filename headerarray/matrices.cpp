@@ -61,7 +61,7 @@ struct Layout {
 // Values of records that are not one run in the caller's array pass
 // through this work area (kept between calls).
 template <class T>
-std::vector<T>& workArea() {
+std::vector<T>& matrixWorkArea() {
     static std::vector<T> work;
     return work;
 }
@@ -90,7 +90,7 @@ void writeDataRecords(int unit, std::span<const T> data, Layout layout, int nr, 
                 values = data.subspan(static_cast<std::size_t>(layout.index(i1, j1)),
                                       static_cast<std::size_t>(rows * cols));
             } else {
-                std::vector<T>& work = workArea<T>();
+                std::vector<T>& work = matrixWorkArea<T>();
                 work.resize(static_cast<std::size_t>(rows * cols));
                 auto out = work.begin();
                 for (int j = j1; j <= j2; ++j) {
@@ -342,7 +342,7 @@ void readDataRecords(int unit, std::span<T> data, const Target& to, int& nrOut, 
                        platform::asWritableBytes(data.subspan(static_cast<std::size_t>(layout.index(i1, j1)),
                                                               static_cast<std::size_t>(values)))});
         } else {
-            std::vector<T>& buffer = workArea<T>();
+            std::vector<T>& buffer = matrixWorkArea<T>();
             buffer.resize(static_cast<std::size_t>(values));
             status = platform::readRecordParts(
                 unit, {textBytes(work), itemBytes(counter), itemBytes(rnr), itemBytes(rnc),

@@ -33,9 +33,8 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kDimensions = 7;
 // The longest echo line.
-constexpr int kEchoLineLimit = 78;
+constexpr int kByHeaderEchoLimit = 78;
 
 // The labelling arguments of grvade, passed on to the labelling readers.
 struct Labelling {
@@ -109,7 +108,7 @@ void grvdet(int unit, std::string_view header, std::span<int, 7> dims, CharField
     FixedString longName70(70);
     int ndim = 0;
     Seven read{1, 1, 1, 1, 1, 1, 1};
-    rdr2ha(unit, found.type, found.storage, kDimensions, ndim, read, longName70, errtxt);
+    rdr2ha(unit, found.type, found.storage, detail::kMaxDimensions, ndim, read, longName70, errtxt);
     if (failedWithTrace(errtxt, name)) return;
     longName.assign(longName70.view());
     if (!acceptedForm(header, found.type, found.storage, name, errtxt)) return;
@@ -175,7 +174,7 @@ void grvdeb(int unit, std::string_view header, std::span<float> array, int room,
             std::span<int, 7> dims, int ndimCount, const Labelling& labelling, ArrayFound& found,
             bool echo, CharField errtxt) {
     constexpr std::string_view name = "GRVDEB";
-    const int counted = std::min(ndimCount, kDimensions);
+    const int counted = std::min(ndimCount, detail::kMaxDimensions);
     // The product in 64 bits, held just above the largest 4-byte count.
     constexpr std::int64_t kLargest = std::numeric_limits<int>::max();
     std::int64_t count = 1;
@@ -244,7 +243,7 @@ void grvdeb(int unit, std::string_view header, std::span<float> array, int room,
 
     if (echo && !detail::isHousekeepingHeader(header)) {
         rprwhs("r", "r", type == "2R" ? 2 : std::max(counted, 0), dims, true, header,
-               kEchoLineLimit, errtxt);
+               kByHeaderEchoLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
 }

@@ -32,7 +32,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kDimensions = 7;
 constexpr std::size_t kLongestBlanks = 200;
 // The items before the values in a direct-access block record: the
 // counter and fourteen indices.
@@ -140,11 +139,11 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
     } else if (!detail::readFullFirstRecord(unit, blanks, nrec, ndim, dims, name, errtxt)) {
         return;
     }
-    if (ndim < 1 || ndim > kDimensions) {
+    if (ndim < 1 || ndim > detail::kMaxDimensions) {
         failHere(errtxt, "E-DIM out of range", name, true);
         return;
     }
-    if (ndim != kDimensions) {
+    if (ndim != detail::kMaxDimensions) {
         failHere(errtxt, "E-Unexpected value of DIM", name, true);
         return;
     }
@@ -157,20 +156,23 @@ void rd7rm(int unit, std::string_view access, std::string_view blanks, int first
         detail::readFullBlocks(unit, blanks, nrec, dims, d, s, array, name, errtxt);
 }
 
-// Finds a header and reads its real array into a section.
-void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
-            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
-            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
-            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
-            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
-            std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
-            int workStart, CharField errtxt) {
+namespace {
+
+// fgr7ce, with the work vector (DWORK, WORK, WORKSTART) given, or given by
+// LATEWORK when the read needs it.
+void readRealArray(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+               std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+               bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+               bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+               CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+               std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
+               int workStart, const LateWork* lateWork, CharField errtxt) {
     constexpr std::string_view name = "FGR7CE";
     if (!detail::findHeaderToRead(unit, header, true, name, errtxt)) return;
     FixedString type(2), storage(4);
     int ndim = 0;
     Seven dims{1, 1, 1, 1, 1, 1, 1};
-    rdr2ha(unit, type, storage, kDimensions, ndim, dims, longName, errtxt);
+    rdr2ha(unit, type, storage, detail::kMaxDimensions, ndim, dims, longName, errtxt);
     if (failedWithTrace(errtxt, name)) return;
 
     const bool matrix = type.view() == "2R";
@@ -180,7 +182,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             return;
         }
         std::fill(dims.begin() + 2, dims.end(), 1);
-        ndim = kDimensions;
+        ndim = detail::kMaxDimensions;
     }
     const bool full = storage.view() == "FULL";
     const bool sparse = storage.view() == "SPSE";
@@ -196,7 +198,7 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             .fail("E-Unexpected data type and storage method", true);
         return;
     }
-    if (ndim != kDimensions) {
+    if (ndim != detail::kMaxDimensions) {
         failHere(errtxt, "E-Not implemented", name, true);
         return;
     }
@@ -241,6 +243,12 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
     }
 
     const std::int64_t elements = detail::elementCount(expected);
+    if (!exact && lateWork) {
+        if (!(*lateWork)(elements + workStart - 1, work, dwork, errtxt)) {
+            failedWithTrace(errtxt, name);
+            return;
+        }
+    }
     if (!exact) {
         // The work vector must hold what it is said to hold.
         services::tstlei(1, workStart, "E 1 101", errtxt);
@@ -312,9 +320,35 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
     }
 
     if (echo && !detail::isHousekeepingHeader(header)) {
-        rprwhs("r", "r", kDimensions, dims, true, header, kEchoLineLimit, errtxt);
+        rprwhs("r", "r", detail::kMaxDimensions, dims, true, header, kEchoLineLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
+}
+
+}  // namespace
+
+// Finds a header and reads its real array into a section.
+void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+            std::string_view limitName, CharArrayRef table, int dwork, std::span<float> work,
+            int workStart, CharField errtxt) {
+    readRealArray(unit, header, array, d, s, c, echo, longName, readLabelling, argCountCheck, acdim, coefName,
+              labelsPresent, ddset, setNames, firstSameSet, codes, setSizes, elad, tableEntries, limitName, table,
+              dwork, work, workStart, nullptr, errtxt);
+}
+
+void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+            std::span<const int, 7> s, std::span<int, 7> c, bool echo, CharField longName,
+            bool readLabelling, bool& argCountCheck, int& acdim, CharField coefName,
+            bool& labelsPresent, int ddset, CharArrayRef setNames, std::span<int> firstSameSet,
+            CharArrayRef codes, std::span<int> setSizes, std::span<int> elad, int tableEntries,
+            std::string_view limitName, CharArrayRef table, const LateWork& work, CharField errtxt) {
+    readRealArray(unit, header, array, d, s, c, echo, longName, readLabelling, argCountCheck, acdim, coefName,
+              labelsPresent, ddset, setNames, firstSameSet, codes, setSizes, elad, tableEntries, limitName, table,
+              0, {}, 1, &work, errtxt);
 }
 
 // Reads a real array without its labelling.

@@ -10,6 +10,8 @@
 // and copied into the section from there.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -34,6 +36,22 @@ void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span
             std::span<int> elad, int tableEntries, std::string_view limitName,
             CharArrayRef table, int dwork, std::span<float> work, int workStart,
             services::CharField errtxt);
+
+// A work vector given only when a read needs one: asked for room for
+// VALUES values, it sets WORK and DWORK and answers true, or sets the error
+// text and answers false.
+using LateWork = std::function<bool(std::int64_t values, std::span<float>& work, int& dwork,
+                                    services::CharField errtxt)>;
+
+// fgr7ce with a work vector that WORK gives (from its first element) only
+// when the values cannot go straight into the section.
+void fgr7ce(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,
+            std::span<const int, 7> s, std::span<int, 7> c, bool echo,
+            services::CharField longName, bool readLabelling, bool& argCountCheck, int& acdim,
+            services::CharField coefName, bool& labelsPresent, int ddset, CharArrayRef setNames,
+            std::span<int> firstSameSet, CharArrayRef codes, std::span<int> setSizes,
+            std::span<int> elad, int tableEntries, std::string_view limitName,
+            CharArrayRef table, const LateWork& work, services::CharField errtxt);
 
 // fgr7ce without reading the labelling.
 void fgtr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> d,

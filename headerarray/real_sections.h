@@ -27,6 +27,9 @@ using Seven = std::array<int, 7>;
 // quiet one: it raises no floating-point flag, not even for NaN.
 inline bool countsAsNonZero(float v) { return std::islessgreater(v, 0.0f); }
 
+// The most dimensions an array has.
+inline constexpr int kMaxDimensions = 7;
+
 // The largest element count the products below report; larger ones are
 // held at it.
 inline constexpr std::int64_t kHugeCount = std::int64_t{1} << 62;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "headerarray/echo.h"
+#include "headerarray/header_index.h"
 #include "headerarray/header_checks.h"
 #include "headerarray/labelling.h"
 #include "headerarray/real_sections.h"
@@ -33,7 +34,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kDimensions = 7;
 // Records of a direct-access file hold this many values fewer than MMRECL,
 // records of a sequential file this many.
 constexpr int kDirectOverhead = 20;
@@ -42,7 +42,7 @@ constexpr int kSequentialOverhead = 4;
 // positions are 4-byte integers.
 constexpr double kSparseSizeLimit = 2147483648.0;
 // The longest echo line.
-constexpr int kEchoLineLimit = 200;
+constexpr int kWriteEchoLineLimit = 200;
 
 // Appends the bytes of ITEM to BYTES.
 template <class T>
@@ -90,7 +90,7 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
             storage = "SPSE";
     }
 
-    const int ndim = kDimensions;
+    const int ndim = detail::kMaxDimensions;
     if (!detail::writeChecked(unit,
                               {textBytes(detail::kRecordBlanks), textBytes(type), textBytes(storage),
                                textBytes(longName70.view()), itemBytes(ndim),
@@ -101,12 +101,12 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
     }
 
     if (labelled) {
-        if (acdim < 0 || acdim > kDimensions) {
+        if (acdim < 0 || acdim > detail::kMaxDimensions) {
             failHere(errtxt, "E-Unexpected ACDIM", name, true);
             return;
         }
         if (argCountCheck) {
-            for (int k = acdim; k < kDimensions; ++k) {
+            for (int k = acdim; k < detail::kMaxDimensions; ++k) {
                 if (c[static_cast<std::size_t>(k)] > 1) {
                     failHere(errtxt, "E-ACDIM,ARDIM problem", name, true);
                     return;
@@ -132,7 +132,7 @@ void put7re(int unit, std::string_view header, std::span<const float> array,
     if (failedWithTrace(errtxt, name)) return;
 
     if (echo && !detail::isHousekeepingHeader(header)) {
-        rprwhs("w", "r", kDimensions, c, true, header, kEchoLineLimit, errtxt);
+        rprwhs("w", "r", detail::kMaxDimensions, c, true, header, kWriteEchoLineLimit, errtxt);
         failedWithTrace(errtxt, name);
     }
 }
@@ -168,19 +168,19 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     // KDIM: the leading dimensions whose product fits in one record.
     int kdim = 0;
     std::int64_t inner = 1;  // c1 x ... x cKDIM
-    for (int k = 0; k < kDimensions; ++k) {
+    for (int k = 0; k < detail::kMaxDimensions; ++k) {
         const std::int64_t product = inner * c[static_cast<std::size_t>(k)];
         if (product > perRecord) break;
         inner = product;
         kdim = k + 1;
     }
     // M: the slices of dimension KDIM + 1 per block.
-    const std::int64_t slices = kdim < kDimensions ? perRecord / inner : 1;
+    const std::int64_t slices = kdim < detail::kMaxDimensions ? perRecord / inner : 1;
     std::int64_t blocks = 1;
-    if (kdim < kDimensions) {
+    if (kdim < detail::kMaxDimensions) {
         const std::int64_t runLength = c[static_cast<std::size_t>(kdim)];
         blocks = (runLength + slices - 1) / slices;
-        for (int k = kdim + 1; k < kDimensions && blocks > 0; ++k) {
+        for (int k = kdim + 1; k < detail::kMaxDimensions && blocks > 0; ++k) {
             blocks *= c[static_cast<std::size_t>(k)];
             blocks = std::min(blocks, detail::kHugeCount);
         }
@@ -216,7 +216,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         return false;
     };
 
-    const int dims = kDimensions;
+    const int dims = detail::kMaxDimensions;
     auto counter = static_cast<std::int32_t>(nrec);
     if (direct) {
         bytes.clear();
@@ -227,6 +227,8 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     } else if (!batched(batch.add({textBytes(blanks), itemBytes(counter), itemBytes(dims),
                                    platform::asBytes(c)}))) {
         return;
+    } else {
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
     }
     --counter;
 
@@ -268,16 +270,18 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             return true;
         }
         if (!batched(batch.add({textBytes(blanks), itemBytes(counter), rangeBytes}))) return false;
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
         --counter;
         if (!batched(batch.add({textBytes(blanks), itemBytes(counter), detail::somewhere(valueBytes)})))
             return false;
+        detail::noteWrittenRecord(unit, {textBytes(blanks), itemBytes(counter)});
         --counter;
         // Values gathered in the work vector go out before it is reused.
         return values.data() != work.data() || batched(batch.send());
     };
 
     Seven first{}, last{};
-    if (kdim == kDimensions) {
+    if (kdim == detail::kMaxDimensions) {
         for (std::size_t k = 0; k < 7; ++k) {
             first[k] = 1;
             last[k] = c[k];
@@ -294,7 +298,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
     Seven index{1, 1, 1, 1, 1, 1, 1};
     const auto run = static_cast<std::size_t>(kdim);
     for (bool more = blocks > 0; more;) {
-        for (int k = kdim + 1; k < kDimensions; ++k) {
+        for (int k = kdim + 1; k < detail::kMaxDimensions; ++k) {
             first[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
             last[static_cast<std::size_t>(k)] = index[static_cast<std::size_t>(k)];
         }
@@ -305,7 +309,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
         }
         // The next index of the dimensions above KDIM + 1, the lowest fastest.
         int k = kdim + 1;
-        for (; k < kDimensions; ++k) {
+        for (; k < detail::kMaxDimensions; ++k) {
             auto& i = index[static_cast<std::size_t>(k)];
             if (i < c[static_cast<std::size_t>(k)]) {
                 ++i;
@@ -313,7 +317,7 @@ void wr7rm(int unit, std::string_view access, std::string_view blanks, int first
             }
             i = 1;
         }
-        more = k < kDimensions;
+        more = k < detail::kMaxDimensions;
     }
     if (!batched(batch.send())) return;
     // The last record written holds 1.

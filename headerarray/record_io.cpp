@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "headerarray/header_index.h"
 #include "headerarray/header_search.h"
 
 #include "platform/io_status.h"
@@ -43,7 +44,10 @@ void reportStoppedRead(int unit, bool endOfFile, int status, CharField errtxt) {
 
 bool writeChecked(int unit, std::initializer_list<std::span<const char>> parts, CharField errtxt) {
     const int status = platform::writeRecordParts(unit, parts);
-    if (status == 0) return true;
+    if (status == 0) {
+        noteWrittenRecord(unit, parts);
+        return true;
+    }
     services::qvwerr(unit, status, errtxt);
     return false;
 }

@@ -38,7 +38,7 @@ namespace {
 constexpr int kKindInt = 4;
 constexpr int kKindReal = 4;
 constexpr std::size_t kCommentLength = 80;
-constexpr std::size_t kLongestBlanks = 200;
+constexpr std::size_t kLongestSparseBlanks = 200;
 
 // The sparse head record as read.
 struct SparseHead {
@@ -404,7 +404,7 @@ void rd7rs1(int unit, int room, std::span<float> array, std::span<const int, 7> 
 void rd7rb1(int unit, std::string_view blanks, int room, std::span<float> array, int start,
             std::span<int, 7> outDims, CharField errtxt) {
     constexpr std::string_view name = "RD7RB1";
-    if (blanks.size() > kLongestBlanks) {
+    if (blanks.size() > kLongestSparseBlanks) {
         failHere(errtxt, "E-Blanks too long", name, true);
         return;
     }

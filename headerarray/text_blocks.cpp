@@ -72,7 +72,7 @@ std::string_view blockLongName(std::string_view header) {
 }
 
 // Reports a read on UNIT that failed with STATUS, with the trace.
-void readFailed(int unit, int status, CharField errtxt) {
+void textReadFailed(int unit, int status, CharField errtxt) {
     services::reportReadFailure(unit, status, errtxt);
     services::peretm(kName, errtxt);
 }
@@ -102,7 +102,7 @@ bool readSourceLine(Side side, int unit, int k, int recordLength, CharField line
         return true;
     }
     if (status != 0) {
-        readFailed(unit, status, errtxt);
+        textReadFailed(unit, status, errtxt);
         return false;
     }
     return true;
@@ -131,7 +131,7 @@ bool readBlockHead(int unit, int& n, int& l, CharField errtxt) {
     char blanks[4];
     const int status = platform::readRecordParts(unit, {blanks, itemBytes(n), itemBytes(l)});
     if (status != 0) {
-        readFailed(unit, status, errtxt);
+        textReadFailed(unit, status, errtxt);
         return false;
     }
     return true;
@@ -146,7 +146,7 @@ bool readBlockLine(int unit, int l, CharField line, CharField errtxt) {
     const int status =
         platform::readRecordParts(unit, {blanks, std::span<char>(line.data(), length)});
     if (status != 0) {
-        readFailed(unit, status, errtxt);
+        textReadFailed(unit, status, errtxt);
         return false;
     }
     return true;
@@ -284,7 +284,7 @@ bool checkedStringCount(int haUnit, std::string_view header, int count, int& str
     const int status =
         detail::peekRecord(haUnit, {blanks, itemBytes(recordsLeft), itemBytes(total)});
     if (status != 0) {
-        readFailed(haUnit, status, errtxt);
+        textReadFailed(haUnit, status, errtxt);
         return false;
     }
     services::tsteqi(total, count, "E 3 620", errtxt);

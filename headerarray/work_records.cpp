@@ -12,7 +12,7 @@ using services::CharField;
 namespace {
 
 // The three integers before the elements count against the record limit.
-constexpr int kReserved = 3;
+constexpr int kWorkReserved = 3;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ constexpr int kReserved = 3;
 void wr1i1(int unit, int dim, std::span<const int> array, int s, int n, int recordLimit,
            CharField errtxt) {
     detail::writeValueChain(unit, dim, valuesOut(array), s, n,
-                            detail::valuesPerRecord(recordLimit, kReserved, false, sizeof(int)),
+                            detail::valuesPerRecord(recordLimit, kWorkReserved, false, sizeof(int)),
                             std::nullopt, "WR1I1", errtxt);
 }
 
@@ -28,7 +28,7 @@ void wr1i1(int unit, int dim, std::span<const int> array, int s, int n, int reco
 void wr1r1(int unit, int dim, std::span<const float> array, int s, int n, int recordLimit,
            CharField errtxt) {
     detail::writeValueChain(unit, dim, valuesOut(array), s, n,
-                            detail::valuesPerRecord(recordLimit, kReserved, false, sizeof(float)),
+                            detail::valuesPerRecord(recordLimit, kWorkReserved, false, sizeof(float)),
                             std::nullopt, "WR1R1", errtxt);
 }
 
@@ -36,7 +36,7 @@ void wr1r1(int unit, int dim, std::span<const float> array, int s, int n, int re
 void wr1c1(int unit, int dim, services::CharArrayView array, int s, int n, int recordLimit,
            CharField errtxt) {
     detail::writeValueChain(unit, dim, valuesOut(array), s, n,
-                            detail::valuesPerRecord(recordLimit, kReserved, true, array.length),
+                            detail::valuesPerRecord(recordLimit, kWorkReserved, true, array.length),
                             std::nullopt, "WR1C1", errtxt);
 }
 

@@ -20,8 +20,12 @@ namespace {
 // bytes are read ahead: a record's trailing length and the next leading
 // one, so that a run of large records is read without a second copy.
 constexpr std::size_t kReadAheadAfterDirect = 8;
-// The bytes of the first refill after a large piece was read straight.
+// The bytes of the first refill after a large piece was read straight, or
+// after the position moved far.
 constexpr std::size_t kShortRefill = 512;
+// A move of the position this far past the buffer is far: a full buffer
+// read there would hold only a few records of that size.
+constexpr auto kFarSkip = static_cast<std::int64_t>(BufferedFile::kBufferSize / 4);
 
 // The errno value that readers of byte streams take for the end of a file.
 constexpr int kErrnoTakenForEndOfFile = 80;
@@ -115,6 +119,11 @@ int BufferedFile::beginReading() {
     return 0;
 }
 
+void BufferedFile::countRead(ssize_t bytes) {
+    ++readCalls_;
+    if (bytes > 0) bytesRead_ += static_cast<std::uint64_t>(bytes);
+}
+
 // Replaces the consumed buffer by the bytes that follow it.
 int BufferedFile::refill() {
     start_ += static_cast<std::int64_t>(length_);
@@ -123,6 +132,7 @@ int BufferedFile::refill() {
     shortRefill_ = false;
     for (;;) {
         ssize_t got = ::pread(fd_, buffer_.get(), want, start_);
+        countRead(got);
         if (got < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -158,6 +168,7 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
         length_ = next_ = 0;
         iovec parts[2] = {{dst, n}, {buffer_.get(), kReadAheadAfterDirect}};
         ssize_t r = ::preadv(fd_, parts, 2, offset);
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -239,13 +250,18 @@ int BufferedFile::readLine(std::string& dst, bool& any) {
 
 int BufferedFile::skip(std::int64_t n) {
     if (int status = beginReading()) return status;
-    if (n <= static_cast<std::int64_t>(length_ - next_)) {
+    const auto avail = static_cast<std::int64_t>(length_ - next_);
+    if (n <= avail) {
         next_ += static_cast<std::size_t>(n);
         return 0;
     }
     start_ = position() + n;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
+    // Passing over much of a large record: only its trailing length and the
+    // head of the next record are wanted next, as when a search passes over
+    // records (a full buffer would hold less than a few such records).
+    if (n - avail >= kFarSkip) shortRefill_ = true;
     return 0;
 }
 
@@ -255,6 +271,10 @@ int BufferedFile::seek(std::int64_t offset) {
         next_ = static_cast<std::size_t>(offset - start_);
         return 0;
     }
+    // A jump back, or far ahead (to a record found by an index, or past
+    // records read straight), reads only a few bytes at first.
+    const std::int64_t from = start_ + static_cast<std::int64_t>(length_);
+    if (offset < start_ || offset - from >= kFarSkip) shortRefill_ = true;
     start_ = offset;
     length_ = next_ = 0;
     mode_ = Mode::Idle;
@@ -266,6 +286,7 @@ int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::siz
     if (int status = endWriting()) return status;
     while (got < n) {
         ssize_t r = ::pread(fd_, dst + got, n - got, offset + static_cast<std::int64_t>(got));
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -290,6 +311,7 @@ int BufferedFile::readGatheredAt(std::int64_t offset, const iovec* parts, std::s
         batch[0] = head;
         ssize_t r = ::preadv(fd_, batch.data(), static_cast<int>(n),
                              offset + static_cast<std::int64_t>(got));
+        countRead(r);
         if (r < 0) {
             if (errno == EINTR) continue;
             return errnoStatus();
@@ -325,6 +347,7 @@ int BufferedFile::findNewLineBefore(std::int64_t offset, std::int64_t& found) {
         std::size_t got = 0;
         while (got < want) {
             ssize_t r = ::pread(fd_, buffer_.get() + got, want - got, begin + static_cast<std::int64_t>(got));
+            countRead(r);
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return errnoStatus();
@@ -459,6 +482,16 @@ int BufferedFile::truncateHere() {
 
 void BufferedFile::discardPending() {
     if (mode_ == Mode::Writing) length_ = 0;
+}
+
+int BufferedFile::sync() {
+    if (int status = flush()) return status;
+    while (::fdatasync(fd_) != 0) {
+        // A device or pipe that cannot be synced holds nothing to lose.
+        if (errno == EINVAL || errno == EROFS) return 0;
+        if (errno != EINTR) return errnoStatus();
+    }
+    return 0;
 }
 
 int BufferedFile::close() {

@@ -91,9 +91,17 @@ public:
     // Cuts the file at the position (pending bytes written first).
     int truncateHere();
 
+    // The read system calls made on the file so far, and the bytes they
+    // brought in.
+    std::uint64_t readCalls() const { return readCalls_; }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
     // For tests: BYTES more bytes may be written; writing beyond them fails
     // with ENOSPC, as on a full disk.
     void limitWrites(std::int64_t bytes) { writeRoom_ = bytes; }
+    // Writes the pending bytes and has the system put the file on its disk,
+    // so that a failure it would report only at the close shows now.
+    int sync();
 
     // The status of the first failed write, kept until the file is closed.
     int sticky() const { return sticky_; }
@@ -124,14 +132,20 @@ private:
     std::int64_t start_ = 0;  // file offset of buffer_[0]
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes
     std::size_t next_ = 0;    // Reading: the next byte to hand out
-    // True after a large piece went straight to the caller: the next refill
-    // reads only a few bytes, since large records tend to follow one
-    // another with small ones between them (the short record and the
-    // head of the next large one then come in without a second copy of
-    // the large one's values).
+    // True after a large piece went straight to the caller, or after the
+    // position moved far (a skip or a seek of a quarter of a buffer or
+    // more past it, or a seek back): the next refill reads only a few bytes,
+    // since large records tend to follow one another with small ones
+    // between them (the short record and the head of the next large one
+    // then come in without a second copy of the large one's values), and a
+    // search that passes over records wants only their heads.
     bool shortRefill_ = false;
     int sticky_ = 0;
     std::int64_t writeRoom_ = -1;  // bytes left before writes fail; -1: no limit
+    std::uint64_t readCalls_ = 0;
+    std::uint64_t bytesRead_ = 0;
+    // Counts one read system call that answered BYTES (below 0: failed).
+    void countRead(ssize_t bytes);
 };
 
 // The status for the errno of a failed system call (never 0, never a value

@@ -2,6 +2,7 @@
 #include "platform/console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,8 @@ bool readLine(std::string& line, std::size_t most) {
 }
 
 void flush() { std::fflush(stdout); }
+
+void keepRunningOnClosedPipes() { std::signal(SIGPIPE, SIG_IGN); }
 
 void exitProcess(int status) {
     const bool complete = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;

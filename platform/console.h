@@ -26,6 +26,10 @@ void writeErrorLine(std::string_view line);
 bool readLine(std::string& line, std::size_t most);
 // Flushes the terminal.
 void flush();
+// From now on a write to a pipe whose reader has gone (standard output
+// piped into a program that stopped reading) fails with EPIPE, reported as
+// any failed write, instead of ending the process at once.
+void keepRunningOnClosedPipes();
 // Flushes both streams and ends the process with STATUS, or with 1 when
 // STATUS is 0 and the terminal's output could not all be written.
 [[noreturn]] void exitProcess(int status);

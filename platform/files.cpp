@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/buffered_file.h"
 #include "platform/console.h"
@@ -39,18 +41,90 @@ struct Unit {
     mode_t mode = 0;
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
+    bool failClosing = false;  // the test hook of failClosingOf
+    // What unitFacts tells (see there).
+    std::uint64_t connection = 0;
+    bool created = false;
+    bool rewritten = false;
+    std::uint64_t writes = 0;
+    std::uint64_t recordsWritten = 0;
 };
 
-// The test hook of failWritesAfter: the last name component of the files
-// whose writing is limited, and their room.
-struct WriteLimit {
-    std::string fileName;
+// True for a unit whose regular file this run writes.
+bool isOutput(const Unit& u) { return u.writable && S_ISREG(u.mode); }
+
+// The test hooks: the last name component of the files whose writing is
+// limited (failWritesAfter) and their room, and of the files whose
+// syncing and closing fail (failClosingOf).
+struct TestFaults {
+    std::string limitedName;
     std::int64_t bytes = 0;
+    std::string closingName;
 };
 
-WriteLimit& writeLimit() {
-    static WriteLimit limit;
-    return limit;
+TestFaults& testFaults() {
+    static TestFaults faults;
+    return faults;
+}
+
+// A file that this run wrote and has closed: its full name, its identity,
+// and a descriptor of it that keeps its lock for the rest of the run (and
+// keeps the identity from being given to another file).
+struct WrittenFile {
+    std::string fullName;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int lockFd = -1;
+};
+
+// The most written files whose locks are kept; beyond them the oldest is
+// let go, so that a long run (or a test process) holds few descriptors.
+constexpr std::size_t kMostWrittenFiles = 64;
+
+std::vector<WrittenFile>& writtenFiles() {
+    static std::vector<WrittenFile> files;
+    return files;
+}
+
+// Lets go of the written files that ERASE picks, releasing their locks.
+template <class Pick>
+void forgetWritten(Pick erase) {
+    std::vector<WrittenFile>& files = writtenFiles();
+    for (auto it = files.begin(); it != files.end();) {
+        if (erase(*it)) {
+            ::close(it->lockFd);
+            it = files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void forgetWrittenIdentity(dev_t device, ino_t inode) {
+    forgetWritten([&](const WrittenFile& w) { return w.device == device && w.inode == inode; });
+}
+
+// Keeps the lock and identity of the output U, about to be closed, among
+// the written files.
+void rememberWritten(const Unit& u) {
+    const int fd = ::fcntl(u.file->fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    forgetWritten([&](const WrittenFile& w) {
+        return w.fullName == u.fullName || (w.device == u.device && w.inode == u.inode);
+    });
+    std::vector<WrittenFile>& files = writtenFiles();
+    if (files.size() >= kMostWrittenFiles) {
+        ::close(files.front().lockFd);
+        files.erase(files.begin());
+    }
+    files.push_back({u.fullName, u.device, u.inode, fd});
+}
+
+// The absolute name of PATH, as the unit table keeps it.
+std::string fullNameOf(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
 }
 
 // Files still open when the process ends are flushed and closed as the
@@ -106,7 +180,9 @@ std::int32_t int32From(const char* bytes) {
 int startWriting(Unit& u) {
     BufferedFile& f = *u.file;
     u.atEnd = false;
+    ++u.writes;
     if (f.writing()) return 0;
+    if (f.position() < f.size()) u.rewritten = true;
     bool endOpenLine = false;
     std::int64_t here = f.position();
     if (u.kind == FileKind::Formatted && here > 0) {
@@ -136,7 +212,8 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     case OpenStatus::Old: flags |= O_RDONLY; break;
     case OpenStatus::OldReadWrite: flags |= O_RDWR; break;
     case OpenStatus::New: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-    case OpenStatus::Replace: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    // Emptied only once it is locked (below).
+    case OpenStatus::Replace: flags |= O_RDWR | O_CREAT; break;
     }
     // Opened without waiting (a FIFO would wait for its other end), then
     // used as any other file.
@@ -152,21 +229,43 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
         ::close(fd);
         return EISDIR;
     }
+    // A regular file opened for writing is locked while the run writes it,
+    // so that another run neither replaces it nor writes it meanwhile; one
+    // that another process holds locked is not written. The lock this run
+    // kept for it since an earlier close passes to the new descriptor.
+    if (status != OpenStatus::Old && S_ISREG(info.st_mode)) {
+        forgetWrittenIdentity(info.st_dev, info.st_ino);
+        int failed = 0;
+        // A file system without locks (ENOLCK, EOPNOTSUPP) is written
+        // unlocked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            failed = EWOULDBLOCK;
+        } else if (status == OpenStatus::Replace && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+            failed = detail::errnoStatus();
+        }
+        if (failed) {
+            ::close(fd);
+            return failed;
+        }
+        if (status == OpenStatus::Replace) info.st_size = 0;
+    }
 
     auto u = std::make_unique<Unit>();
     u->file = std::make_unique<BufferedFile>(fd, static_cast<std::int64_t>(info.st_size));
     u->kind = kind;
     u->writable = status != OpenStatus::Old;
     u->recordLength = kind == FileKind::Direct ? recordLength : 0;
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(path, ec);
-    u->fullName = ec ? path : full.lexically_normal().string();
+    u->fullName = fullNameOf(path);
     u->device = info.st_dev;
     u->inode = info.st_ino;
     u->mode = info.st_mode;
-    const WriteLimit& limit = writeLimit();
-    if (!limit.fileName.empty() && std::filesystem::path(path).filename() == limit.fileName)
-        u->file->limitWrites(limit.bytes);
+    static std::uint64_t connections = 0;
+    u->connection = ++connections;
+    u->created = status == OpenStatus::New || status == OpenStatus::Replace;
+    const TestFaults& faults = testFaults();
+    const std::filesystem::path last = std::filesystem::path(path).filename();
+    if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
+    u->failClosing = !faults.closingName.empty() && last == faults.closingName;
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -188,7 +287,13 @@ int closeUnit(int unit, CloseMode mode) {
     if (mode == CloseMode::Delete && S_ISREG(u->mode) && unitNamesItsFile(*u) &&
         ::unlink(u->fullName.c_str()) != 0 && errno != ENOENT && !status)
         status = detail::errnoStatus();
+    if (mode == CloseMode::Keep && isOutput(*u) && unitNamesItsFile(*u))
+        rememberWritten(*u);
+    else
+        forgetWrittenIdentity(u->device, u->inode);
     int closed = u->file->close();
+    // The hook fails a close that keeps what was written.
+    if (!closed && u->failClosing && mode == CloseMode::Keep) closed = EIO;
     if (!status) status = closed;
     return status;
 }
@@ -204,6 +309,19 @@ int flushUnit(int unit) {
                                  u))
         return status;
     return u->file->flush();
+}
+
+int syncUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    if (u->failClosing) {
+        const int flushed = u->file->flush();
+        return flushed ? flushed : EIO;
+    }
+    return u->file->sync();
 }
 
 int flushAllUnits() {
@@ -287,7 +405,58 @@ void markFailureReported(int unit) {
 }
 
 void failWritesAfter(std::string_view fileName, std::int64_t bytes) {
-    writeLimit() = {std::string(fileName), bytes};
+    testFaults().limitedName = fileName;
+    testFaults().bytes = bytes;
+}
+
+void failClosingOf(std::string_view fileName) { testFaults().closingName = fileName; }
+
+bool unitIsOutput(int unit) { return isFileUnit(unit) && slotOf(unit) && isOutput(*slotOf(unit)); }
+
+bool lockedByAnotherProcess(std::string_view name) {
+    const std::string path(name);
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // The locks of this run's own files.
+    for (const auto& u : table().slots)
+        if (u && u->device == info.st_dev && u->inode == info.st_ino) return false;
+    for (const WrittenFile& w : writtenFiles())
+        if (w.device == info.st_dev && w.inode == info.st_ino) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+bool writePermitted(std::string_view name) {
+    const std::string path(name);
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return true;
+    // The superuser may write anything; the mode bits say whether the file
+    // is meant to be written at all.
+    if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool writtenFileLost(std::string_view name) {
+    const std::string full = fullNameOf(std::string(name));
+    for (const WrittenFile& w : writtenFiles()) {
+        if (w.fullName != full) continue;
+        struct stat info;
+        return ::stat(full.c_str(), &info) != 0 || info.st_dev != w.device || info.st_ino != w.inode;
+    }
+    return false;
+}
+
+void forgetWrittenFiles() {
+    forgetWritten([](const WrittenFile&) { return true; });
+}
+
+std::string runningProgramPath() {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
 }
 
 bool unitConnected(int unit) {
@@ -402,7 +571,9 @@ int writeRecordParts(int unit, std::initializer_list<std::span<const char>> part
     if (int status = f.write(itemBytes(length).data(), kMarkerSize)) return status;
     for (auto part : parts)
         if (int status = f.write(part.data(), part.size())) return status;
-    return f.write(itemBytes(length).data(), kMarkerSize);
+    if (int status = f.write(itemBytes(length).data(), kMarkerSize)) return status;
+    ++u->recordsWritten;
+    return 0;
 }
 
 void RecordBatch::copy(std::span<const char> bytes) {
@@ -430,6 +601,7 @@ int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
             copy(part);
     }
     copy(itemBytes(length));
+    ++records_;
     return pieces_.size() >= kMostPieces ? send() : 0;
 }
 
@@ -446,9 +618,11 @@ int RecordBatch::send() {
             parts.push_back({const_cast<char*>(at), p.length});
         }
         status = u->file->writeGathered(parts.data(), static_cast<int>(parts.size()));
+        if (!status) u->recordsWritten += records_;
     }
     pieces_.clear();
     copied_.clear();
+    records_ = 0;
     return status;
 }
 
@@ -614,6 +788,8 @@ int endFileUnit(int unit) {
             writableAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
         return status;
     u->atEnd = false;
+    ++u->writes;
+    if (u->file->position() < u->file->size()) u->rewritten = true;
     return u->file->truncateHere();
 }
 
@@ -642,6 +818,8 @@ int writeDirect(int unit, int record, std::span<const char> data) {
     if (static_cast<std::int64_t>(data.size()) > u->recordLength) return kStatusRecordTooLong;
     BufferedFile& f = *u->file;
     std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    ++u->writes;
+    if (offset < f.size()) u->rewritten = true;
     if (int status = f.writeAt(offset, data.data(), data.size())) return status;
     // The rest of the record is zero bytes.
     static const char zeros[4096] = {};
@@ -693,5 +871,40 @@ int writeByte(int unit, unsigned char value) {
 }
 
 int writeInt4(int unit, std::int32_t value) { return writeBytes(unit, itemBytes(value)); }
+
+// ---- What the layers above keep about a file ---------------------------------
+
+int unitFacts(int unit, UnitFacts& facts) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    facts.connection = u->connection;
+    facts.created = u->created;
+    facts.rewritten = u->rewritten;
+    facts.writes = u->writes;
+    facts.recordsWritten = u->recordsWritten;
+    facts.readCalls = u->file->readCalls();
+    facts.bytesRead = u->file->bytesRead();
+    return 0;
+}
+
+int unitPosition(int unit, std::int64_t& offset) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    offset = u->file->position();
+    return 0;
+}
+
+int positionUnit(int unit, std::int64_t offset) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Stream}, u))
+        return status;
+    if (offset < 0) return kStatusBadRecordNumber;
+    u->atEnd = false;
+    return u->file->seek(offset);
+}
 
 }  // namespace platform

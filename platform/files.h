@@ -86,7 +86,14 @@ enum class CloseMode { Keep, Delete };
 // ---- Connecting and disconnecting ------------------------------------------
 
 // Connects the file NAME to UNIT as a file of KIND, positioned at its start.
-// The open never waits (a FIFO without a writer opens at once).
+// The open never waits (a FIFO without a writer opens at once). A regular
+// file opened for writing (any status but Old) is locked (an exclusive
+// advisory lock) before anything in it changes, and stays locked until it
+// is closed for good: a file closed with keep keeps its lock, held by the
+// layer, until the process ends, it is deleted or opened again by this
+// run, or many later files have been closed (see forgetWrittenFiles).
+// Opening for writing a file that another process holds locked fails with
+// EWOULDBLOCK, and leaves the file as it was.
 // RECORD_LENGTH is the record length in bytes of a Direct file (at least 1)
 // and is not used for the other kinds. A file already connected to UNIT is
 // closed (kept) first; if that close fails its status is returned and UNIT
@@ -107,6 +114,10 @@ int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
 
 // Writes the buffered output of UNIT to its file.
 int flushUnit(int unit);
+// Writes the buffered output of UNIT and has the system put the file on its
+// disk, so that a failure that the system would report only at the close
+// (a full disk under delayed allocation, a network file system) shows now.
+int syncUnit(int unit);
 
 // Whether a failure of the file now on UNIT has been reported to the user:
 // set by markFailureReported, cleared when the unit is connected anew, so
@@ -119,6 +130,11 @@ void markFailureReported(int unit);
 // component FILE_NAME takes BYTES bytes of writing; any write beyond them
 // fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
 void failWritesAfter(std::string_view fileName, std::int64_t bytes);
+// For tests: every file opened from now on whose name ends in the component
+// FILE_NAME takes its writes, but syncing it (syncUnit) and closing it with
+// keep fail with EIO, as on a file system that reports a lost write only
+// then. An empty FILE_NAME ends this.
+void failClosingOf(std::string_view fileName);
 
 // Flushes every unit; returns the first failure (sticky ones included), or
 // 0. For the end of the process.
@@ -161,6 +177,32 @@ bool sameFile(std::string_view a, std::string_view b);
 // True while the name under which the file on UNIT was opened still refers
 // to that file (it has been neither removed nor replaced).
 bool unitStillNamed(int unit);
+
+// True when UNIT holds a regular file opened for writing (an output).
+bool unitIsOutput(int unit);
+
+// True when NAME is a regular file that another process holds locked (a
+// file that another run is writing); the locks of this run's own files do
+// not count.
+bool lockedByAnotherProcess(std::string_view name);
+
+// False when NAME is an existing file that the run's user may not write: a
+// file without write permission for the user, or, for the superuser, who
+// may write anything, a file whose mode gives no one write permission.
+bool writePermitted(std::string_view name);
+
+// True when this run wrote a file under NAME, closed it with keep, and NAME
+// no longer refers to that file (it was removed or replaced meanwhile), so
+// that what the run wrote there is lost.
+bool writtenFileLost(std::string_view name);
+
+// Lets go of the files this run wrote and closed: their locks are released
+// and writtenFileLost no longer knows them. For tests, between runs made in
+// one process.
+void forgetWrittenFiles();
+
+// The full path of the running program; empty when it cannot be known.
+std::string runningProgramPath();
 
 // True when a file is connected to UNIT; always true for unit 0.
 bool unitConnected(int unit);
@@ -238,6 +280,7 @@ private:
     int unit_;
     std::vector<char> copied_;
     std::vector<Piece> pieces_;
+    std::uint64_t records_ = 0;  // records collected and not yet sent
 };
 
 // Reads the next record into DATA, which may be shorter than the record.
@@ -332,5 +375,40 @@ std::span<char> asWritableBytes(std::span<T, N> items) {
     static_assert(std::is_trivially_copyable_v<T> && !std::is_const_v<T>);
     return {reinterpret_cast<char*>(items.data()), items.size_bytes()};
 }
+
+// ---- What the layers above keep about a file ---------------------------------
+// (the header indexes of Header Array files, and tests of reading)
+
+// What the layer knows of the file on a unit.
+struct UnitFacts {
+    // The open that connected the file: a number that no other open in
+    // this process has (from 1).
+    std::uint64_t connection = 0;
+    // The open created the file or emptied it (New, Replace).
+    bool created = false;
+    // Since the open, a write began before the end of the file (so that it
+    // replaced or cut off what was there).
+    bool rewritten = false;
+    // The writes (of records, lines or bytes, and cuts) made since the open.
+    std::uint64_t writes = 0;
+    // Unformatted records written since the open.
+    std::uint64_t recordsWritten = 0;
+    // The read system calls made on the file since the open, and the bytes
+    // they brought in.
+    std::uint64_t readCalls = 0;
+    std::uint64_t bytesRead = 0;
+};
+
+// FACTS := what the layer knows of the file on UNIT. Returns a status.
+int unitFacts(int unit, UnitFacts& facts);
+
+// OFFSET := the position of the sequential file or byte stream on UNIT
+// (the byte offset of the next record, line or byte). Returns a status.
+int unitPosition(int unit, std::int64_t& offset);
+
+// Positions the sequential file or byte stream on UNIT at the byte OFFSET,
+// which must be the start of a record or line (a position unitPosition
+// gave), and clears the end-of-file condition. Returns a status.
+int positionUnit(int unit, std::int64_t offset);
 
 }  // namespace platform

@@ -1,9 +1,12 @@
-// Zeroed blocks from calloc; memory status from /proc/meminfo, with sysconf
-// as the fallback.
+// Zeroed blocks from calloc (large ones on huge pages where the system
+// gives them on request); memory status from /proc/meminfo, with sysconf as
+// the fallback.
 #include "platform/memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +78,24 @@ std::int64_t freePages() {
     return static_cast<std::int64_t>(pages) * size;
 }
 
+// The size of a huge page, and the smallest block asked to have them.
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::uint64_t kHugeBlock = std::uint64_t{4} << 20;
+
+// Asks the system to back the whole huge pages inside the large block
+// BLOCK of BYTES bytes with huge pages, where it gives them on request
+// (transparent huge pages in "madvise" mode): the first touch of a large
+// array then costs one page fault for 2 MB rather than one for every 4 kB.
+// A hint only: the bytes, zeroes, stay as they are, and a refusal changes
+// nothing.
+void preferHugePages(void* block, std::uint64_t bytes) {
+    if (bytes < kHugeBlock) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (start + static_cast<std::uintptr_t>(bytes)) & ~(kHugePage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 int allocateZeroed(std::uint64_t bytes, void*& block) {
@@ -84,6 +105,7 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
     static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
     void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
     if (p == nullptr) return kStatusAllocFailed;
+    preferHugePages(p, bytes);
     block = p;
     return kStatusOk;
 }

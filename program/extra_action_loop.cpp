@@ -31,8 +31,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-
 int exsUnit() { return command::runFileUnit(command::unit::kExs); }
 
 // What the read, write and display executor is handed on this pass: the
@@ -44,12 +42,16 @@ statements::ReadWriteContext readWriteContext() {
     return statements::readWriteContext(run, exsUnit());
 }
 
-// The files the executor opened or closed on the data-file units.
-void keepOpenFiles(const statements::ReadWriteContext& x) {
+// What the executor changed of the run context, kept for the rest of the
+// run: the files it opened or closed on the data-file units, and the
+// Display file's page number and the lines used on that page.
+void keepRunContext(const statements::ReadWriteContext& x) {
     command::DataFileUnits& u = m().dataUnits;
     u.LFNORD = x.readFile;
     u.LFNOWR = x.writeFile;
     u.LFFOWR.assign(std::string_view(&x.writeKind, 1));
+    zgdspi.Member4 = x.displayMember4;
+    zgdspi.Member5 = x.displayMember5;
 }
 
 // Reads the next code record: its action code.
@@ -103,7 +105,7 @@ void dispatch(const std::string& code) {
     c.echo = s.ECHORD;
     c.sertab = m().settings.ZemloElementStyle;
     statements::zgdeac(c, errorText());
-    keepOpenFiles(c.readWrite);
+    keepRunContext(c.readWrite);
     checkCall();
 }
 
@@ -111,13 +113,13 @@ void dispatch(const std::string& code) {
 void readWriteDisplay() {
     statements::ReadWriteContext x = readWriteContext();
     statements::zgscrs(x, errorText());
-    keepOpenFiles(x);
+    keepRunContext(x);
     checkCall();
 }
 
 // A set: the code record is stepped back over, so that the set executor
 // reads it as the tag of the set record.
-void setAction() {
+void runSetAction() {
     services::qvbsp(exsUnit(), 1, errorText());
     checkCall();
     tables::RunTables& r = tables::rvinc5;
@@ -144,7 +146,7 @@ void extraActionLoop() {
         } else if (code == "3t") {
             readWriteDisplay();
         } else if (code == "st") {
-            setAction();
+            runSetAction();
         } else if (code == "dn") {
             break;
         } else {

@@ -123,7 +123,9 @@ void errorEnd(Next entry) {
         services::peretm(kProgramKind, err);
     }
     // With the error text set, the closing routines close what they can and
-    // leave the text as it is.
+    // leave the text as it is; the scratch files the run made are deleted,
+    // as at a normal end.
+    deleteElementScratchFile();
     if (zgmain.switches.TABLESDONE) closeDataFiles();
     closeMainFiles();
 }

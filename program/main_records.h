@@ -348,4 +348,10 @@ struct MainProgram {
 };
 inline MainProgram zgmain;
 
+// The main program's record, as the blocks of the main program reach it.
+inline MainProgram& m() { return zgmain; }
+// Whether the run's solution method is WORD (as the settings hold it,
+// blank-padded).
+inline bool methodIs(std::string_view word) { return m().run.settings.Method.view() == word; }
+
 }  // namespace program

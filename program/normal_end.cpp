@@ -31,8 +31,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-
 bool moverSlotInUse() { return tables::zgmemwf.workFile(tables::slot::kMv).Use; }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "services/formatter.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
+#include "services/strings.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 
@@ -140,10 +142,8 @@ private:
             }
         }
         if (dolevl && first_) {
-            for (int v = 1; v <= t_.NUMVC; ++v) {
-                const int level = t_.vclev(v) ? 1 : 0;
-                if (level > 0) calculate(coefficient(level, "E 2 130"));
-            }
+            for (int v = 1; v <= t_.NUMVC; ++v)
+                if (t_.vclev(v)) calculate(levelsCoefficient(v));
         }
         const bool postPass = ps1_ || ps2_ || ps3_;
         const bool updates =
@@ -166,6 +166,22 @@ private:
                 }
             }
         }
+    }
+
+    // The coefficient that holds variable V's levels values: the one named
+    // by its vclevc text (letter case ignored). A name that is blank or
+    // names no coefficient is an internal error.
+    int levelsCoefficient(int v) const {
+        const std::string_view name = t_.vclevc(v).view();
+        const int names = static_cast<int>(std::min<std::int64_t>(numcs_, t_.csnam.size()));
+        bool found = false;
+        int position = 0;
+        if (services::trimmedLength(name) > 0 && names > 0) {
+            services::gicfd(name, names, t_.csnam.view(), 1, names, found, position, err_);
+            passed();
+        }
+        if (!found) internal("E-Unknown levels coefficient " + std::string(services::trimRight(name)));
+        return position;
     }
 
     // ---- Step 5: the backward sweep

@@ -42,7 +42,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
 PassState& p() { return zgmain.passes; }
 
 // The single-precision value 1 - 2**-21, held as a double: a SUBEND at
@@ -64,7 +63,6 @@ float readCpu() {
 bool preliminaryPass() { return zgpf1.Pass == 0; }
 bool fromExistingFiles() { return zgpf1.FromEquationsAndBcv; }
 bool postSimulation() { return zgpostsim1.Phase; }
-bool methodIs(std::string_view word) { return m().run.settings.Method.view() == word; }
 const command::RunSwitches& requests() { return m().run.switches; }
 
 // ---- The pass body
@@ -454,7 +452,9 @@ statements::GroupContext groupContext() {
 namespace {
 
 // A statement group with the run context of the pass; what the executors
-// changed of the context is taken back.
+// changed of the context is taken back: the files open on the data-file
+// units, the Display file's page number and the lines used on that page
+// (kept for the whole run), the range verdict.
 void runGroup(void (*group)(statements::GroupContext&, services::CharField)) {
     statements::GroupContext c = groupContext();
     group(c, errorText());
@@ -462,6 +462,8 @@ void runGroup(void (*group)(statements::GroupContext&, services::CharField)) {
     u.LFNORD = c.LFNORD;
     u.LFNOWR = c.LFNOWR;
     u.LFFOWR.assign(std::string_view(&c.LFFOWR, 1));
+    zgdspi.Member4 = c.DisplayMember4;
+    zgdspi.Member5 = c.DisplayMember5;
     m().switches.AllValuesInRange = c.AllValuesInRange;
     checkCall();
 }
@@ -495,6 +497,9 @@ void planPass() {
     q.MODELASSERT = h.Flag16Copy;
     q.ValueFiles = (requests().CvlWanted || command::zgslc1.Open || w.ClosureThird) && s.FSTPAS;
     q.ExtraPass = s.EXTRAPASS && udc;
+    // With the system-initiated coefficients written to the SLC or CVL
+    // file, every coefficient is marked, not only the main part.
+    q.AllCoefficients = m().run.switches.WriteSystemCoefficients;
     q.MainPartCount = m().NUCS;
     q.ReferencesInUse = h.NUMRIG;
     zgrftd(q, errorText());

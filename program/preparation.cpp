@@ -31,9 +31,7 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
 std::int64_t atLeastOne(std::int64_t n) { return std::max<std::int64_t>(1, n); }
-bool methodIs(std::string_view word) { return m().run.settings.Method.view() == word; }
 bool leapfrogMethod() { return methodIs("gragg ") || methodIs("midpt "); }
 
 // An allocator of the run tables given N elements (checked for its range).

@@ -35,9 +35,6 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-AuxiliaryHead& head() { return auxiliaryHead; }
-
 // The line of 50 plus signs that opens and closes the banner.
 constexpr std::string_view kBannerLine = R"(\n++++++++++++++++++++++++++++++++++++++++++++++++++)";
 

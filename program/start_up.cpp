@@ -12,6 +12,7 @@
 #include "command/statement_templates.h"
 #include "command/debug_options.h"
 #include "program/identity.h"
+#include "program/input_files.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/records/shared_records.h"
@@ -21,6 +22,7 @@
 #include "services/debug_options.h"
 #include "services/formatter.h"
 #include "services/memory_probe.h"
+#include "services/open_files.h"
 #include "services/random_numbers.h"
 #include "services/run_start.h"
 #include "statements/read_write_executor.h"
@@ -35,8 +37,6 @@ namespace {
 
 // The name of the model, the root of the run's default file names.
 constexpr std::string_view kModelName = "pulsar";
-
-MainProgram& m() { return zgmain; }
 
 }  // namespace
 
@@ -96,6 +96,8 @@ void setStartValues() {
 }
 
 void startServices() {
+    // No new file of the run may replace a file it reads.
+    services::setInputFileLister(listInputFiles);
     services::qvstrt(identityLine.view(), kYears, true, false, kProgramKind, kProgramVersion, errorText());
     checkCall();
     const services::BasicSettings& b = services::qvbas1;

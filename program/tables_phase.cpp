@@ -11,16 +11,19 @@
 #include "command/statement_store.h"
 #include "extra/extra_statements.h"
 #include "headerarray/matrices.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
+#include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/file_contents.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
+#include "services/unit_pool.h"
 #include "tables/auxiliary_files.h"
 #include "tables/set_elements.h"
 #include "tables/stores/model_tables.h"
@@ -32,11 +35,7 @@ namespace program {
 
 namespace {
 
-MainProgram& m() { return zgmain; }
-AuxiliaryHead& head() { return auxiliaryHead; }
-
 int tableUnit() { return command::runFileUnit(command::unit::kAuxTable); }
-
 
 // The fixed room added for the extra statements' sets and subsets and for
 // further actions and logical files.
@@ -294,10 +293,23 @@ void takeExtraStatements() {
     moveUpdatedDataLetter();
 }
 
+void deleteElementScratchFile() {
+    int& unit = m().El2Unit;
+    if (unit == 0) return;
+    // The error text being handled lets the close go on quietly whatever
+    // fails.
+    if (platform::unitConnected(unit)) services::clfile(unit, "delete", errorText());
+    services::FixedString own = services::newErrorText();
+    services::qvunit("end", unit, own);
+    unit = 0;
+}
+
 void completeTables() {
     tables::RunTables& r = tables::rvinc5;
     tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, m().El2Unit, errorText());
     checkCall();
+    // The EL2 file is deleted and its unit given back.
+    m().El2Unit = 0;
 
     RunSwitches& s = m().switches;
     command::OptionSettings& o = m().settings;

@@ -53,6 +53,9 @@ void moveUpdatedDataLetter();
 // The element names brought back, the model's switches combined with the
 // options, and every set's elements marked known.
 void completeTables();
+// For the error end: the EL2 scratch file of a run that failed between
+// writing it and reading it back is deleted, and its unit given back.
+void deleteElementScratchFile();
 
 // The whole tables phase.
 void modelTables();

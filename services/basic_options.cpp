@@ -28,7 +28,7 @@ namespace services {
 
 namespace {
 
-constexpr std::string_view kTrace = "QVPBOP";
+constexpr std::string_view kBasicOptionsTrace = "QVPBOP";
 // The length of the file names the options keep.
 constexpr std::size_t kNameLength = 512;
 // The length of a selection line of the dialogue.
@@ -58,10 +58,13 @@ OptionFiles& files() {
 
 // A selection that cannot be carried out: in batch mode, or while inputs
 // come from a Stored-input file, the run cannot go on; interactively the
-// account stands and the dialogue goes on. True when the call must fail.
-bool refused(bool bat, char sti, CharField err) {
+// account stands and the dialogue goes on. True when the call must fail,
+// with TEXT: a file named on the command line that could not be opened
+// says so; otherwise the run met input it cannot take in non-recovery
+// mode.
+bool refused(bool bat, char sti, CharField err, std::string_view text = kNonRecoveryError) {
     if (!bat && sti == 'n') return false;
-    failHere(err, kNonRecoveryError, kTrace, false);
+    failHere(err, text, kBasicOptionsTrace, false);
     return true;
 }
 
@@ -69,10 +72,10 @@ bool refused(bool bat, char sti, CharField err) {
 // one is given.
 bool takeUnit(int& unit, std::string_view width, CharField err) {
     qvunit("new", unit, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return false;
     if (!width.empty()) {
         qvunit(width, unit, err);
-        if (failedWithTrace(err, kTrace)) return false;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return false;
     }
     return true;
 }
@@ -80,7 +83,7 @@ bool takeUnit(int& unit, std::string_view width, CharField err) {
 // Gives UNIT back to the pool.
 bool giveBack(int unit, CharField err) {
     qvunit("end", unit, err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kBasicOptionsTrace);
 }
 
 // The unit of the LOG file in use.
@@ -96,10 +99,10 @@ int logUnitInUse(CharField err) {
 bool askLogMode(char& mode, CharField err) {
     qvto2(" Do you want output to go both to the terminal%s", "  or just to the log file  [L]?  %s",
           " and the log file   [B]", "([B] is the default)", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return false;
     FixedString answer(1);
     ansck(answer, "bl ", err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return false;
     mode = answer[0] == 'l' ? 'l' : 'b';
     return true;
 }
@@ -110,8 +113,8 @@ void invalidOption(bool bat, char sti, CharField effect, CharField err) {
         return;
     }
     qvto(R"(\n Invalid option)", err);
-    if (failedWithTrace(err, kTrace)) return;
-    failHere(err, kNonRecoveryError, kTrace, false);
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
+    failHere(err, kNonRecoveryError, kBasicOptionsTrace, false);
 }
 
 // ---- Deselecting ------------------------------------------------------------
@@ -133,12 +136,12 @@ void deselect(std::string_view code, bool& bat, bool& bpr, char sti, bool& sif, 
         qvto(adding ? R"(\n Cannot turn off adding to Stored-input file.)"
                     : R"(\n Cannot turn off Stored-input file input.)",
              err);
-        if (failedWithTrace(err, kTrace)) return;
-        failHere(err, kNonRecoveryError, kTrace, false);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
+        failHere(err, kNonRecoveryError, kBasicOptionsTrace, false);
     } else if (code == "sif") {
         if (sif) {
             clseq(kept.sifUnit, "delete", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             qvssif(false, kept.sifUnit);
             if (!giveBack(kept.sifUnit, err)) return;
         }
@@ -151,9 +154,9 @@ void deselect(std::string_view code, bool& bat, bool& bpr, char sti, bool& sif, 
         }
         if (log) {
             clseq(kept.logUnit, "delete", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             qvslog(false, kept.logUnit, 'n', err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             if (!giveBack(kept.logUnit, err)) return;
         }
         log = false;
@@ -162,10 +165,10 @@ void deselect(std::string_view code, bool& bat, bool& bpr, char sti, bool& sif, 
         bool open = false;
         int unit = 0;
         qvrpt(open, unit, err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
         if (open) {
             clseq(unit, "delete", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             qvsrpt(false, unit);
             // The closed file's unit goes back to the pool, as for the
             // other files closed here.
@@ -196,8 +199,8 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
     BasicSettings& b = qvbas1;
     if (sti != 'n') {
         qvto(" Input is already being taken from a Stored-input file.", err);
-        if (failedWithTrace(err, kTrace)) return;
-        failHere(err, kNonRecoveryError, kTrace, false);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
+        failHere(err, kNonRecoveryError, kBasicOptionsTrace, false);
         return;
     }
     const bool named = !adding && b.StiGiven;
@@ -214,7 +217,7 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
     if (!takeUnit(unit, "", err)) return;
     if (!named) {
         qvto(R"(\n STORED-INPUT FILE TO USE)", err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
     }
     // The Creation Information of the Stored-input file is not reported.
     qvseci(false);
@@ -230,11 +233,11 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
         if (!isError(err)) opfile(unit, "wro", "formatted", b.StiName, opened, err);
     }
     qvseci(true);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
 
     if (!opened) {
         effect.assign("(Not taking inputs from a Stored-input file)");
-        if (refused(bat, sti, err)) return;
+        if (refused(bat, sti, err, named ? "E-Unable to open Stored-input file" : kNonRecoveryError)) return;
         giveBack(unit, err);
         return;
     }
@@ -245,7 +248,7 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
         if (sif) {
             // The answers now go to the end of the Stored-input file.
             clseq(kept.sifUnit, "delete", err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             if (!giveBack(kept.sifUnit, err)) return;
             qvssif(false, kept.sifUnit);
             sif = false;
@@ -255,13 +258,13 @@ void selectStoredInput(bool adding, bool& bat, char& sti, bool& sif, bool log, C
         sti = 'u';
         if (log) {
             const int logUnit = logUnitInUse(err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             qvslog(true, logUnit, mode, err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
         }
     }
     qvssti(sti, unit, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bat = true;
     qvsrec(false);
 }
@@ -271,10 +274,10 @@ void selectSif(bool& bat, char sti, bool& sif, CharField effect, CharField err) 
     int unit = 0;
     if (!takeUnit(unit, "w512", err)) return;
     qvto(R"(\n FILE TO STORE INPUTS ON)", err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
     opfile(unit, "nwk", "formatted", kept.sifName, opened, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not storing inputs on a file)");
         if (refused(bat, sti, err)) return;
@@ -289,7 +292,7 @@ void selectSif(bool& bat, char sti, bool& sif, CharField effect, CharField err) 
     qvsrec(false);
     // Used later as a Stored-input file, the file starts in batch mode.
     qvtow('f', unit, 'a', R"(bat  !  This runs the program in "batch" mode)", err);
-    failedWithTrace(err, kTrace);
+    failedWithTrace(err, kBasicOptionsTrace);
 }
 
 void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::string_view ident,
@@ -298,7 +301,7 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     BasicSettings& b = qvbas1;
     if (log) {
         qvto(" There is already a log file in use.", err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
         refused(bat, sti, err);
         return;
     }
@@ -314,7 +317,7 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
             // the run.
             bool recovery = false;
             qvrec(recovery, err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
             qvsrec(false);
             const bool asked = askLogMode(mode, err);
             qvsrec(recovery);
@@ -329,17 +332,18 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     bool opened = false;
     if (b.LogGiven || b.LonGiven) {
         qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
         opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
     } else {
         qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
         opfile(unit, "nwk", "formatted", b.LogName, opened, err);
     }
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not sending output to a log file)");
-        if (refused(bat, sti, err)) return;
+        if (refused(bat, sti, err, b.LogGiven || b.LonGiven ? "E-Unable to open log file" : kNonRecoveryError))
+            return;
         giveBack(unit, err);
         return;
     }
@@ -350,21 +354,21 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     kept.logUnit = unit;
     if (templog) {
         qvplog(unit, err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
         templog = false;
         qvslog(true, unit, mode, err);
-        failedWithTrace(err, kTrace);
+        failedWithTrace(err, kBasicOptionsTrace);
         return;
     }
     qvslog(true, unit, mode, err);
-    if (failedWithTrace(err, kTrace)) return;
-    writeLogHeader(unit, ident, kTrace, err);
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
+    writeLogHeader(unit, ident, kBasicOptionsTrace, err);
 }
 
 // One line of the report file: TEMPLATE with the text STR or the integer N.
 bool reportLine(int unit, std::string_view templ, std::string_view str, int n, CharField err) {
     qvtog('f', unit, templ, R"(\x)", R"(\x)", str, " ", " ", n, 0, 0.0f, 0.0f, err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kBasicOptionsTrace);
 }
 
 void selectReport(bool& rpt, CharField effect, CharField err) {
@@ -372,7 +376,7 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     bool open = false;
     int openUnit = 0;
     qvrpt(open, openUnit, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (open) {
         effect.assign("Is already a report file open");
         return;
@@ -381,10 +385,10 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     int unit = 0;
     if (!takeUnit(unit, "w612", err)) return;
     qvto(R"(\n FILE TO WRITE REPORTS TO)", err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
     opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not writing a report file)");
         giveBack(unit, err);
@@ -394,13 +398,13 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     effect.assign("Writing a report file");
     rpt = true;
     qvtow('f', unit, 'a', "[Result]", err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     qvsrpt(true, unit);
 
     // The release number is stored when the release line is fetched.
     FixedString release(kReleaseLineLength);
     relinf(release, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     const int releaseNumber = runInt(14);
     if (releaseNumber > 0 && !reportLine(unit, "QVVer Large = %i", " ", releaseNumber, err)) return;
     int version = 0;
@@ -408,7 +412,7 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     if (version > 0 && !reportLine(unit, "PRVer Integer = %i", " ", version, err)) return;
     FixedString compiler(40);
     qvccmp(compiler, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!reportLine(unit, "Fortran compiler = %t", compiler, 0, err)) return;
 
     const BasicSettings& b = qvbas1;
@@ -427,7 +431,7 @@ void selectDelete(char which, CharField effect, CharField err) {
     int chosenUnit = 0;
     FixedString chosenName(kNameLength);
     qvdfro(onError ? "?e" : "?o", chosen, chosenUnit, chosenName, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (chosen) {
         effect.assign(onError ? "DRE already chosen" : "DRO already chosen");
         return;
@@ -436,10 +440,10 @@ void selectDelete(char which, CharField effect, CharField err) {
     int unit = 0;
     if (!takeUnit(unit, "", err)) return;
     qvto(R"(\n FILE TO DELETE IF RUN OK)", err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
     opfile(unit, "wro", "formatted", kept.deleteName, opened, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Could not open file to delete)");
         giveBack(unit, err);
@@ -449,7 +453,7 @@ void selectDelete(char which, CharField effect, CharField err) {
                           : "Deleting specified file if run ok");
     bool on = true;
     qvdfro(onError ? "se" : "so", on, unit, kept.deleteName, err);
-    failedWithTrace(err, kTrace);
+    failedWithTrace(err, kBasicOptionsTrace);
 }
 
 // Writes the menu: the top part with the options in effect, then the
@@ -473,7 +477,7 @@ void qvpbop(char onoff, std::string_view opt, bool& bat, bool& bpr, char& sti, b
             bool& klg, CharField err) {
     effect.fill(' ');
     if (onoff != '+' && onoff != '-') {
-        failHere(err, "E-Unexpcted ONOFF", kTrace, true);
+        failHere(err, "E-Unexpcted ONOFF", kBasicOptionsTrace, true);
         return;
     }
     const std::string_view code = trimRight(opt);

@@ -25,8 +25,6 @@ namespace {
 // The "HEADER is" line shows the header in this many columns.
 constexpr std::size_t kHeaderLineColumns = 80;
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
 // Writes a two-piece message through the formatter with an error text of
 // its own, so that it also works while an error is being returned (the
 // formatter would end the run if given that text); failures of the message
@@ -35,12 +33,6 @@ void message(std::string_view fmt1, std::string_view fmt2, std::string_view str1
              int int2) {
     FixedString own(kErrorTextLength);
     qvto2(fmt1, fmt2, str1, " ", int1, int2, own);
-}
-
-bool runIsStopping() {
-    bool stopping = false;
-    qvistp(stopping);
-    return stopping;
 }
 
 }  // namespace
@@ -105,13 +97,19 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     // write failure (a full disk) and is reported as one, once.
     const int flushed = remove || !connected ? 0 : platform::flushUnit(iunit);
     if (flushed != 0) reportLateWriteFailure(iunit, flushed, "CLFILE", errstr);
+    // An output kept must still be under its name: one removed or replaced
+    // meanwhile has lost what the run wrote (reported once).
+    const std::string fileName = platform::unitFileName(iunit);
+    const bool lost = !remove && platform::unitIsOutput(iunit) && !platform::unitStillNamed(iunit);
+    if (lost && !platform::failureReported(iunit)) reportLostOutput(fileName, "CLFILE", errstr);
     const int closed =
         connected ? platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep)
                   : 0;
-    const bool closeFailed = closed != 0 && flushed == 0 && !handling;
+    const bool closeFailed = closed != 0 && flushed == 0 && !lost && !handling;
     if (closeFailed) {
         toTerminal("");
         toTerminal("   ** ERROR closing file attached to unit number " + rightJustified(iunit, 6) + ".");
+        reportFileName(fileName);
         toTerminal("      (IOSTAT value is " + rightJustified(closed, 6) + ".)");
         qvtios(closed);
         errstr.assign("E-Error closing unit");
@@ -122,7 +120,7 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     int unit = iunit;
     FixedString desc(6);
     own.clear();
-    const bool failed = handling || closeFailed || flushed != 0;
+    const bool failed = handling || closeFailed || flushed != 0 || lost;
     CharField poolErr = failed ? own.field() : errstr;
     qvuni2("nottempc", unit, desc, poolErr);
     if (isError(poolErr) && !failed) peret("CLFILE");

@@ -53,12 +53,6 @@ std::size_t putPiece(CharField field, std::size_t pos, std::string_view piece) {
     return pos;
 }
 
-bool runIsStopping() {
-    bool stopping = false;
-    qvistp(stopping);
-    return stopping;
-}
-
 // The date text of the clock reading NOW (none when null) into DATE, as
 // qvdate gives it.
 void dateOf(const platform::ClockReading* now, CharField date, CharField err) {

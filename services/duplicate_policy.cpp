@@ -26,8 +26,6 @@ FixedString& firstFile() {
     return name;
 }
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
 }  // namespace
 
 // The duplicate-header policy and record.

@@ -24,8 +24,6 @@ std::string traceLine(std::string_view name) {
     return line;
 }
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
 }  // namespace
 
 void peret(std::string_view name) {

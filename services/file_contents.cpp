@@ -14,8 +14,6 @@ namespace {
 // A text set by a failed check from its label: "E--TYPE: ..." or "E- TYPE:...".
 bool checkLabelText(std::string_view text) { return text.starts_with("E--TYPE:") || text.starts_with("E- TYPE:"); }
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
 }  // namespace
 
 std::string shortFileName(int unit) {

@@ -108,7 +108,20 @@ void reportLateWriteFailure(int unit, int status, std::string_view routine, Char
 // "[File is 'NAME']" for a unit with a file.
 void reportFileName(int unit) {
     if (unit == 0 || !platform::unitConnected(unit)) return;
-    qvtowe('t', 0, 'x', "  [File is '" + platform::unitFileName(unit) + "']");
+    reportFileName(platform::unitFileName(unit));
+}
+
+void reportFileName(std::string_view name) { qvtowe('t', 0, 'x', "  [File is '" + std::string(name) + "']"); }
+
+// An output lost to another file.
+void reportLostOutput(std::string_view name, std::string_view routine, CharField errtxt) {
+    qvtowe('t', 0, 'x', "");
+    qvtowe('t', 0, 'x', " %% An output file of this run has been removed or replaced during the run:");
+    qvtowe('t', 0, 'x', "  its output is lost.");
+    reportFileName(name);
+    if (isError(errtxt)) return;
+    errtxt.assign("E-Output file lost");
+    peretm(routine, errtxt);
 }
 
 // Error of a conversion into a character field.

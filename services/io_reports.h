@@ -35,6 +35,15 @@ void reportLateWriteFailure(int unit, int status, std::string_view routine, Char
 // The line that names the file on UNIT in a failure report, when a file is
 // connected to it.
 void reportFileName(int unit);
+// The same line for the file NAME (a unit's full name taken before it was
+// closed).
+void reportFileName(std::string_view name);
+// An output of the run, the file NAME, has been removed or replaced by
+// another file during the run, so that what the run wrote there is lost:
+// says so with the name, then ERRTXT := "E-Output file lost" with the trace
+// of ROUTINE, unless an error is already being handled, which it then
+// leaves as it is.
+void reportLostOutput(std::string_view name, std::string_view routine, CharField errtxt);
 // Failure of a conversion into a character field: "E-Internal write error".
 void qviwer(int status, CharField errtxt);
 // Failure to write an end-of-file record on UNIT: "E-ENDFILE error", unless

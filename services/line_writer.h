@@ -15,6 +15,9 @@ namespace services {
 
 // Writes LINE to DEST in MODE; never fails, reports nothing.
 void qvtowe(char dest, int unit, char mode, std::string_view line);
+// Writes LINE to the terminal (and the LOG as its setting says) with one
+// blank in front; never fails.
+inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 // Writes LINE to DEST in MODE after checking destination, mode and width.
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
 // Gives the record width of the file on UNIT.

@@ -8,12 +8,12 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/real_text.h"
+#include "services/numbering.h"
 
 namespace services {
 
 namespace {
 
-constexpr std::int64_t kIntMax = 2147483647;
 constexpr std::int64_t kTwoTo30 = 1073741824;
 
 // One trial of N reals of BYTESPERREAL bytes (four arrays of N/4 reals,
@@ -67,10 +67,10 @@ void qvhmem(std::string_view when, float& mb, CharField err) {
             if (minfail > 0) break;
             if (n < kTwoTo30)
                 n *= 2;
-            else if (n < kIntMax)
-                n = kIntMax;
+            else if (n < kLargest4ByteInteger)
+                n = kLargest4ByteInteger;
             else
-                minfail = kIntMax;
+                minfail = kLargest4ByteInteger;
         } else {
             minfail = n;
             if (maxsucc > 0) break;

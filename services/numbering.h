@@ -13,6 +13,10 @@ constexpr std::size_t zeroBased(std::int64_t pos) { return static_cast<std::size
 // 1-based position of the storage index INDEX.
 constexpr std::int64_t oneBased(std::size_t index) { return static_cast<std::int64_t>(index) + 1; }
 
+// The largest 4-byte integer, as a 64-bit value: the bound of every count,
+// size and position kept in 4 bytes.
+constexpr std::int64_t kLargest4ByteInteger = std::numeric_limits<std::int32_t>::max();
+
 // A 64-bit count or position as a 4-byte integer, held at the bounds.
 constexpr int clampToInt(std::int64_t v) {
     constexpr std::int64_t lo = std::numeric_limits<int>::min();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ namespace {
 
 // The routine that reads an existing file's Creation Information.
 CreationInfoReader creationInfoReader = nullptr;
+// The routine that lists the files the run reads.
+InputFileLister inputFileLister = nullptr;
 
 // The full name of a unit's file is taken in this many characters.
 constexpr std::size_t kFullNameLength = 522;
@@ -107,21 +110,45 @@ bool existsForOpen(std::string_view name, bool quiet, bool& asked, CharField err
 
 // How a name is opened as a new file.
 enum class NewTarget {
-    Create,   // nothing there, or a regular file, which is replaced
-    Device,   // a character device, written in place
-    Refused,  // nothing is touched; the reason has been written
+    Create,      // nothing there, or a regular file, which is replaced
+    Device,      // a character device, written in place
+    Refused,     // nothing is touched; the reason has been written
+    Unwritable,  // a file that may not be written; nothing is touched
 };
+
+// NAME as an absolute name without "." and ".." steps, for comparing names.
+std::string comparableName(std::string_view name) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(std::string(name), ec);
+    return ec ? std::string(name) : full.lexically_normal().string();
+}
+
+// What the run reads under NAME, named as the same name or as the same
+// file: its description, or empty when it reads nothing there.
+std::string inputFileAt(std::string_view name) {
+    if (inputFileLister == nullptr) return {};
+    std::vector<InputFile> files;
+    inputFileLister(files);
+    const std::string full = comparableName(name);
+    for (const InputFile& f : files) {
+        if (f.name.empty()) continue;
+        if (comparableName(f.name) == full || platform::sameFile(name, f.name)) return f.what;
+    }
+    return {};
+}
 
 // Decides, before anything is deleted, how NAME may be opened as a new file
 // on IUNIT. Only a regular file is replaced: a folder, FIFO, socket or other
 // special file is refused, and so is a file that this run has open on
-// another unit or that the command line named as the Stored-input or
-// Command file (whatever name reaches it).
-NewTarget newTarget(int iunit, std::string_view name, CharField errstr) {
+// another unit, that the command line named as the Stored-input or Command
+// file, or that the run reads (whatever name reaches it). A regular file
+// that another run holds locked, or that the user may not write, is
+// Unwritable, STATUS then the system's status that says why.
+NewTarget newTarget(int iunit, std::string_view name, int& status, CharField errstr) {
+    status = 0;
     platform::NameKind what = platform::NameKind::Missing;
     // A name that cannot be asked about is left to the open itself.
-    if (platform::queryNameKind(name, what) != 0 || what == platform::NameKind::Missing)
-        return NewTarget::Create;
+    if (platform::queryNameKind(name, what) != 0) return NewTarget::Create;
 
     std::string_view special;
     switch (what) {
@@ -140,19 +167,35 @@ NewTarget newTarget(int iunit, std::string_view name, CharField errstr) {
 
     const BasicSettings& b = qvbas1;
     std::string other;
-    if (std::optional<int> holder = platform::connectedUnit(name); holder && *holder != iunit) {
+    if (what == platform::NameKind::Missing) {
+        // Only the name as given can be an input's: a data file the run is
+        // to read that does not exist yet.
+        other = inputFileAt(name);
+    } else if (std::optional<int> holder = platform::connectedUnit(name); holder && *holder != iunit) {
         other = "'" + platform::unitFileName(*holder) + "', which this run has open";
     } else if (b.StiGiven && platform::sameFile(name, b.StiName.trimmed())) {
         other = "the Stored-input file '" + std::string(b.StiName.trimmed()) + "' named on the command line";
     } else if (b.CmfGiven && platform::sameFile(name, b.CmfName.trimmed())) {
         other = "the Command file '" + std::string(b.CmfName.trimmed()) + "' named on the command line";
+    } else {
+        other = inputFileAt(name);
     }
     if (!other.empty()) {
         qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is the same file as)", R"(\n %t.)", name, other,
               0, 0, errstr);
         return NewTarget::Refused;
     }
-    return what == platform::NameKind::CharacterDevice ? NewTarget::Device : NewTarget::Create;
+    if (what == platform::NameKind::Missing) return NewTarget::Create;
+    if (what == platform::NameKind::CharacterDevice) return NewTarget::Device;
+    if (platform::lockedByAnotherProcess(name)) {
+        status = EWOULDBLOCK;
+        return NewTarget::Unwritable;
+    }
+    if (!platform::writePermitted(name)) {
+        status = EACCES;
+        return NewTarget::Unwritable;
+    }
+    return NewTarget::Create;
 }
 
 // Says, from the status word and the reason code, why FILNAM could not be
@@ -239,6 +282,8 @@ int openOldDirect(int unit, std::string_view name, int recl) {
 CreationInfoReader setCreationInfoReader(CreationInfoReader reader) {
     return std::exchange(creationInfoReader, reader);
 }
+
+InputFileLister setInputFileLister(InputFileLister lister) { return std::exchange(inputFileLister, lister); }
 
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
             int recl, int& reclus, bool& opened, CharField errstr) {
@@ -397,6 +442,14 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
     const std::string_view name = trimRight(filnam);
     if (name.empty()) return;
 
+    // An output that this run wrote and closed, opened again to add to it,
+    // must still be the file it wrote: under a name removed meanwhile, or
+    // taken by another file, what the run wrote is lost.
+    if (st == StatusWord::ReadWrite && platform::writtenFileLost(name)) {
+        reportLostOutput(comparableName(name), "OPSEQ2", errstr);
+        return;
+    }
+
     if (formatted && recl > 0) {
         int mxrecl = 0;
         qvbnf1("mxrecl", mxrecl, errstr);
@@ -450,10 +503,16 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
         // "new" and "nwk": an existing regular file of that name is deleted
         // first; a character device (a null device, a terminal) is written
         // in place, never deleted; anything else is refused.
-        const NewTarget target = newTarget(iunit, name, errstr);
+        int refusal = 0;
+        const NewTarget target = newTarget(iunit, name, refusal, errstr);
         if (failedWithTrace(errstr, "OPSEQ2")) return;
         if (target == NewTarget::Refused) {
             oseq.reason = kOpenReasonRefusedName;
+            return;
+        }
+        if (target == NewTarget::Unwritable) {
+            oseq.reason = kOpenReasonTestWriteFailed;
+            openFailureReport(name, refusal, quiet, errstr);
             return;
         }
         if (target == NewTarget::Device) {
@@ -552,6 +611,7 @@ void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::st
 void opdir(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
            int nchar, int nint, int nreal, bool& opened, CharField errstr) {
     opened = false;
+    oseq.status = 0;
     const bool isNew = equalIgnoringCase(status, "new");
     const FormWord fm = formWord(form);
     if ((!isNew && !equalIgnoringCase(status, "old")) || fm == FormWord::Unknown) {
@@ -570,10 +630,13 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
     int failed = platform::kStatusBadRecordLength;
     if (length >= 1 && length <= INT_MAX) {
         const int recl = static_cast<int>(length);
-        const NewTarget target = isNew ? newTarget(iunit, name, errstr) : NewTarget::Create;
+        int refusal = 0;
+        const NewTarget target = isNew ? newTarget(iunit, name, refusal, errstr) : NewTarget::Create;
         if (failedWithTrace(errstr, "OPDIR")) return;
         if (target == NewTarget::Refused) return;
-        if (target == NewTarget::Device) {
+        if (target == NewTarget::Unwritable) {
+            failed = refusal;
+        } else if (target == NewTarget::Device) {
             failed = platform::openFile(iunit, name, platform::FileKind::Direct,
                                         platform::OpenStatus::OldReadWrite, recl);
         } else if (isNew) {
@@ -594,10 +657,12 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
         opened = true;
         return;
     }
+    oseq.status = failed;
     opnofh(name, static_cast<int>(name.size()), failed, errstr);
     if (failedWithTrace(errstr, "OPDIR")) return;
     qvto1("     (IOSTAT value is %i.)", " ", failed, errstr);
-    failedWithTrace(errstr, "OPDIR");
+    if (failedWithTrace(errstr, "OPDIR")) return;
+    qvtios(failed);
 }
 
 // The echo of the full name of the file on IUNIT.

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
 
@@ -41,7 +43,7 @@ struct SequentialOpenReason {
     std::int32_t reason = kOpenReasonUnknown;
     // The system's status of the operation that failed (0 when none did), so
     // that a caller looking for a free name goes on only when the name was
-    // taken (EEXIST).
+    // taken (EEXIST); opdir sets it too, for its callers' reports.
     std::int32_t status = 0;
 };
 inline SequentialOpenReason oseq;
@@ -67,6 +69,23 @@ using CreationInfoReader = void (*)(int iunit, std::string_view kind, bool repor
 // opens and returns the one installed before; without one, opening an
 // existing file is an internal error.
 CreationInfoReader setCreationInfoReader(CreationInfoReader reader);
+
+// A file that the run reads, which no new file of the run may replace: its
+// name as given, and what it is as the refusal names it ("the Auxiliary
+// Table file '...' of the program").
+struct InputFile {
+    std::string name;
+    std::string what;
+};
+// The routine that lists into FILES the files the run reads besides the
+// Stored-input and Command files of the command line (the program, its
+// Auxiliary files, its data files), as far as they are known when a new
+// file is to be opened. The program installs it with setInputFileLister at
+// start-up; without one only those two and the files the run has open are
+// protected.
+using InputFileLister = void (*)(std::vector<InputFile>& files);
+// Installs LISTER and returns the one installed before.
+InputFileLister setInputFileLister(InputFileLister lister);
 
 // Opens FILNAM on IUNIT as a file of TYPE with STATUS; RECL is the record
 // length asked for a formatted file (0 or less: none), RECLUS the one used.

@@ -69,6 +69,12 @@ void qvefo(bool& on, CharField errtxt);
 void qveci(bool& on, CharField errtxt);
 void qvlog(char& letter, int& unit, CharField errtxt);
 void qvistp(bool& on);
+// Whether the run is stopping (the setting qvistp reads).
+inline bool runIsStopping() {
+    bool stopping = false;
+    qvistp(stopping);
+    return stopping;
+}
 // Whether a write error has been reported during the run (position 25).
 void qvwer(bool& on);
 void qvrpt(bool& on, int& unit, CharField errtxt);

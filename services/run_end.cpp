@@ -28,14 +28,6 @@ constexpr std::size_t kReportLineLength = 612;
 // The longest file name a report line shows.
 constexpr std::size_t kReportNameLength = 512;
 
-void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
-
-bool runIsStopping() {
-    bool stopping = false;
-    qvistp(stopping);
-    return stopping;
-}
-
 // True when a report file is open (REPORTUNIT its unit). A failed query
 // sets ERR and, unless TOLERANT, adds the trace of NAME; false then.
 bool reportFileOpen(bool tolerant, std::string_view name, int& reportUnit, CharField err) {
@@ -145,16 +137,24 @@ void reportWarnings(CharField errtxt) {
 }
 
 // Writes the output still held for every open file before the closing
-// lines: a write that fails now (a full disk) is reported with the file's
-// name, once per file. A run that had a failed write, reported now or
-// earlier, ends with an error.
-void completeOpenFiles(CharField errtxt) {
+// lines, and has the LOG file (on LOGUNIT, 0 when there is none) put on
+// its disk, so that a failure the system would report only at its close
+// shows now: a write that fails now (a full disk) is reported with the
+// file's name, once per file. An output removed or replaced during the run
+// (by another program) is reported as lost. A run that had a failed write,
+// reported now or earlier, or that lost an output, ends with an error.
+void completeOpenFiles(int logUnit, CharField errtxt) {
     for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit) {
         if (!platform::unitConnected(unit)) continue;
-        const int status = platform::flushUnit(unit);
-        if (status == 0 || platform::failureReported(unit)) continue;
-        FixedString own(kErrorTextLength);
-        qvwerr(unit, status, own);
+        const int status = unit == logUnit ? platform::syncUnit(unit) : platform::flushUnit(unit);
+        if (status != 0 && !platform::failureReported(unit)) {
+            FixedString own(kErrorTextLength);
+            qvwerr(unit, status, own);
+        }
+        if (platform::unitIsOutput(unit) && !platform::unitStillNamed(unit) && !platform::failureReported(unit)) {
+            platform::markFailureReported(unit);
+            reportLostOutput(platform::unitFileName(unit), "QVSTOP", errtxt);
+        }
     }
     bool failedWrite = false;
     qvwer(failedWrite);
@@ -163,10 +163,12 @@ void completeOpenFiles(CharField errtxt) {
 
 // Where the LOG's output went, at its end: the full name when the LOG holds
 // it all; otherwise a warning, shown even in a silent run, that it does
-// not (a write to it failed, or it was removed or replaced meanwhile).
+// not (a write to it failed). A LOG removed or replaced during the run was
+// reported as a lost output before the closing lines, and is not named.
 void reportWhereTheLogWent(int logUnit, bool silent, CharField errtxt) {
     const std::string name = platform::unitFileName(logUnit);
     const int flushed = platform::flushUnit(logUnit);
+    if (!platform::unitStillNamed(logUnit)) return;
     if (flushed != 0 || platform::failureReported(logUnit)) {
         if (!platform::failureReported(logUnit)) {
             FixedString own(kErrorTextLength);
@@ -175,9 +177,6 @@ void reportWhereTheLogWent(int logUnit, bool silent, CharField errtxt) {
         if (!isError(errtxt)) errtxt.assign("E-WRITE ERROR");
         toTerminal(" %%WARNING. The log file is not complete: a write to it failed.");
         toTerminal("  (The log file is '" + name + "'.)");
-    } else if (!platform::unitStillNamed(logUnit)) {
-        toTerminal(" %%WARNING. The log file has been removed or replaced during the run:");
-        toTerminal("  its output is lost. (It was '" + name + "'.)");
     } else if (!silent) {
         qviefn(0, logUnit, "Output has also been written to log file", errtxt);
     }
@@ -219,7 +218,7 @@ int finishRun(CharField errtxt) {
     qvsil(silent, errtxt);
     if (!silent && logLetter == 'l') qvslog(true, logUnit, 'b', errtxt);
 
-    completeOpenFiles(errtxt);
+    completeOpenFiles(logLetter == 'l' || logLetter == 'b' ? logUnit : 0, errtxt);
 
     toTerminal("");
     toTerminal(isError(errtxt) ? " (The program terminated with an error.)"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "services/duplicate_policy.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "services/basic_options.h"
 #include "services/basic_settings.h"
@@ -80,6 +81,10 @@ void reportTemporaryLogFailure(std::string_view name, CharField errtxt) {
 void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool options,
             std::string_view kind, int version, CharField errtxt) {
     errtxt.fill(' ');
+    // A terminal that is a pipe closed by its reader fails the writes to it
+    // (reported, and the run ends with an error) rather than killing the
+    // run before its files are complete.
+    platform::console::keepRunningOnClosedPipes();
     resetRunControl();
     qvspvi(version);
     qvsapn('b');
@@ -167,10 +172,11 @@ void qvtlog(std::string_view ident, CharField errtxt) {
         int reclus = 0;
         opseq2(unit, name.trimmed(), "nwk", "formatted", 0, reclus, opened, true, errtxt);
         if (failedWithTrace(errtxt, "QVTLOG")) return;
-        // Only a name taken meanwhile (by another run) sends the search on
-        // to the next name; any other failure (a read-only folder, a full
-        // disk) would meet every name, and is reported at once.
-        if (opened || oseq.status == EEXIST) continue;
+        // Only a name taken meanwhile (by another run, which may hold it
+        // locked) sends the search on to the next name; any other failure
+        // (a read-only folder, a full disk) would meet every name, and is
+        // reported at once.
+        if (opened || oseq.status == EEXIST || oseq.status == EWOULDBLOCK) continue;
         reportTemporaryLogFailure(name.trimmed(), errtxt);
         return;
     }

@@ -36,7 +36,7 @@ std::array<SourceLines, 2>& sources() {
     return slots;
 }
 
-constexpr std::string_view kTrace = "QVINC2";
+constexpr std::string_view kStoredInputTrace = "QVINC2";
 constexpr std::string_view kEndOfFile = "E--END OF FILE DURING READ";
 constexpr std::string_view kControlCharacter =
     "E-Control character in Stored-input file/terminal input";
@@ -82,34 +82,34 @@ enum class Attempt { Line, Again, Failed };
 // the SIF file, and the prompts reach the screen.
 bool switchToTerminal(int stiUnit, CharField err) {
     qvssti('n', stiUnit, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     qvssif(true, stiUnit);
     // Answers of up to 512 characters stay on one line of the file.
     int unit = stiUnit;
     qvunit("w512", unit, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     char log = 'n';
     int logUnit = 0;
     qvlog(log, logUnit, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     if (log != 'n') {
         qvslog(true, logUnit, 'b', err);
-        if (failedWithTrace(err, kTrace)) return false;
+        if (failedWithTrace(err, kStoredInputTrace)) return false;
     }
     bool positioned = false;
     endseq(stiUnit, "formatted", positioned, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     if (!positioned) {
-        failHere(err, "E-ENDSEQ failed", kTrace, false);
+        failHere(err, "E-ENDSEQ failed", kStoredInputTrace, false);
         return false;
     }
     qviefn(0, stiUnit, "Finished reading incomplete Stored-input file", err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     qvto2(R"(\n  Please respond to the previous prompt )", R"(and to all that follow.\n%s)",
           "  Your answers will be added to this Stored-input file.", " ", 0, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     qvcpmt(err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kStoredInputTrace);
 }
 
 // Reads the next answer line into RAW from the terminal or the Stored-input
@@ -121,11 +121,11 @@ Attempt readAnswer(bool recovery, int& readErrors, std::string& raw, char& stimo
     for (;;) {
         int stiUnit = 0;
         qvsti(stimode, stiUnit, err);
-        if (failedWithTrace(err, kTrace)) return Attempt::Failed;
+        if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
         char ch = ' ';
         int line = 0, pos = 0;
         qvstil('i', stimode, ch, line, pos, lineno, err);
-        if (failedWithTrace(err, kTrace)) return Attempt::Failed;
+        if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
 
         int status = 0;
         if (stimode == 'n') {
@@ -140,41 +140,41 @@ Attempt readAnswer(bool recovery, int& readErrors, std::string& raw, char& stimo
             if (stimode == 'n') {
                 qvto1(R"(\n  **STOP since end of file reached during\n%s)",
                       "    a read statement from default input unit *.", 0, err);
-                if (failedWithTrace(err, kTrace)) return Attempt::Failed;
-                failHere(err, kEndOfFile, kTrace, false);
+                if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
+                failHere(err, kEndOfFile, kStoredInputTrace, false);
                 return Attempt::Failed;
             }
             if (stimode == 'u') {
                 qvto2(R"(\n  ** END OF FILE reached during a read from)",
                       R"(\n    the Stored-input file on unit number %i.)", " ", " ", stiUnit, 0,
                       err);
-                if (failedWithTrace(err, kTrace)) return Attempt::Failed;
-                failHere(err, kEndOfFile, kTrace, false);
+                if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
+                failHere(err, kEndOfFile, kStoredInputTrace, false);
                 return Attempt::Failed;
             }
             if (stimode == 'a') {
                 if (!switchToTerminal(stiUnit, err)) return Attempt::Failed;
                 continue;
             }
-            failHere(err, "E-Unexpected ISSTI", kTrace, true);
+            failHere(err, "E-Unexpected ISSTI", kStoredInputTrace, true);
             return Attempt::Failed;
         }
 
         qvto(R"(\n Error reading your input.)", err);
-        if (failedWithTrace(err, kTrace)) return Attempt::Failed;
+        if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
         if (!recovery) {
-            failHere(err, kNonRecoveryError, kTrace, false);
+            failHere(err, kNonRecoveryError, kStoredInputTrace, false);
             return Attempt::Failed;
         }
         // Nobody can mend a file that fails again at once: a second read
         // error in a row ends the read instead of asking for ever.
         if (++readErrors > 1) {
             qvrerr(stiUnit, status, err);
-            peretm(kTrace, err);
+            peretm(kStoredInputTrace, err);
             return Attempt::Failed;
         }
         qvto(R"(\n Please input it again.)", err);
-        if (failedWithTrace(err, kTrace)) return Attempt::Failed;
+        if (failedWithTrace(err, kStoredInputTrace)) return Attempt::Failed;
         return Attempt::Again;
     }
 }
@@ -183,7 +183,7 @@ Attempt readAnswer(bool recovery, int& readErrors, std::string& raw, char& stimo
 bool controlZNote(CharField err) {
     qvto2("[Having such a character before the end of the file will",
           R"(  confuse some compilers and editors.]\n)", " ", " ", 0, 0, err);
-    return !failedWithTrace(err, kTrace);
+    return !failedWithTrace(err, kStoredInputTrace);
 }
 
 // Checks the answer line RAW (its first L characters) for control
@@ -193,9 +193,9 @@ bool controlZNote(CharField err) {
 bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, CharField err) {
     int tabCode = 0, ctrlzCode = 0;
     qvbnf1("tab", tabCode, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     qvbnf1("ctrlz", ctrlzCode, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     const char tab = static_cast<char>(tabCode);
     const char ctrlz = static_cast<char>(ctrlzCode);
     const std::string_view source =
@@ -203,16 +203,16 @@ bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, CharField er
     char remembered = ' ';
     int rememberedLine = 0, rememberedPos = 0, count = 0;
     qvstil('?', stimode, remembered, rememberedLine, rememberedPos, count, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     const std::string_view line(raw.data(), static_cast<std::size_t>(l));
     if (remembered == ctrlz && trimmedLength(line) > 0) {
         qvtog('t', 0, R"(\n \%\% Found a Control-Z character in the %t)",
               R"(\n   at character position %i in line %i.)",
               R"(\n   Please remove this character and try again.\n)", source, " ", " ",
               rememberedPos, rememberedLine, 0.0f, 0.0f, err);
-        if (failedWithTrace(err, kTrace)) return false;
+        if (failedWithTrace(err, kStoredInputTrace)) return false;
         if (!controlZNote(err)) return false;
-        failHere(err, kControlCharacter, kTrace, false);
+        failHere(err, kControlCharacter, kStoredInputTrace, false);
         return false;
     }
 
@@ -220,31 +220,31 @@ bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, CharField er
     bool found = false;
     int pos = 0;
     qvrmcc(line, std::string_view(&tab, 1), " ", cleaned, found, pos, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     if (found) {
         char ch = line[static_cast<std::size_t>(pos - 1)];
         if (ch == ctrlz && pos == l) {
             qvstil('s', stimode, ch, lineno, pos, count, err);
-            if (failedWithTrace(err, kTrace)) return false;
+            if (failedWithTrace(err, kStoredInputTrace)) return false;
         } else if (ch == ctrlz) {
             qvtog('t', 0, R"(\n \%\% Found a Control-Z character in the %t)",
                   R"(\n   at character position %i in line %i \n%t)",
                   R"(\n   Please remove this character and try again.\n)", source, cleaned, " ",
                   pos, lineno, 0.0f, 0.0f, err);
-            if (failedWithTrace(err, kTrace)) return false;
+            if (failedWithTrace(err, kStoredInputTrace)) return false;
             if (!controlZNote(err)) return false;
-            failHere(err, kControlCharacter, kTrace, false);
+            failHere(err, kControlCharacter, kStoredInputTrace, false);
             return false;
         } else {
             qvtog('t', 0, R"(\n \%\% Found a Control Character in the %t)",
                   R"(\n   at character position %i in line %i\n%t)",
                   R"(\n   Please remove this character and try again.\n)", source, cleaned, " ",
                   pos, lineno, 0.0f, 0.0f, err);
-            if (failedWithTrace(err, kTrace)) return false;
+            if (failedWithTrace(err, kStoredInputTrace)) return false;
             qvto1(R"(   [The offending character has ICHAR value %i.]\n)", " ",
                   static_cast<unsigned char>(ch), err);
-            if (failedWithTrace(err, kTrace)) return false;
-            failHere(err, kControlCharacter, kTrace, false);
+            if (failedWithTrace(err, kStoredInputTrace)) return false;
+            failHere(err, kControlCharacter, kStoredInputTrace, false);
             return false;
         }
     }
@@ -256,15 +256,15 @@ bool cleanAnswer(std::string& raw, int l, char stimode, int lineno, CharField er
 // when one is open.
 bool echoAnswer(std::string_view line, CharField err) {
     qvto1("%t", line, 0, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     bool sif = false;
     int sifUnit = 0;
     qvsif(sif, sifUnit, err);
-    if (failedWithTrace(err, kTrace)) return false;
+    if (failedWithTrace(err, kStoredInputTrace)) return false;
     if (sif) {
         const std::string_view copy = line.substr(0, std::min<std::size_t>(line.size(), kSifLineLength));
         qvtog('f', sifUnit, "%t", R"(\x)", R"(\x)", copy, " ", " ", 0, 0, 0.0f, 0.0f, err);
-        if (failedWithTrace(err, kTrace)) return false;
+        if (failedWithTrace(err, kStoredInputTrace)) return false;
     }
     return true;
 }
@@ -338,7 +338,7 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
     line.clear();
     bool recovery = false;
     qvrec(recovery, err);
-    if (failedWithTrace(err, kTrace)) return;
+    if (failedWithTrace(err, kStoredInputTrace)) return;
 
     std::string raw;
     int readErrors = 0;
@@ -347,7 +347,7 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
         int lineno = 0;
         if (unit == 0) {
             qvcpmt(err);
-            if (failedWithTrace(err, kTrace)) return;
+            if (failedWithTrace(err, kStoredInputTrace)) return;
             const Attempt got = readAnswer(recovery, readErrors, raw, stimode, lineno, err);
             if (got == Attempt::Failed) return;
             if (got == Attempt::Again) continue;
@@ -356,9 +356,9 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
             const int status = readFileLine(unit, raw);
             if (status != platform::kStatusOk) {
                 qvto(R"(\n Error reading from file.)", err);
-                if (failedWithTrace(err, kTrace)) return;
+                if (failedWithTrace(err, kStoredInputTrace)) return;
                 if (recovery) return;
-                failHere(err, kNonRecoveryError, kTrace, false);
+                failHere(err, kNonRecoveryError, kStoredInputTrace, false);
                 return;
             }
         }
@@ -373,7 +373,7 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
         raw.resize(static_cast<std::size_t>(l));
         int k = 0;
         qvisex(CharField(raw), k, err);
-        if (failedWithTrace(err, kTrace)) return;
+        if (failedWithTrace(err, kStoredInputTrace)) return;
         if (k == 0) continue;  // a comment line answers nothing
         raw.resize(static_cast<std::size_t>(k));
 
@@ -382,8 +382,8 @@ void readInputLine(int unit, std::string& line, bool& ok, CharField err) {
                   R"(\n  Maximum number of characters accepted is %i but)",
                   R"(\n   input line has at least %i non-comment characters.\n)", " ", " ", " ",
                   kTerminalLineLimit, k, 0.0f, 0.0f, err);
-            if (failedWithTrace(err, kTrace)) return;
-            failHere(err, "E-Terminal input too long", kTrace, false);
+            if (failedWithTrace(err, kStoredInputTrace)) return;
+            failHere(err, "E-Terminal input too long", kStoredInputTrace, false);
             return;
         }
         line = std::move(raw);

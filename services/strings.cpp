@@ -26,7 +26,6 @@ namespace services {
 
 namespace {
 
-constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 constexpr std::int64_t kIntMin = std::numeric_limits<int>::min();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -36,7 +35,6 @@ char toUpper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 char toLower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 char swapCase(char c) { return isLower(c) ? toUpper(c) : isUpper(c) ? toLower(c) : c; }
 
-
 // The zmsll length: without trailing blanks, at least 1 unless TEXT is empty.
 // One backwards scan over the trailing blanks, so long blank tails cost
 // linear time.
@@ -45,7 +43,6 @@ std::int64_t significantLength(std::string_view text) {
     const std::size_t n = trimmedLength(text);
     return n == 0 ? 1 : static_cast<std::int64_t>(n);
 }
-
 
 enum class Digits { kOk, kNotDigit, kTooLarge };
 
@@ -58,7 +55,7 @@ Digits digitsValue(std::string_view text, std::int64_t& value) {
         if (!isDigit(c)) return Digits::kNotDigit;
         if (!tooLarge) {
             v = v * 10 + (c - '0');
-            if (v > kIntMax) tooLarge = true;
+            if (v > kLargest4ByteInteger) tooLarge = true;
         }
     }
     if (tooLarge) return Digits::kTooLarge;
@@ -138,7 +135,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // Length of TEXT without trailing blanks, 1 for a blank text, 0 for an empty one.
 void zmsll(std::string_view text, int& l, CharField /*err*/) {
     const std::int64_t n = significantLength(text);
-    assert(n <= kIntMax);
+    assert(n <= kLargest4ByteInteger);
     l = clampToInt(n);
 }
 
@@ -150,7 +147,7 @@ void qvgnw3(std::string_view line, int pos, bool useseps, std::string_view seps,
     start = 0;
     end = 0;
     const std::int64_t size = static_cast<std::int64_t>(line.size());
-    assert(size <= kIntMax);
+    assert(size <= kLargest4ByteInteger);
     const std::int64_t first = pos < 1 ? 1 : pos;  // a position before the line starts at 1
     if (first > size) return;
 
@@ -524,7 +521,7 @@ void inttot(int /*dim*/, int n, std::span<const int> ivec, int& total, CharField
     assert(static_cast<std::size_t>(n) <= ivec.size());
     std::int64_t sum = 0;  // at most 2^31 terms of 2^31: no 64-bit overflow
     for (std::int64_t i = 1; i <= n; ++i) sum += ivec[zeroBased(i)];
-    if (sum > kIntMax || sum < kIntMin) {
+    if (sum > kLargest4ByteInteger || sum < kIntMin) {
         failHere(err, "E-Integer out of range", "INTTOT", false);
         return;
     }

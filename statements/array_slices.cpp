@@ -34,7 +34,7 @@ std::int64_t product(std::int64_t a, std::int64_t b) {
 }
 
 // Checks LOW <= VALUE <= HIGH with the labels LOWLABEL and HIGHLABEL.
-bool within(std::int64_t low, std::int64_t value, std::int64_t high, std::string_view lowLabel,
+bool sliceWithin(std::int64_t low, std::int64_t value, std::int64_t high, std::string_view lowLabel,
             std::string_view highLabel, CharField errtxt) {
     services::tstleiWide(low, value, lowLabel, errtxt);
     if (!isError(errtxt)) services::tstleiWide(value, high, highLabel, errtxt);
@@ -113,16 +113,16 @@ void copySlice(std::string_view trace, char mode, int size, std::string_view vec
             if (n > 0) {
                 for (const std::int32_t e : mine) {
                     const std::int64_t at = static_cast<std::int64_t>(e) + q;
-                    if (!within(1, at, static_cast<std::int64_t>(ssmp.size()), "E 3 110", "E 3 120", errtxt)) break;
+                    if (!sliceWithin(1, at, static_cast<std::int64_t>(ssmp.size()), "E 3 110", "E 3 120", errtxt)) break;
                     q = ssmp[services::zeroBased(at)];
                 }
             } else if (n < 0) {
                 for (const std::int32_t s : mine) {
-                    if (!within(1, s, static_cast<std::int64_t>(ssios.size()), "E 3 130", "E 3 140", errtxt)) break;
+                    if (!sliceWithin(1, s, static_cast<std::int64_t>(ssios.size()), "E 3 130", "E 3 140", errtxt)) break;
                     q += ssios[services::zeroBased(s)];
                 }
             }
-            if (!isError(errtxt)) within(1, start[k] + q - 1, decl[k], "E 3 150", "E 3 160", errtxt);
+            if (!isError(errtxt)) sliceWithin(1, start[k] + q - 1, decl[k], "E 3 150", "E 3 160", errtxt);
             if (isError(errtxt)) {
                 services::peretm(trace, errtxt);
                 return;

@@ -34,6 +34,7 @@
 #include "services/unit_pool.h"
 #include "statements/coefficient_writers.h"
 #include "tables/stores/model_tables.h"
+#include "services/numbering.h"
 
 namespace statements {
 
@@ -45,8 +46,7 @@ using services::trimRight;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGWAVC";
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+constexpr std::string_view kAveragesTrace = "ZGWAVC";
 
 // One call of zgwavc.
 class Averages {
@@ -60,9 +60,9 @@ public:
     void run();
 
 private:
-    bool traced() { return !failedWithTrace(err_, kTrace); }
+    bool traced() { return !failedWithTrace(err_, kAveragesTrace); }
     bool internal(std::string_view text) {
-        failHere(err_, text, kTrace, true);
+        failHere(err_, text, kAveragesTrace, true);
         return false;
     }
     bool takeUnit(int& unit, std::string_view description);
@@ -121,7 +121,7 @@ bool Averages::reopen(int unit, std::string_view name, bool& open, std::string_v
     services::opflpn(unit, trimRight(name), "old", "unformatted", open, err_);
     if (!traced()) return false;
     if (open) return true;
-    failHere(err_, failure, kTrace, false);
+    failHere(err_, failure, kAveragesTrace, false);
     return false;
 }
 
@@ -130,7 +130,7 @@ bool Averages::reopen(int unit, std::string_view name, bool& open, std::string_v
 template <class T>
 bool Averages::make(std::vector<T>& work, std::int64_t size) {
     bool made = false;
-    if (size <= kLargest) {
+    if (size <= services::kLargest4ByteInteger) {
         try {
             work.resize(static_cast<std::size_t>(size));
             made = true;
@@ -140,14 +140,14 @@ bool Averages::make(std::vector<T>& work, std::int64_t size) {
     }
     if (made) return true;
     services::qvaerr(platform::kStatusAllocFailed, err_);
-    services::peretm(kTrace, err_);
+    services::peretm(kAveragesTrace, err_);
     return false;
 }
 
 // The sizes of the array at HEADER on UNIT, read from its amount-of-data
 // record, must be the sizes of the coefficient's argument sets.
 bool Averages::sameSizes(int unit, const std::string& header, const WrittenObject& o) {
-    if (!headerarray::detail::findHeaderToRead(unit, header, false, kTrace, err_)) return false;
+    if (!headerarray::detail::findHeaderToRead(unit, header, false, kAveragesTrace, err_)) return false;
     FixedString type(2), storage(4), longName(70);
     int ndim = 0;
     std::array<int, 7> sizes{1, 1, 1, 1, 1, 1, 1};
@@ -155,7 +155,7 @@ bool Averages::sameSizes(int unit, const std::string& header, const WrittenObjec
     if (!traced()) return false;
     for (int k = std::clamp(ndim, 0, 7); k < 7; ++k) sizes[static_cast<std::size_t>(k)] = 1;
     if (sizes == o.dims) return true;
-    failHere(err_, "E-RDSZ() and N() differ", kTrace, false);
+    failHere(err_, "E-RDSZ() and N() differ", kAveragesTrace, false);
     return false;
 }
 
@@ -212,7 +212,7 @@ bool Averages::coefficient(int k) {
     const tables::ModelTables& t = tables::rvinc1;
     if (t.csow(k) || t.cspostsim(k).view() == "y") return true;
     WrittenObject o;
-    if (!describeObject("cs", k, o, kTrace, err_)) return false;
+    if (!describeObject("cs", k, o, kAveragesTrace, err_)) return false;
     if (k > 9999) return internal("E-Not enough headers");
     const std::string digits = std::to_string(10000 + k);
     const std::string header = digits.substr(1);
@@ -254,7 +254,7 @@ void Averages::run() {
     services::tstleiWide(last_, rows, "E 1 110", err_);
     if (services::isError(err_)) {
         services::qvpger(0);
-        services::peret(kTrace);
+        services::peret(kAveragesTrace);
         return;
     }
     if (!takeUnit(slc_, "TMPUN1") || !takeUnit(udc_, "TMPUN2")) return;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "headerarray/real_by_header.h"
@@ -23,8 +24,8 @@ using services::trimRight;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGCSE";
-constexpr std::size_t kNameLength = 12;
+constexpr std::string_view kCheckTrace = "ZGCSE";
+using tables::kNameLength;
 
 // A name as a field of 12 characters.
 std::string field12(std::string_view name) {
@@ -306,19 +307,19 @@ bool Check::sweep() {
 
 bool Check::report() {
     if (services::isError(err_.view())) {
-        services::peret(kTrace);
+        services::peret(kCheckTrace);
         return false;
     }
     if (sweep_ == 1) {
         services::qvto2("(%t information mismatch reading", " from header '%t')", kind_, header_, 0, 0, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kCheckTrace)) return false;
         services::qvto(" To turn off check-on-read, see QVD-3 section 4.4.", err_);
-        if (failedWithTrace(err_, kTrace)) return false;
-        failHere(err_, "E:Check-on-read fatal error", kTrace, false);
+        if (failedWithTrace(err_, kCheckTrace)) return false;
+        failHere(err_, "E:Check-on-read fatal error", kCheckTrace, false);
         return false;
     }
     services::qvto2(R"((\%\%WARNING. %t info mismatch reading)", " from header '%t')", kind_, header_, 0, 0, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kCheckTrace)) return false;
     err_.assign("W-Check-on-read warning (see QVD-3, section 4.4)");
     int one = 1;
     services::qvwrn("in", one);
@@ -331,7 +332,7 @@ bool Check::run(bool& allAgree) {
     fileNarg_ = std::clamp(file_.narg, 0, 7);
     if (file_.setsPresent && !buildLists()) {
         if (services::isError(err_.view())) {
-            services::peret(kTrace);
+            services::peret(kCheckTrace);
             return false;
         }
         allAgree = false;
@@ -344,7 +345,7 @@ bool Check::run(bool& allAgree) {
             return report();
         }
         if (services::isError(err_.view())) {
-            services::peret(kTrace);
+            services::peret(kCheckTrace);
             return false;
         }
     }
@@ -400,13 +401,13 @@ void zgcse(std::string_view levels, std::string_view header, const ExpectedLabel
            const textdata::SetTables& model, int nsets, const FileLabelling& file, bool& allAgree, CharField errtxt) {
     const int usable = std::min<int>(nsets, static_cast<int>(std::min(model.sizes.size(), model.names.count)));
     if (nsets < 0 || usable < nsets) {
-        failHere(errtxt, "E-Unexpected NSETS", kTrace, true);
+        failHere(errtxt, "E-Unexpected NSETS", kCheckTrace, true);
         return;
     }
     for (int j = 0; j < std::clamp(expected.narg, 0, 7); ++j) {
         const int s = expected.sets[static_cast<std::size_t>(j)];
         if (s < 1 || s > nsets) {
-            failHere(errtxt, "E-Unexpected set number", kTrace, true);
+            failHere(errtxt, "E-Unexpected set number", kCheckTrace, true);
             return;
         }
     }
@@ -414,23 +415,48 @@ void zgcse(std::string_view levels, std::string_view header, const ExpectedLabel
     check.run(allAgree);
 }
 
-void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
-            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
-            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
-            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
-            std::string_view limitName, CharField errtxt) {
+namespace {
+
+// zggr7c, with the work vector WORK as fgr7ce takes it (its size, the
+// vector and the first position; or the work given late).
+template <class... Work>
+void readChecked(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+                 std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName,
+                 std::string_view levels, const ExpectedLabelling& expected, const textdata::SetTables& model,
+                 int nsets, headerarray::CharArrayRef fileNames, std::string_view limitName, CharField errtxt,
+                 Work&&... work) {
     constexpr std::string_view kOwn = "ZGGR7C";
     const bool check = wanted(levels);
     ReaderLabelling got;
     headerarray::fgr7ce(unit, header, array, decl, start, sizes, echo, longName, check, got.argCountCheck, got.acdim,
                         got.coefName, got.labelsPresent, static_cast<int>(ReaderLabelling::kArgs), got.setNameRef(),
                         got.firstSameSet, got.codeRef(), got.setSizes, got.elad, static_cast<int>(fileNames.count),
-                        limitName, fileNames, dwork, work, workStart, errtxt);
+                        limitName, fileNames, std::forward<Work>(work)..., errtxt);
     if (failedWithTrace(errtxt, kOwn)) return;
     if (!check) return;
     bool allAgree = true;
     zgcse(levels, header, expected, model, nsets, got.forCheck(fileNames), allAgree, errtxt);
     failedWithTrace(errtxt, kOwn);
+}
+
+}  // namespace
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName, int dwork,
+            std::span<float> work, int workStart, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readChecked(unit, header, array, decl, start, sizes, echo, longName, levels, expected, model, nsets, fileNames,
+                limitName, errtxt, dwork, work, workStart);
+}
+
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, CharField longName,
+            const headerarray::LateWork& work, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, CharField errtxt) {
+    readChecked(unit, header, array, decl, start, sizes, echo, longName, levels, expected, model, nsets, fileNames,
+                limitName, errtxt, work);
 }
 
 void zggtrv(int unit, std::string_view header, std::span<float> work, int room, int start, std::span<int, 7> dims,

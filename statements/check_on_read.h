@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "headerarray/char_array_ref.h"
+#include "headerarray/real_read.h"
 #include "services/fixed_text.h"
 #include "textdata/small_writers.h"
 
@@ -64,6 +65,14 @@ void zggr7c(int unit, std::string_view header, std::span<float> array, std::span
             int dwork, std::span<float> work, int workStart, std::string_view levels,
             const ExpectedLabelling& expected, const textdata::SetTables& model, int nsets,
             headerarray::CharArrayRef fileNames, std::string_view limitName, services::CharField errtxt);
+
+// zggr7c with a work vector that WORK gives only when the values cannot go
+// straight into the section (see headerarray::LateWork).
+void zggr7c(int unit, std::string_view header, std::span<float> array, std::span<const int, 7> decl,
+            std::span<const int, 7> start, std::span<int, 7> sizes, bool echo, services::CharField longName,
+            const headerarray::LateWork& work, std::string_view levels, const ExpectedLabelling& expected,
+            const textdata::SetTables& model, int nsets, headerarray::CharArrayRef fileNames,
+            std::string_view limitName, services::CharField errtxt);
 
 // Reads the real array at HEADER from UNIT into WORK (ROOM values) from
 // START whatever its shape, giving its seven sizes in DIMS, as

@@ -23,6 +23,7 @@
 #include "services/error_return.h"
 #include "services/fixed_text.h"
 #include "services/io_reports.h"
+#include "statements/model_interface.h"
 #include "tables/stores/store_array.h"
 
 namespace statements {
@@ -80,10 +81,15 @@ public:
             return;
         }
         if (!command::zgincf.Initialise) return;
+        // The array comes zeroed: a start value whose bytes are all zero
+        // (an integer 0, a real +0, not -0) is there already, and filling
+        // it would only touch every page.
         if (s.shape.integer) {
-            s.integers.fill(truncatedInitialValue(command::zgincf.Value));
+            const std::int32_t value = truncatedInitialValue(command::zgincf.Value);
+            if (value != 0) s.integers.fill(value);
         } else {
-            s.reals.fill(command::zgincf.Value);
+            const float value = command::zgincf.Value;
+            if (value != 0.0f || std::signbit(value)) s.reals.fill(value);
         }
     }
 
@@ -108,6 +114,22 @@ public:
                 return;
             }
         }
+    }
+
+    // coefficientArray.
+    bool array(int csno, CoefficientArray& a) const {
+        if (!allocated(csno)) return false;
+        const Slot& s = slot(csno);
+        a = CoefficientArray{};
+        a.integer = s.shape.integer;
+        const tables::StoreArray& held = s.array();
+        for (int d = 1; d <= 3; ++d) a.extents[static_cast<std::size_t>(d - 1)] = held.extent(d);
+        if (a.integer) {
+            a.integers = s.integers.values();
+        } else {
+            a.reals = s.reals.values();
+        }
+        return true;
     }
 
     // ssctri (OUT true) and ssritc: the copy between coefficient CSNO and

@@ -2,7 +2,8 @@
 // coefficient value files. An integer coefficient written as real numbers
 // is copied into the integer store and converted value by value, so that
 // the real store never holds stale values; every store is checked to hold
-// the values read from it before they are read.
+// the values read from it before they are read. A real coefficient written
+// to a Header Array file goes out from the model's own array, with no copy.
 #include "statements/coefficient_writers.h"
 
 #include <algorithm>
@@ -53,17 +54,17 @@ namespace {
 
 constexpr std::string_view kTraceOne = "ZGWCVV";
 constexpr std::string_view kTraceFiles = "ZGWACV";
-constexpr std::size_t kLongNameLength = 70;
-constexpr std::size_t kNameLength = 12;
+using tables::kLongNameLength;
+using tables::kNameLength;
 constexpr std::array<int, 7> kOnes{1, 1, 1, 1, 1, 1, 1};
 
 // ---- One coefficient or variable
 
-using Object = WrittenObject;
+using WrittenObjectKind = WrittenObject;
 
 // A <= B, checked with the label "E 1 110": a breach is an internal error
 // (its explanation, the advice and the trace TRACE).
-bool holds(std::int64_t a, std::int64_t b, std::string_view trace, CharField errmes) {
+bool sizeHolds(std::int64_t a, std::int64_t b, std::string_view trace, CharField errmes) {
     return services::tstleiAdvised(a, b, "E 1 110", trace, errmes);
 }
 
@@ -72,7 +73,7 @@ void internal(CharField errmes, std::string_view text) { failHere(errmes, text, 
 
 // The failure of the write of one object, after its explaining line FMT
 // (with TEXT and VALUE for its codes).
-void unableToWrite(const Object& o, std::string_view fmt, std::string_view text, int value, CharField errmes) {
+void unableToWrite(const WrittenObjectKind& o, std::string_view fmt, std::string_view text, int value, CharField errmes) {
     FixedString local = services::newErrorText();
     services::qvto1(fmt, text, value, local);
     if (o.variable) {
@@ -120,12 +121,12 @@ bool describeObject(std::string_view kind, int number, WrittenObject& o, std::st
         return false;
     }
     o.number = number;
-    if (!holds(0, o.narg, trace, errmes) || !holds(o.narg, 7, trace, errmes)) return false;
+    if (!sizeHolds(0, o.narg, trace, errmes) || !sizeHolds(o.narg, 7, trace, errmes)) return false;
     for (int a = 0; a < o.narg; ++a) {
         const std::int64_t at = first + a;
         const int set = at >= 1 && at <= static_cast<std::int64_t>(stn->size()) ? (*stn)(at) : 0;
         const auto held = std::min<std::int64_t>(r.NUMST, static_cast<std::int64_t>(r.ssz.size()));
-        if (!holds(1, set, trace, errmes) || !holds(set, held, trace, errmes)) return false;
+        if (!sizeHolds(1, set, trace, errmes) || !sizeHolds(set, held, trace, errmes)) return false;
         o.sets[static_cast<std::size_t>(a)] = set;
         o.dims[static_cast<std::size_t>(a)] = std::max(r.ssz(set), 0);
     }
@@ -137,7 +138,7 @@ bool describeObject(std::string_view kind, int number, WrittenObject& o, std::st
 namespace {
 
 // The long name written with the values (see zgwcvv).
-std::string longNameOf(const Object& o, std::string_view given) {
+std::string longNameOf(const WrittenObjectKind& o, std::string_view given) {
     const std::string_view g = trimRight(given);
     if (g == "%none%") return std::string();
     if (!g.empty()) return std::string(given.substr(0, std::min(given.size(), kLongNameLength)));
@@ -152,13 +153,27 @@ template <class T>
 bool part(const tables::NumberArray<T>& store, std::int64_t held, std::int64_t first, std::int64_t count,
           std::span<T>& out, CharField errmes) {
     held = std::clamp<std::int64_t>(held, 0, static_cast<std::int64_t>(store.size()));
-    if (!holds(1, first, kTraceOne, errmes) || !holds(first + count - 1, held, kTraceOne, errmes)) return false;
+    if (!sizeHolds(1, first, kTraceOne, errmes) || !sizeHolds(first + count - 1, held, kTraceOne, errmes)) return false;
     out = store.values().subspan(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(count));
     return true;
 }
 
+// VALUES := the values of real coefficient O in the model's own array,
+// when the array has the extents of O's argument sets now, so that they
+// are written from there without a copy; false otherwise.
+bool inModelArray(const WrittenObjectKind& o, std::span<float>& values) {
+    CoefficientArray a;
+    if (o.variable || o.integer || !coefficientArray(o.number, a) || a.integer) return false;
+    for (std::size_t i = 0; i < a.extents.size(); ++i) {
+        if (a.extents[i] != o.dims[i]) return false;
+    }
+    if (static_cast<std::int64_t>(a.reals.size()) != o.values) return false;
+    values = a.reals;
+    return true;
+}
+
 // The object's name in 12 characters.
-std::string paddedName(const Object& o) {
+std::string paddedName(const WrittenObjectKind& o) {
     const std::size_t n = std::min(o.name.size(), kNameLength);
     return o.name.substr(0, n) + std::string(kNameLength - n, ' ');
 }
@@ -168,7 +183,7 @@ struct Labelling {
     std::string setNames, codes;
     std::vector<int> sizes, elad;
 };
-Labelling labellingOf(const Object& o) {
+Labelling labellingOf(const WrittenObjectKind& o) {
     const tables::RunTables& r = tables::rvinc5;
     Labelling l;
     for (int a = 0; a < o.narg; ++a) {
@@ -181,7 +196,7 @@ Labelling labellingOf(const Object& o) {
     return l;
 }
 
-textdata::ArrayLabels textLabels(const Object& o, std::string_view name, int recordLength) {
+textdata::ArrayLabels textLabels(const WrittenObjectKind& o, std::string_view name, int recordLength) {
     textdata::ArrayLabels labels;
     labels.name = name;
     labels.argSets = o.sets;
@@ -208,7 +223,7 @@ namespace {
 // A page of the Display file for the object's real or integer VALUES, in
 // the running sequence of pages kept in zgdspi (members 4 and 5).
 template <class T>
-void displayPage(const Object& o, int unit, std::span<T> values, CharField errmes) {
+void displayPage(const WrittenObjectKind& o, int unit, std::span<T> values, CharField errmes) {
     textdata::ArrayStores stores;
     if constexpr (std::is_same_v<T, float>) {
         stores.reals = values;
@@ -228,13 +243,14 @@ void displayPage(const Object& o, int unit, std::span<T> values, CharField errme
     const program::DisplaySwitches& s = program::zgdspl;
     int decimals = n.Decimals;
     textdata::WorkStores work;
+    // Without the identical-row messages every row is shown in full.
     zgdsp("zg", unit, stores, o.name, o.narg, p, runSetTables(), 1, {heading.data(), heading.size(), 1},
-          s.NewPagePerCoefficient, !s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
+          s.NewPagePerCoefficient, s.SuppressIdenticalRows, s.OneDimensionAsRow, n.Member4, n.Member5,
           n.PageWidth, n.PageLength, decimals, work, errmes);
 }
 
 // Real values to the destination.
-void writeReals(const Object& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
+void writeReals(const WrittenObjectKind& o, std::string_view to, int unit, std::string_view header, std::string_view longName,
                 bool comments, int mmrlr, int mxrecl, std::span<float> values, CharField errmes) {
     const std::string name12 = paddedName(o);
     if (to == "har") {
@@ -262,7 +278,7 @@ void writeReals(const Object& o, std::string_view to, int unit, std::string_view
 }
 
 // Integer values (at most two arguments, or to the Display file).
-void writeIntegers(const Object& o, std::string_view to, int unit, std::string_view header,
+void writeIntegers(const WrittenObjectKind& o, std::string_view to, int unit, std::string_view header,
                    std::string_view longName, int mxrecl, std::span<std::int32_t> values, CharField errmes) {
     if (to == "dsp") {
         displayPage(o, unit, values, errmes);
@@ -289,7 +305,7 @@ void writeIntegers(const Object& o, std::string_view to, int unit, std::string_v
 
 void zgwcvv(std::string_view caller, std::string_view kind, int number, std::string_view writeTo, int unit,
             std::string_view header, std::string_view longName, bool comments, bool asReal, CharField errmes) {
-    Object o;
+    WrittenObjectKind o;
     if (!describeObject(kind, number, o, kTraceOne, errmes)) return;
     const tables::ModelTables& t = tables::rvinc1;
     if (o.variable) {
@@ -393,6 +409,10 @@ void zgwcvv(std::string_view caller, std::string_view kind, int number, std::str
             values = converted;
         }
         std::transform(ints.begin(), ints.end(), values.begin(), [](std::int32_t i) { return static_cast<float>(i); });
+    } else if (code == "zg" && to == "har" && inModelArray(o, values)) {
+        // Written from the model's array.
+        tables::allicm("?", 1, errmes);
+        if (!traced()) return;
     } else if (code == "zg") {
         tables::allrcm("?", size, errmes);
         if (!traced()) return;
@@ -464,14 +484,14 @@ private:
 
 bool ValueFile::ints(std::string_view header, std::span<const std::int32_t> values, int n,
                      std::string_view longName) {
-    if (!holds(n, static_cast<std::int64_t>(values.size()), kTraceFiles, err_)) return false;
+    if (!sizeHolds(n, static_cast<std::int64_t>(values.size()), kTraceFiles, err_)) return false;
     headerarray::putiv(unit_, padded(header), values, static_cast<int>(values.size()), 1, n, 1, longName, err_);
     return traced();
 }
 
 bool ValueFile::strings(std::string_view header, services::CharArrayView values, int n, int length,
                         std::string_view longName) {
-    if (!holds(n, static_cast<std::int64_t>(values.count), kTraceFiles, err_)) return false;
+    if (!sizeHolds(n, static_cast<std::int64_t>(values.count), kTraceFiles, err_)) return false;
     // An empty list reads no element: a table of no rows is passed as one.
     const auto d = static_cast<int>(std::max<std::size_t>(values.count, n == 0 ? 1 : 0));
     headerarray::putcv(unit_, padded(header), values, d, 1, n, length, longName, err_);
@@ -486,7 +506,7 @@ bool ValueFile::chooseUnit(bool& stop) {
         if (!traced()) return false;
         std::string name(trimRight(q_.udcName));
         if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".udc") == 0) name.resize(name.size() - 4);
-        if (!holds(q_.solution, 5, kTraceFiles, err_)) return false;
+        if (!sizeHolds(q_.solution, 5, kTraceFiles, err_)) return false;
         name += ".uc" + std::to_string(q_.solution + 4);
         bool opened = false;
         services::opflpn(unit_, name, "new", "unformatted", opened, err_);

@@ -20,7 +20,7 @@ using services::zeroBased;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGCVAC";
+constexpr std::string_view kComponentNamesTrace = "ZGCVAC";
 
 // One object of the model tables: its name, its argument count and its
 // argument sets.
@@ -68,7 +68,7 @@ bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string
     if (!services::isError(errtxt)) services::tstleiWide(value, high, highLabel, errtxt);
     if (!services::isError(errtxt)) return true;
     services::qvpger(0);
-    services::peretm(kTrace, errtxt);
+    services::peretm(kComponentNamesTrace, errtxt);
     return false;
 }
 
@@ -104,7 +104,7 @@ bool findObject(std::string_view kind, int number, Object& object, CharField err
         return lookUp(ObjectTable{m.CondensedCount, m.cvcnam.view(), m.cvcnin.values(), m.cvcstn.values(),
                                   listedInOrder(m.cvcnin.values())},
                       number, object, errtxt);
-    services::failHere(errtxt, "E-Unexpected CSVCTP:" + std::string(kind), kTrace, true);
+    services::failHere(errtxt, "E-Unexpected CSVCTP:" + std::string(kind), kComponentNamesTrace, true);
     return false;
 }
 
@@ -120,14 +120,14 @@ bool positionsOf(const Object& object, std::string_view kind, int number, std::i
     if (component > size) {
         services::qvto1(services::withFigures("ThisName=%t, cmpno=%i, ThisSize=%i", {component, size}), object.name,
                         0, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return false;
+        if (services::failedWithTrace(errtxt, kComponentNamesTrace)) return false;
         services::qvto1("CSVCNO=%i, CSVCTP=%t", kind, number, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return false;
-        services::failHere(errtxt, "E-CMPNO out of range", kTrace, true);
+        if (services::failedWithTrace(errtxt, kComponentNamesTrace)) return false;
+        services::failHere(errtxt, "E-CMPNO out of range", kComponentNamesTrace, true);
         return false;
     }
     closure::qvcnta(component, object.narg, sizes, positions, errtxt);
-    return !services::failedWithTrace(errtxt, kTrace);
+    return !services::failedWithTrace(errtxt, kComponentNamesTrace);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void zgcvac(std::string_view kind, int number, bool componentGiven, std::int32_t
     std::array<std::int32_t, closure::kMostArguments> found{};
     const bool setList = componentGiven && component == 0;
     if (componentGiven && component < 0) {
-        services::failHere(errtxt, "E-Unexpected Cmpno", kTrace, true);
+        services::failHere(errtxt, "E-Unexpected Cmpno", kComponentNamesTrace, true);
         return;
     }
     if (setList) {
@@ -156,7 +156,7 @@ void zgcvac(std::string_view kind, int number, bool componentGiven, std::int32_t
         closure::qvatc2(object.narg, closure::kMostArguments, positions, object.argsets, sets, separator, quote,
                         arguments, argumentLength, errtxt);
     }
-    if (services::failedWithTrace(errtxt, kTrace)) return;
+    if (services::failedWithTrace(errtxt, kComponentNamesTrace)) return;
     const std::string_view argumentText =
         object.narg == 0 ? std::string_view{} : arguments.view().substr(0, static_cast<std::size_t>(argumentLength));
     length = closure::joinComponentName(object.name, argumentText, object.narg == 1 && !setList, name);

@@ -20,18 +20,18 @@ using services::failHere;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGDSP";
+constexpr std::string_view kDisplayTrace = "ZGDSP";
 // Most extra heading lines a display's line groups have room for.
 constexpr int kMostExtraLines = 2;
 
 // The argument description of NDIM arguments by CODES over SETS; false
 // with the error text set and traced.
-bool describe(int ndim, const std::array<int, 7>& codes, const std::array<int, 7>& argSets,
+bool describeArguments(int ndim, const std::array<int, 7>& codes, const std::array<int, 7>& argSets,
               const textdata::SetTables& tables, std::string& out, CharField errtxt) {
     services::FixedString text(512);
     int len = 0;
     textdata::qvsesz(ndim, codes, argSets, tables, text, len, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kDisplayTrace)) return false;
     out = std::string(text.view().substr(0, static_cast<std::size_t>(len)));
     return true;
 }
@@ -41,12 +41,12 @@ bool writeGroup(int unit, const textdata::LineGroup& group, int page, int pageWi
     const std::array<std::string, 5> strings{std::to_string(page), "", "", "", ""};
     const std::array<int, 5> lengths{static_cast<int>(strings[0].size()), 0, 0, 0, 0};
     textdata::wrparl(unit, group.maximum, group, 1, group.count, strings, 5, lengths, pageWidth, errtxt);
-    return !failedWithTrace(errtxt, kTrace);
+    return !failedWithTrace(errtxt, kDisplayTrace);
 }
 
 bool writeLine(int unit, std::string_view line, CharField errtxt) {
     textdata::writeDisplayLine(unit, line, errtxt);
-    return !failedWithTrace(errtxt, kTrace);
+    return !failedWithTrace(errtxt, kDisplayTrace);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
            int& linesUsed, int pageWidth, int pageLength, int& decimals, textdata::WorkStores& work,
            CharField errtxt) {
     if (pageWidth < 70 || pageWidth > 200 || pageLength < 20) {
-        failHere(errtxt, "E-DSPWID or DSPLPG not as expected", kTrace, true);
+        failHere(errtxt, "E-DSPWID or DSPLPG not as expected", kDisplayTrace, true);
         return;
     }
     decimals = std::clamp(decimals, 0, 10);
@@ -82,15 +82,15 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
                 part.partSets[k] == part.wholeSets[k];
     const std::string arrayName(services::trimRight(name));
     std::string wholeDescription, partDescription;
-    if (ndim >= 1 && !describe(ndim, {}, part.wholeSets, sets, wholeDescription, errtxt)) return;
-    if (!whole && !describe(ndim, part.fixed, part.partSets, sets, partDescription, errtxt)) return;
+    if (ndim >= 1 && !describeArguments(ndim, {}, part.wholeSets, sets, wholeDescription, errtxt)) return;
+    if (!whole && !describeArguments(ndim, part.fixed, part.partSets, sets, partDescription, errtxt)) return;
     std::string size = "1.";
     if (ndim >= 1) {
         services::FixedString text(20);
         int len = 0;
         const auto& n = part.sizes;
         services::qvcxsz(ndim, n[0], n[1], n[2], n[3], n[4], n[5], n[6], text, len, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kDisplayTrace)) return;
         size = std::string(text.view().substr(0, static_cast<std::size_t>(len))) + ".";
     }
     std::string displayLine, sizeLine;
@@ -116,7 +116,7 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
     if (!newPages) {
         const std::string_view code = services::trimRight(caller);
         if (code != "zg" && code != "pv") {
-            failHere(errtxt, "E-Unexpected CALLER", kTrace, true);
+            failHere(errtxt, "E-Unexpected CALLER", kDisplayTrace, true);
             return;
         }
         d.dsphed.add(code == "zg" ? "Page %1 of this Display file" : "Page %1 of this PLOVET output");
@@ -145,12 +145,12 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
         labels.fixed = part.fixed;
         labels.tables = sets;
         textdata::wr7dmt(stores, part.sizes, part.starts, ndim, work, d, labels, oneDimAsRow, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kDisplayTrace)) return;
         if (d.secondError.trimmed().size() > 0) {
             std::string text(d.secondError.trimmed());
             text[0] = 'E';
             errtxt.assign(text);
-            services::peretm(kTrace, errtxt);
+            services::peretm(kDisplayTrace, errtxt);
             return;
         }
         if (!newPages) {
@@ -166,7 +166,7 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
     if (newPages) {
         int ff = 0;
         services::qvbnf1("ff", ff, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kDisplayTrace)) return;
         if (!writeLine(unit, std::string(1, static_cast<char>(ff)), errtxt)) return;
         page = 1;
         lines = 0;
@@ -180,7 +180,7 @@ void zgdsp(std::string_view caller, int unit, const textdata::ArrayStores& store
     }
     services::qvtog('u', unit, R"(\n\n  (There is no data to show since one of the %s.)\n\n)", R"(\x)", R"(\x)",
                     "sets is empty", " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kDisplayTrace)) return;
     lines += 5;
     if (newPages) {
         const int fill = unit != 0 ? pageLength - lines - 3 : 0;

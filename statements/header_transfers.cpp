@@ -43,15 +43,15 @@ using services::isError;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGTRHD";
-constexpr std::size_t kLead = 4;
+constexpr std::string_view kTransferTrace = "ZGTRHD";
+constexpr std::size_t kTransferLead = 4;
 constexpr std::size_t kHeaderLength = 4;
 constexpr std::string_view kAllUnread = " % r";
 constexpr std::string_view kAllUnwritten = " % w";
 // The column of the actual-file-name table naming a file's updated version.
 constexpr int kUpdatedColumn = 2;
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool blankText(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // The rows of a table that COUNT says are in use and the table holds.
 template <class Array>
@@ -70,9 +70,9 @@ public:
     void run();
 
 private:
-    bool ok() { return !failedWithTrace(err_, kTrace); }
+    bool ok() { return !failedWithTrace(err_, kTransferTrace); }
     bool inconsistent(std::string_view text) {
-        failHere(err_, text, kTrace, true);
+        failHere(err_, text, kTransferTrace, true);
         return false;
     }
     bool readRecords();
@@ -111,10 +111,10 @@ Transfer::~Transfer() {
 
 bool Transfer::readRecords() {
     if (c_.caller.substr(0, 2) == "zg" &&
-        !tables::detail::readTag(c_.recordUnit, "tr", "E-Expected TR", kTrace, err_))
+        !tables::detail::readTag(c_.recordUnit, "tr", "E-Expected TR", kTransferTrace, err_))
         return false;
     tables::detail::RecordFields f;
-    if (!f.read(c_.recordUnit, kLead + kHeaderLength + 4 + 4, kTrace, err_)) return false;
+    if (!f.read(c_.recordUnit, kTransferLead + kHeaderLength + 4 + 4, kTransferTrace, err_)) return false;
     head_ = std::string(f.text(kHeaderLength));
     fln1_ = f.integer();
     fln2_ = f.integer();
@@ -133,7 +133,7 @@ bool Transfer::checkRecords() {
     services::tstlei(fln1_, held, "E 3 110", err_);
     if (!isError(err_) && fln2_ > 0) services::tstlei(fln2_, held, "E 3 120", err_);
     if (!isError(err_)) return true;
-    services::peretm(kTrace, err_);
+    services::peretm(kTransferTrace, err_);
     return false;
 }
 
@@ -155,7 +155,7 @@ bool Transfer::checkFiles() {
 bool Transfer::report() {
     const bool unread = head_ == kAllUnread;
     const bool unwritten = head_ == kAllUnwritten;
-    if (blank(head_)) return inconsistent("E-TRHEAD is blank");
+    if (blankText(head_)) return inconsistent("E-TRHEAD is blank");
     if (!c_.echo) return true;
     const std::string_view from = r_.fllnam(fln1_).view();
     std::string_view line;
@@ -217,7 +217,7 @@ bool Transfer::openUpdatedFile() {
     if (opened) services::endseq(updatedUnit_, "header", atEnd, err_);
     if (!ok()) return false;
     if (atEnd) return true;
-    failHere(err_, "E-ENDSEQ failed", kTrace, false);
+    failHere(err_, "E-ENDSEQ failed", kTransferTrace, false);
     return false;
 }
 
@@ -240,10 +240,10 @@ bool Transfer::accountedFor(std::string_view header) {
         for (int i = 1, n = std::min(heldRows(t.NUMRD, t.rdfln), heldRows(t.NUMRD, t.rdhd)); i <= n; ++i)
             if (t.rdfln(i) == fln1_ && same(t.rdhd(i).view(), header)) return true;
         for (int s = 1, n = std::min(heldRows(r_.NUMST, r_.stelhd), heldRows(r_.NUMST, r_.stelfn)); s <= n; ++s)
-            if (!blank(r_.stelhd(s).view()) && r_.stelfn(s) == fln1_ && same(r_.stelhd(s).view(), header))
+            if (!blankText(r_.stelhd(s).view()) && r_.stelfn(s) == fln1_ && same(r_.stelhd(s).view(), header))
                 return true;
         for (int s = 1, n = std::min(heldRows(r_.NUMSS, r_.ssenhd), heldRows(r_.NUMSS, r_.ssenfn)); s <= n; ++s)
-            if (!blank(r_.ssenhd(s).view()) && r_.ssenfn(s) == fln1_ && same(r_.ssenhd(s).view(), header))
+            if (!blankText(r_.ssenhd(s).view()) && r_.ssenfn(s) == fln1_ && same(r_.ssenhd(s).view(), header))
                 return true;
     }
     if (!toUpdated_) {
@@ -267,7 +267,7 @@ bool Transfer::copyAll() {
         list.assign(room * kHeaderLength, ' ');
     } catch (const std::bad_alloc&) {
         services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
+        services::peretm(kTransferTrace, err_);
         return false;
     }
     const headerarray::CharArrayRef headers{list.data(), kHeaderLength, room};

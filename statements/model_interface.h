@@ -5,6 +5,7 @@
 // positions in the model's tables).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,6 +33,20 @@ void ssctri(int mmnst, const tables::NumberArray<std::int32_t>& ssz, int csno, s
 // The reverse of ssctri: the work array's values into the coefficient.
 void ssritc(int mmnst, const tables::NumberArray<std::int32_t>& ssz, int csno, std::int64_t drcmem,
             std::span<float> rcmem, std::int64_t dicmem, std::span<std::int32_t> icmem, services::CharField errmes);
+
+// The array of a coefficient as the model holds it, for moving its values
+// in place: the values, first index fastest (REALS for a real coefficient,
+// INTEGERS for an integer one; the other is empty), and the extent of each
+// of its seven dimensions (1 beyond its arguments).
+struct CoefficientArray {
+    bool integer = false;
+    std::span<float> reals;
+    std::span<std::int32_t> integers;
+    std::array<std::int64_t, 7> extents{1, 1, 1, 1, 1, 1, 1};
+};
+// ARRAY := the array of coefficient CSNO; false when the model has no such
+// coefficient or its array is not allocated.
+bool coefficientArray(int csno, CoefficientArray& array);
 
 // Frees the arrays of the model's updates and variables.
 void ssdauc(services::CharField errmes);
@@ -86,7 +101,8 @@ struct GroupContext {
     std::int32_t WorkUnit = 0;
     std::int32_t WorkRecordLength = 0;
     // The Display file: unit, page width, length and decimals, the three
-    // switches and the two further numbers.
+    // switches, and the page number and the lines used on that page, which
+    // the displays update and the main program keeps for the whole run.
     std::int32_t DisplayUnit = 0;
     std::int32_t PageWidth = 80;
     std::int32_t PageLength = 58;

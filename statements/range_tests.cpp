@@ -28,11 +28,11 @@ using services::failHere;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGPCUV";
+constexpr std::string_view kRangeTestTrace = "ZGPCUV";
 constexpr std::string_view kCompareTrace = "ZGCUV";
 constexpr int kMostArguments = 7;
 constexpr std::size_t kBoundLength = 20;
-constexpr std::size_t kNameLength = 12;
+using tables::kNameLength;
 // The test record: 4 unused characters, the moment, the operator, the
 // bound, the coefficient number and the number of arguments.
 constexpr std::size_t kTestRecordLength = 4 + 1 + 2 + kBoundLength + 4 + 4;
@@ -54,15 +54,15 @@ struct TestRecord {
 // check and the trace, without the internal-error advice.
 bool recordWithin(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
                   std::string_view highLabel, CharField errmes) {
-    return tables::detail::within(value, low, high, lowLabel, highLabel, kTrace, errmes);
+    return tables::detail::within(value, low, high, lowLabel, highLabel, kRangeTestTrace, errmes);
 }
 
 // Reads the test record and the argument record, checking the numbers of
 // arguments and of their sets and the coefficient number.
-bool readRecords(int axsun, int numst, std::int64_t coefficients, const tables::NumberArray<std::int32_t>& ssz,
+bool readRangeRecords(int axsun, int numst, std::int64_t coefficients, const tables::NumberArray<std::int32_t>& ssz,
                  TestRecord& r, CharField errmes) {
     tables::detail::RecordFields test;
-    if (!test.read(axsun, kTestRecordLength, kTrace, errmes)) return false;
+    if (!test.read(axsun, kTestRecordLength, kRangeTestTrace, errmes)) return false;
     r.moment = test.text(1)[0];
     r.op = std::string(test.text(2));
     r.bound = std::string(test.text(kBoundLength));
@@ -72,7 +72,7 @@ bool readRecords(int axsun, int numst, std::int64_t coefficients, const tables::
 
     const auto narg = static_cast<std::size_t>(r.narg);
     tables::detail::RecordFields arguments;
-    if (!arguments.read(axsun, 4 + 4 * narg + kNameLength + 4, kTrace, errmes)) return false;
+    if (!arguments.read(axsun, 4 + 4 * narg + kNameLength + 4, kRangeTestTrace, errmes)) return false;
     for (std::size_t k = 0; k < narg; ++k) r.sets[k] = arguments.integer();
     r.name = std::string(arguments.text(kNameLength));
     r.excludeInitial = arguments.logical();
@@ -232,18 +232,18 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
     // 1. The caller and its tag.
     const std::string_view code = services::trimRight(caller);
     if (code != "zg" && code != "rv") {
-        failHere(errmes, "E-Unexpected CALLER", kTrace, true);
+        failHere(errmes, "E-Unexpected CALLER", kRangeTestTrace, true);
         return;
     }
     // A failure from here on is put down to the records of the test.
     services::FileBeingRead blame(axsun, "the records of a range test", errmes);
-    if (code == "zg" && !tables::detail::readTag(axsun, "cv", "E-Unexpected ACTP", kTrace, errmes)) return;
+    if (code == "zg" && !tables::detail::readTag(axsun, "cv", "E-Unexpected ACTP", kRangeTestTrace, errmes)) return;
 
     // 2. The records.
     const std::int64_t coefficients = std::min({std::int64_t{numcs}, static_cast<std::int64_t>(csnam.size()),
                                                 static_cast<std::int64_t>(cspostsim.size())});
     TestRecord r;
-    if (!readRecords(axsun, numst, coefficients, ssz, r, errmes)) return;
+    if (!readRangeRecords(axsun, numst, coefficients, ssz, r, errmes)) return;
     std::array<std::int64_t, 7> sizes{1, 1, 1, 1, 1, 1, 1};
     for (int k = 0; k < r.narg; ++k) sizes[static_cast<std::size_t>(k)] = std::max(ssz(r.sets[static_cast<std::size_t>(k)]), 0);
 
@@ -256,14 +256,14 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
         } else if (postsim == 'y') {
             applies = postsimpass3;
         } else {
-            failHere(errmes, std::string("E-Unexpected CSPOSTSIM value:") + postsim, kTrace, true);
+            failHere(errmes, std::string("E-Unexpected CSPOSTSIM value:") + postsim, kRangeTestTrace, true);
             return;
         }
         if (r.excludeInitial || settings.initialValues == 'n') applies = false;
     } else if (r.moment == 'u') {
         applies = settings.updatedValues != 'n';
     } else {
-        failHere(errmes, "E-Unexpected WHEN", kTrace, true);
+        failHere(errmes, "E-Unexpected WHEN", kRangeTestTrace, true);
         return;
     }
     if (!applies) {
@@ -274,16 +274,16 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
     // 4. and 5. The message, and the coefficient by its name.
     if (r.moment == 's') {
         services::qvto1(" (Checking that values of '%t' are in the required range.)", r.name, 0, errmes);
-        if (failedWithTrace(errmes, kTrace)) return;
+        if (failedWithTrace(errmes, kRangeTestTrace)) return;
     }
-    if (!services::checkNameRead("coefficient", r.name, false, kTrace, errmes)) return;
+    if (!services::checkNameRead("coefficient", r.name, false, kRangeTestTrace, errmes)) return;
     bool found = false;
     int position = 0;
     services::gicfd(r.name, static_cast<int>(coefficients), csnam.view(), 1, static_cast<int>(coefficients), found,
                     position, errmes);
-    if (failedWithTrace(errmes, kTrace)) return;
+    if (failedWithTrace(errmes, kRangeTestTrace)) return;
     if (!found) {
-        failHere(errmes, "E-Unknown coefficient " + std::string(services::trimRight(r.name)), kTrace, true);
+        failHere(errmes, "E-Unknown coefficient " + std::string(services::trimRight(r.name)), kRangeTestTrace, true);
         return;
     }
     // The record's coefficient number is that of its name in the tables.
@@ -291,10 +291,10 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
         services::qvto2(R"(\n \%\% Coefficient %i is "%t" in the tables,)",
                         R"(\n  but the records of the range test name "%t".)", csnam(r.csno).trimmed(), r.name,
                         r.csno, 0, errmes);
-        if (failedWithTrace(errmes, kTrace)) return;
+        if (failedWithTrace(errmes, kRangeTestTrace)) return;
         blame.none();
         services::reportFilesDisagree(axsun, command::runFileUnit(command::unit::kAuxTable),
-                                      "the records of a range test", kTrace, errmes);
+                                      "the records of a range test", kRangeTestTrace, errmes);
         return;
     }
 
@@ -314,9 +314,9 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
     }
     const auto held = static_cast<std::int64_t>(values.size());
     services::tstleiWide(valueCount(sizes, held), held, "E 3 170", errmes);
-    if (failedWithTrace(errmes, kTrace)) return;
+    if (failedWithTrace(errmes, kRangeTestTrace)) return;
     zgcuv(r.op, r.bound, r.name, r.csno, r.moment, sizes, values, settings, errmes);
-    failedWithTrace(errmes, kTrace);
+    failedWithTrace(errmes, kRangeTestTrace);
 }
 
 }  // namespace statements

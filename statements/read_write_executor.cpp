@@ -45,6 +45,7 @@
 #include "tables/stores/work_arrays.h"
 #include "textdata/array_text.h"
 #include "textdata/small_writers.h"
+#include "services/numbering.h"
 
 namespace statements {
 
@@ -57,7 +58,6 @@ using services::isError;
 namespace {
 
 constexpr std::string_view kTrace = "ZGSCRS";
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kLead = 4;
 // The subset mappings one action may apply.
 constexpr int kMostMappings = 60;
@@ -166,7 +166,7 @@ bool positionIn(const ReadWriteAction& a, std::int64_t size, std::string_view si
                 CharField err) {
     if (a.pos >= 1 && a.pos <= size) return true;
     const std::string line = std::string(R"(\n \%\% CSPOS=%i, )") + std::string(sizeName) + "=%i, CSPOS out of range";
-    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a.pos, -kLargest, kLargest)),
+    services::qvto2(line, R"(\x)", " ", " ", static_cast<int>(std::clamp<std::int64_t>(a.pos, -services::kLargest4ByteInteger, services::kLargest4ByteInteger)),
                     static_cast<int>(size), err);
     if (!ok(err)) return false;
     return own(err, std::string("E-CSPOS out of range, ") + std::string(caseName) + " case");
@@ -215,6 +215,9 @@ private:
     bool post3() const { return program::zgpostsim1.Pass3; }
     bool pass0() const { return program::zgprei.PreliminaryPass; }
     bool variable() const { return a_.isvar || a_.negated; }
+    // A read on this pass takes its values from the update store, not from
+    // the file (step 11).
+    bool repeatedPass() const { return !post1() && !post2() && !post3() && !c_.firstPass && !pass0() && !c_.ucshm; }
 
     bool readCodeRecord();
     bool readArgumentRecord();
@@ -230,12 +233,15 @@ private:
     std::string actionRecords() const { return "the records of action " + std::to_string(a_.igno); }
     void blameRecords() { blame_.reading(c_.recordUnit, actionRecords()); }
     bool modelCoefficient();
+    bool readsIntoModel();
+    bool realWork(std::int64_t values, CharField err);
     bool describe();
     bool place();
     bool repeatedRead();
     bool chooseFile();
     bool skipWrite() const;
     bool openDataFile();
+    bool logTerminalRead();
     bool progress();
     bool order();
     bool checkShape();
@@ -280,10 +286,32 @@ private:
         }
     };
 
+    // The LOG setting found before a terminal read, while the LOG is
+    // switched to terminal and LOG for it; set back after the read, or
+    // when the action ends before it.
+    struct LogSwitch {
+        bool switched = false;
+        char log = 'n';
+        int unit = 0;
+        void setBack(CharField err) {
+            if (!switched) return;
+            switched = false;
+            services::qvslog(log != 'n', unit, log, err);
+        }
+        ~LogSwitch() {
+            FixedString ignored = services::newErrorText();
+            setBack(ignored);
+        }
+    };
+
     ReadWriteContext& c_;
     CharField err_;
     ReadWriteAction& a_;
     Scratch scratch_;
+    LogSwitch log_;
+    // The read goes straight into the model's array MODEL_.
+    bool inModel_ = false;
+    std::span<float> model_;
     // The file whose contents a failure is put down to: the record file
     // while the records are read, the data file while values are read.
     services::FileBeingRead blame_{err_};
@@ -316,7 +344,7 @@ bool Executor::carryOut() {
     if (zg() && a_.isRead && !coefficientShape()) return false;
 
     // Reads on later passes take their values from the update store.
-    if (a_.isRead && !post1() && !post2() && !post3() && !c_.firstPass && !pass0() && !c_.ucshm) {
+    if (a_.isRead && repeatedPass()) {
         if (c_.progress) {
             services::qvto1("Reading '%t'", services::trimRight(a_.objectName), 0, err_);
             if (!ok(err_)) return false;
@@ -333,7 +361,7 @@ bool Executor::carryOut() {
         defaultLongName(a_, err_);
         if (!ok(err_)) return false;
     }
-    if (!openDataFile() || !progress() || !order() || !checkShape()) return false;
+    if (!openDataFile() || !logTerminalRead() || !progress() || !order() || !checkShape()) return false;
 
     // The values move.
     if (a_.isRead) {
@@ -625,8 +653,9 @@ bool Executor::modelCoefficient() {
     zgcvsiz(variable() ? "vc" : "cs", obno, a_.csize, err_);
     if (!ok(err_)) return false;
     const int room = std::max(a_.csize, 1);
+    inModel_ = readsIntoModel();
     if (a_.cstp == 'r') {
-        tables::allrcm("?", room, err_);
+        if (!inModel_) tables::allrcm("?", room, err_);
     } else if (a_.cstp == 'i') {
         tables::allicm("?", room, err_);
     }
@@ -635,14 +664,15 @@ bool Executor::modelCoefficient() {
     if (!a_.updmod && (!a_.isRead || a_.actp != 's')) {
         if (variable()) {
             if (post3()) {
+                // The variable's values begin at its position vcwkst.
                 const tables::SimulationResults& s = tables::simres0;
                 const std::int64_t first = m.vcwkst(obno);
-                if (!recordCheck(first, 0, kLargest, "E 3 340", "E 3 340", err_) ||
-                    !atMost(first + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
+                if (!recordCheck(first, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
+                    !atMost(first - 1 + a_.csize, heldSize(s.DSMRES, s.simres), "E 3 340", err_) ||
                     !atMost(a_.csize, heldSize(tables::rvinc4.DRCMEM, tables::rvinc4.rcmem), "E 3 340", err_)) {
                     return false;
                 }
-                std::copy_n(s.simres.data() + first, a_.csize, tables::rvinc4.rcmem.data());
+                std::copy_n(s.simres.data() + (first - 1), a_.csize, tables::rvinc4.rcmem.data());
             }
         } else if (postsim != 'y' || post2() || post3()) {
             if (!copyOut()) return false;
@@ -666,6 +696,39 @@ bool Executor::modelCoefficient() {
         tables::allucm("p", 2, err_);
         if (!ok(err_)) return false;
     }
+    return true;
+}
+
+// Whether the read fills the whole of a real coefficient from a Header
+// Array file straight into the model's array: only when the array has the
+// extents that the read's argument sets give now (each at least 1) and as
+// many values as the coefficient's size. Any other read passes through the
+// value store and is copied into the model at its end.
+bool Executor::readsIntoModel() {
+    const bool wholeRealRead = a_.isRead && !a_.updmod && a_.actp == 's' && a_.cstp == 'r' && !variable();
+    if (!wholeRealRead || a_.obno <= 0 || repeatedPass()) return false;
+    if (a_.flkind != 'h' && !c_.redirectReads) return false;
+    CoefficientArray array;
+    if (!coefficientArray(static_cast<int>(a_.obno), array) || array.integer) return false;
+    const tables::RunTables& r = tables::rvinc5;
+    std::int64_t values = 1;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const std::int64_t size = static_cast<int>(i) < a_.narg ? r.ssz(a_.argset[i]) : 1;
+        if (size < 1 || array.extents[i] != size) return false;
+        values *= size;
+    }
+    if (values != a_.csize || values != static_cast<std::int64_t>(array.reals.size())) return false;
+    model_ = array.reals;
+    return true;
+}
+
+// The real work vector for VALUES values (at least 1), allocated when a
+// path first needs it.
+bool Executor::realWork(std::int64_t values, CharField err) {
+    if (scratch_.real) return true;
+    tables::qvarw(static_cast<int>(std::clamp<std::int64_t>(values, 1, services::kLargest4ByteInteger)), err);
+    if (isError(err)) return false;
+    scratch_.real = true;
     return true;
 }
 
@@ -693,15 +756,19 @@ bool Executor::describe() {
     for (int i = 0; i < a_.narg; ++i) {
         const std::int32_t size = r.ssz(a_.argset[static_cast<std::size_t>(i)]);
         if (size < 0) return own(err_, "E-Unexpected SSZ");
-        nval = std::min(nval * size, kLargest + 1);
+        nval = std::min(nval * size, services::kLargest4ByteInteger + 1);
     }
-    if (nval > kLargest) return tooLarge(err_);
+    if (nval > services::kLargest4ByteInteger) return tooLarge(err_);
     a_.nval = nval;
     const int room = static_cast<int>(std::max<std::int64_t>(nval, 1));
     if (a_.cstp == 'r' || a_.cstp == 'i') {
-        tables::qvarw(a_.cstp == 'r' ? room : 2, err_);
-        if (!ok(err_)) return false;
-        scratch_.real = true;
+        // A real read of the whole coefficient or of fixed elements takes
+        // its work vector only when it needs one (realWork).
+        if (a_.cstp == 'i' || !a_.isRead || a_.actp == 'S') {
+            tables::qvarw(a_.cstp == 'r' ? room : 2, err_);
+            if (!ok(err_)) return false;
+            scratch_.real = true;
+        }
         tables::qvaiw(a_.cstp == 'i' ? room : 2, err_);
         if (!ok(err_)) return false;
         scratch_.integer = true;
@@ -773,7 +840,7 @@ bool Executor::place() {
             return own(err_, "E-Unexpected CSTP");
         }
         const std::int64_t need = static_cast<std::int64_t>(*used) + std::max<std::int64_t>(a_.nval, 1);
-        if (need > kLargest) return tooLarge(err_);
+        if (need > services::kLargest4ByteInteger) return tooLarge(err_);
         zgincp(static_cast<int>(need), *storeSize, name, err_);
         if (!ok(err_)) return false;
         a_.pos = static_cast<std::int64_t>(*used) + 1;
@@ -794,7 +861,7 @@ bool Executor::repeatedRead() {
     const tables::UpdateValues& u = tables::rvinc7;
     const std::int64_t sectionEnd = product(a_.decl) - 1;
     const std::int64_t updates = heldSize(u.DUCMEM, u.ucmem);
-    if (!recordCheck(a_.upos, 1, kLargest, "E 3 340", "E 3 340", err_) ||
+    if (!recordCheck(a_.upos, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_) ||
         !atMost(a_.upos + sectionEnd, updates, "E 3 340", err_)) {
         return false;
     }
@@ -824,7 +891,7 @@ bool Executor::repeatedRead() {
         return ok(err_);
     }
     // The direct-access work file, from record POS.
-    if (!recordCheck(a_.pos, 1, kLargest, "E 3 340", "E 3 340", err_)) return false;
+    if (!recordCheck(a_.pos, 1, services::kLargest4ByteInteger, "E 3 340", "E 3 340", err_)) return false;
     const int record = static_cast<int>(a_.pos);
     if (a_.actp == 's') {
         headerarray::wr7rm(c_.workUnit, "dir", "    ", record, a_.decl, from, a_.start, a_.count, c_.workRecordLength,
@@ -837,7 +904,7 @@ bool Executor::repeatedRead() {
     if (zg()) {
         if (need > held) return own(err_, "E-DRCOW error");
     } else {
-        services::incpar(static_cast<int>(std::min(need, kLargest)), static_cast<int>(held), "DRCOW", err_);
+        services::incpar(static_cast<int>(std::min(need, services::kLargest4ByteInteger)), static_cast<int>(held), "DRCOW", err_);
         if (!ok(err_)) return false;
     }
     const std::span<float> work(cow.rcow.data(), static_cast<std::size_t>(held));
@@ -1021,7 +1088,9 @@ bool Executor::checkShape() {
     if ((a_.cstp != 'r' && a_.cstp != 'i') || (!a_.isRead && a_.obno <= 0)) return true;
     if (a_.isRead && a_.cstp == 'i' && (a_.ondisk || a_.narg > 2)) return true;
     const std::int64_t end = a_.pos + product(a_.decl) - 1;
-    if (a_.cstp == 'r') {
+    if (inModel_) {
+        if (!atMost(end, static_cast<std::int64_t>(model_.size()), "E 3 340", err_)) return false;
+    } else if (a_.cstp == 'r') {
         Store<float> s;
         if (!realTarget(s) || !atMost(end, s.size, "E 3 340", err_)) return false;
     } else {
@@ -1033,33 +1102,39 @@ bool Executor::checkShape() {
     return atMost(product(a_.count), work, "E 3 350", err_);
 }
 
-// The read (the terminal's LOG switched to terminal and LOG around a
-// terminal read), the read's order or long name recorded, and the values
-// typed on the preliminary pass saved.
-bool Executor::read() {
+// A terminal read of a run from a Command file without a Stored-input
+// file: the LOG is switched to terminal and LOG, so that the dialogue,
+// from the progress line on, is both shown and recorded.
+bool Executor::logTerminalRead() {
+    if (!a_.isRead || !a_.terminalRead) return true;
     char log = 'n';
     int logUnit = 0;
-    bool switched = false;
-    if (a_.terminalRead) {
-        services::qvlog(log, logUnit, err_);
-        if (!ok(err_)) return false;
-        bool commandFile = false;
-        services::qvcmdf(commandFile, err_);
-        char sti = 'n';
-        int stiUnit = 0;
-        services::qvsti(sti, stiUnit, err_);
-        if (!ok(err_)) return false;
-        if (log != 'n' && commandFile && sti == 'n') {
-            services::qvslog(true, logUnit, 'b', err_);
-            if (!ok(err_)) return false;
-            switched = true;
-        }
-    }
+    services::qvlog(log, logUnit, err_);
+    if (!ok(err_)) return false;
+    bool commandFile = false;
+    services::qvcmdf(commandFile, err_);
+    char sti = 'n';
+    int stiUnit = 0;
+    services::qvsti(sti, stiUnit, err_);
+    if (!ok(err_)) return false;
+    if (log == 'n' || !commandFile || sti != 'n') return true;
+    services::qvslog(true, logUnit, 'b', err_);
+    if (!ok(err_)) return false;
+    log_.switched = true;
+    log_.log = log;
+    log_.unit = logUnit;
+    return true;
+}
+
+// The read (with the LOG set back after a terminal read), the read's order
+// or long name recorded, and the values typed on the preliminary pass
+// saved.
+bool Executor::read() {
     const bool done = a_.cstp == 'i' ? readIntegers() : readReals();
     if (done) blame_.none();
-    if (switched) {
+    if (log_.switched) {
         FixedString e = services::newErrorText();
-        services::qvslog(log != 'n', logUnit, log, e);
+        log_.setBack(e);
         if (!done) return false;
         if (isError(e)) {
             err_.assign(e.view());
@@ -1090,10 +1165,13 @@ bool Executor::optionalHeader(int unit, bool& present) {
 }
 
 bool Executor::readReals() {
-    Store<float> s;
-    if (!realTarget(s)) return false;
+    std::span<float> target = model_;
+    if (!inModel_) {
+        Store<float> s;
+        if (!realTarget(s)) return false;
+        target = s.from(a_.pos);
+    }
     blameDataFile();
-    const std::span<float> target = s.from(a_.pos);
     tables::RealWorkStore& w = tables::qvrwk;
     const int unit = a_.readingUnit;
     const tables::SubsetMappings& sm = tables::rvinc6;
@@ -1111,17 +1189,25 @@ bool Executor::readReals() {
         // The element names stored with the array.
         std::int64_t names = 0;
         for (int n : a_.count) names += std::max(n, 0);
-        if (names > kLargest) return tooLarge(err_);
+        if (names > services::kLargest4ByteInteger) return tooLarge(err_);
         const std::size_t held = static_cast<std::size_t>(std::max<std::int64_t>(names, 1));
         std::vector<char> rdstel(held * 12, ' ');
         const headerarray::CharArrayRef fileNames{rdstel.data(), 12, held};
         const textdata::SetTables sets = setTables();
         const std::string_view levels(a_.levels.data(), 4);
         if (a_.actp != 'S') {
+            // The values go straight into the section when the array on the
+            // file has its shape; else through the work vector.
+            const headerarray::LateWork work = [&](std::int64_t values, std::span<float>& into, int& dwork,
+                                                   CharField err) {
+                if (!realWork(values, err)) return false;
+                into = w.rwork.values();
+                dwork = static_cast<int>(w.rwork.size());
+                return true;
+            };
             std::array<int, 7> sizes = a_.count;
-            zggr7c(unit, a_.header, target, a_.decl, a_.start, sizes, c_.progress, a_.longName,
-                   static_cast<int>(w.rwork.size()), w.rwork.values(), 1, levels, expected(), sets,
-                   static_cast<int>(sets.sizes.size()), fileNames, "RDSTEL", err_);
+            zggr7c(unit, a_.header, target, a_.decl, a_.start, sizes, c_.progress, a_.longName, work, levels,
+                   expected(), sets, static_cast<int>(sets.sizes.size()), fileNames, "RDSTEL", err_);
             return ok(err_);
         }
         std::array<int, 7> dims{};
@@ -1135,6 +1221,7 @@ bool Executor::readReals() {
         return spread();
     }
     if (a_.actp == 'S' || (a_.obno > 0 && a_.flkind != 'g')) {
+        if (!realWork(a_.nval, err_)) return ok(err_);
         const char mode = a_.actp == 'S' ? 'v' : 'a';
         std::array<int, 7> sizes = a_.count;
         bool accepted = false;
@@ -1169,7 +1256,7 @@ bool Executor::readIntegers() {
     };
     auto workHolds = [&] {
         const std::int64_t need = static_cast<std::int64_t>(std::max(count[0], 0)) * std::max(count[1], 0);
-        services::incpar(static_cast<int>(std::min(need, kLargest)), static_cast<int>(w.iwork.size()), "DIWA", err_);
+        services::incpar(static_cast<int>(std::min(need, services::kLargest4ByteInteger)), static_cast<int>(w.iwork.size()), "DIWA", err_);
         return ok(err_);
     };
     if (a_.headerArray) {
@@ -1271,22 +1358,27 @@ bool Executor::saveOnRdt() {
 
 // The scratch arrays given back; a read's values into the model.
 bool Executor::end() {
-    if (a_.cstp == 'r' || a_.cstp == 'i') {
+    if (scratch_.real) {
         tables::qvdrw(err_);
         if (!ok(err_)) return false;
         scratch_.real = false;
+    }
+    if (scratch_.integer) {
         tables::qvdiw(err_);
         if (!ok(err_)) return false;
         scratch_.integer = false;
     }
     if (!zg() || a_.obno <= 0 || !a_.isRead || !a_.due || a_.updmod) return true;
     tables::CoefficientValues& v = tables::rvinc4;
-    const bool fits = (a_.cstp == 'r' && a_.csize <= v.DRCMEM) || (a_.cstp == 'i' && a_.csize <= v.DICMEM);
+    const bool fits =
+        inModel_ || (a_.cstp == 'r' && a_.csize <= v.DRCMEM) || (a_.cstp == 'i' && a_.csize <= v.DICMEM);
     if (!fits) return own(err_, "E-DRCMEM/DICMEM problem");
     if (!v.icmem.allocated()) tables::allicm("p", 2, err_);
     if (!ok(err_)) return false;
     if (!v.rcmem.allocated()) tables::allrcm("p", 2, err_);
     if (!ok(err_)) return false;
+    // Values read into the model's array are there already.
+    if (inModel_) return true;
     ssritc(tables::rvinc5.MMNST, tables::rvinc5.ssz, static_cast<int>(a_.obno), v.DRCMEM, v.rcmem.values(), v.DICMEM,
            v.icmem.values(), err_);
     return ok(err_);
@@ -1376,7 +1468,6 @@ bool readWriteDue(const ReadWriteContext& c, const ReadWriteAction& a) {
     }
     return due;
 }
-
 
 void defaultLongName(ReadWriteAction& a, CharField errmes) {
     const tables::RunTables& r = tables::rvinc5;

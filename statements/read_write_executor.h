@@ -66,7 +66,9 @@ struct ReadWriteContext {
     std::string terminalOrder = "row";
     // Must be false.
     bool ucshm = false;
-    // The Display file's three switches and two further numbers.
+    // The Display file's three switches, and its page number and the lines
+    // used on that page in the running sequence of pages (updated by a
+    // display; the caller carries them to the next one).
     bool newPagePerCoefficient = false;
     bool suppressIdenticalRows = false;
     bool oneDimensionAsRow = false;

@@ -45,10 +45,10 @@ using services::CharField;
 using services::failedWithTrace;
 using services::failHere;
 
-constexpr std::string_view kTrace = "ZGSCRS";
-constexpr std::size_t kNameLength = 12;
-constexpr std::size_t kLongNameLength = 70;
-constexpr std::array<int, 7> kOnes{1, 1, 1, 1, 1, 1, 1};
+constexpr std::string_view kOutputTrace = "ZGSCRS";
+using tables::kNameLength;
+using tables::kLongNameLength;
+constexpr std::array<int, 7> kAllOnes{1, 1, 1, 1, 1, 1, 1};
 
 using detail::dataProblem;
 using detail::ok;
@@ -59,11 +59,11 @@ bool holds(std::int64_t a, std::int64_t b, CharField err) {
     services::tstleiWide(a, b, "E 1 110", err);
     if (!services::isError(err)) return true;
     services::qvpger(0);
-    services::peret(kTrace);
+    services::peret(kOutputTrace);
     return false;
 }
 
-std::int64_t product(const std::array<int, 7>& n) { return textdata::detail::valueCount(n, 7); }
+std::int64_t valueCountOf(const std::array<int, 7>& n) { return textdata::detail::valueCount(n, 7); }
 
 // One due write or display.
 class Output {
@@ -156,9 +156,9 @@ bool Output::comments() {
 template <class T, class Gather>
 bool gatherInto(const ReadWriteAction& a, std::span<T> work, Gather gather, std::span<T> source, std::span<T>& values,
                 CharField err) {
-    services::tstleiWide(product(a.count), static_cast<std::int64_t>(work.size()), "E 3 350", err);
+    services::tstleiWide(valueCountOf(a.count), static_cast<std::int64_t>(work.size()), "E 3 350", err);
     if (services::isError(err)) {
-        services::peretm(kTrace, err);
+        services::peretm(kOutputTrace, err);
         return false;
     }
     const tables::SubsetMappings& sm = tables::rvinc6;
@@ -249,8 +249,9 @@ bool Output::display(const textdata::ArrayStores& stores, const std::array<int, 
     }
     std::string heading = a_.comtxt;
     heading.resize(80, ' ');
+    // Without the identical-row messages every row is shown in full.
     zgdsp("zg", c_.displayUnit, stores, a_.obname, a_.narg, part, detail::readWriteSetTables(), 1,
-          {heading.data(), heading.size(), 1}, c_.newPagePerCoefficient, !c_.suppressIdenticalRows,
+          {heading.data(), heading.size(), 1}, c_.newPagePerCoefficient, c_.suppressIdenticalRows,
           c_.oneDimensionAsRow, c_.displayMember4, c_.displayMember5, c_.pageWidth, c_.pageLength, c_.decimals, work,
           err_);
     return ok(err_);
@@ -292,9 +293,9 @@ bool Output::reals() {
     const tables::UpdateValues& u = tables::rvinc7;
     const std::int64_t held = std::clamp<std::int64_t>(u.DUCMEM, 0, static_cast<std::int64_t>(u.ucmem.size()));
     services::tstleiWide(1, a_.upos, "E 3 340", err_);
-    if (!services::isError(err_)) services::tstleiWide(a_.upos + product(a_.decl) - 1, held, "E 3 340", err_);
+    if (!services::isError(err_)) services::tstleiWide(a_.upos + valueCountOf(a_.decl) - 1, held, "E 3 340", err_);
     if (services::isError(err_)) {
-        services::peretm(kTrace, err_);
+        services::peretm(kOutputTrace, err_);
         return false;
     }
     const std::span<float> source =
@@ -315,12 +316,12 @@ bool Output::realsFrom(std::span<float> source) {
         if (!gatherReals(source, work)) return false;
         stores.reals = work;
         stores.realDims = gathered();
-        return display(stores, kOnes, false);
+        return display(stores, kAllOnes, false);
     }
     if (a_.headerArray) {
         if (a_.actp != 'S') return putReals(source, a_.decl, a_.start);
         if (!gatherReals(source, work)) return false;
-        return putReals(work, gathered(), kOnes);
+        return putReals(work, gathered(), kAllOnes);
     }
     if (!comments()) return false;
     if (gams()) {
@@ -337,7 +338,7 @@ bool Output::realsFrom(std::span<float> source) {
     }
     if (a_.actp != 'S') return textReals(source, 'a', a_.decl, a_.start);
     if (!gatherReals(source, work)) return false;
-    return textReals(work, 'v', gathered(), kOnes);
+    return textReals(work, 'v', gathered(), kAllOnes);
 }
 
 // ---- Integer values
@@ -362,7 +363,7 @@ bool Output::integers() {
     std::array<int, 7> decl = a_.decl;
     if (a_.actp == 'S') {
         if (!gatherIntegers(source, values)) return false;
-        start = kOnes;
+        start = kAllOnes;
         decl = gathered();
     }
     if (a_.isDisplay) {
@@ -446,7 +447,7 @@ bool Output::mappingNames(std::span<const std::int32_t> values, int first, int c
         names.assign(static_cast<std::size_t>(std::max(count, 1)) * kNameLength, ' ');
     } catch (const std::bad_alloc&) {
         services::qvaerr(platform::kStatusAllocFailed, err_);
-        services::peretm(kTrace, err_);
+        services::peretm(kOutputTrace, err_);
         return false;
     }
     names.resize(static_cast<std::size_t>(count) * kNameLength);

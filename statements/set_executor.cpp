@@ -43,11 +43,10 @@ using tables::TextArray;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGST";
-constexpr std::size_t kNameLength = 12;
+constexpr std::string_view kSetTrace = "ZGST";
+using tables::kNameLength;
 // The SET record's length, the 4 leading characters included.
 constexpr std::size_t kSetRecordLength = 75;
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
 // The SET record's fields.
 struct SetRecord {
@@ -67,7 +66,7 @@ struct SetRecord {
 
 bool readSetRecord(int unit, SetRecord& r, CharField errmes) {
     tables::detail::RecordFields f;
-    if (!f.read(unit, kSetRecordLength, kTrace, errmes)) return false;
+    if (!f.read(unit, kSetRecordLength, kSetTrace, errmes)) return false;
     r.n1 = f.integer();
     r.name = std::string(f.text(kNameLength));
     r.szub0 = f.integer();
@@ -93,21 +92,21 @@ bool readSetRecord(int unit, SetRecord& r, CharField errmes) {
 // A failure found here: with the internal-error advice for an
 // inconsistency, without it for a data error.
 bool inconsistency(CharField errmes, std::string_view text) {
-    failHere(errmes, text, kTrace, true);
+    failHere(errmes, text, kSetTrace, true);
     return false;
 }
 bool dataError(CharField errmes, std::string_view text) {
-    failHere(errmes, text, kTrace, false);
+    failHere(errmes, text, kSetTrace, false);
     return false;
 }
 // A size or table size beyond the 4-byte range: the failure of an
 // allocation.
-bool tooLarge(CharField errmes) {
+bool setStoreTooLarge(CharField errmes) {
     services::qvaerr(platform::kStatusAllocFailed, errmes);
-    services::peretm(kTrace, errmes);
+    services::peretm(kSetTrace, errmes);
     return false;
 }
-bool ok(CharField errmes) { return !failedWithTrace(errmes, kTrace); }
+bool setOk(CharField errmes) { return !failedWithTrace(errmes, kSetTrace); }
 
 // A number of the record, or a position, checked with its labels: a breach
 // is an inconsistency, reported by the check, then the internal-error
@@ -125,7 +124,7 @@ bool inRange(std::int64_t value, std::int64_t low, std::int64_t high, std::strin
 // COUNT below 1).
 bool partIn(std::int64_t first, std::int64_t count, std::int64_t dim, std::string_view lowLabel,
             std::string_view highLabel, std::string_view trace, CharField errmes) {
-    return count < 1 || (inRange(first, 1, kLargest, lowLabel, lowLabel, trace, errmes) &&
+    return count < 1 || (inRange(first, 1, services::kLargest4ByteInteger, lowLabel, lowLabel, trace, errmes) &&
                          inRange(first + count - 1, 1, dim, lowLabel, highLabel, trace, errmes));
 }
 
@@ -137,9 +136,9 @@ CharField element(std::int64_t position) { return tables::rvinc3.stel(position);
 
 // Grows the element table to hold LAST positions.
 bool holdPositions(std::int64_t last, CharField errmes) {
-    if (last > kLargest) return tooLarge(errmes);
+    if (last > services::kLargest4ByteInteger) return setStoreTooLarge(errmes);
     zgincp(static_cast<int>(last), tables::rvinc3.MMEL, "MMEL", errmes);
-    return ok(errmes);
+    return setOk(errmes);
 }
 
 // The executor's state for one call.
@@ -152,19 +151,19 @@ public:
     // The names of set S lie within the element table (positions ELAD(S)
     // to ELAD(S)+SSZ(S)-1).
     bool operandNames(int s) {
-        return partIn(elad_(s), ssz_(s), tableLength(), "E 1 105", "E 1 106", kTrace, err_);
+        return partIn(elad_(s), ssz_(s), tableLength(), "E 1 105", "E 1 106", kSetTrace, err_);
     }
     // An index of set S's names.
     bool index(int s, tables::detail::NameIndex& idx) {
         if (!operandNames(s)) return false;
         const int n = std::max(ssz_(s), 0);
         return idx.build(tables::rvinc3.stel.view(), static_cast<int>(tableLength()), n > 0 ? elad_(s) : 1, n,
-                         kTrace, err_);
+                         kSetTrace, err_);
     }
     // Stores NAME as element I (from 1) of the new set.
     bool store(std::int64_t i, std::string_view name) {
         const std::int64_t position = static_cast<std::int64_t>(elad_(setno_)) + i - 1;
-        if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 103", kTrace, err_)) return false;
+        if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 103", kSetTrace, err_)) return false;
         element(position).assign(name);
         return true;
     }
@@ -183,7 +182,7 @@ public:
                 services::qvtog('t', 0, R"(\n \%\% Union is not disjoint since element "%t")",
                                 R"(\n   is in both of the sets whose union is %t.)", R"(\x)", name, "being formed", " ", 0,
                                 0, 0.0f, 0.0f, err_);
-                if (!ok(err_)) return false;
+                if (!setOk(err_)) return false;
                 return dataError(err_, "E-Sets not disjoint");
             }
         }
@@ -239,7 +238,7 @@ public:
     }
 
     bool setSize(std::int64_t size) {
-        if (size > kLargest) return tooLarge(err_);
+        if (size > services::kLargest4ByteInteger) return setStoreTooLarge(err_);
         ssz_(setno_) = static_cast<std::int32_t>(size);
         return true;
     }
@@ -247,7 +246,7 @@ public:
 private:
     bool countIs(std::int64_t count, std::string_view label) {
         services::tsteqiWide(count, ssz_(setno_), label, err_);
-        return ok(err_);
+        return setOk(err_);
     }
 
     const SetRecord& r_;
@@ -300,7 +299,7 @@ bool followsNamingRules(std::string_view name, std::int64_t i, CharField errmes)
                     R"(\n   "set elements read style = flexible ;" \n%s)", R"(\x)",
                     " to your Command file (see section 4.6.9 of QVD-2).", " ", " ", 0, 0, 0.0f, 0.0f, errmes);
     if (services::isError(errmes)) return false;
-    failHere(errmes, "E-Illegal element name (ZEMLO style)", kTrace, false);
+    failHere(errmes, "E-Illegal element name (ZEMLO style)", kSetTrace, false);
     return false;
 }
 
@@ -359,8 +358,8 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         // know it, and the SET record read next must carry the same.
         int szcn = 0, iscn = 0, iecn = 0;
         tables::zgrsti(caller, axsun, setno, szcn, iscn, iecn, errmes);
-        if (!ok(errmes)) return;
-        if (!tables::detail::readTag(axsun, "st", "E-Expected ST", kTrace, errmes)) return;
+        if (!setOk(errmes)) return;
+        if (!tables::detail::readTag(axsun, "st", "E-Expected ST", kSetTrace, errmes)) return;
     }
     if (!readSetRecord(axsun, r, errmes)) return;
 
@@ -379,22 +378,22 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         return;
     }
     blame.at("the SET record of set " + std::to_string(setno));
-    if (!services::checkNameRead("set", r.name, true, kTrace, errmes)) return;
+    if (!services::checkNameRead("set", r.name, true, kSetTrace, errmes)) return;
     // The model's own set is named in its record as in the tables.
     if (zg && !services::equalIgnoringCase(services::trimRight(r.name), stnm(setno).trimmed())) {
         services::qvto2(R"(\n \%\% Set %i is "%t" in the tables,)", R"(\n  but its SET record names "%t".)",
                         stnm(setno).trimmed(), services::printable(r.name), setno, 0, errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         blame.none();
         services::reportFilesDisagree(axsun, command::runFileUnit(command::unit::kAuxTable),
-                                      "the SET record of set " + std::to_string(setno), kTrace, errmes);
+                                      "the SET record of set " + std::to_string(setno), kSetTrace, errmes);
         return;
     }
     // The coefficient numbers (set expressions hold negative codes).
     const std::pair<std::int32_t, std::string_view> coefficients[] = {
         {r.szcn, "E 3 240"}, {r.iscn, "E 3 250"}, {r.iecn, "E 3 260"}};
     for (const auto& [number, label] : coefficients) {
-        if (number >= 1 && !inRange(number, 1, numcs, label, label, kTrace, errmes)) return;
+        if (number >= 1 && !inRange(number, 1, numcs, label, label, kSetTrace, errmes)) return;
     }
 
     // 3. The size and range coefficients' values into icmem 1 to 3 (the
@@ -402,14 +401,14 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     blame.none();
     if (zg && ((r.postsim == 'n' && prei.PreliminaryPass) || (r.postsim == 'y' && pass2))) {
         tables::allicm("?", 3, errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         for (int k = 0; k < 3; ++k) {
             const std::int32_t number = coefficients[k].first;
             if (number < 1) continue;
             tables::CoefficientValues& v = tables::rvinc4;
             ssctri(mmnst, ssz, number, v.DRCMEM, v.rcmem.values(), static_cast<std::int64_t>(v.DICMEM) - k,
                    v.icmem.values().subspan(static_cast<std::size_t>(k)), errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
         }
     }
 
@@ -428,10 +427,10 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         return;
     }
     services::qvto1("Set '%t'", r.name, 0, errmes);
-    if (!ok(errmes)) return;
+    if (!setOk(errmes)) return;
     SetAction act(r, setno, ssz, elad, errmes);
     const auto operand = [&](std::int32_t s, std::string_view low, std::string_view high) {
-        if (inRange(s, 1, numst, low, high, kTrace, errmes)) return true;
+        if (inRange(s, 1, numst, low, high, kSetTrace, errmes)) return true;
         return false;
     };
     const bool needsSecond = r.setcnd == 'c' || r.setcnd == 'u' || r.setcnd == 'i' || r.setcnd == 'p';
@@ -441,13 +440,13 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     // of the subset-map store, one entry per element of FIRST.
     const auto selection = [&] {
         if (!operand(r.first, "E 3 110", "E 3 120") ||
-            !inRange(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kTrace, errmes) ||
-            !inRange(ssmpst(r.second), 1, kLargest, "E 3 170", "E 3 170", kTrace, errmes)) {
+            !inRange(r.second, 1, tables::rvinc5.NUMSS, "E 3 150", "E 3 160", kSetTrace, errmes) ||
+            !inRange(ssmpst(r.second), 1, services::kLargest4ByteInteger, "E 3 170", "E 3 170", kSetTrace, errmes)) {
             return false;
         }
         const std::int64_t last = static_cast<std::int64_t>(ssmpst(r.second)) + std::max(ssz(r.first), 0) - 1;
         return inRange(last, 0, std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size())), "E 3 180",
-                       "E 3 180", kTrace, errmes);
+                       "E 3 180", kSetTrace, errmes);
     };
     const auto coefficientValue = [&](std::int32_t number, int entry, std::string_view failure,
                                       std::int32_t& value) {
@@ -487,7 +486,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         for (std::int64_t i = k; i < n; ++i) ssmp(part + i) = 0;
         const bool scheme = (prei.PreliminaryPass || pass2) && program::zgtpsi.Scheme;
         program::zgtpsi.NSSMP = static_cast<std::int32_t>(
-            std::min<std::int64_t>(program::zgtpsi.NSSMP + (scheme ? size : r.szub0), kLargest));
+            std::min<std::int64_t>(program::zgtpsi.NSSMP + (scheme ? size : r.szub0), services::kLargest4ByteInteger));
     } else if (r.type == 'n' && r.szst == 'f') {
         size = r.szub0;
     } else if (r.type == 'n' && r.szst == 'c') {
@@ -531,19 +530,19 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     const auto tooMany = [&]() {
         services::qvtog('t', 0, R"(\n  At header '%s' expected at most %i)", " names but found %i.", R"(\x)", r.header,
                         " ", " ", r.szub0, found, 0.0f, 0.0f, errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         dataError(errmes, "E-Too many names");
     };
     if (fromHeader) {
         if (r.file != lfnord) {
             zgcfn(mmnfl, afn, r.file, rdfsno, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
             zgcofl(afn(r.file, rdfsno).view(), rdun, lfnord, " ", "r", "h", r.file, rdfsno, mmnfl, afs, 0, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
         }
         blame.reading(rdun, "header '" + r.header + "'");
         headerarray::hahmd1(rdun, r.header, found, errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         if (r.szst == 'e') {
             if (found > r.szub0 && limited) return tooMany();
             ssz(setno) = found;
@@ -564,7 +563,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             inconsistency(errmes, "E-Unexpected STTP combination in Set Equality case");
             return;
         }
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
     }
 
     // 8. The set's place in the element table.
@@ -577,8 +576,8 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             return;
         }
         const std::int64_t used = static_cast<std::int64_t>(program::zgtpei.TPSTEL) + n;
-        if (used > kLargest) {
-            tooLarge(errmes);
+        if (used > services::kLargest4ByteInteger) {
+            setStoreTooLarge(errmes);
             return;
         }
         elad(setno) = program::zgtpei.TPSTEL + 1;
@@ -596,7 +595,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             for (int i = numst; i >= later; --i) {
                 if (elad(i) <= 0) continue;
                 const std::int64_t count = std::max(szub(i), 0);
-                if (!partIn(elad(i), count + n, tableLength(), "E 1 105", "E 1 102", kTrace,
+                if (!partIn(elad(i), count + n, tableLength(), "E 1 105", "E 1 102", kSetTrace,
                                                 errmes)) {
                     return;
                 }
@@ -627,10 +626,10 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             std::string name = form == 'b' ? stem + "[" + digits + "]" : stem + digits;
             name.resize(kNameLength, ' ');
             const std::int64_t position = static_cast<std::int64_t>(elad(setno)) + i;
-            if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 101", kTrace, errmes)) return;
+            if (!partIn(position, 1, tableLength(), "E 1 105", "E 1 101", kSetTrace, errmes)) return;
             element(position).assign(name);
         }
-        stist(setno) = static_cast<std::int32_t>(std::clamp<std::int64_t>(start, -kLargest - 1, kLargest));
+        stist(setno) = static_cast<std::int32_t>(std::clamp<std::int64_t>(start, -services::kLargest4ByteInteger - 1, services::kLargest4ByteInteger));
     }
 
     // 10. The elements of the other sources.
@@ -649,23 +648,23 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         if (r.szst != 'e' && found != n) {
             services::qvtog('t', 0, R"(\n  At header '%s' expected %i)", " names but found %i.", R"(\x)", r.header, " ",
                             " ", static_cast<int>(n), found, 0.0f, 0.0f, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
             dataError(errmes, "E-Unexpected number of names");
             return;
         }
         int ns = 0, length = 0;
         if (n > 0) {
-            if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
+            if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kSetTrace, errmes)) {
                 return;
             }
             const headerarray::CharArrayRef names{tables::rvinc3.stel.chars().data() + (elad(setno) - 1) * kNameLength,
                                                   kNameLength, static_cast<std::size_t>(n)};
             services::FixedString longName(70);
             headerarray::getcvn(rdun, r.header, names, static_cast<int>(n), 1, ns, length, longName, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
         }
         services::tsteqi(ns, found, "E 1 642", errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         if (n > 0 && length < static_cast<int>(kNameLength)) {
             for (std::int64_t i = 1; i <= n; ++i) {
                 element(elad(setno) + i - 1).sub(static_cast<std::size_t>(std::max(length, 0)),
@@ -678,7 +677,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             if (services::trimRight(name).empty()) {
                 services::qvto2(R"(\n  Element name number %i is all blanks.)", R"(\n  This is not allowed.)", " ",
                                 " ", static_cast<int>(i), 0, errmes);
-                if (!ok(errmes)) return;
+                if (!setOk(errmes)) return;
                 dataError(errmes, "E-One name blank");
                 return;
             }
@@ -691,12 +690,12 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             const services::CharArrayView names{all.data + (elad(setno) - 1) * kNameLength, kNameLength,
                                                 static_cast<std::size_t>(n)};
             services::qvcda("first", static_cast<int>(n), names, true, duplicate, i, j, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
             if (duplicate) {
                 services::qvtog('t', 0, R"(\n  Element numbers %i and %i are the same '%t' %s.)",
                                 R"(\n  This is not allowed.)", R"(\x)", names.element(services::zeroBased(i)),
                                 "(ignoring case)", " ", i, j, 0.0f, 0.0f, errmes);
-                if (!ok(errmes)) return;
+                if (!setOk(errmes)) return;
                 dataError(errmes, "E-Duplicate names");
                 return;
             }
@@ -722,20 +721,20 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         }
     } else if (r.elst == 'p') {
         if (!act.operandNames(r.first) || !act.operandNames(r.second)) return;
-        if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) return;
+        if (!partIn(elad(setno), n, tableLength(), "E 1 105", "E 1 103", kSetTrace, errmes)) return;
         bool distinct = true;
         services::FixedString sElement(kNameLength), tElement(kNameLength);
         int i = 0, j = 0;
         tables::zgelpr(0, 0, tables::rvinc3.stel, stnm(r.first).view(), stnm(r.second).view(), " ", elad(r.first),
                        elad(r.second), elad(setno), ssz(r.first), ssz(r.second), distinct, sElement, tElement, i, j,
                        errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         if (!distinct) {
             services::qvtog('t', 0, " Unable to allocate names for elements of Set product.",
                             R"(\n [Problem occurs with element "%t" (number %i) of first)",
                             R"(\n   set, and element "%t" (number %i) of second set.])", sElement, tElement, " ", i, j,
                             0.0f, 0.0f, errmes);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
             dataError(errmes, "E-Product not set up");
             return;
         }
@@ -750,7 +749,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         for (std::int64_t i = 0; i < ssz(r.first); ++i) {
             const std::int32_t v = ssmp(part + i);
             if (v <= 0) continue;
-            if (!inRange(v, 1, ssz(r.first), "E 1 106", "E 1 106", kTrace, errmes)) return;
+            if (!inRange(v, 1, ssz(r.first), "E 1 106", "E 1 106", kSetTrace, errmes)) return;
             if (!act.store(++k, std::string(act.nameOf(r.first, v)))) return;
         }
     } else if (r.elst == 'R') {
@@ -764,35 +763,35 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             return;
         }
         if (r.iein > 0) {
-            if (!inRange(r.iein, 1, numcs, "E 3 210", "E 3 210", kTrace, errmes)) return;
+            if (!inRange(r.iein, 1, numcs, "E 3 210", "E 3 210", kSetTrace, errmes)) return;
             int count = 0;
             zgcvsiz("cs", r.iein, count, errmes);
-            if (!ok(errmes)) return;
-            if (!inRange(count, m, m, "E 3 220", "E 3 220", kTrace, errmes)) return;
+            if (!setOk(errmes)) return;
+            if (!inRange(count, m, m, "E 3 220", "E 3 220", kSetTrace, errmes)) return;
             tables::CoefficientValues& v = tables::rvinc4;
             if (zg) {
                 tables::allrcm("?", static_cast<int>(std::max<std::int64_t>(1, m)), errmes);
-                if (!ok(errmes)) return;
+                if (!setOk(errmes)) return;
                 ssctri(mmnst, ssz, r.iein, v.DRCMEM, v.rcmem.values(), v.DICMEM, v.icmem.values(), errmes);
-                if (!ok(errmes)) return;
+                if (!setOk(errmes)) return;
                 values = std::span<const float>(v.rcmem.values()).first(static_cast<std::size_t>(m));
             } else if (prei.PreliminaryPass || pass2) {
                 const bool post = !prei.PreliminaryPass;
                 const NumberArray<float>& store = post ? tables::psimmod2.rcmemps : v.rcmem;
                 const std::int64_t held = std::min<std::int64_t>(post ? tables::psimmod2.DRCMEMPS : v.DRCMEM,
                                                                  static_cast<std::int64_t>(store.size()));
-                if (!partIn(cspos(r.iein), m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
+                if (!partIn(cspos(r.iein), m, held, "E 1 104", "E 1 104", kSetTrace, errmes)) return;
                 if (m > 0) values = {store.data() + (cspos(r.iein) - 1), static_cast<std::size_t>(m)};
             } else {
                 formed = false;
             }
         } else {
             const std::int64_t variable = -static_cast<std::int64_t>(r.iein);
-            if (!inRange(variable, 1, tables::rvinc1.NUMVC, "E 3 230", "E 3 230", kTrace, errmes)) return;
+            if (!inRange(variable, 1, tables::rvinc1.NUMVC, "E 3 230", "E 3 230", kSetTrace, errmes)) return;
             const tables::SimulationResults& s = tables::simres0;
             const std::int64_t held = std::min<std::int64_t>(s.DSMRES, static_cast<std::int64_t>(s.simres.size()));
             const std::int32_t from = vcwkst(static_cast<std::int32_t>(variable));
-            if (!partIn(from, m, held, "E 1 104", "E 1 104", kTrace, errmes)) return;
+            if (!partIn(from, m, held, "E 1 104", "E 1 104", kSetTrace, errmes)) return;
             if (m > 0) values = {s.simres.data() + (from - 1), static_cast<std::size_t>(m)};
         }
         const std::string_view order = services::trimRight(r.istem);
@@ -802,12 +801,12 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         }
         if (formed && m > 0) {
             if (!act.operandNames(base)) return;
-            if (!partIn(elad(setno), m, tableLength(), "E 1 105", "E 1 103", kTrace, errmes)) {
+            if (!partIn(elad(setno), m, tableLength(), "E 1 105", "E 1 103", kSetTrace, errmes)) {
                 return;
             }
             tables::zgstrnk(static_cast<int>(m), order == "d", elad(base), elad(setno), 0, tables::rvinc3.stel, values,
                             errmes, 0);
-            if (!ok(errmes)) return;
+            if (!setOk(errmes)) return;
         }
     }
 
@@ -816,13 +815,13 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         services::qvto1(R"(\n Error in specifying size of set '%t'.)", r.name, 0, errmes);
         services::qvto2(" Specified size %i exceeds maximum size %i.", R"(\x)", " ", " ", static_cast<int>(n), r.szub0,
                         errmes);
-        if (!ok(errmes)) return;
+        if (!setOk(errmes)) return;
         dataError(errmes, "E-Unexpected set size");
         return;
     }
     if (elad(setno) > 0 && n > 0 && !holdPositions(static_cast<std::int64_t>(elad(setno)) + n - 1, errmes)) return;
     services::qvto1(R"(  [Set has size %i.])", " ", static_cast<int>(n), errmes);
-    if (!ok(errmes)) return;
+    if (!setOk(errmes)) return;
 
     // 12. The layout of the element table.
     std::int64_t total = 0;

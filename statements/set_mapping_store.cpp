@@ -26,7 +26,7 @@ namespace statements {
 
 namespace {
 
-constexpr std::string_view kTrace = "SSRSMV";
+constexpr std::string_view kMappingStoreTrace = "SSRSMV";
 
 // A <= B, checked with LABEL; a breach is an inconsistency of the caller
 // or the tables: the internal-error advice, then the trace of TRACE.
@@ -44,7 +44,7 @@ bool withinAdvised(std::int64_t value, std::int64_t low, std::int64_t high, std:
 // NUMBER within 1 to COUNT (the model's own constants against the tables).
 bool numbered(std::int64_t number, std::int64_t count, std::string_view lowLabel, std::string_view highLabel,
               services::CharField errmes) {
-    return withinAdvised(number, 1, count, lowLabel, highLabel, kTrace, errmes);
+    return withinAdvised(number, 1, count, lowLabel, highLabel, kMappingStoreTrace, errmes);
 }
 
 }  // namespace
@@ -63,18 +63,18 @@ void ssrsmv(int csno, int domainSet, int mmnst, const tables::NumberArray<std::i
     const std::int64_t inUse = std::max(store.U, 0);
     if (inUse + m > std::numeric_limits<std::int32_t>::max()) {
         services::qvaerr(platform::kStatusAllocFailed, errmes);
-        services::peretm(kTrace, errmes);
+        services::peretm(kMappingStoreTrace, errmes);
         return;
     }
 
     // Room for the mapping after the values in use, then its values there.
     tables::allsmv("d", static_cast<int>(inUse + m), errmes);
-    if (services::failedWithTrace(errmes, kTrace)) return;
+    if (services::failedWithTrace(errmes, kMappingStoreTrace)) return;
     const std::span<std::int32_t> all = store.stmval.values();
     const std::span<std::int32_t> from =
         static_cast<std::size_t>(inUse) <= all.size() ? all.subspan(static_cast<std::size_t>(inUse)) : all.last(0);
     ssctri(mmnst, ssz, csno, 0, std::span<float>(), n, from, errmes);
-    if (services::failedWithTrace(errmes, kTrace)) return;
+    if (services::failedWithTrace(errmes, kMappingStoreTrace)) return;
 
     smvlst(csno) = static_cast<std::int32_t>(inUse + 1);
     store.U = static_cast<std::int32_t>(inUse + m);
@@ -112,7 +112,7 @@ namespace {
 
 constexpr std::string_view kProjectionTrace = "ZGPMP";
 // The 4 unused characters that begin every record.
-constexpr std::size_t kLead = 4;
+constexpr std::size_t kMappingLead = 4;
 
 // The projection record: the mapping's coefficient, the product set, its
 // two factors and the codomain.
@@ -131,7 +131,7 @@ void refuse(services::CharField errmes, std::string_view text) {
 
 // A number of the records within LOW to HIGH: a damaged file, reported by
 // the check and the trace, without the internal-error advice.
-bool recordWithin(std::int64_t value, std::int64_t high, std::string_view lowLabel, std::string_view highLabel,
+bool mappingRecordWithin(std::int64_t value, std::int64_t high, std::string_view lowLabel, std::string_view highLabel,
                   services::CharField errmes) {
     return tables::detail::within(value, 1, high, lowLabel, highLabel, kProjectionTrace, errmes);
 }
@@ -140,14 +140,14 @@ bool recordWithin(std::int64_t value, std::int64_t high, std::string_view lowLab
 bool readProjection(bool coded, int unit, Projection& p, services::CharField errmes) {
     tables::detail::RecordFields f;
     if (coded) {
-        if (!f.read(unit, kLead + 2, kProjectionTrace, errmes)) return false;
+        if (!f.read(unit, kMappingLead + 2, kProjectionTrace, errmes)) return false;
         const std::string_view actp = f.text(2);
         if (actp != "pm") {
             refuse(errmes, "E-Unexpected ACTP: " + std::string(actp));
             return false;
         }
     }
-    if (!f.read(unit, kLead + 5 * sizeof(std::int32_t), kProjectionTrace, errmes)) return false;
+    if (!f.read(unit, kMappingLead + 5 * sizeof(std::int32_t), kProjectionTrace, errmes)) return false;
     p.csno = f.integer();
     p.product = f.integer();
     p.first = f.integer();
@@ -165,11 +165,11 @@ bool checkNumbers(const Projection& p, services::CharField errmes) {
         std::min({static_cast<std::int64_t>(m.NUMCS), static_cast<std::int64_t>(m.cstp.size()),
                   static_cast<std::int64_t>(m.csnind.size()), static_cast<std::int64_t>(m.csstnp.size()),
                   static_cast<std::int64_t>(m.cspostsim.size()), static_cast<std::int64_t>(m.cswkst.size())});
-    if (!recordWithin(p.csno, coefficients, "E 3 110", "E 3 120", errmes)) return false;
+    if (!mappingRecordWithin(p.csno, coefficients, "E 3 110", "E 3 120", errmes)) return false;
     const std::int64_t sets = std::min({static_cast<std::int64_t>(r.NUMST), static_cast<std::int64_t>(r.ssz.size()),
                                         static_cast<std::int64_t>(r.stnm.size())});
     for (const std::int32_t set : {p.product, p.first, p.second, p.codomain}) {
-        if (!recordWithin(set, sets, "E 3 130", "E 3 140", errmes)) return false;
+        if (!mappingRecordWithin(set, sets, "E 3 130", "E 3 140", errmes)) return false;
     }
     return true;
 }

@@ -26,9 +26,9 @@ using services::trimRight;
 
 namespace {
 
-constexpr std::size_t kNameLength = 12;
-constexpr std::size_t kLongNameLength = 70;
-constexpr std::size_t kGamsLineLength = 200;
+using tables::kNameLength;
+using tables::kLongNameLength;
+constexpr std::size_t kGamsSetLineLength = 200;
 constexpr std::size_t kGamsNameLength = 10;
 
 // SET lies within the N sets of the tables: else the check "E 1 110"
@@ -207,7 +207,7 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
         line += ")";
     }
     line += " " + std::string(trimRight(text)) + " /";
-    if (line.size() > kGamsLineLength) line.resize(kGamsLineLength);
+    if (line.size() > kGamsSetLineLength) line.resize(kGamsSetLineLength);
     const auto write = [&](std::string_view fmt, std::string_view t) {
         services::qvtog('u', unit, fmt, R"(\x)", R"(\x)", t, " ", " ", 0, 0, 0.0f, 0.0f, errmes);
         return !failedWithTrace(errmes, kTrace);

@@ -19,7 +19,7 @@ namespace statements {
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGINCP";
+constexpr std::string_view kGrowthTrace = "ZGINCP";
 
 // Allocates a store like STORE with SIZE entries, moves STORE's first
 // KEEP entries into it and puts it in STORE's place.
@@ -29,7 +29,7 @@ bool grow(Array& store, std::int32_t keep, std::int32_t size, services::CharFiel
     const int status = bigger.allocate(tables::Extents{size});
     if (status != platform::kStatusOk) {
         services::qvaerr(status, errmes);
-        services::peretm(kTrace, errmes);
+        services::peretm(kGrowthTrace, errmes);
         return false;
     }
     if constexpr (requires { store.chars(); }) {
@@ -57,7 +57,7 @@ void zgincp(int req, std::int32_t& curval, std::string_view dname, services::Cha
     // Grows STORE, whose recorded size RECORDED must agree with CURVAL.
     const auto resize = [&](auto& store, std::int32_t& recorded) {
         if (curval != recorded) {
-            services::failHere(errmes, "E-curval/" + std::string(name) + " problem", kTrace, true);
+            services::failHere(errmes, "E-curval/" + std::string(name) + " problem", kGrowthTrace, true);
             return;
         }
         if (!grow(store, curval, size, errmes)) return;
@@ -77,7 +77,7 @@ void zgincp(int req, std::int32_t& curval, std::string_view dname, services::Cha
     } else if (name == "DSSMP") {
         resize(tables::rvinc6.ssmp, tables::rvinc6.DSSMP);
     } else {
-        services::failHere(errmes, "E-Unexpected DNAME '" + std::string(dname) + "'", kTrace, true);
+        services::failHere(errmes, "E-Unexpected DNAME '" + std::string(dname) + "'", kGrowthTrace, true);
     }
 }
 

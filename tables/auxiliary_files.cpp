@@ -38,7 +38,7 @@ namespace {
 
 // The length of a suffix field and of a name with its suffix.
 constexpr std::size_t kSuffixLength = 4;
-constexpr std::size_t kNameLength = 512;
+constexpr std::size_t kAuxiliaryNameLength = 512;
 
 // True when NAME ends in SUFFIX, letter case ignored.
 bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
@@ -50,7 +50,7 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
 // it is an error.
 bool openEssential(int unit, std::string_view name, std::string_view suffix, bool& opened, CharField errtxt) {
     int reclus = 0, lname = 0;
-    FixedString used(kNameLength);
+    FixedString used(kAuxiliaryNameLength);
     services::opsfl(unit, true, name, "old", "unformatted", true, suffix, false, " ", 0, reclus, used, lname, true,
                     opened, errtxt);
     return !failedWithTrace(errtxt, "ZGOAXF");
@@ -64,7 +64,7 @@ bool askStatementFile(int unit, std::string_view suffix, int suffixLength, CharF
     services::qvto1(R"(\n RUNVEK STATEMENT FILE\n%s)", " ---------------------", 0, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return false;
     int reclus = 0, lname = 0;
-    FixedString used(kNameLength);
+    FixedString used(kAuxiliaryNameLength);
     services::opsfl(unit, false, " ", "old", "unformatted", true, suffix, false, " ", 0, reclus, used, lname, false,
                     opened, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return false;
@@ -129,7 +129,7 @@ void zgoaxf(std::string_view caller, CharField axsName, CharField axtName, int& 
     } else if (cmfin) {
         int found = 0, ivalue = 0;
         float rvalue = 0.0f;
-        FixedString value(kNameLength);
+        FixedString value(kAuxiliaryNameLength);
         command::cmpsc("Auxiliary files =", "c", 4, found, value, ivalue, rvalue, store.MMCMCH, store.cmch,
                        store.MMCM, store.cmst, store.cmen, store.ncm, errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;

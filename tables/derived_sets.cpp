@@ -21,7 +21,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::size_t kNameLength = 12;
 // Of the 12 characters of a product name, one is the separator.
 constexpr std::size_t kParts = kNameLength - 1;
 constexpr std::size_t kCodedLimit = 5;

@@ -62,7 +62,7 @@ std::span<float> column(const NumberArray<float, 3>& a, std::int64_t j, std::int
 
 // A text array as the readers fill it.
 template <std::size_t Length>
-headerarray::CharArrayRef textsOf(const TextArray<Length>& a) {
+headerarray::CharArrayRef moverTexts(const TextArray<Length>& a) {
     return {a.chars().data(), Length, a.size()};
 }
 
@@ -174,7 +174,7 @@ void zgrfga(CharField errtxt) {
     if (!f.Use) return;
     if (!rewound(f.Unit, name, errtxt)) return;
     RunTables& t = rvinc5;
-    get(f.Unit, t.DVNFGA, textsOf(t.vnfga), t.FgaValuesInUse, name, errtxt);
+    get(f.Unit, t.DVNFGA, moverTexts(t.vnfga), t.FgaValuesInUse, name, errtxt);
 }
 
 void zgarfga(bool read, CharField errtxt) {
@@ -205,7 +205,7 @@ void zgrmvk(CharField errtxt) {
     for (const NumberArray<float>* a : {&t.mvmaxp, &t.mvmaxc, &t.mvmeap, &t.mvmeac})
         if (!get(f.Unit, t.DIMMV, a->values(), t.MvValuesInUse, name, errtxt)) return;
     if (!get(f.Unit, t.DIMMV, t.mvsint.values(), t.MvValuesInUse, name, errtxt)) return;
-    get(f.Unit, t.DIMMV, textsOf(t.mvxtpc), t.MvValuesInUse, name, errtxt);
+    get(f.Unit, t.DIMMV, moverTexts(t.mvxtpc), t.MvValuesInUse, name, errtxt);
 }
 
 void zgarmv(bool read, CharField errtxt) {
@@ -368,7 +368,7 @@ void zgarsimwk(int ntot, CharField errtxt) {
     if (!get(f.Unit, t.MMNCOL, t.cpfsol.values(), n, name, errtxt)) return;
     if (countMismatch(n, ntot, "E-NHERE,TOTCOL problem", name, errtxt)) return;
     for (const TextArray<1>* a : {&t.cpxnap, &t.cpshap}) {
-        if (!get(f.Unit, t.MMNCOL, textsOf(*a), n, name, errtxt)) return;
+        if (!get(f.Unit, t.MMNCOL, moverTexts(*a), n, name, errtxt)) return;
         if (countMismatch(n, ntot, "E-NHERE,TOTCOL problem", name, errtxt)) return;
     }
 }

@@ -20,7 +20,7 @@ using services::CharField;
 namespace {
 
 constexpr long double kPerMegabyte = 1.0L / 1048576.0L;
-constexpr std::string_view kNone = R"(\x)";
+constexpr std::string_view kNoText = R"(\x)";
 
 bool debug96(const DebugFlags& debug) { return debug[services::zeroBased(96)] != 0; }
 
@@ -52,7 +52,7 @@ void figures2(std::string_view piece1, std::string_view piece2, std::int64_t a, 
 
 // A one-piece line of figures, the second piece empty.
 void figures(std::string_view text, std::int64_t a, std::int64_t b, CharField err) {
-    services::qvto2(services::withFigures(text, {a, b}), kNone, " ", " ", 0, 0, err);
+    services::qvto2(services::withFigures(text, {a, b}), kNoText, " ", " ", 0, 0, err);
 }
 
 // The megabyte text of MB, or the internal-write failure in ERR.
@@ -129,15 +129,15 @@ bool detailedLines(const MegabyteFigures& f, const TotalMemoryRequest& q, bool s
         std::string_view piece1, piece2, piece3;
         float a, b;
     };
-    std::vector<Reals> lines = {{" In megabytes, LUSolveMemUse_RMB = %r", kNone, kNone, f.luUse, 0.0F},
-                                {" In megabytes, TmemUseIfShare_RMB = %r", kNone, kNone, f.totalIfShare, 0.0F},
-                                {" In megabytes, ZGMem1UseIfShare_RMB= %r", kNone, kNone, f.zgmem1IfShare, 0.0F}};
+    std::vector<Reals> lines = {{" In megabytes, LUSolveMemUse_RMB = %r", kNoText, kNoText, f.luUse, 0.0F},
+                                {" In megabytes, TmemUseIfShare_RMB = %r", kNoText, kNoText, f.totalIfShare, 0.0F},
+                                {" In megabytes, ZGMem1UseIfShare_RMB= %r", kNoText, kNoText, f.zgmem1IfShare, 0.0F}};
     if (q.BR48) {
         lines.insert(lines.end(), {{" In megabytes, LUSolveMemUseIfShare_RMB = %r,",
-                                    R"(\n               LUSolveMemUseNoShare_RMB = %r)", kNone, f.luIfShare,
+                                    R"(\n               LUSolveMemUseNoShare_RMB = %r)", kNoText, f.luIfShare,
                                     f.luNoShare},
                                    {" In megabytes, BR48AMMNZMemUseIfShare_RMB= %r",
-                                    R"(\n               BR48BMMNZMemUseIfShare_RMB= %r)", kNone, f.br48a, f.br48b},
+                                    R"(\n               BR48BMMNZMemUseIfShare_RMB= %r)", kNoText, f.br48a, f.br48b},
                                    {" In megabytes, MMNZMemUseIfShare_RMB = %r,",
                                     R"(\n               MMNZMemUseNoShare_RMB = %r)", R"(\n)", f.ifShare, f.noShare}});
     }
@@ -401,17 +401,17 @@ void zgtmem(const TotalMemoryRequest& q, const DebugFlags& debug, CharField errt
         services::peretm(kTrace, errtxt.view());
         return;
     }
-    services::qvtog('t', 0, R"(\n Total memory used %s is approximately %t megabytes.)", kNone, kNone,
+    services::qvtog('t', 0, R"(\n Total memory used %s is approximately %t megabytes.)", kNoText, kNoText,
                     "so far for all arrays", totalText, " ", 0, 0, 0.0F, 0.0F, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
     const std::string sizes =
         services::withFigures(R"( [This includes %t to \b MMNZ=%i, MMNZ1=%i and MMNZ2=%t.])", {z[0], z[1]});
-    services::qvto2(sizes, kNone, "memory relating", std::to_string(z[2]), 0, 0, errtxt);
+    services::qvto2(sizes, kNoText, "memory relating", std::to_string(z[2]), 0, 0, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
     services::qvto1(" [Add about %s for the memory used by the code.]", "5-10 megabytes", 0, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
     if (sharing) {
-        services::qvtog('t', 0, " [If memory sharing was not %s %t megabytes.]", kNone, kNone,
+        services::qvtog('t', 0, " [If memory sharing was not %s %t megabytes.]", kNoText, kNoText,
                         "being used, this would be approx", t0Text, " ", 0, 0, 0.0F, 0.0F, errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
     }

@@ -13,6 +13,7 @@
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
+#include "services/numbering.h"
 
 namespace tables {
 
@@ -21,7 +22,6 @@ using services::CharField;
 namespace {
 
 constexpr int kDimensions = 7;
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
 }  // namespace
 
@@ -81,7 +81,7 @@ void zgapr1(std::string_view /*caller*/, bool pass0, bool& done, CharField errtx
         }
         std::int32_t& total = type == 'r' ? real : integer;
         // A block beyond the 4-byte positions could never be allocated.
-        if (total + n > kLargest) {
+        if (total + n > services::kLargest4ByteInteger) {
             services::failHere(errtxt, "E-Insufficient memory", kTrace, false);
             return;
         }
@@ -128,7 +128,7 @@ void zgobsz(int number, const NumberArray<std::int32_t>& nind, const NumberArray
         const char w = wanted(i)[0];
         if (w == 'y') {
             const std::int64_t n = setSizeProduct(stn, p, nind(i));
-            if (n > kLargest) {
+            if (n > services::kLargest4ByteInteger) {
                 services::failHere(errtxt, "E-Insufficient memory", kTrace, false);
                 return;
             }
@@ -234,7 +234,7 @@ int zgcsmr(int csno, CharField errtxt) {
     const std::int64_t q = b / e;
     std::int64_t pieces = (sizeOf(c + 1) - 1) / q + 1;
     for (int k = c + 2; k <= args; ++k) pieces *= sizeOf(k);
-    return static_cast<std::int32_t>(std::min(pieces + 1, kLargest));
+    return static_cast<std::int32_t>(std::min(pieces + 1, services::kLargest4ByteInteger));
 }
 
 }  // namespace tables

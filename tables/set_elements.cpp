@@ -2,7 +2,9 @@
 #include "tables/set_elements.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 #include "headerarray/char_array_ref.h"
 #include "headerarray/char_arrays.h"
@@ -14,6 +16,7 @@
 #include "services/error_return.h"
 #include "services/file_contents.h"
 #include "services/file_names.h"
+#include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
@@ -31,9 +34,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr int kNameLength = 12;
 constexpr std::size_t kFileNameLength = 512;
-constexpr std::size_t kLongNameLength = 70;
 
 // The EL2 file's name: the Command file's "name.cmf" (any case) as
 // "name.el2", else TEMPORARY.
@@ -74,6 +75,14 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
     services::qvsefo(true);
     if (failedWithTrace(errtxt, kTrace)) return;
     if (!opened) {
+        // The opener has given the system's reason; the folder tells where
+        // the file was to be made (beside the Command file, or here).
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(std::string(name.trimmed()), ec);
+        const std::string folder = ec ? std::string(".") : full.lexically_normal().parent_path().string();
+        services::qvtog('t', 0, R"(\n \%\% Unable to create the scratch file)", R"(\n  '%t')",
+                        R"(\n  in the folder '%t'.)", name.trimmed(), folder, " ", 0, 0, 0.0f, 0.0f, errtxt);
+        if (failedWithTrace(errtxt, kTrace)) return;
         services::failHere(errtxt, "E-EL2UN not open", kTrace, false);
         return;
     }

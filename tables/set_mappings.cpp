@@ -35,9 +35,8 @@ using detail::within;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGRMPE";
-constexpr std::size_t kNameLength = 12;
-constexpr std::size_t kLongNameLength = 70;
+constexpr std::string_view kMappingTrace = "ZGRMPE";
+
 constexpr std::size_t kDescriptionLength = 80;
 // The longest chain of subsets.
 constexpr int kMostLinks = 6;
@@ -45,7 +44,7 @@ constexpr int kMostLinks = 6;
 // The first of the two messages of a refused list of names.
 bool reportListProblem(std::string_view mapName, CharField errtxt) {
     services::qvto1(R"(\n \%\% Error reading elements for set mapping '%t'.)", mapName, 0, errtxt);
-    return !failedWithTrace(errtxt, kTrace);
+    return !failedWithTrace(errtxt, kMappingTrace);
 }
 
 // The list holds FOUND strings where COUNT were expected.
@@ -53,15 +52,15 @@ void failStringCount(std::string_view mapName, std::string_view header, int coun
     if (!reportListProblem(mapName, errtxt)) return;
     services::qvtog('t', 0, R"(\n  Expected %i strings at header '%s' but found %i.)", R"(\x)", R"(\x)", header, " ", " ", count,
                     found, 0.0f, 0.0f, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
-    failHere(errtxt, "E-Unexpected number of strings", kTrace, false);
+    if (failedWithTrace(errtxt, kMappingTrace)) return;
+    failHere(errtxt, "E-Unexpected number of strings", kMappingTrace, false);
 }
 
 // The report of a text read that failed: end of file, or a read error
 // with STATUS.
 void failTextRead(int unit, bool endOfFile, int status, CharField errtxt) {
     headerarray::detail::reportStoppedRead(unit, endOfFile, status, errtxt);
-    services::peretm(kTrace, errtxt);
+    services::peretm(kMappingTrace, errtxt);
 }
 
 // Reads the COUNT names of a text data file on UNIT into NAMES: the "how
@@ -77,7 +76,7 @@ bool readTextNames(int unit, std::string_view mapName, std::string_view header, 
     textdata::txhmdf(unit, sizes, nsizes, true, type, order, nothingFound, accepted, headerGiven, lineHeader,
                      longNameGiven, longName, false, coefficientGiven, services::CharArrayView{" ", 1, 0}, 0, 0,
                      coefficient, argumentSets, argumentNames, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kMappingTrace)) return false;
     if (!accepted) {
         failTextRead(unit, false, -1, errtxt);
         return false;
@@ -94,8 +93,8 @@ bool readTextNames(int unit, std::string_view mapName, std::string_view header, 
         if (!reportListProblem(mapName, errtxt)) return false;
         services::qvto1(R"(\n Found strings of length %i but expect strings of %s.)", "length 12 or less", sizes[1],
                         errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return false;
-        failHere(errtxt, "E-Unexpected length of strings", kTrace, false);
+        if (failedWithTrace(errtxt, kMappingTrace)) return false;
+        failHere(errtxt, "E-Unexpected length of strings", kMappingTrace, false);
         return false;
     }
     for (int k = 1; k <= count; ++k) {
@@ -116,9 +115,9 @@ bool readTypedNames(std::string_view mapName, std::string_view domainName, std::
                     int chainLength, std::string_view elementName, std::string_view subsetName, int count,
                     const TextArray<kNameLength>& names, CharField errtxt) {
     services::qvto1(R"(\n Reading the set mapping '%t' which maps)", mapName, 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kMappingTrace)) return false;
     services::qvto2("  the set '%t' into the set '%t'.", R"(\x)", domainName, codomainName, 0, 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kMappingTrace)) return false;
     if (form == 'e') {
         services::qvto2(R"(Just reading %s "%t".)", R"(\x)", "where the mapping maps the element", elementName, 0, 0,
                         errtxt);
@@ -126,13 +125,13 @@ bool readTypedNames(std::string_view mapName, std::string_view domainName, std::
         services::qvto2(R"(Just reading %s \n the subset %t.)", R"(\x)", "where the mapping maps the elements of",
                         subsetName, 0, 0, errtxt);
     }
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kMappingTrace)) return false;
     services::qvto2(R"(\n Expecting %i character strings, all elements of)",
                     R"(\n  the set '%t'. Please input them one per line.)", codomainName, " ", count, 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kMappingTrace)) return false;
     for (int k = 1; k <= count; ++k) {
         services::qvincs(names(k), errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return false;
+        if (failedWithTrace(errtxt, kMappingTrace)) return false;
     }
     return true;
 }
@@ -150,7 +149,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
     const bool oneElement = letter == 'e';
     const int count = oneElement ? 1 : countArgument;
     const int chainLength = oneElement ? 0 : chainArgument;
-    if (!within(chainLength, 0, kMostLinks, "E 3 190", "E 3 200", kTrace, errtxt)) return;
+    if (!within(chainLength, 0, kMostLinks, "E 3 190", "E 3 200", kMappingTrace, errtxt)) return;
     const services::CharArrayView names = stel.view();
     const int dim = std::min<std::int64_t>(mmel, static_cast<std::int64_t>(names.count));
 
@@ -163,7 +162,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
     }
     const FixedString described(kDescriptionLength, description);
     services::qvto1(R"(\n Reading the values of set mapping '%t')", described.view(), 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kMappingTrace)) return;
 
     // Form "e": the element's position in the domain.
     std::int64_t elementPosition = 1;
@@ -171,12 +170,12 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
         bool found = false;
         int position = 0;
         services::gicfd(elementName, dim, names, domainElad, domainSize, found, position, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kMappingTrace)) return;
         if (!found) {
             services::qvto2(R"(\n \%\% Element "%t" is not in the domain "%t")", " of this mapping.", elementName,
                             domainName, 0, 0, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            failHere(errtxt, "E-Element not in domain of mapping", kTrace, false);
+            if (failedWithTrace(errtxt, kMappingTrace)) return;
+            failHere(errtxt, "E-Element not in domain of mapping", kMappingTrace, false);
             return;
         }
         elementPosition = static_cast<std::int64_t>(position) - domainElad + 1;
@@ -184,16 +183,16 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
 
     bool recovery = false;
     services::qvrec(recovery, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kMappingTrace)) return;
 
     const bool terminal = lfno == -1;
     const bool text = services::trimRight(header).empty();
     if (!terminal && lfno != lfnord) {
         statements::zgcfn(mmnfl, afn, lfno, rdfsno, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kMappingTrace)) return;
         statements::zgcofl(afn(lfno, rdfsno).view(), rdun, lfnord, " ", "r", text ? "t" : "h", lfno, rdfsno, mmnfl,
                            afs, 0, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kMappingTrace)) return;
     }
     // A failure while the names are read, and a name that is no element of
     // the codomain, are put down to the data file.
@@ -207,7 +206,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
     if (!terminal && !text) {
         int size = 0;
         headerarray::hahmd1(rdun, header, size, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kMappingTrace)) return;
         if (size != count) {
             failStringCount(mapName, header, count, size, errtxt);
             return;
@@ -215,7 +214,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
     }
     if (const int status = read.allocate({std::max(count, 1)})) {
         services::qvaerr(status, errtxt);
-        services::peretm(kTrace, errtxt);
+        services::peretm(kMappingTrace, errtxt);
         return;
     }
     if (terminal) {
@@ -229,14 +228,14 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
         FixedString longName(kLongNameLength);
         const headerarray::CharArrayRef ref{read.chars().data(), kNameLength, read.size()};
         headerarray::getcvn(rdun, header, ref, static_cast<int>(read.size()), 1, strings, length, longName, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kMappingTrace)) return;
     }
 
     blame.none();
 
     // Each name's position in the codomain, stored at its place.
     detail::NameIndex codomain;
-    if (count >= 1 && !codomain.build(names, dim, codomainElad, codomainSize, kTrace, errtxt)) return;
+    if (count >= 1 && !codomain.build(names, dim, codomainElad, codomainSize, kMappingTrace, errtxt)) return;
     const std::int64_t mmnss = rvinc5.MMNSS;
     const std::int64_t dssmp = std::min<std::int64_t>(rvinc6.DSSMP, static_cast<std::int64_t>(ssmp.size()));
     for (int k = 1; k <= count; ++k) {
@@ -245,8 +244,8 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
         if (position == 0) {
             services::qvto2(R"(\n \%\% The element '%t' is not in the codomain of)",
                             R"(\n     the set mapping '%t'.)", name, mapName, 0, 0, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            failHere(errtxt, "E-Element not in codomain", kTrace, false);
+            if (failedWithTrace(errtxt, kMappingTrace)) return;
+            failHere(errtxt, "E-Element not in codomain", kMappingTrace, false);
             if (!terminal) blame.reading(rdun, where);
             return;
         }
@@ -257,30 +256,30 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
             std::int64_t p = k;
             for (int link = 0; link < chainLength; ++link) {
                 const std::int32_t t = chain[static_cast<std::size_t>(link)];
-                if (!within(t, 1, mmnss, "E 3 110", "E 3 120", kTrace, errtxt)) return;
+                if (!within(t, 1, mmnss, "E 3 110", "E 3 120", kMappingTrace, errtxt)) return;
                 if (letter == 'n') {
                     const std::int64_t at = static_cast<std::int64_t>(ssmpst(t)) + p - 1;
-                    if (!within(at, 1, dssmp, "E 3 130", "E 3 140", kTrace, errtxt)) return;
+                    if (!within(at, 1, dssmp, "E 3 130", "E 3 140", kMappingTrace, errtxt)) return;
                     p = ssmp(at);
                 } else if (letter == 'i') {
                     p += ssios(t);
                 } else {
-                    failHere(errtxt, "E-Unexpected SSTP0", kTrace, true);
+                    failHere(errtxt, "E-Unexpected SSTP0", kMappingTrace, true);
                     return;
                 }
             }
-            if (!within(p, 1, domainSize, "E 3 150", "E 3 160", kTrace, errtxt)) return;
+            if (!within(p, 1, domainSize, "E 3 150", "E 3 160", kMappingTrace, errtxt)) return;
             place = static_cast<std::int64_t>(start) + p - 1;
         }
         // The caller's array must hold the place.
-        if (!within(place, 1, static_cast<std::int64_t>(values.size()), "E 3 170", "E 3 180", kTrace, errtxt))
+        if (!within(place, 1, static_cast<std::int64_t>(values.size()), "E 3 170", "E 3 180", kMappingTrace, errtxt))
             return;
         values[static_cast<std::size_t>(place - 1)] = position - codomainElad + 1;
     }
 
     if (const int status = read.release()) {
         services::qvderr(status, errtxt);
-        services::peretm(kTrace, errtxt);
+        services::peretm(kMappingTrace, errtxt);
     }
 }
 

@@ -31,8 +31,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::size_t kNameLength = 12;
-constexpr std::size_t kLongNameLength = 70;
 // The record lengths read, the 4 leading characters included.
 constexpr std::size_t kSetRecordLength = 74;
 constexpr std::size_t kNRecordLength = 50;

@@ -11,6 +11,7 @@
 #include "services/run_control.h"
 #include "tables/object_sizes.h"
 #include "tables/stores/model_tables.h"
+#include "services/numbering.h"
 
 namespace tables {
 
@@ -19,12 +20,11 @@ using services::CharField;
 namespace {
 
 constexpr std::string_view kTrace = "ZGAPR3";
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
 // Stores the start position P in ENTRY; "E-Insufficient memory" when it
 // does not fit a 4-byte integer.
 bool start(std::int32_t& entry, std::int64_t p, CharField err) {
-    if (p > kLargest) {
+    if (p > services::kLargest4ByteInteger) {
         services::failHere(err, "E-Insufficient memory", kTrace, false);
         return false;
     }

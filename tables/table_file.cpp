@@ -29,7 +29,6 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::size_t kLongNameLength = 70;
 constexpr std::size_t kStampLength = 40;
 
 // Reads headers of the Table file into the tables, each array declared with

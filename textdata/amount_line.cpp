@@ -27,7 +27,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kTrace = "TXHMDF";
+constexpr std::string_view kAmountLineTrace = "TXHMDF";
 // The text of a line may reach this column, no further.
 constexpr std::size_t kLineTextLimit = 500;
 constexpr int kMostSizes = 7;
@@ -97,42 +97,42 @@ bool LineParser::helpBlock() {
         services::qvto2(" For real or integer data, the expected format is",
                         R"(\n   <sizes>  <type>  <order>  <header>  <longname> ; \n %s)",
                         " where <sizes> is a list of 1 to 7 positive integers,", " ", 0, 0, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kAmountLineTrace)) return false;
         services::qvto2("        <type> is either 'real' or 'integer', and",
                         R"(\n        <order> is either 'row_order', %s)", "'col_order' or 'spreadsheet'.", " ", 0,
                         0, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kAmountLineTrace)) return false;
     }
     if (type_ != 'r' && type_ != 'i') {
         services::qvtog('t', 0, " For character string data, the expected format is",
                         R"(\n   <n1>  strings length <n2>  <header> <longname> ; \n %s %s)", R"(\x)",
                         "      where <n1> and <n2> are positive integers specifying", "respectively", " ", 0, 0,
                         0.0f, 0.0f, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kAmountLineTrace)) return false;
         services::qvto("     the number of strings and the length of each string.", err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kAmountLineTrace)) return false;
     }
     services::qvto2("  <header> and <longname> are optional.", R"(\n They take the form HEADER "...." and %s.)",
                     R"(LONGNAME "....." respectively)", " ", 0, 0, err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kAmountLineTrace)) return false;
     services::qvto(" In all cases a semicolon ';' is required at the end.", err_);
-    if (failedWithTrace(err_, kTrace)) return false;
+    if (failedWithTrace(err_, kAmountLineTrace)) return false;
     services::qvto(" Detailed syntax and examples are in QVD-4, Chapter 6.", err_);
-    return !failedWithTrace(err_, kTrace);
+    return !failedWithTrace(err_, kAmountLineTrace);
 }
 
 bool LineParser::refuseWithHelp(std::string_view message) {
     if (!helpBlock()) return false;
     services::qvto2(R"(\n  When reading "amount of data" information from a )", R"(text file,\n  %t.)", message, " ", 0,
                     0, err_);
-    return !failedWithTrace(err_, kTrace);
+    return !failedWithTrace(err_, kAmountLineTrace);
 }
 
 bool LineParser::takeType(char type, Outcome& outcome) {
     if (typeStated_) {
         bool same = false;
         qvcdt(type_, type, same, err_);
-        if (failedWithTrace(err_, kTrace)) {
+        if (failedWithTrace(err_, kAmountLineTrace)) {
             outcome = Outcome::Failed;
             return false;
         }
@@ -167,7 +167,7 @@ bool LineParser::nextLine(Outcome& outcome) {
     } else {
         services::qvto1(R"(\n  There was an error reading %s)", "data from a text file.", 0, err_);
     }
-    outcome = failedWithTrace(err_, kTrace) ? Outcome::Failed : Outcome::Refused;
+    outcome = failedWithTrace(err_, kAmountLineTrace) ? Outcome::Failed : Outcome::Refused;
     return false;
 }
 
@@ -193,13 +193,13 @@ LineParser::Outcome LineParser::run(std::span<int, 7> sizes, int& nsizes, CharFi
             pos = 1;
             if (services::trimmedLength(line_) > kLineTextLimit) {
                 services::qvto1(R"(\n %s)", line_, 0, err_);
-                if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+                if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
                 services::qvto1(R"(\n \%\% Unable to read the file since the \n%s)",
                                 " above line from the file has more than 500 characters.", 0, err_);
-                if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+                if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
                 services::qvto1(R"(\n  Please modify the file to break this line %s)", "into shorter lines.", 0,
                                 err_);
-                if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+                if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
                 return Outcome::Refused;
             }
         }
@@ -210,7 +210,7 @@ LineParser::Outcome LineParser::run(std::span<int, 7> sizes, int& nsizes, CharFi
         bool found = false;
         int first = 0, last = 0;
         services::qvgnw2(line_, static_cast<int>(pos), true, seps, found, first, last, err_);
-        if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+        if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
         if (!found) {
             pos = line_.size() + 1;
             continue;
@@ -254,7 +254,7 @@ LineParser::Outcome LineParser::run(std::span<int, 7> sizes, int& nsizes, CharFi
         bool digits = false;
         int value = 0;
         services::qvctip(word, digits, value, err_);
-        if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+        if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
         if (expect == Expect::LengthValue) {
             if (!digits) return refuse("expecting integer to indicate length of each string");
             sizes[1] = value;
@@ -322,21 +322,21 @@ LineParser::Outcome LineParser::run(std::span<int, 7> sizes, int& nsizes, CharFi
         const std::size_t close = line_.find(')', start + 1);
         if (close == std::string::npos) {
             services::qvto(" Expecting closing )", err_);
-            return failedWithTrace(err_, kTrace) ? Outcome::Failed : Outcome::Refused;
+            return failedWithTrace(err_, kAmountLineTrace) ? Outcome::Failed : Outcome::Refused;
         }
         if (close == start + 1) {
             services::qvto(" Did not expect adjacent brackets ()", err_);
-            return failedWithTrace(err_, kTrace) ? Outcome::Failed : Outcome::Refused;
+            return failedWithTrace(err_, kAmountLineTrace) ? Outcome::Failed : Outcome::Refused;
         }
         const std::string_view list =
             std::string_view(line_).substr(start, std::min(close - start + 1, kShownWord));
         services::qvto2(R"(\n Coefficient = %t %t.)", R"(\x)", coefficientName, list, 0, 0, err_);
-        if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+        if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
         pos = close + 2;
         if (!argumentTest) continue;
         if (nSetNames <= 0) {
             services::qvto(" No sets defined for coefficients.", err_);
-            if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+            if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
             coefficientGiven = false;
             continue;
         }
@@ -344,14 +344,14 @@ LineParser::Outcome LineParser::run(std::span<int, 7> sizes, int& nsizes, CharFi
         bool goon = false, ok = false, done = false;
         closure::clas("w", list, passThrough, nSetNames, setNames, true, kMostSizes, narg, argumentSets,
                       argumentSetNames, goon, ok, done, endpos, true, err_);
-        if (failedWithTrace(err_, kTrace)) return Outcome::Failed;
+        if (failedWithTrace(err_, kAmountLineTrace)) return Outcome::Failed;
         std::string_view verdict;
         if (!goon) verdict = " Error in syntax for coefficient information";
         else if (!ok) verdict = " Error in set names for coefficient information";
         else if (!done) verdict = " Error in finding closing bracket";
         if (!verdict.empty()) {
             services::qvto(verdict, err_);
-            return failedWithTrace(err_, kTrace) ? Outcome::Failed : Outcome::Refused;
+            return failedWithTrace(err_, kAmountLineTrace) ? Outcome::Failed : Outcome::Refused;
         }
     }
 
@@ -382,7 +382,7 @@ void txhmdf(int unit, std::span<int, 7> sizes, int& nsizes, bool typeStated, Cha
     nothingFound = true;
     accepted = true;
     if (unit == 0) {
-        failHere(errtxt, "E-Unexpected ACTUN", kTrace, true);
+        failHere(errtxt, "E-Unexpected ACTUN", kAmountLineTrace, true);
         return;
     }
     const char stated = type.empty() ? ' ' : type[0];
@@ -405,14 +405,14 @@ void txhmdf(int unit, std::span<int, 7> sizes, int& nsizes, bool typeStated, Cha
     }
     nothingFound = false;
     services::qvto1(R"(Line: %t \n)", parser.line(), 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kAmountLineTrace)) return;
     accepted = false;
     if (!typeStated) type.assign("x");
     order.assign("xxx");
     bool recovery = false;
     services::qvrec(recovery, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
-    if (!recovery) failHere(errtxt, services::kNonRecoveryError, kTrace, false);
+    if (failedWithTrace(errtxt, kAmountLineTrace)) return;
+    if (!recovery) failHere(errtxt, services::kNonRecoveryError, kAmountLineTrace, false);
 }
 
 namespace {

@@ -21,7 +21,7 @@ using services::isError;
 
 namespace {
 
-constexpr std::string_view kTrace = "WR7DMT";
+constexpr std::string_view kSubmatrixTrace = "WR7DMT";
 constexpr std::size_t kDescriptionLength = 512;
 
 // The heading, foot and title counts and the page action of a display as
@@ -49,7 +49,7 @@ private:
 bool partFits(const ArrayStores& s, std::span<const int, 7> sizes, std::span<const int, 7> starts,
               CharField errtxt) {
     if (s.dataType != 'r' && s.dataType != 'i') {
-        failHere(errtxt, "E-Unexpected DTYPE", kTrace, true);
+        failHere(errtxt, "E-Unexpected DTYPE", kSubmatrixTrace, true);
         return false;
     }
     const bool real = s.dataType == 'r';
@@ -60,7 +60,7 @@ bool partFits(const ArrayStores& s, std::span<const int, 7> sizes, std::span<con
                static_cast<std::int64_t>(starts[k]) + sizes[k] - 1 <= dims[k];
     const std::size_t available = real ? s.reals.size() : s.ints.size();
     if (!fits || headerarray::detail::elementCount(dims) > static_cast<std::int64_t>(available)) {
-        failHere(errtxt, "E-Check failure on inputs", kTrace, false);
+        failHere(errtxt, "E-Check failure on inputs", kSubmatrixTrace, false);
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
         services::qvtog('u', display.unit, R"(\n\n %s%s\n)", R"(\x)", R"(\x)",
                         "This array has a zero dimension and hence", " contains no data.", " ", 0, 0, 0.0f, 0.0f,
                         errtxt);
-        failedWithTrace(errtxt, kTrace);
+        failedWithTrace(errtxt, kSubmatrixTrace);
         return;
     }
     if (ndim < 1) {
@@ -100,7 +100,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
     const int entryTitles = titles.count;
     const int headingLines = ndim >= 1 ? (labels.labels ? 2 : 1) : 0;
     if (entryTitles + headingLines > titles.maximum) {
-        failHere(errtxt, "E-Too many matrix headers already defined", kTrace, false);
+        failHere(errtxt, "E-Too many matrix headers already defined", kSubmatrixTrace, false);
         return;
     }
     titles.count = entryTitles + headingLines;
@@ -111,7 +111,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
     if (labels.labels && ndim >= 1) {
         const std::array<int, 7> none{};
         qvsesz(ndim, none, labels.sets, labels.tables, text, len, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
         partDescription = std::string(text.view().substr(0, static_cast<std::size_t>(len)));
     }
 
@@ -126,11 +126,11 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
         const std::size_t held = real ? work.reals.size() : work.ints.size();
         const int size = std::min(real ? work.realSize : work.intSize, services::clampToInt(static_cast<std::int64_t>(held)));
         services::incpar(services::clampToInt(slice), size, real ? work.realName : work.intName, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
     } else {
         for (std::size_t k = 0; k < 7; ++k) {
             if (sizes[k] != dims[k] || starts[k] != 1) {
-                failHere(errtxt, "E-USEWK problem", kTrace, true);
+                failHere(errtxt, "E-USEWK problem", kSubmatrixTrace, true);
                 return;
             }
         }
@@ -211,11 +211,11 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
                 codes[k] = outer(k) ? current[k] : labels.fixed[k];
             }
             qvcpsz(ndim, values, counts, text, len, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
             const std::string positions(text.view().substr(0, static_cast<std::size_t>(len)));
             if (labels.labels) {
                 qvsesz(ndim, codes, labels.sets, labels.tables, text, len, errtxt);
-                if (failedWithTrace(errtxt, kTrace)) return;
+                if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
                 const std::string described(text.view().substr(0, static_cast<std::size_t>(len)));
                 const std::string first = " Next submatrix contains numbers from " + name + described + " part, which are";
                 const std::string second = "  positions " + positions + " of " + name + partDescription + ".";
@@ -257,7 +257,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
             tl.rowFixed = 0;
         }
         wr2dmt(m, tl, display, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
         if (display.secondError.trimmed().size() > 0) return;
         display.firstTitle = false;
         if (display.pause && display.pauseAnswer == 'f') return;

@@ -28,9 +28,9 @@ using services::trimRight;
 
 namespace {
 
-constexpr std::string_view kTrace = "RWI2TX";
-constexpr std::string_view kReadTrace = "R2IATX";
-constexpr int kEchoLineLimit = 200;
+constexpr std::string_view kIntegerTextTrace = "RWI2TX";
+constexpr std::string_view kIntegerReadTrace = "R2IATX";
+constexpr int kIntegerEchoLineLimit = 200;
 
 // The 0-based place of element (I, J) (1-based) of an array whose first
 // declared dimension is D1.
@@ -72,7 +72,7 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
     accepted = false;
     const std::string_view o = trimRight(order);
     if (o != "row" && o != "col" && o != "sso") {
-        failHere(errtxt, "E-Unexpected DFTOPT", kReadTrace, true);
+        failHere(errtxt, "E-Unexpected DFTOPT", kIntegerReadTrace, true);
         return;
     }
     const std::int64_t s1 = sizes[0], s2 = sizes[1], d1 = decl[0];
@@ -81,13 +81,13 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
                       static_cast<std::int64_t>(std::max(decl[0], 0)) * std::max(decl[1], 0) <=
                           static_cast<std::int64_t>(array.size());
     if (!fits) {
-        failHere(errtxt, "E-Not enough room in array", kReadTrace, true);
+        failHere(errtxt, "E-Not enough room in array", kIntegerReadTrace, true);
         return;
     }
     const bool terminal = unit <= 0;
     const int readUnit = std::max(unit, 0);
     if (!terminal && nfound > 2) {
-        failHere(errtxt, "E-Unexpected FLSZ2", kReadTrace, true);
+        failHere(errtxt, "E-Unexpected FLSZ2", kIntegerReadTrace, true);
         return;
     }
     const bool matrix = terminal ? (s1 >= 2 && s2 >= 2) : (nfound == 2 && found[0] == s1 && found[1] == s2);
@@ -96,7 +96,7 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
     if (!matrix) {
         const std::int64_t n = s1 * s2;
         if (!terminal && nfound >= 1 && static_cast<std::int64_t>(found[0]) * (nfound == 2 ? found[1] : 1) != n) {
-            failHere(errtxt, "E-FLSZ1 problem", kReadTrace, true);
+            failHere(errtxt, "E-FLSZ1 problem", kIntegerReadTrace, true);
             return;
         }
         if (n == 0) {
@@ -106,11 +106,11 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
         if (terminal) {
             services::qvtog('t', 0, R"(\n Please input the %i integers.)", R"(\x)", R"(\x)", " ", " ", " ",
                             static_cast<int>(n), 0, 0.0f, 0.0f, errtxt);
-            if (failedWithTrace(errtxt, kReadTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerReadTrace)) return;
         }
         std::vector<int> values(static_cast<std::size_t>(n));
         services::qvini2(readUnit, "qv", static_cast<int>(n), values, 1, static_cast<int>(n), 1, ok, errtxt);
-        if (failedWithTrace(errtxt, kReadTrace)) return;
+        if (failedWithTrace(errtxt, kIntegerReadTrace)) return;
         if (!ok) return;
         std::size_t k = 0;
         for (std::int64_t j = 0; j < s2; ++j)
@@ -123,14 +123,14 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
         if (!terminal) return true;
         services::qvtog('t', 0, R"(\n Please input the %i entries in)", which, R"(\x)", " ", " ", " ",
                         static_cast<int>(count), static_cast<int>(number), 0.0f, 0.0f, errtxt);
-        return !failedWithTrace(errtxt, kReadTrace);
+        return !failedWithTrace(errtxt, kIntegerReadTrace);
     };
     if (o == "col") {
         for (std::int64_t j = 0; j < s2; ++j) {
             if (!ask(" column %i of this matrix.", s1, j + 1)) return;
             services::qvini2(readUnit, "qv", dim, array, static_cast<int>(placeOf(start[0], start[1] + j, d1) + 1),
                              static_cast<int>(s1), 1, ok, errtxt);
-            if (failedWithTrace(errtxt, kReadTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerReadTrace)) return;
             if (!ok) return;
         }
         accepted = true;
@@ -143,7 +143,7 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
             std::vector<int> row(static_cast<std::size_t>(s2));
             const ListRead got = readListIntegers(unit, row);
             if (got != ListRead::Ok) {
-                if (!reportListRead(got, errtxt)) failedWithTrace(errtxt, kReadTrace);
+                if (!reportListRead(got, errtxt)) failedWithTrace(errtxt, kIntegerReadTrace);
                 return;
             }
             for (std::int64_t j = 0; j < s2; ++j) array[static_cast<std::size_t>(first + j * d1)] = row[j];
@@ -151,7 +151,7 @@ void r2iatx(int unit, std::span<const int, 2> decl, std::span<int> array, std::s
         }
         services::qvini2(readUnit, "qv", dim, array, static_cast<int>(first + 1), static_cast<int>(s2),
                          static_cast<int>(d1), ok, errtxt);
-        if (failedWithTrace(errtxt, kReadTrace)) return;
+        if (failedWithTrace(errtxt, kIntegerReadTrace)) return;
         if (!ok) return;
     }
     accepted = true;
@@ -163,16 +163,16 @@ void rwi2tx(std::string_view action, int unit, CharField order, int ndim, std::s
             bool& accepted, bool headerLine, std::string_view header, std::string_view longName, CharField errtxt) {
     accepted = false;
     if (start[0] < 1 || start[1] < 1) {
-        failHere(errtxt, "E-Start pos error", kTrace, true);
+        failHere(errtxt, "E-Start pos error", kIntegerTextTrace, true);
         return;
     }
     if (static_cast<std::int64_t>(start[0]) + sizes[0] - 1 > decl[0] ||
         static_cast<std::int64_t>(start[1]) + sizes[1] - 1 > decl[1]) {
-        failHere(errtxt, "E-End pos error", kTrace, false);
+        failHere(errtxt, "E-End pos error", kIntegerTextTrace, false);
         return;
     }
     if (static_cast<std::int64_t>(std::max(decl[0], 0)) * std::max(decl[1], 0) > static_cast<std::int64_t>(array.size())) {
-        failHere(errtxt, "E-Not enough room in array", kTrace, true);
+        failHere(errtxt, "E-Not enough room in array", kIntegerTextTrace, true);
         return;
     }
     const std::string_view act = trimRight(action);
@@ -191,37 +191,37 @@ void rwi2tx(std::string_view action, int unit, CharField order, int ndim, std::s
     txphmd(act, std::max(unit, 0), "i", true, false, order, separator, false, unitDimension, sizes7, reading,
            writing, terminal, compressed, nc, positions, elementNames, exact, ok, headerLine, header, longName,
            errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
     if (!ok) return;
     const std::int64_t d1 = decl[0];
     const std::int64_t first = static_cast<std::int64_t>(start[0]) + (static_cast<std::int64_t>(start[1]) - 1) * d1;
     if (reading) {
         if (terminal) {
             txortr(nc, order, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
         }
         // The sizes on the line are the array's own when they match exactly.
         const int nfound = exact ? 2 : 1;
         const std::array<int, 7> found{exact ? sizes[0] : sizes[0] * sizes[1], exact ? sizes[1] : 1, 1, 1, 1, 1, 1};
         bool got = false;
         r2iatx(unit, decl, array, start, sizes, nfound, found, order.trimmed(), got, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
         if (!got) return;
     } else if (ord == "sso" || ord == "sse") {
         if (terminal) {
-            failHere(errtxt, "E-Spreadsheet to terminal not allowed", kTrace, true);
+            failHere(errtxt, "E-Spreadsheet to terminal not allowed", kIntegerTextTrace, true);
             return;
         }
         bool written = false;
         if (sizes[0] == 1 || sizes[1] == 1) {
             txwiss(unit, array, first, static_cast<std::int64_t>(sizes[0]) * sizes[1], sizes[0] == 1 ? d1 : 1,
                    labels.recordLength, separator, written, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
             if (!written) return;
         } else {
             for (int i = 0; i < sizes[0]; ++i) {
                 txwiss(unit, array, first + i, sizes[1], d1, labels.recordLength, separator, written, errtxt);
-                if (failedWithTrace(errtxt, kTrace)) return;
+                if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
                 if (!written) return;
             }
         }
@@ -232,36 +232,36 @@ void rwi2tx(std::string_view action, int unit, CharField order, int ndim, std::s
             const bool row = sizes[0] == 1;
             qvoaie('u', unit, array, workLength, first, row ? sizes[1] : sizes[0], row ? d1 : 1, labelling,
                    elementNames, true, " ", " ", 0, 0, row ? set2 : set1, labels.sets, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
         } else {
             services::FixedString label(128);
             int labelLen = 0;
             const std::array<int, 7> matrix{-1, -1, 1, 1, 1, 1, 1};
             txsmhd(true, unit, 2, elementNames && set1 > 0 && set2 > 0, labels.name, labelSeparator, labels.argSets,
                    matrix, sizes[0], sizes[1], labels.sets, label, labelLen, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
+            if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
             if (ord == "row") {
                 for (int i = 0; i < sizes[0]; ++i) {
                     qvoaie('u', unit, array, workLength, first + i, sizes[1], d1, labelling, elementNames, i == 0, "1",
                            "2", set1, start[0] + i, set2, labels.sets, errtxt);
-                    if (failedWithTrace(errtxt, kTrace)) return;
+                    if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
                 }
             } else {
                 for (int j = 0; j < sizes[1]; ++j) {
                     qvoaie('u', unit, array, workLength, first + j * d1, sizes[0], 1, labelling, elementNames, j == 0,
                            "2", "1", set2, start[1] + j, set1, labels.sets, errtxt);
-                    if (failedWithTrace(errtxt, kTrace)) return;
+                    if (failedWithTrace(errtxt, kIntegerTextTrace)) return;
                 }
             }
         }
     } else {
-        failHere(errtxt, "E-Unexpected DFTOPT:" + ord, kTrace, true);
+        failHere(errtxt, "E-Unexpected DFTOPT:" + ord, kIntegerTextTrace, true);
         return;
     }
     accepted = true;
     if (echo && unit > 0) {
-        headerarray::rprwhs(reading ? "r" : "w", "i", nc, compressed, headerLine, header, kEchoLineLimit, errtxt);
-        failedWithTrace(errtxt, kTrace);
+        headerarray::rprwhs(reading ? "r" : "w", "i", nc, compressed, headerLine, header, kIntegerEchoLineLimit, errtxt);
+        failedWithTrace(errtxt, kIntegerTextTrace);
     }
 }
 

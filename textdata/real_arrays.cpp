@@ -26,27 +26,27 @@ using services::trimRight;
 
 namespace {
 
-constexpr std::string_view kTrace = "RWR7TX";
-constexpr std::string_view kReadTrace = "R7RVTX";
-constexpr int kEchoLineLimit = 200;
+constexpr std::string_view kRealTextTrace = "RWR7TX";
+constexpr std::string_view kRealReadTrace = "R7RVTX";
+constexpr int kRealEchoLineLimit = 200;
 
 // The "not large enough" report of a work vector or array.
 bool reportTooSmall(bool vector, std::string_view lengthName, int length, std::int64_t needed, CharField errtxt) {
     if (vector) {
         services::qvto2(R"(\n The vector array in subroutine '%s' is not large )",
                         R"(\n  enough to complete this read/write.)", "RWR7TX", " ", 0, 0, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return false;
+        if (failedWithTrace(errtxt, kRealTextTrace)) return false;
         const std::string second = "  be increased from its present value of %i %s " + std::to_string(needed) + ".";
         services::qvtog('t', 0, R"(\n For this to succeed, the value of the parameter '%s' %s)", second, R"(\x)",
                         trimRight(lengthName), "would need to", "to at least", length, 0, 0.0f, 0.0f, errtxt);
-        return !failedWithTrace(errtxt, kTrace);
+        return !failedWithTrace(errtxt, kRealTextTrace);
     }
     services::qvto2(R"(\n The array in subroutine '%s' is not large  )", R"(\n  enough to complete this read/write.)",
                     "RWR7TX", " ", 0, 0, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return false;
+    if (failedWithTrace(errtxt, kRealTextTrace)) return false;
     services::qvto1(R"(\n For this to succeed, at least one of its %s)", "dimesnions would need to be increased.", 0,
                     errtxt);
-    return !failedWithTrace(errtxt, kTrace);
+    return !failedWithTrace(errtxt, kRealTextTrace);
 }
 
 // The prompt of one terminal read: " Please input the (1-4, 2) entries."
@@ -54,10 +54,10 @@ bool prompt(int n, const std::array<int, 7>& values, const std::array<int, 7>& c
     services::FixedString where(128);
     int len = 0;
     qvcpsz(n, values, counts, where, len, errtxt);
-    if (failedWithTrace(errtxt, kReadTrace)) return false;
+    if (failedWithTrace(errtxt, kRealReadTrace)) return false;
     services::qvto1(" Please input the %t entries.", where.view().substr(0, static_cast<std::size_t>(len)), 0,
                     errtxt);
-    return !failedWithTrace(errtxt, kReadTrace);
+    return !failedWithTrace(errtxt, kRealReadTrace);
 }
 
 // The values of one row of a spreadsheet at STEP apart, read by one
@@ -68,7 +68,7 @@ bool readRow(int unit, std::span<float> work, std::int64_t first, std::int64_t c
     const ListRead got = readListReals(unit, row);
     if (got != ListRead::Ok) {
         accepted = false;
-        if (!reportListRead(got, errtxt)) failedWithTrace(errtxt, kReadTrace);
+        if (!reportListRead(got, errtxt)) failedWithTrace(errtxt, kRealReadTrace);
         return false;
     }
     for (std::int64_t j = 0; j < count; ++j) work[static_cast<std::size_t>(first + j * step)] = row[static_cast<std::size_t>(j)];
@@ -88,21 +88,21 @@ void r7rvtx(int unit, std::string_view order, std::span<const int, 7> compressed
     }
     const std::int64_t limit = std::min<std::int64_t>(workLength, static_cast<std::int64_t>(work.size()));
     if (workStart < 1 || workStart + n - 1 > limit) {
-        failHere(errtxt, "E-Work vector too small", kReadTrace, true);
+        failHere(errtxt, "E-Work vector too small", kRealReadTrace, true);
         return;
     }
     const std::string_view o = trimRight(order);
     const bool terminal = unit <= 0;
     const int readUnit = std::max(unit, 0);
     if (o != "row" && o != "col" && o != "sso") {
-        failHere(errtxt, "E- Bad value of data format option DFTOPT on file", kReadTrace, true);
+        failHere(errtxt, "E- Bad value of data format option DFTOPT on file", kRealReadTrace, true);
         return;
     }
     bool ok = false;
     if (nc == 1 && !terminal) {
         for (std::size_t k = 1; k < 7; ++k) {
             if (compressed[k] != 1) {
-                failHere(errtxt, "E-Unexpected RDSZ(2..7)", kReadTrace, true);
+                failHere(errtxt, "E-Unexpected RDSZ(2..7)", kRealReadTrace, true);
                 return;
             }
         }
@@ -112,7 +112,7 @@ void r7rvtx(int unit, std::string_view order, std::span<const int, 7> compressed
             return;
         }
         services::qvinra(readUnit, "qv", workLength, work, workStart, static_cast<int>(n), 1, ok, errtxt);
-        if (failedWithTrace(errtxt, kReadTrace)) return;
+        if (failedWithTrace(errtxt, kRealReadTrace)) return;
         accepted = ok;
         return;
     }
@@ -143,7 +143,7 @@ void r7rvtx(int unit, std::string_view order, std::span<const int, 7> compressed
             }
             services::qvinra(readUnit, "qv", workLength, work, static_cast<int>(workStart + c * rows),
                              static_cast<int>(rows), 1, ok, errtxt);
-            if (failedWithTrace(errtxt, kReadTrace)) return;
+            if (failedWithTrace(errtxt, kRealReadTrace)) return;
             if (!ok) return;
         }
         accepted = true;
@@ -168,7 +168,7 @@ void r7rvtx(int unit, std::string_view order, std::span<const int, 7> compressed
             }
             services::qvinra(readUnit, "qv", workLength, work, static_cast<int>(first), static_cast<int>(cols),
                              static_cast<int>(rows), ok, errtxt);
-            if (failedWithTrace(errtxt, kReadTrace)) return;
+            if (failedWithTrace(errtxt, kRealReadTrace)) return;
             if (!ok) return;
         }
     }
@@ -210,7 +210,7 @@ bool MatrixWriter::spreadsheetRow(std::int64_t first, std::int64_t count, std::i
         record += services::formatRealField(work_[services::zeroBased(first + j * stride)]);
         record += separator;
         if ((j + 1) % perRecord == 0 || j == count - 1) {
-            if (!detail::putRecord(unit_, record, kTrace, err_)) return false;
+            if (!detail::putRecord(unit_, record, kRealTextTrace, err_)) return false;
             record = continuation;
         }
     }
@@ -238,10 +238,10 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
         services::FixedString sizeText(128);
         int len = 0;
         services::qvcxsz(2, compressed[0], compressed[1], 1, 1, 1, 1, 1, sizeText, len, err_);
-        if (failedWithTrace(err_, kTrace)) return false;
+        if (failedWithTrace(err_, kRealTextTrace)) return false;
         const std::string line = " ! (This array is shown as " + std::to_string(matrices) +
                                  " matrices - each of size " + std::string(sizeText.view().substr(0, len)) + ".)";
-        if (!detail::putLine(unit_, line, kTrace, err_)) return false;
+        if (!detail::putLine(unit_, line, kRealTextTrace, err_)) return false;
     }
     // The element numbers of every argument: the start of each dimension
     // not compressed, the running indices of dimensions 3 onwards.
@@ -270,7 +270,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
             txsmhd(heading, unit_, std::max(ndim, positions[static_cast<std::size_t>(nc - 1)]), named,
                    labels_.name, labelSeparator, labels_.argSets, matrixPositions, static_cast<int>(rows),
                    static_cast<int>(cols), labels_.sets, label, labelLen, err_);
-            if (failedWithTrace(err_, kTrace)) return false;
+            if (failedWithTrace(err_, kRealTextTrace)) return false;
         }
         if (plainSpreadsheet) {
             const int per = perRecordPlain > 0 ? perRecordPlain : static_cast<int>(std::max<std::int64_t>(cols, 1));
@@ -289,7 +289,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                     std::string name;
                     if (namesKnown(labels_.sets, colSet)) {
                         std::string_view stored;
-                        if (!detail::elementName(labels_.sets, colSet, j + 1, stored, kTrace, err_)) return false;
+                        if (!detail::elementName(labels_.sets, colSet, j + 1, stored, kRealTextTrace, err_)) return false;
                         name = std::string(stored.substr(0, 12));
                     } else {
                         name = "#" + std::to_string(j + 1);
@@ -297,15 +297,14 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                     name.resize(12, ' ');
                     record += name + "   " + separator;
                 }
-                if (!detail::putRecord(unit_, record, kTrace, err_)) return false;
+                if (!detail::putRecord(unit_, record, kRealTextTrace, err_)) return false;
             }
             for (std::int64_t i = 0; i < rows; ++i) {
+                // A vector's one row has no set of its own: it is row "#1".
                 std::string rowLabel;
-                if (vectorRow) {
-                    rowLabel.clear();
-                } else if (namesKnown(labels_.sets, rowSet)) {
+                if (!vectorRow && namesKnown(labels_.sets, rowSet)) {
                     std::string_view stored;
-                    if (!detail::elementName(labels_.sets, rowSet, i + 1, stored, kTrace, err_)) return false;
+                    if (!detail::elementName(labels_.sets, rowSet, i + 1, stored, kRealTextTrace, err_)) return false;
                     rowLabel = std::string(stored.substr(0, 12));
                 } else {
                     rowLabel = "#" + std::to_string(i + 1);
@@ -322,7 +321,7 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                 qvoare('u', unit_, work_, workLength_, base + i, static_cast<int>(cols), rows, labelling,
                        elementNames, i == 0, "1", "2", rowSet, where[services::zeroBased(rowDim)] + static_cast<int>(i),
                        colSet, labels_.sets, err_);
-                if (failedWithTrace(err_, kTrace)) return false;
+                if (failedWithTrace(err_, kRealTextTrace)) return false;
             }
         } else if (order == "col" || order == "row") {
             const bool vector = nc == 1 && !keepAll;
@@ -332,13 +331,13 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
                 qvoare('u', unit_, work_, workLength_, base + j * rows, static_cast<int>(rows), 1, labelling,
                        elementNames, j == 0, vector ? " " : "2", vector ? " " : "1", fixedSet, fixedValue, rowSet,
                        labels_.sets, err_);
-                if (failedWithTrace(err_, kTrace)) return false;
+                if (failedWithTrace(err_, kRealTextTrace)) return false;
             }
         } else {
-            failHere(err_, "E-Bad value of data format option DFTOPT", kTrace, true);
+            failHere(err_, "E-Bad value of data format option DFTOPT", kRealTextTrace, true);
             return false;
         }
-        if (!detail::putLine(unit_, " ", kTrace, err_)) return false;
+        if (!detail::putLine(unit_, " ", kRealTextTrace, err_)) return false;
     }
     return true;
 }
@@ -354,13 +353,13 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     accepted = false;
     // Step 1.
     if (mode != 'a' && mode != 'v') {
-        failHere(errtxt, "E-Unexpected AVCH", kTrace, true);
+        failHere(errtxt, "E-Unexpected AVCH", kRealTextTrace, true);
         return;
     }
     if (unit > 0) {
         bool opened = false;
         services::qvflatun(unit, true, "internal", opened, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kRealTextTrace)) return;
     }
     const std::string_view act = trimRight(action);
     const bool write = act == "w";
@@ -369,20 +368,20 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     if (write) {
         if (ord != "row" && ord != "col" && ord != "sse" && ord != "sso") {
             services::qvto(" Allowed values of DFTOPT are row, col, sse or sso", errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            failHere(errtxt, "E - bad call to RWR7TX", kTrace, true);
+            if (failedWithTrace(errtxt, kRealTextTrace)) return;
+            failHere(errtxt, "E - bad call to RWR7TX", kRealTextTrace, true);
             return;
         }
         if (unit <= 0 && (ord == "sse" || ord == "sso")) {
             services::qvto1(R"( Terminal writes (unit %i) are not allowed for DFTOPT = '%t')", ord, unit, errtxt);
-            if (failedWithTrace(errtxt, kTrace)) return;
-            failHere(errtxt, "E - bad call to RWR7TX", kTrace, true);
+            if (failedWithTrace(errtxt, kRealTextTrace)) return;
+            failHere(errtxt, "E - bad call to RWR7TX", kRealTextTrace, true);
             return;
         }
     }
     // Step 3.
     if (act != "r" && act != "w") {
-        failHere(errtxt, "E-Unexpected ACTTP", kTrace, true);
+        failHere(errtxt, "E-Unexpected ACTTP", kRealTextTrace, true);
         return;
     }
     const bool known = write || sizeKnown;
@@ -392,7 +391,7 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     if (mode == 'a') {
         for (int s : start) {
             if (s < 1) {
-                failHere(errtxt, "E-Start pos error", kTrace, true);
+                failHere(errtxt, "E-Start pos error", kRealTextTrace, true);
                 return;
             }
         }
@@ -410,7 +409,7 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     txphmd(act, std::max(unit, 0), "r", known, keepAll, order, separator, solutionLayout, unitDimension, sizes,
            reading, writing, terminal, compressed, nc, positions, elementNames, exact, ok, headerLine, header,
            longName, errtxt);
-    if (failedWithTrace(errtxt, kTrace)) return;
+    if (failedWithTrace(errtxt, kRealTextTrace)) return;
     if (!ok) return;
     if (reading && !known) {
         for (std::size_t k = 0; k < 7; ++k) sizes[k] = compressed[k];
@@ -418,13 +417,13 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     }
     if (reading && terminal) {
         txortr(nc, order, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kRealTextTrace)) return;
     }
     // Step 7.
     const std::int64_t n = detail::valueCount(sizes, 7);
     const std::int64_t limit = std::min<std::int64_t>(workLength, static_cast<std::int64_t>(work.size()));
     if (workStart < 1) {
-        failHere(errtxt, "E-Start pos error", kTrace, true);
+        failHere(errtxt, "E-Start pos error", kRealTextTrace, true);
         return;
     }
     if (static_cast<std::int64_t>(workStart) + n - 1 > limit) {
@@ -442,7 +441,7 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
             declared = std::min(declared * std::max(decl[k], 0), headerarray::detail::kHugeCount);
         }
         if (declared > static_cast<std::int64_t>(array.size())) {
-            failHere(errtxt, "E-Array smaller than its dimensions", kTrace, true);
+            failHere(errtxt, "E-Array smaller than its dimensions", kRealTextTrace, true);
             return;
         }
     }
@@ -458,7 +457,7 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
         // Step 10.
         bool got = false;
         r7rvtx(unit, order.trimmed(), compressed, nc, work, static_cast<int>(limit), workStart, got, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
+        if (failedWithTrace(errtxt, kRealTextTrace)) return;
         if (!got) return;
         // Step 12.
         if (mode == 'a') {
@@ -484,8 +483,8 @@ void rwr7tx(std::string_view action, int unit, char mode, bool sizeKnown, bool k
     accepted = true;
     // Step 13.
     if (echo && unit > 0) {
-        headerarray::rprwhs(reading ? "r" : "w", "r", nc, compressed, headerLine, header, kEchoLineLimit, errtxt);
-        failedWithTrace(errtxt, kTrace);
+        headerarray::rprwhs(reading ? "r" : "w", "r", nc, compressed, headerLine, header, kRealEchoLineLimit, errtxt);
+        failedWithTrace(errtxt, kRealTextTrace);
     }
 }
 

@@ -47,7 +47,7 @@ void storeText(const std::string& built, CharField text, int& len, std::string_v
 }
 
 // Writes LINE to the file on UNIT as it stands.
-bool writeLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
+bool writeTextLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
     services::qvtow('f', unit, 'a', line, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
@@ -88,7 +88,7 @@ void txtbgf(std::string_view position, int unit, CharField errtxt) {
         " ",
     };
     for (std::string_view line : kPreamble)
-        if (!writeLine(unit, line, kTrace, errtxt)) return;
+        if (!writeTextLine(unit, line, kTrace, errtxt)) return;
 }
 
 void zgwseg(int unit, int set, const SetTables& sets, CharField errtxt) {
@@ -146,8 +146,8 @@ void wrmptx(std::string_view kind, int unit, std::string_view mapName, int domai
     if (longName.size() > 70) longName.resize(70);
     const std::string amount =
         " " + std::to_string(domainSize) + (k == "c" ? " strings length 12 longname" : " integer longname");
-    if (!writeLine(unit, amount, kTrace, errtxt)) return;
-    if (!writeLine(unit, " \"" + longName + "\" ;", kTrace, errtxt)) return;
+    if (!writeTextLine(unit, amount, kTrace, errtxt)) return;
+    if (!writeTextLine(unit, " \"" + longName + "\" ;", kTrace, errtxt)) return;
 
     const std::size_t commentColumn = k == "c" ? 15 : 10;  // column 16 or 11, from 0
     const std::int64_t count = std::min<std::int64_t>(domainSize, static_cast<std::int64_t>(values.size()));
@@ -186,7 +186,7 @@ void wrmptx(std::string_view kind, int unit, std::string_view mapName, int domai
                         std::string(codomainName);
             }
         }
-        if (!writeLine(unit, line, kTrace, errtxt)) return;
+        if (!writeTextLine(unit, line, kTrace, errtxt)) return;
     }
 }
 

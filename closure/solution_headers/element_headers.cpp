@@ -24,20 +24,19 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kName = "RDSTE2";
+constexpr std::string_view kElementHeadersTrace = "RDSTE2";
 constexpr std::string_view kBlanks = "    ";
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
-bool failed(CharField err) { return services::failedWithTrace(err, kName); }
+bool failed(CharField err) { return services::failedWithTrace(err, kElementHeadersTrace); }
 
 // A failure found here: the internal-error advice, then TEXT.
-void fail(CharField err, std::string_view text) { services::failHere(err, text, kName, true); }
+void fail(CharField err, std::string_view text) { services::failHere(err, text, kElementHeadersTrace, true); }
 
 // A check with LABEL that failed: the internal-error advice and the trace.
 bool checkFailed(CharField err) {
     if (!services::isError(err)) return false;
     services::qvpger(0);
-    services::peret(kName);
+    services::peret(kElementHeadersTrace);
     return true;
 }
 
@@ -165,7 +164,7 @@ bool readNamesBySet(int unit, int numst, std::span<const int> ssz, std::span<con
         services::tsteqi(n, ssz[k], "E 1 210", err);
         if (checkFailed(err)) return false;
         total += ssz[k];
-        if (total > kLargest) {
+        if (total > services::kLargest4ByteInteger) {
             if (figures("MMEL=%i, NEltFound=%i", mmel, total, err)) fail(err, "E-MMEL not large enough");
             return false;
         }

@@ -21,7 +21,7 @@ using services::FixedString;
 
 namespace {
 
-constexpr std::string_view kName = "RMODEL";
+constexpr std::string_view kModelTrace = "RMODEL";
 
 // The "ha" form: three strings at MODL.
 void readStrings(int unit, CharField model, int& version, CharField ident, CharField errtxt) {
@@ -31,16 +31,16 @@ void readStrings(int unit, CharField model, int& version, CharField ident, CharF
     const headerarray::CharArrayRef array{strings.data(), kModelStringLength, kStrings};
     FixedString longName(70);
     headerarray::getcvc(unit, "MODL", array, kStrings, 1, kStrings, kModelStringLength, longName, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kModelTrace)) return;
 
     std::string_view digits = services::trimRight(array.element(1).view());
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     bool valid = false;
     int value = 0;
     services::qvctai(digits, valid, value, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kModelTrace)) return;
     if (!valid || digits.empty()) {
-        services::failHere(errtxt, "E-Problem getting model version number", kName, true);
+        services::failHere(errtxt, "E-Problem getting model version number", kModelTrace, true);
         return;
     }
     model.assign(array.element(0).view());
@@ -52,7 +52,7 @@ void readStrings(int unit, CharField model, int& version, CharField ident, CharF
 void readRecord(int unit, CharField model, int& version, CharField ident, CharField errtxt) {
     FixedString work(4);
     services::posfil(unit, "MODL", work, errtxt);
-    if (failedWithTrace(errtxt, kName)) return;
+    if (failedWithTrace(errtxt, kModelTrace)) return;
     std::array<char, 4> lead{};
     std::int32_t value = 0;
     const int status = platform::readRecordParts(
@@ -60,7 +60,7 @@ void readRecord(int unit, CharField model, int& version, CharField ident, CharFi
                std::span<char>(ident.data(), ident.size())});
     if (status != 0) {
         services::reportReadFailure(unit, status, errtxt);
-        services::peretm(kName, errtxt);
+        services::peretm(kModelTrace, errtxt);
         return;
     }
     version = value;
@@ -73,7 +73,7 @@ void rmodel(int unit, bool styleKnown, std::string_view style, CharField model, 
     FixedString type(2, styleKnown ? style : std::string_view());
     if (!styleKnown) {
         headerarray::qvflwt("rd", unit, type, errtxt);
-        if (failedWithTrace(errtxt, kName)) return;
+        if (failedWithTrace(errtxt, kModelTrace)) return;
     }
     if (services::equalPadded(type.view(), "4b")) {
         readRecord(unit, model, version, ident, errtxt);

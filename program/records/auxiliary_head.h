@@ -89,5 +89,6 @@ struct AuxiliaryHead {
 
 // The head as the main program keeps it.
 inline AuxiliaryHead auxiliaryHead;
+inline AuxiliaryHead& head() { return auxiliaryHead; }
 
 }  // namespace program

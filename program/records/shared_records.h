@@ -82,8 +82,9 @@ struct DisplayNumbers {
     int PageLength = 0;
     // 3: the number of decimals (0 to 10).
     int Decimals = 0;
-    // 4 and 5: set to 1 and 15 with the run settings, for the Display
-    // writers.
+    // 4 and 5: the page number and the lines used on that page in the
+    // running sequence of the Display file's pages; set to 1 and 15 with
+    // the run settings and carried from display to display for the run.
     int Member4 = 0;
     int Member5 = 0;
 };

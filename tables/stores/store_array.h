@@ -24,6 +24,11 @@
 
 namespace tables {
 
+// The fixed widths of the model's names: set, element, index and
+// coefficient names, and long names.
+inline constexpr std::size_t kNameLength = 12;
+inline constexpr std::size_t kLongNameLength = 70;
+
 // The extents of an array; dimensions an array does not have are 1. An
 // extent below 0 gives no elements.
 struct Extents {

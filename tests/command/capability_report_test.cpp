@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kBlank = "  ";
+using testing_support::kBlankLine;
 
 // The arguments of zmcdpd after the unit.
 struct Inputs {
@@ -64,8 +64,8 @@ TEST_F(CapabilityReport, OneLineForEachThingTheRunCanDo) {
          ""},
         {"nothing to do, something could still add work", {}, {"      o can carry out no actions (as yet)"}, ""},
         {"nothing to do and nothing could add work", {.stopifnone = true},
-         {"      o can carry out no actions (as yet)", kBlank, "  %% Stopping because are no actions to carry out.",
-          kBlank, traceLine("ZMCDPD"), "   (E-No actions to carry out)"},
+         {"      o can carry out no actions (as yet)", kBlankLine, "  %% Stopping because are no actions to carry out.",
+          kBlankLine, traceLine("ZMCDPD"), "   (E-No actions to carry out)"},
          "E-No actions to carry out"},
         {"a simulation only", {.sim = true, .stopifnone = true}, {"      o can carry out multi-step simulations"}, ""},
     };

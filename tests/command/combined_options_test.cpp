@@ -24,7 +24,7 @@ using Lines = std::vector<std::string>;
 namespace {
 
 // An empty terminal line as written.
-const std::string kBlank = "  ";
+using testing_support::kBlankLine;
 
 // ---- zgpop
 
@@ -128,9 +128,9 @@ TEST_F(CombinedOptions, OptionsCombinedWithTheModel) {
             EXPECT_EQ(cap.out(), "");
         } else {
             EXPECT_TRUE(containsRun(lines(cap.out()),
-                                    {kBlank, "  %% You must do final updates for models containing Complementarity statements.",
-                                     kBlank, R"(    [Remove "nud = yes ;" from your Command file if it is there.])",
-                                     kBlank, traceLine("ZGPOP")}))
+                                    {kBlankLine, "  %% You must do final updates for models containing Complementarity statements.",
+                                     kBlankLine, R"(    [Remove "nud = yes ;" from your Command file if it is there.])",
+                                     kBlankLine, traceLine("ZGPOP")}))
                 << cap.out();
             EXPECT_FALSE(adviceWritten());
         }

@@ -79,14 +79,14 @@ protected:
     }
 };
 
-struct Case {
+struct ToleranceCase {
     std::string what;
     std::string cmf;
     std::vector<Tolerances> want;
 };
 
 TEST_F(ComplementarityTolerances, StatementsAndTheirPrecedence) {
-    const Case cases[] = {
+    const ToleranceCase cases[] = {
         {"no statements", "cpu = yes ;\n", {{kDefault, kDefault}, {kDefault, kDefault}, {kDefault, kDefault}}},
         {"a global tolerance alone", "complementarity tolerance = 1.0E-6 ;\n",
          {{1.0E-6f, 1.0E-6f}, {1.0E-6f, 1.0E-6f}, {1.0E-6f, 1.0E-6f}}},
@@ -109,7 +109,7 @@ TEST_F(ComplementarityTolerances, StatementsAndTheirPrecedence) {
         {"a name in capitals", "complementarity tolerance = 1.0E-4 SECOND ;\n",
          {{kDefault, kDefault}, {1.0E-4f, 1.0E-4f}, {kDefault, kDefault}}},
     };
-    for (const Case& c : cases) {
+    for (const ToleranceCase& c : cases) {
         SCOPED_TRACE(c.what);
         model({"c1", "Second", "c3"});
         EXPECT_EQ(take(c.cmf), "");

@@ -20,7 +20,7 @@ using testing_support::Lines;
 
 namespace {
 
-const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
+using testing_support::kNotRecovering;
 
 // The sub-menu as first shown, each line with the terminal's leading blank.
 const Lines kSubMenu = {

@@ -30,7 +30,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
+using testing_support::kNotRecovering;
 
 std::string checks() { return std::string(zgchel.begin(), zgchel.end()); }
 

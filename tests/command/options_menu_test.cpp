@@ -38,9 +38,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
+using testing_support::kNotRecovering;
 const std::string kSelection = " Your selection >";
 const std::string kInvalid = "  Invalid option code";
+
+// TEXT after N blanks.
+std::string indented(std::size_t n, std::string_view text) {
+    std::string line(n, ' ');
+    line.append(text);
+    return line;
+}
 
 // The lines of the menu between its top and bottom, as first shown to a
 // generated program (LINE1 the NAX and CMF line).
@@ -50,8 +57,8 @@ Lines programLines(const std::string& line1) {
         "       EAA Echo all activity           SVX Select variables on XAC file (later)",
         "       CPU Report CPU times            RQF Required figures agreement (extrap)",
         "       NRP Don't reuse pivots        NIR Don't do solution iterative refinement",
-        std::string(33, ' ') + "--> IZ1 Ignore zero coefficients in step 1",
-        std::string(37, ' ') + "KZ2 Keep zero coefficients in steps 2,3 etc",
+        indented(33, "--> IZ1 Ignore zero coefficients in step 1"),
+        indented(37, "KZ2 Keep zero coefficients in steps 2,3 etc"),
         "       NEQ Do no equations           NWE Don't warn how well equations solved",
         "       NDS Do no displays            SSI Several subintervals; extrap after each",
         "       NWR Do no writes              M28 Use BR28 routines (rather than BR48)",
@@ -156,8 +163,9 @@ protected:
     }
     // True when LINE is the main menu's title line.
     static bool isTitle(const std::string& line) {
-        return line == std::string(20, ' ') + "ZEMLO-GENERATED PROGRAM OPTIONS" ||
-               line == std::string(20, ' ') + "RUNVEK OPTIONS";
+        if (line.find_first_not_of(' ') != 20) return false;
+        const std::string_view title = std::string_view(line).substr(20);
+        return title == "ZEMLO-GENERATED PROGRAM OPTIONS" || title == "RUNVEK OPTIONS";
     }
     // How many times the menu was shown.
     long menus() const {

@@ -401,8 +401,8 @@ TEST_F(RunFiles, TheSolutionFileFromTheCommandFile) {
 TEST_F(RunFiles, NoSolutionFileName) {
     simulating();
     EXPECT_EQ(runCommandFile("", "run3.txt"), "E-Solution file name not specified");
-    EXPECT_TRUE(shows({"  ", "  %% Solution file name has not been specified.", "  ",
-                       "  (Put a statement of the form", "  ", "   \"solution file = <file_name> ;\"",
+    EXPECT_TRUE(shows({"  ", "  %% Solution file name has not been specified.",
+                       "  (Put a statement of the form", "   \"solution file = <file_name> ;\"",
                        "  in your Command file.)",
                        " (Alternatively, change Command file name suffix to \".CMF\".",
                        "  Then Solution file will be given same name as Command file.)"}))
@@ -740,8 +740,8 @@ TEST_F(RunFiles, TheDisplayFile) {
 TEST_F(RunFiles, NoDisplayFile) {
     run.switches.DoingDisplays = true;
     EXPECT_EQ(runCommandFile("", "d.txt"), "E-Display file name not specified");
-    EXPECT_TRUE(shows({"  ", "  %% Display file name has not been specified.", "  ",
-                       "  (Put a statement of the form", "  ", "   \"display file = <file_name> ;\"",
+    EXPECT_TRUE(shows({"  ", "  %% Display file name has not been specified.",
+                       "  (Put a statement of the form", "   \"display file = <file_name> ;\"",
                        "  in your Command file.)",
                        " (Alternatively, change Command file name suffix to \".CMF\".",
                        "  Then Display file will be given same root name as the Command file.)"}))

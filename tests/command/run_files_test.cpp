@@ -7,7 +7,7 @@ using namespace command;
 
 namespace {
 
-TEST(RunFiles, ClearingTheFlagsLeavesTheUnits) {
+TEST(RunFileFlags, ClearingTheFlagsLeavesTheUnits) {
     ASSERT_EQ(zglg1.size(), 29u);
     ASSERT_EQ(zgun1.size(), 29u);
     zglg1.fill(true);

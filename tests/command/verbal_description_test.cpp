@@ -25,7 +25,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kBlank = "  ";
+using testing_support::kBlankLine;
 
 // The lines in use of the description, without trailing blanks.
 Lines descriptionLines() {
@@ -75,7 +75,7 @@ TEST_F(FromCommandFile, ThreeLinesTheMethodLineAndTheCommandFile) {
     EXPECT_EQ(descriptionLines(),
               (Lines{"First line", "  second line", "third line", kGraggLine, "[CMF file: test.cmf]"}));
     // The statement is shown after its heading.
-    EXPECT_TRUE(containsRun(lines(cap.out()), {kBlank, "  VERBAL DESCRIPTION IS AS FOLLOWS:", kBlank, " First line",
+    EXPECT_TRUE(containsRun(lines(cap.out()), {kBlankLine, "  VERBAL DESCRIPTION IS AS FOLLOWS:", kBlankLine, " First line",
                                                "   second line", " third line", " " + kGraggLine,
                                                " [CMF file: test.cmf]"}))
         << cap.out();
@@ -112,14 +112,14 @@ TEST_F(FromCommandFile, LineLongerThanALineKeepsItsFirstCharacters) {
 
 TEST_F(FromCommandFile, NoVerbalDescription) {
     EXPECT_EQ(take("cpu = yes ;\n"), "E-no verbal description");
-    EXPECT_EQ(lines(cap.out()), (Lines{kBlank, "  Verbal description missing.", kBlank, traceLine("PKVDCF"),
+    EXPECT_EQ(lines(cap.out()), (Lines{kBlankLine, "  Verbal description missing.", kBlankLine, traceLine("PKVDCF"),
                                        "   (E-no verbal description)"}));
 }
 
 TEST_F(FromCommandFile, TwoVerbalDescriptions) {
     EXPECT_EQ(take("verbal description = one ;\nverbal description = two ;\n"), "E-Repeated verbal description");
-    EXPECT_EQ(lines(cap.out()), (Lines{kBlank, "  Found at least two lots of verbal description.",
-                                       "   This is not allowed.", kBlank, traceLine("PKVDCF"),
+    EXPECT_EQ(lines(cap.out()), (Lines{kBlankLine, "  Found at least two lots of verbal description.",
+                                       "   This is not allowed.", kBlankLine, traceLine("PKVDCF"),
                                        "   (E-Repeated verbal description)"}));
 }
 
@@ -253,12 +253,12 @@ TEST_F(Typed, LinesUntilEnd) {
     EXPECT_EQ(typed("First line\n\n   third line\n**end\nnot read\n"), "");
     EXPECT_EQ(verbal_description.MMDES, 4);
     EXPECT_EQ(descriptionLines(), (Lines{"First line", "", "   third line", kGraggLine}));
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  VERBAL DESCRIPTION", "  Type in the description, one line at a time, and",
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  VERBAL DESCRIPTION", "  Type in the description, one line at a time, and",
                                     "      press RETURN after each line.",
                                     "   Each line can have at most 79 characters.",
                                     "  After the last line is typed, press RETURN and then type",
                                     " **end               (followed by RETURN)", "  at the beginning of the next line.",
-                                    kBlank}))
+                                    kBlankLine}))
         << cap.out();
 }
 
@@ -266,7 +266,7 @@ TEST_F(Typed, BriefPrompts) {
     services::qvsfpr(false);
     EXPECT_EQ(typed("one\n**End  \n"), "");
     EXPECT_EQ(descriptionLines(), (Lines{"one", kGraggLine}));
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  VERBAL DESCRIPTION", "  (Type '**end' to end it.)", kBlank}))
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  VERBAL DESCRIPTION", "  (Type '**end' to end it.)", kBlankLine}))
         << cap.out();
 }
 
@@ -291,7 +291,7 @@ TEST_F(Typed, MemoryNotAllocated) {
         verbal_description = VerbalDescription{};
         platform::AllocationOverride refuse({.byteLimit = std::nullopt, .failRequest = request});
         EXPECT_EQ(typed("one\ntwo\nthree\n**end\n"), "E-Insufficient memory");
-        EXPECT_TRUE(containsRun(out(), {kBlank, "  Unable to allocate sufficient memory.", "  (STAT is 9101.)", kBlank,
+        EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Unable to allocate sufficient memory.", "  (STAT is 9101.)", kBlankLine,
                                         traceLine("VBDSC"), "   (E-Insufficient memory)"}))
             << cap.out();
         EXPECT_FALSE(verbal_description.lines.allocated());
@@ -314,11 +314,11 @@ TEST_F(Typed, NewEquationsFile) {
     EXPECT_EQ(ident.trimmed(), "First version, 2008");
     EXPECT_TRUE(std::filesystem::exists("model.eq4"));
     const Lines o = out();
-    EXPECT_TRUE(containsRun(o, {kBlank, "   THE EQUATIONS FILE TO BE CREATED", "   --------------------------------"}))
+    EXPECT_TRUE(containsRun(o, {kBlankLine, "   THE EQUATIONS FILE TO BE CREATED", "   --------------------------------"}))
         << cap.out();
-    EXPECT_TRUE(containsRun(o, {kBlank, "  Type in the name of the model."})) << cap.out();
-    EXPECT_TRUE(containsRun(o, {kBlank, "  Type in the VERSION number for the model."})) << cap.out();
-    EXPECT_TRUE(containsRun(o, {"  Version is 3.", kBlank, "  Type in the MODEL IDENTIFIER for this version of the model."}))
+    EXPECT_TRUE(containsRun(o, {kBlankLine, "  Type in the name of the model."})) << cap.out();
+    EXPECT_TRUE(containsRun(o, {kBlankLine, "  Type in the VERSION number for the model."})) << cap.out();
+    EXPECT_TRUE(containsRun(o, {"  Version is 3.", kBlankLine, "  Type in the MODEL IDENTIFIER for this version of the model."}))
         << cap.out();
 }
 
@@ -335,9 +335,9 @@ TEST_F(Typed, NewEquationsFileNotOpened) {
         int lfname = 0, version = 0;
         zmopeq(takeUnit(), ".eq4", fname, lfname, model, version, ident, e);
         EXPECT_EQ(e.trimmed(), "E-UNABLE TO OPEN THE NEW EQUATIONS FILE");
-        EXPECT_TRUE(containsRun(out(), {kBlank, traceLine("ZMOPEQ"), "   (E-UNABLE TO OPEN THE NEW EQUATIONS FILE)"}))
+        EXPECT_TRUE(containsRun(out(), {kBlankLine, traceLine("ZMOPEQ"), "   (E-UNABLE TO OPEN THE NEW EQUATIONS FILE)"}))
             << cap.out();
-        EXPECT_FALSE(containsRun(out(), {kBlank, "  Type in the name of the model."}));
+        EXPECT_FALSE(containsRun(out(), {kBlankLine, "  Type in the name of the model."}));
         restart();
     }
     EXPECT_TRUE(std::filesystem::is_directory("folder.eq4"));

@@ -1,7 +1,9 @@
 #include "tests/common/capture.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/run_control.h"
 
@@ -17,6 +19,22 @@ std::vector<std::string> lines(const std::string& text) {
         pos = end + 1;
     }
     return out;
+}
+
+std::vector<std::string> joinedLines(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (const std::vector<std::string>& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::vector<std::string> statusTextBlock(int status) {
+    return {kBlankLine, " %% Lahey error message is:", " " + platform::statusText(status), kBlankLine};
+}
+
+std::string framedRecord(const std::string& payload) {
+    const auto length = static_cast<std::int32_t>(payload.size());
+    const std::string marker(reinterpret_cast<const char*>(&length), 4);
+    return marker + payload + marker;
 }
 
 std::string joinedFrom(const std::vector<std::string>& l, std::size_t from) {

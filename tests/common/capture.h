@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,26 @@
 
 namespace testing_support {
 
+// An empty terminal line as written.
+inline const std::string kBlankLine = "  ";
+// The error text of input refused in non-recovery mode.
+inline const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
+// The rule of percent signs above and below a report on the terminal.
+inline const std::string kRuleLine = "   " + std::string(56, '%');
+
 // Splits captured output into lines (without their new lines).
 std::vector<std::string> lines(const std::string& text);
+
+// The lines of PARTS one after the other.
+std::vector<std::string> joinedLines(std::initializer_list<std::vector<std::string>> parts);
+
+// The four lines that report the run-time library's text for the file
+// status STATUS.
+std::vector<std::string> statusTextBlock(int status);
+
+// PAYLOAD framed as one record of an unformatted sequential file: its
+// length in 4 bytes before and after it.
+std::string framedRecord(const std::string& payload);
 
 // The terminal lines L from FROM on, each without the terminal's leading
 // blank, joined: a text the formatter wrapped over several lines reads as

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +48,13 @@ std::string shown(const Lines& actual) {
     return text;
 }
 
-Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath) {
+namespace {
+
+// Runs EXE as runChild does; standard output goes to the file STDOUT_PATH
+// when given, else to the descriptor STDOUT_FD when it is not -1, else it
+// is collected. The child starts with the default action of SIGPIPE
+// whatever this process does with it.
+Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdoutPath, int stdoutFd) {
     Outcome result;
     int outPipe[2];
     int errPipe[2];
@@ -62,6 +69,8 @@ Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPa
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (stdoutPath)
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
+    else if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     else
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
@@ -72,8 +81,16 @@ Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPa
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -107,6 +124,21 @@ Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPa
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    return result;
+}
+
+}  // namespace
+
+Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath) {
+    return spawnChild(exe, args, stdoutPath, -1);
+}
+
+Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args) {
+    int closed[2];
+    if (pipe(closed) != 0) return {};
+    close(closed[0]);
+    const Outcome result = spawnChild(exe, args, nullptr, closed[1]);
+    close(closed[1]);
     return result;
 }
 

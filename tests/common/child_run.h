@@ -26,6 +26,11 @@ struct Outcome {
 // collects both output streams and the exit status; with STDOUT_PATH,
 // standard output goes to that file instead (and out stays empty).
 Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr);
+// As runChild, with standard output a pipe whose reader has closed it (as
+// when the output is piped into a program that has stopped reading): the
+// child's writes there fail, or end it by SIGPIPE. The child starts with
+// the default action of SIGPIPE.
+Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args);
 
 // TEXT as a regular expression that matches it literally.
 std::string lit(const std::string& text);

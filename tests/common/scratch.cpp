@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
 }
 
 ScratchDir::~ScratchDir() {
+    // The locks of the files written here go with the folder.
+    platform::forgetWrittenFiles();
     std::error_code ec;
     std::filesystem::current_path(previous_, ec);
     std::filesystem::remove_all(path_, ec);
@@ -70,6 +73,10 @@ SmallTmpfs::~SmallTmpfs() {
     std::filesystem::remove_all(path_, ec);
 }
 
+bool SmallTmpfs::makeReadOnly() const {
+    return mounted_ && ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
 void SmallTmpfs::fill(std::int64_t free) const {
     const std::string filler = (path_ / "filler").string();
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -86,9 +93,18 @@ void SmallTmpfs::fill(std::int64_t free) const {
     if (size < 0) throw std::runtime_error("cannot shorten the filler file");
 }
 
+FileLock::FileLock(const std::string& name) : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileLock::take() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
 void closeAllUnits() {
     for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit)
         platform::closeUnit(unit);
+    platform::forgetWrittenFiles();
 }
 
 EnvVar::EnvVar(std::string name, std::optional<std::string> value) : name_(std::move(name)) {

@@ -10,7 +10,8 @@
 namespace testing_support {
 
 // Creates an empty folder, makes it the current folder, and on destruction
-// goes back and removes it.
+// goes back and removes it (letting go of the locks the file layer keeps
+// for the files written and closed meanwhile).
 class ScratchDir {
 public:
     ScratchDir();
@@ -60,6 +61,9 @@ public:
     // Fills the file system with the file "filler" until a write fails,
     // then gives FREE bytes of it back.
     void fill(std::int64_t free) const;
+    // Mounts the file system again read-only, with the files written so
+    // far; false when that fails.
+    bool makeReadOnly() const;
 
 private:
     std::filesystem::path path_;
@@ -67,7 +71,24 @@ private:
     std::string why_;
 };
 
-// Closes every file unit, whatever is connected to it.
+// A lock on the file NAME through a descriptor of its own, as another run
+// writing the file would hold it; released when the object goes.
+class FileLock {
+public:
+    explicit FileLock(const std::string& name);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // Takes the lock (exclusive, without waiting); false when another
+    // holds it.
+    bool take();
+
+private:
+    int fd_;
+};
+
+// Closes every file unit, whatever is connected to it, and lets go of the
+// locks the file layer keeps for the files written and closed.
 void closeAllUnits();
 
 // Sets (or, with nullopt, unsets) an environment variable until destruction.

@@ -93,6 +93,8 @@ void ssritc(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::in
     testModel().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
 }
 
+bool coefficientArray(int csno, CoefficientArray& array) { return testModel().array(csno, array); }
+
 void ssdauc(services::CharField) {}
 
 void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <vector>
@@ -370,6 +371,27 @@ TEST_F(CreationInfoTest, FilesWithoutCreationInformation) {
         EXPECT_EQ(outLines(), noInformationLines());
         EXPECT_EQ(c.text ? nextLine(unit) : nextHead(unit), c.first);
     }
+}
+
+// A Header Array file without Creation Information is read once to learn
+// it: the search for XXCR begins at the start, so it ends at the end.
+TEST_F(CreationInfoTest, AFileWithoutCreationInformationIsReadOnce) {
+    std::vector<std::string> records{"ABCD"};
+    for (int k = 0; k < 3000; ++k) records.push_back("    value " + std::to_string(k));
+    ha_testing::writeRecordsFile("long.har", records);
+    const std::int64_t size = static_cast<std::int64_t>(std::filesystem::file_size("long.har"));
+    const int unit = openUnit("long.har", platform::OpenStatus::Old);
+    nextHead(unit);
+    platform::UnitFacts before, after;
+    ASSERT_EQ(platform::unitFacts(unit, before), 0);
+    cap.clear();
+    headerarray::rcrepw(unit, "header", true, 0, err);
+    ASSERT_EQ(platform::unitFacts(unit, after), 0);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(outLines(), noInformationLines());
+    EXPECT_EQ(nextHead(unit), "ABCD");
+    EXPECT_LE(static_cast<std::int64_t>(after.bytesRead - before.bytesRead), size);
+    EXPECT_GT(static_cast<std::int64_t>(after.bytesRead - before.bytesRead), size / 2);
 }
 
 // With the echo flag false nothing is written, and a Header Array file is

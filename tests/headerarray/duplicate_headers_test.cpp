@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "headerarray/header_index.h"
 #include "headerarray/matrices.h"
 #include "services/duplicate_policy.h"
 #include "tests/headerarray/ha_files.h"
@@ -279,6 +281,62 @@ TEST_F(DuplicateHeadersTest, AFailedCheckStillClosesTheFile) {
     EXPECT_FALSE(platform::unitConnected(unit));
     EXPECT_TRUE(platform::fileExists("handling.har"));
     EXPECT_EQ(settings().second, 'n');
+}
+
+// The headers of a new file are those written to it; a file that holds
+// more, or other, headers than were written to it since it was opened is
+// read back instead. Either way the check finds what is on the file.
+TEST_F(DuplicateHeadersTest, TheHeadersCheckedAreThoseOnTheFile) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;  // on the file before the open ("" none)
+        std::vector<std::string> written;
+        // After writing: 'r' rewound and IJKL written over the start; 'p'
+        // a header record written past the library.
+        char then;
+        bool fromList;  // the list written decides, without reading back
+        std::vector<std::pair<int, std::string>> duplicates;
+    };
+    const Case cases[] = {
+        {"new file", {}, {"ABCD", "EFGH", "abcd"}, ' ', true, {{1, "ABCD"}, {3, "abcd"}}},
+        {"new file without duplicates", {}, {"ABCD", "EFGH"}, ' ', true, {}},
+        {"appended to", {"ABCD", "EFGH"}, {"abcd"}, ' ', false, {{1, "ABCD"}, {3, "abcd"}}},
+        {"written over", {}, {"ABCD", "abcd"}, 'r', false, {}},
+        {"written past the library", {}, {"ABCD"}, 'p', false, {{1, "ABCD"}, {3, "abcd"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setPolicy('w', 'n');
+        const std::array<int, 1> one{1};
+        std::remove("check.har");
+        int unit = 0;
+        if (!c.before.empty()) {
+            unit = newFile("check.har", c.before);
+            platform::closeUnit(unit);
+            unit = openUnit("check.har", platform::OpenStatus::OldReadWrite);
+            while (platform::skipRecord(unit) == 0) {
+            }
+        } else {
+            unit = openUnit("check.har", platform::OpenStatus::New);
+        }
+        err.clear();
+        for (const std::string& h : c.written) headerarray::putiv(unit, h, one, 1, 1, 1, 1, "array " + h, err);
+        if (c.then == 'r') {
+            ASSERT_EQ(platform::rewindUnit(unit), 0);
+            headerarray::putiv(unit, "IJKL", one, 1, 1, 1, 1, "over", err);
+        } else if (c.then == 'p') {
+            ASSERT_EQ(platform::writeRecord(unit, std::string_view("EFGH")), 0);
+            headerarray::putiv(unit, "abcd", one, 1, 1, 1, 1, "array abcd", err);
+        }
+        ASSERT_EQ(err.trimmed(), "");
+        std::vector<headerarray::detail::RecordKey> listed;
+        EXPECT_EQ(headerarray::detail::writtenHeaders(unit, listed), c.fromList);
+        cap.clear();
+        headerarray::clnwhf(unit, "keep", err);
+        EXPECT_EQ(err.trimmed(), c.duplicates.empty() ? "" : "W-Duplicate headers");
+        for (const auto& [position, header] : c.duplicates) EXPECT_TRUE(hasLine(positionLine(position, header)));
+        EXPECT_EQ(hasLine(kBlockTitle), !c.duplicates.empty());
+    }
 }
 
 // Many headers: the list is as long as the file needs.

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
@@ -81,6 +87,121 @@ TEST_F(HeaderSearchTest, AbsentHeaderLeavesTheFileRewoundAndTheErrorTextUntouche
         EXPECT_EQ(cap.out(), "");
         err.clear();
     }
+}
+
+// ---- The index of the header records passed
+
+// A file larger than the file layer's buffer: ABCD, EFGH, abcd and IJKL,
+// each followed by its own data records.
+class IndexedSearchTest : public HeaderArrayTest {
+protected:
+    void SetUp() override {
+        HeaderArrayTest::SetUp();
+        std::vector<std::string> records;
+        for (const char* header : {"ABCD", "EFGH", "abcd", "IJKL"}) {
+            records.push_back(header);
+            records.push_back(std::string("    after ") + header);
+            for (int k = 0; k < 1500; ++k) records.push_back("    data " + std::to_string(k));
+        }
+        ha_testing::writeRecordsFile("index.har", records);
+        unit = openUnit("index.har", platform::OpenStatus::Old);
+    }
+    // The bytes read from the file so far.
+    std::uint64_t bytesRead() const {
+        platform::UnitFacts facts;
+        EXPECT_EQ(platform::unitFacts(unit, facts), 0);
+        return facts.bytesRead;
+    }
+    // Searches for HEADER with ps4bfs (psfils when EXACT); the record after
+    // the header record found, or "<not found>".
+    std::string find(const char* header, bool exact = false) {
+        bool found = false;
+        FixedString buffer(4);
+        if (exact)
+            headerarray::psfils(unit, header, buffer, found, err);
+        else
+            headerarray::ps4bfs(unit, header, found, err);
+        EXPECT_EQ(err.trimmed(), "");
+        return found ? nextRecord(unit, 14) : "<not found>";
+    }
+    int unit = 0;
+};
+
+// Whichever records the index has seen, a search finds the first header at
+// or after the position, else the first from the start, as reading the
+// file would.
+TEST_F(IndexedSearchTest, TheIndexFindsWhatReadingTheFileWould) {
+    struct Case {
+        const char* before;  // found first, to stand after it ("" the start)
+        const char* header;
+        bool exact;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "abcd", false, "    after ABCD"},     {"EFGH", "ABCD", false, "    after abcd"},
+        {"IJKL", "ABCD", false, "    after ABCD"}, {"IJKL", "abcd", true, "    after abcd"},
+        {"abcd", "EFGH", false, "    after EFGH"}, {"", "efgh", true, "<not found>"},
+        {"EFGH", "QQQQ", false, "<not found>"},    {"abcd", "IJKL", false, "    after IJKL"},
+    };
+    // Each case on a fresh open of the file, then after the whole file has
+    // been passed once.
+    for (const bool warm : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(warm ? "warm " : "cold ") + c.before + " " + c.header);
+            platform::closeUnit(unit);
+            unit = openUnit("index.har", platform::OpenStatus::Old);
+            if (warm) {
+                EXPECT_EQ(find("QQQQ"), "<not found>");
+            }
+            if (*c.before != '\0') {
+                ASSERT_NE(find(c.before), "<not found>");
+            }
+            EXPECT_EQ(find(c.header, c.exact), c.after);
+            // Not found, the file is rewound.
+            if (std::string_view(c.after) == "<not found>") {
+                EXPECT_EQ(nextHead(unit), "ABCD");
+            }
+        }
+    }
+}
+
+// A header the index knows is read straight away: neither the rest of the
+// file nor its start is read again, and a header that is not there costs
+// no reading once the whole file is known.
+TEST_F(IndexedSearchTest, AKnownHeaderIsFoundWithoutReadingTheFileAgain) {
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size("index.har"));
+    // The whole file learnt once, by a search for a header it lacks.
+    EXPECT_EQ(find("QQQQ"), "<not found>");
+    const std::uint64_t learnt = bytesRead();
+    EXPECT_LE(learnt, size);
+    EXPECT_EQ(find("IJKL"), "    after IJKL");
+    EXPECT_EQ(find("ABCD"), "    after ABCD");
+    EXPECT_EQ(find("IJKL"), "    after IJKL");
+    EXPECT_EQ(find("EFGH"), "    after EFGH");
+    EXPECT_EQ(find("abcd", true), "    after abcd");
+    const std::uint64_t known = bytesRead();
+    EXPECT_LT(known - learnt, size / 10);
+    EXPECT_EQ(find("ZZZZ"), "<not found>");
+    EXPECT_EQ(find("zzzz", true), "<not found>");
+    EXPECT_EQ(bytesRead(), known);
+}
+
+// Writing to the file makes the index forget it: what was written over is
+// no longer found, what was written is.
+TEST_F(IndexedSearchTest, AWriteMakesTheIndexForgetTheFile) {
+    platform::closeUnit(unit);
+    unit = openUnit("index.har", platform::OpenStatus::OldReadWrite);
+    EXPECT_EQ(find("IJKL"), "    after IJKL");
+    EXPECT_EQ(find("EFGH"), "    after EFGH");
+    // Written over EFGH's data: the file ends after the new header record.
+    ASSERT_EQ(platform::writeRecord(unit, std::string_view("WXYZ")), 0);
+    ASSERT_EQ(platform::rewindUnit(unit), 0);
+    EXPECT_EQ(find("IJKL"), "<not found>");
+    EXPECT_EQ(find("EFGH"), "    after EFGH");
+    bool found = false;
+    headerarray::ps4bfs(unit, "wxyz", found, err);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(nextHead(unit), "<none>");
 }
 
 TEST_F(HeaderSearchTest, StandingAtTheHeaderRecord) {

@@ -35,7 +35,7 @@ constexpr int kLargest = std::numeric_limits<int>::max();
 
 // COUNT strings of LENGTH characters; string k (from 1) begins "sK-" and
 // is filled with a letter, its last character an "!".
-std::string stringList(int count, std::size_t length) {
+std::string transferStringList(int count, std::size_t length) {
     std::string all;
     for (int k = 1; k <= count; ++k) {
         std::string s = "s" + std::to_string(k) + "-";
@@ -91,7 +91,7 @@ protected:
         } else if (kind.starts_with("1C")) {
             const int length = kind == "1C" ? 5 : std::stoi(kind.substr(3));
             const int count = length > 100 ? 2 : 3;
-            const std::string list = stringList(count, static_cast<std::size_t>(length));
+            const std::string list = transferStringList(count, static_cast<std::size_t>(length));
             headerarray::putcv(unit, header,
                                services::CharArrayView{list.data(), static_cast<std::size_t>(length),
                                                        static_cast<std::size_t>(count)},

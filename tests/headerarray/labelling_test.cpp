@@ -43,7 +43,7 @@ struct Labelling {
 };
 
 // The element-name table of the writer: "r1", "r2", "r3", "c1", "c2".
-const std::vector<std::string> kTable = {"r1", "r2", "r3", "c1", "c2"};
+const std::vector<std::string> kTableNames = {"r1", "r2", "r3", "c1", "c2"};
 
 // The labelling record as it must be written.
 std::string labellingRecord(int nsetk, bool check, int acdim, std::string_view coef, bool present,
@@ -56,7 +56,7 @@ std::string labellingRecord(int nsetk, bool check, int acdim, std::string_view c
 }
 
 // The element-name block of NAMES, one record.
-std::string block(const std::vector<std::string>& names) {
+std::string labelBlock(const std::vector<std::string>& names) {
     const int n = static_cast<int>(names.size());
     return "    " + i4(1) + i4(n) + i4(n) + namesOf(names);
 }
@@ -67,13 +67,13 @@ protected:
     // put7re of a labelled array of counts C (values 1, 2, ...).
     void writeLabelled(int unit, const Labelling& l, const Seven& c) {
         const std::string names = namesOf(l.setNames);
-        const std::string table = namesOf(kTable);
+        const std::string table = namesOf(kTableNames);
         const std::vector<float> values = ha_testing::counting(ha_testing::product(c));
         headerarray::put7re(unit, "LABL", values, c, kOnes, c, true, l.argCountCheck, l.acdim(), n12("COEF"),
                             l.labelsPresent, services::CharArrayView{names.data(), 12, l.setNames.size()},
                             services::CharArrayView{l.codes.data(), 1, l.codes.size()}, l.sizes, l.elad,
-                            static_cast<int>(kTable.size()),
-                            services::CharArrayView{table.data(), 12, kTable.size()}, "labelled", 8000,
+                            static_cast<int>(kTableNames.size()),
+                            services::CharArrayView{table.data(), 12, kTableNames.size()}, "labelled", 8000,
                             false, err);
     }
 
@@ -116,7 +116,7 @@ TEST_F(LabellingTest, RecordAndBlocksAsWrittenAndReadBack) {
     EXPECT_EQ(records[1], ha_testing::amountRecord("RE", "FULL", "labelled", {c.begin(), c.end()}));
     EXPECT_EQ(records[2], labellingRecord(1, true, 4, "COEF", true, namesOf(l.setNames), "keuk",
                                           {3, 2, 7, 3}, {"c2"}));
-    EXPECT_EQ(records[3], block({"r1", "r2", "r3"}));
+    EXPECT_EQ(records[3], labelBlock({"r1", "r2", "r3"}));
     EXPECT_EQ(records[4], fullFirst(3, c));
 
     toLabelling(unit);
@@ -134,7 +134,7 @@ TEST_F(LabellingTest, RecordAndBlocksAsWrittenAndReadBack) {
     EXPECT_EQ(blocksRead, 1);
     EXPECT_EQ(blockSizes, std::vector<int>{3});
     EXPECT_EQ(tpstel, 4);
-    for (int p = 1; p <= 4; ++p) EXPECT_EQ(tables.tableEntry(p), n12(p <= 3 ? kTable[p - 1] : "c2"));
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(tables.tableEntry(p), n12(p <= 3 ? kTableNames[p - 1] : "c2"));
     // The file stands at the first data record.
     EXPECT_EQ(nextRecord(unit, fullFirst(3, c).size()), fullFirst(3, c));
 }
@@ -284,19 +284,19 @@ TEST_F(LabellingTest, ReaderRefusals) {
          {labellingRecord(0, true, 1, "COEF", true, reg, "e", {3}, std::vector<std::string>(8, "c1"))},
          kOnes, 20, "E-NELTRD problem", true},
         {"block shorter than the dimension",
-         {labellingRecord(1, true, 1, "COEF", true, reg, "k", {3}, {}), block({"r1", "r2"})}, dims7({3}),
+         {labellingRecord(1, true, 1, "COEF", true, reg, "k", {3}, {}), labelBlock({"r1", "r2"})}, dims7({3}),
          20, "E-Size problem", true},
         {"one set over dimensions of two sizes",
-         {labellingRecord(1, true, 2, "COEF", true, regs, "kk", {3, 3}, {}), block({"r1", "r2", "r3"})},
+         {labellingRecord(1, true, 2, "COEF", true, regs, "kk", {3, 3}, {}), labelBlock({"r1", "r2", "r3"})},
          dims7({3, 4}), 20, "E-Size problem", true},
         {"element table too small for a block",
-         {labellingRecord(1, true, 1, "COEF", true, reg, "k", {3}, {}), block({"r1", "r2", "r3"})},
+         {labellingRecord(1, true, 1, "COEF", true, reg, "k", {3}, {}), labelBlock({"r1", "r2", "r3"})},
          dims7({3}), 2, "E-Parameter value problem", true},
         {"element table too small for an element",
-         {labellingRecord(1, true, 2, "COEF", true, regs, "ke", {3, 1}, {"c1"}), block({"r1", "r2", "r3"})},
+         {labellingRecord(1, true, 2, "COEF", true, regs, "ke", {3, 1}, {"c1"}), labelBlock({"r1", "r2", "r3"})},
          dims7({3}), 3, "E-Parameter value problem", true},
         {"fewer blocks than NSETK",
-         {labellingRecord(2, true, 1, "COEF", true, reg, "k", {3}, {}), block({"r1", "r2", "r3"})},
+         {labellingRecord(2, true, 1, "COEF", true, reg, "k", {3}, {}), labelBlock({"r1", "r2", "r3"})},
          dims7({3}), 20, "E--TYPE: 1  POSITION: 160", false},
         {"end of file in a block", {labellingRecord(1, true, 1, "COEF", true, reg, "k", {3}, {})},
          dims7({3}), 20, "E--END OF FILE DURING READ", false},
@@ -319,7 +319,7 @@ TEST_F(LabellingTest, ReaderRefusals) {
 TEST_F(LabellingTest, ReaderRefusesItsOwnArgumentsAsInternalErrors) {
     ha_testing::writeRecordsFile(
         "a.har", {labellingRecord(1, true, 2, "COEF", true, n12("REG") + n12("COM"), "ke", {3, 1}, {"c1"}),
-                  block({"r1", "r2", "r3"})});
+                  labelBlock({"r1", "r2", "r3"})});
     const Seven dims = dims7({3});
     int nsetk = 0, nelt = 0;
     std::string singles(7 * 12, ' ');

@@ -26,7 +26,7 @@ using ha_testing::Seven;
 using ha_testing::valuesRecord;
 using services::FixedString;
 
-constexpr float kUntouched = -7.0f;
+constexpr float kUntouchedValue = -7.0f;
 
 class RealReadTest : public ha_testing::RealArrayTest {
 protected:
@@ -41,11 +41,11 @@ protected:
     }
 
     // Reads HEADER into the section (S, C) of an array of declared sizes D
-    // filled with kUntouched, through a work vector of DWORK elements.
+    // filled with kUntouchedValue, through a work vector of DWORK elements.
     std::vector<float> read(int unit, std::string_view header, const Seven& d, const Seven& s,
                             Seven& c, int dwork = 0, bool echo = false) {
-        std::vector<float> array(ha_testing::product(d), kUntouched);
-        work.assign(static_cast<std::size_t>(dwork), kUntouched);
+        std::vector<float> array(ha_testing::product(d), kUntouchedValue);
+        work.assign(static_cast<std::size_t>(dwork), kUntouchedValue);
         ha_testing::readReal(unit, header, array, d, s, c, work, false, tables, longName, err, echo);
         return array;
     }
@@ -56,7 +56,7 @@ protected:
 };
 
 // Expects the section (S, C) of ARRAY (declared sizes D) to hold VALUES
-// (dimensions C, first index fastest) and every other element kUntouched.
+// (dimensions C, first index fastest) and every other element kUntouchedValue.
 void expectSection(const std::vector<float>& array, const Seven& d, const Seven& s, const Seven& c,
                    const std::vector<float>& values) {
     std::size_t next = 0;
@@ -81,7 +81,7 @@ void expectSection(const std::vector<float>& array, const Seven& d, const Seven&
                             }
     for (std::size_t k = 0; k < array.size(); ++k)
         if (!inSection[k]) {
-            ASSERT_EQ(array[k], kUntouched) << "storage index " << k;
+            ASSERT_EQ(array[k], kUntouchedValue) << "storage index " << k;
         }
 }
 
@@ -144,7 +144,7 @@ TEST_F(RealReadTest, DimensionsDifferingByOnesGoThroughTheWorkVector) {
                     EXPECT_TRUE(hasLine("  Must increase dimension of WORK array."));
                 }
                 EXPECT_FALSE(advised());
-                EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+                EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouchedValue; }));
                 continue;
             }
             ASSERT_EQ(err.trimmed(), "");
@@ -152,6 +152,69 @@ TEST_F(RealReadTest, DimensionsDifferingByOnesGoThroughTheWorkVector) {
             EXPECT_EQ(c, sparse ? dims7({4, 5}) : dims7({4, 1, 5}));
             expectSection(array, d, s, dims7({4, 1, 5}), stored);
             EXPECT_TRUE(std::equal(stored.begin(), stored.end(), work.begin()));
+        }
+        closeFile(unit);
+    }
+}
+
+// A work vector given late is asked for only when the values cannot go
+// straight into the section, for as many values as the section takes; when
+// it cannot be had, nothing is read.
+TEST_F(RealReadTest, AWorkVectorGivenLateIsAskedForOnlyWhenNeeded) {
+    const std::vector<float> values = ha_testing::counting(20);
+    struct Case {
+        const char* what;
+        bool sparse;
+        Seven c;  // the sizes the read expects
+        bool given;
+        std::int64_t asked;  // values asked for; 0 not asked
+        const char* error;
+    };
+    const Case cases[] = {
+        {"exact", false, dims7({4, 5}), true, 0, ""},
+        {"exact sparse", true, dims7({4, 5}), true, 0, ""},
+        {"differing by ones", false, dims7({4, 1, 5}), true, 20, ""},
+        {"differing by ones, sparse", true, dims7({4, 1, 5}), true, 20, ""},
+        {"differing by ones, refused", false, dims7({4, 1, 5}), false, 20, "E-Insufficient memory"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<float> stored = values;
+        if (t.sparse)
+            for (std::size_t k = 0; k < stored.size(); ++k)
+                if (k % 4 != 0) stored[k] = 0.0f;
+        const int unit = openUnit("late.har");
+        writeWhole(unit, "ABCD", stored, dims7({4, 5}), t.sparse);
+        const Seven d = dims7({6, 6, 7});
+        const Seven s = dims7({2, 2, 2});
+        Seven c = t.c;
+        std::vector<float> array(ha_testing::product(d), kUntouched);
+        std::vector<float> late;
+        std::int64_t asked = 0;
+        const headerarray::LateWork give = [&](std::int64_t n, std::span<float>& into, int& dwork,
+                                               services::CharField e) {
+            asked = n;
+            if (!t.given) {
+                e.assign("E-Insufficient memory");
+                return false;
+            }
+            late.assign(static_cast<std::size_t>(n), kUntouched);
+            into = late;
+            dwork = static_cast<int>(late.size());
+            return true;
+        };
+        err.clear();
+        headerarray::fgr7ce(unit, "ABCD", array, d, s, c, false, longName, false, tables.argCountCheck,
+                            tables.acdim, tables.coefName, tables.labelsPresent,
+                            static_cast<int>(LabellingTables::kEntries), tables.setNameRef(), tables.firstSameSet,
+                            tables.codeRef(), tables.setSizes, tables.elad, 20, "MMEL", tables.tableRef(), give, err);
+        EXPECT_EQ(err.trimmed(), t.error);
+        EXPECT_EQ(asked, t.asked);
+        if (*t.error != '\0') {
+            EXPECT_TRUE(traced("FGR7CE"));
+            EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+        } else {
+            expectSection(array, d, s, t.c, stored);
         }
         closeFile(unit);
     }
@@ -250,7 +313,7 @@ TEST_F(RealReadTest, RefusalsBeforeAnyValueIsStored) {
         EXPECT_EQ(advised(), t.advice);
         for (const std::string& line : t.lines) EXPECT_TRUE(hasLine(line)) << line << "\n" << cap.out();
         for (const std::string& name : t.traces) EXPECT_TRUE(traced(name)) << name;
-        EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+        EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouchedValue; }));
         EXPECT_EQ(c, t.c);
     }
 }
@@ -301,7 +364,7 @@ TEST_F(RealReadTest, DataRecordsThatDisagreeWithTheAmountOfDataAreRefused) {
         }
         // Nothing reaches the section from the work vector.
         if (!t.exact) {
-            EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouched; }));
+            EXPECT_TRUE(std::all_of(array.begin(), array.end(), [](float v) { return v == kUntouchedValue; }));
         }
     }
 }
@@ -343,7 +406,7 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
         const int unit = openDirect("d.bin", 8000 * 4);
         headerarray::wr7rm(unit, "dir", "", 2, c, values, kOnes, c, 8000, err);
         ASSERT_EQ(err.trimmed(), "");
-        std::vector<float> array(ha_testing::product(d), kUntouched);
+        std::vector<float> array(ha_testing::product(d), kUntouchedValue);
         Seven got{};
         headerarray::rd7rm(unit, "dir", "", 2, d, array, s, got, err);
         ASSERT_EQ(err.trimmed(), "");
@@ -367,11 +430,11 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
         ASSERT_EQ(platform::writeDirect(unit, 21, block), 0);
         cap.clear();
         err.clear();
-        std::vector<float> untouched(ha_testing::product(d), kUntouched);
+        std::vector<float> untouched(ha_testing::product(d), kUntouchedValue);
         headerarray::rd7rm(unit, "dir", "", 20, d, untouched, s, got, err);
         EXPECT_EQ(err.trimmed(), "E-Data outside array on file");
         EXPECT_TRUE(traced("RD7RM"));
-        EXPECT_EQ(untouched, std::vector<float>(ha_testing::product(d), kUntouched));
+        EXPECT_EQ(untouched, std::vector<float>(ha_testing::product(d), kUntouchedValue));
         closeFile(unit);
     }
     {
@@ -380,12 +443,12 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
         const int unit = openUnit("n.har", platform::OpenStatus::Old);
         err.clear();
         // The room is checked as for any other array: 9000 rows must fit.
-        std::vector<float> array(9000, kUntouched);
+        std::vector<float> array(9000, kUntouchedValue);
         Seven got{};
         headerarray::rd7rm(unit, "seq", "    ", 0, dims7({9000, 1}), array, kOnes, got, err);
         ASSERT_EQ(err.trimmed(), "");
         EXPECT_EQ(got, dims7({9000, 0}));
-        EXPECT_EQ(array, std::vector<float>(9000, kUntouched));
+        EXPECT_EQ(array, std::vector<float>(9000, kUntouchedValue));
     }
     {
         SCOPED_TRACE("sequential refusals");
@@ -419,7 +482,7 @@ TEST_F(RealReadTest, FullRecordReaderOnBothKindsOfFile) {
             const int unit = openUnit("q.har", platform::OpenStatus::Old);
             cap.clear();
             err.clear();
-            std::vector<float> array(6, kUntouched);
+            std::vector<float> array(6, kUntouchedValue);
             Seven got{};
             headerarray::rd7rm(unit, t.access, "    ", 0, dims7({2, 3}), array, dims7({1, 2}), got, err);
             EXPECT_EQ(err.trimmed(), t.error);
@@ -637,7 +700,7 @@ TEST_F(RealReadTest, FullValuesMustAddUpToTheShape) {
                 expectOutcome(work, "work vector", "RD7RB1");
             }
             // Into flat stores.
-            std::vector<float> flat(values.size(), kUntouched);
+            std::vector<float> flat(values.size(), kUntouchedValue);
             Seven dims{};
             headerarray::gtrvad(unit, "ARRY", flat, static_cast<int>(flat.size()), "caller", 1, dims, 7,
                                 longName, false, err);
@@ -655,7 +718,7 @@ TEST_F(RealReadTest, FullValuesMustAddUpToTheShape) {
     const int unit = openDirect("d.bin", 100);
     const std::string first = ha_testing::i4(1) + ha_testing::ints({7, 2, 3, 1, 1, 1, 1, 1});
     ASSERT_EQ(platform::writeDirect(unit, 1, first), 0);
-    std::vector<float> array(6, kUntouched);
+    std::vector<float> array(6, kUntouchedValue);
     Seven got{};
     headerarray::rd7rm(unit, "dir", "", 1, dims7({2, 3}), array, kOnes, got, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 460");
@@ -666,7 +729,7 @@ TEST_F(RealReadTest, FullValuesMustAddUpToTheShape) {
 TEST_F(RealReadTest, WithoutLabellingFrontEndTracesItsName) {
     const int unit = openUnit("t.har");
     writeWhole(unit, "ABCD", ha_testing::counting(6), dims7({2, 3}));
-    std::vector<float> array(6, kUntouched), scratch(6);
+    std::vector<float> array(6, kUntouchedValue), scratch(6);
     Seven c = dims7({2, 3});
     headerarray::fgtr7c(unit, "ABCD", array, dims7({2, 3}), kOnes, c, false, longName, 6, scratch, 1,
                         err);

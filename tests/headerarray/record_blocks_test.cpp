@@ -21,7 +21,7 @@ using ha_testing::i4;
 using ha_testing::intAt;
 using services::FixedString;
 
-constexpr int kUntouched = -7;
+constexpr int kUntouchedInt = -7;
 
 // One record of a block: blanks, records left, total, count, values.
 std::string blockRecord(int left, int total, int count, const std::vector<int>& values = {},
@@ -53,7 +53,7 @@ TEST_F(RecordBlocksTest, IntegersAreCutIntoRecordsOfLimitLess4AndReadBack) {
     const std::vector<int> values = countingInts(20000, 5);
     int unit = openUnit("ints.bin");
     // The values are elements 2 to 20001 of a vector of 20003.
-    std::vector<int> vector(20003, kUntouched);
+    std::vector<int> vector(20003, kUntouchedInt);
     std::copy(values.begin(), values.end(), vector.begin() + 1);
     headerarray::wr1i1b(unit, 20003, vector, 2, 20000, 8000, "    ", err);
     ASSERT_EQ(err.trimmed(), "");
@@ -69,7 +69,7 @@ TEST_F(RecordBlocksTest, IntegersAreCutIntoRecordsOfLimitLess4AndReadBack) {
     for (bool named : {true, false}) {
         SCOPED_TRACE(named ? "r1i1bd" : "rd1i1b");
         unit = openUnit("ints.bin", platform::OpenStatus::Old);
-        std::vector<int> back(20004, kUntouched);
+        std::vector<int> back(20004, kUntouchedInt);
         int nRead = -1;
         if (named)
             headerarray::r1i1bd(unit, 20002, "NDIM", back, 3, nRead, "    ", buffer, err);
@@ -77,10 +77,10 @@ TEST_F(RecordBlocksTest, IntegersAreCutIntoRecordsOfLimitLess4AndReadBack) {
             headerarray::rd1i1b(unit, 20002, back, 3, nRead, "    ", buffer, err);
         ASSERT_EQ(err.trimmed(), "");
         EXPECT_EQ(nRead, 20000);
-        EXPECT_EQ(back[0], kUntouched);
-        EXPECT_EQ(back[1], kUntouched);
+        EXPECT_EQ(back[0], kUntouchedInt);
+        EXPECT_EQ(back[1], kUntouchedInt);
         EXPECT_TRUE(std::equal(values.begin(), values.end(), back.begin() + 2));
-        EXPECT_EQ(back[20003], kUntouched);
+        EXPECT_EQ(back[20003], kUntouchedInt);
         closeFile(unit);
     }
 }
@@ -156,7 +156,7 @@ TEST_F(RecordBlocksTest, RoomForTheTotalIsCheckedAfterTheFirstRecord) {
         cap.clear();
         err.clear();
         const int unit = openRecords(named ? "room1.bin" : "room2.bin", block);
-        std::vector<int> vector(12, kUntouched);
+        std::vector<int> vector(12, kUntouchedInt);
         int nRead = 0;
         if (named) {
             headerarray::r1i1bd(unit, 12, "MMNVC", vector, 5, nRead, "    ", buffer, err);
@@ -170,7 +170,7 @@ TEST_F(RecordBlocksTest, RoomForTheTotalIsCheckedAfterTheFirstRecord) {
             EXPECT_TRUE(traced("RD1I1B"));
         }
         EXPECT_EQ(nRead, 10);
-        EXPECT_EQ(vector, std::vector<int>(12, kUntouched));
+        EXPECT_EQ(vector, std::vector<int>(12, kUntouchedInt));
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(RecordBlocksTest, DamagedBlocksAreRefused) {
         cap.clear();
         err.clear();
         const int unit = openRecords("damaged.bin", c.records);
-        std::vector<int> vector(8, kUntouched);
+        std::vector<int> vector(8, kUntouchedInt);
         int nRead = 0;
         headerarray::r1i1bd(unit, 8, "D", vector, 1, nRead, "    ", buffer, err);
         EXPECT_EQ(err.trimmed(), c.error);
@@ -268,12 +268,12 @@ TEST_F(RecordBlocksTest, NothingIsStoredBeyondTheDimension) {
     // count (40) is refused at the end.
     const int unit = openRecords("again.bin", {blockRecord(4, 10, 10, countingInts(10)), blockRecord(3, 10, 10),
                                                blockRecord(2, 10, 10), blockRecord(1, 10, 10)});
-    std::vector<int> vector(16, kUntouched);
+    std::vector<int> vector(16, kUntouchedInt);
     int nRead = 0;
     headerarray::r1i1bd(unit, 10, "D", vector, 1, nRead, "    ", buffer, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 260");
     EXPECT_TRUE(std::equal(vector.begin(), vector.begin() + 10, countingInts(10).begin()));
-    EXPECT_EQ(std::vector<int>(vector.begin() + 10, vector.end()), std::vector<int>(6, kUntouched));
+    EXPECT_EQ(std::vector<int>(vector.begin() + 10, vector.end()), std::vector<int>(6, kUntouchedInt));
 }
 
 TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
@@ -281,12 +281,12 @@ TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
     {
         const int unit = openRecords("wide.bin", {blockRecord(3, std::numeric_limits<int>::max(), 0),
                                                   blockRecord(2, std::numeric_limits<int>::max(), 0)});
-        std::vector<int> vector(8, kUntouched);
+        std::vector<int> vector(8, kUntouchedInt);
         int nRead = 0;
         headerarray::r1i1bd(unit, 8, "D", vector, 2, nRead, "    ", buffer, err);
         EXPECT_EQ(err.trimmed(), "E-UNEXPECTED SIZE OF DATA");
         EXPECT_FALSE(advised());
-        EXPECT_EQ(vector, std::vector<int>(8, kUntouched));
+        EXPECT_EQ(vector, std::vector<int>(8, kUntouchedInt));
         closeFile(unit);
     }
     // A total of 2^20 stored whole in the first record, then 2100 empty
@@ -300,7 +300,7 @@ TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
         SCOPED_TRACE(named ? "r1i1bd" : "rd1i1b");
         err.clear();
         const int unit = openRecords("wrap.bin", records);
-        std::vector<int> vector(kTotal + 64, kUntouched);
+        std::vector<int> vector(kTotal + 64, kUntouchedInt);
         int nRead = 0;
         if (named)
             headerarray::r1i1bd(unit, kTotal, "D", vector, 1, nRead, "    ", buffer, err);
@@ -309,7 +309,7 @@ TEST_F(RecordBlocksTest, CraftedBlocksDoNotWrapThePosition) {
         EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 260");
         EXPECT_EQ(nRead, kTotal);
         EXPECT_EQ(vector[kTotal - 1], kTotal);
-        EXPECT_EQ(std::count(vector.begin() + kTotal, vector.end(), kUntouched), 64);
+        EXPECT_EQ(std::count(vector.begin() + kTotal, vector.end(), kUntouchedInt), 64);
         closeFile(unit);
     }
 }

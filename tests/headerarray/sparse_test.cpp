@@ -28,7 +28,7 @@ using ha_testing::sparseHead;
 using ha_testing::valuesRecord;
 using services::FixedString;
 
-constexpr float kUntouched = -7.0f;
+constexpr float kUntouchedSparse = -7.0f;
 
 class SparseTest : public HeaderArrayTest {
 protected:
@@ -57,13 +57,13 @@ TEST_F(SparseTest, AllZeroSectionIsOneRecordWithoutPairs) {
     headerarray::ps4bfs(unit, "ABCD", found, err);
     ASSERT_TRUE(found);
     ASSERT_EQ(platform::skipRecord(unit), 0);
-    std::vector<float> array(20, kUntouched);
+    std::vector<float> array(20, kUntouchedSparse);
     headerarray::rd7rsp(unit, dims7({4, 5}), array, dims7({2, 2}), dims7({3, 4}), err);
     ASSERT_EQ(err.trimmed(), "");
     for (int j = 1; j <= 5; ++j)
         for (int i = 1; i <= 4; ++i)
             EXPECT_EQ(array[static_cast<std::size_t>((j - 1) * 4 + i - 1)],
-                      i >= 2 && j >= 2 ? 0.0f : kUntouched);
+                      i >= 2 && j >= 2 ? 0.0f : kUntouchedSparse);
 }
 
 TEST_F(SparseTest, PairsAreSplitIntoRecordsOf3996) {
@@ -101,13 +101,13 @@ TEST_F(SparseTest, PairsAreSplitIntoRecordsOf3996) {
         bool found = false;
         headerarray::ps4bfs(unit, "ABCD", found, err);
         ASSERT_EQ(platform::skipRecord(unit), 0);
-        std::vector<float> back(10002, kUntouched);
+        std::vector<float> back(10002, kUntouchedSparse);
         Seven out{};
         headerarray::rd7rs1(unit, 10002, back, dims7({100, 100}), 2, out, err);
         ASSERT_EQ(err.trimmed(), "");
         EXPECT_EQ(out, dims7({100, 100}));
-        EXPECT_EQ(back[0], kUntouched);
-        EXPECT_EQ(back[10001], kUntouched);
+        EXPECT_EQ(back[0], kUntouchedSparse);
+        EXPECT_EQ(back[10001], kUntouchedSparse);
         EXPECT_TRUE(std::equal(values.begin(), values.end(), back.begin() + 1));
     }
 }
@@ -214,7 +214,7 @@ TEST_F(SparseTest, DamagedSparseDataIsRefusedBeforeAnyValueIsStored) {
             const int unit = openRecords("d.har", t.records);
             cap.clear();
             err.clear();
-            std::vector<float> array(6, kUntouched);
+            std::vector<float> array(6, kUntouchedSparse);
             if (section) {
                 headerarray::rd7rsp(unit, dims7({2, 3}), array, kOnes, dims7({2, 3}), err);
             } else {
@@ -233,7 +233,7 @@ TEST_F(SparseTest, DamagedSparseDataIsRefusedBeforeAnyValueIsStored) {
             EXPECT_EQ(advised(), t.advice);
             for (const std::string& line : t.lines) EXPECT_TRUE(hasLine(line)) << line;
             if (std::string_view(expected) != "E-Have not used all NumNZThisHA values") {
-                EXPECT_EQ(array, std::vector<float>(6, kUntouched));
+                EXPECT_EQ(array, std::vector<float>(6, kUntouchedSparse));
             }
         }
     }
@@ -243,7 +243,7 @@ TEST_F(SparseTest, RoomIsCheckedByBothReaders) {
     {
         SCOPED_TRACE("section past the declared sizes: nothing is read");
         const int unit = openRecords("r.har", {sparseHead(0), "    " + ha_testing::ints({1, 0, 0})});
-        std::vector<float> array(6, kUntouched);
+        std::vector<float> array(6, kUntouchedSparse);
         headerarray::rd7rsp(unit, dims7({2, 3}), array, dims7({1, 2}), dims7({2, 3}), err);
         EXPECT_EQ(err.trimmed(), "E-Not enough room in array");
         EXPECT_TRUE(hasLine("  Not enough room in array to read data."));
@@ -259,7 +259,7 @@ TEST_F(SparseTest, RoomIsCheckedByBothReaders) {
         const int unit = openRecords("v.har", {sparseHead(1), pairRecord(1, 1, {6}, {1.0f})});
         cap.clear();
         err.clear();
-        std::vector<float> array(6, kUntouched);
+        std::vector<float> array(6, kUntouchedSparse);
         Seven out{};
         headerarray::rd7rs1(unit, 6, array, dims7({2, 3}), 2, out, err);
         EXPECT_EQ(err.trimmed(), "E-Not enough room in array");
@@ -267,7 +267,7 @@ TEST_F(SparseTest, RoomIsCheckedByBothReaders) {
         EXPECT_TRUE(hasLine("  Start at position 2."));
         EXPECT_TRUE(hasLine("  Data size is:       2      3      1      1      1      1      1"));
         EXPECT_TRUE(hasLine("  Array size is 6."));
-        EXPECT_EQ(array, std::vector<float>(6, kUntouched));
+        EXPECT_EQ(array, std::vector<float>(6, kUntouchedSparse));
     }
 }
 
@@ -282,14 +282,14 @@ TEST_F(FullIntoVectorTest, ValuesGoInFileOrderFromTheStartPosition) {
     headerarray::wr7rm(unit, "seq", "    ", 0, c, values, kOnes, c, 8000, err);
     ASSERT_EQ(err.trimmed(), "");
     ASSERT_EQ(platform::rewindUnit(unit), 0);
-    std::vector<float> back(18005, kUntouched);
+    std::vector<float> back(18005, kUntouchedSparse);
     Seven out{};
     headerarray::rd7rb1(unit, "    ", 18004, back, 3, out, err);
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(out, c);
-    EXPECT_EQ(back[1], kUntouched);
+    EXPECT_EQ(back[1], kUntouchedSparse);
     EXPECT_TRUE(std::equal(values.begin(), values.end(), back.begin() + 2));
-    EXPECT_EQ(back[18002], kUntouched);
+    EXPECT_EQ(back[18002], kUntouchedSparse);
 }
 
 TEST_F(FullIntoVectorTest, DamagedFullDataIsRefused) {
@@ -336,7 +336,7 @@ TEST_F(FullIntoVectorTest, DamagedFullDataIsRefused) {
         const int unit = openRecords("b.har", t.records);
         cap.clear();
         err.clear();
-        std::vector<float> array(7, kUntouched);
+        std::vector<float> array(7, kUntouchedSparse);
         Seven out{};
         headerarray::rd7rb1(unit, "    ", 7, array, 2, out, err);
         closeFile(unit);
@@ -347,7 +347,7 @@ TEST_F(FullIntoVectorTest, DamagedFullDataIsRefused) {
             EXPECT_TRUE(hasLine(t.line)) << cap.out();
         }
         if (std::string_view(t.error) != "E--READ ERROR") {
-            EXPECT_EQ(array, std::vector<float>(7, kUntouched));
+            EXPECT_EQ(array, std::vector<float>(7, kUntouchedSparse));
         }
     }
     {

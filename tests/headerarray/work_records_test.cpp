@@ -20,7 +20,7 @@ using ha_testing::i4;
 using ha_testing::intAt;
 using services::FixedString;
 
-constexpr int kUntouched = -7;
+constexpr int kUntouchedWork = -7;
 
 // One work-file record: records left, N, the count in it, the elements.
 std::string workRecord(int left, int n, int count, const std::vector<int>& values = {}) {
@@ -68,13 +68,13 @@ TEST_F(WorkRecordsTest, IntegersAreCutIntoRecordsOfLimitLess3) {
 
         // Back from position 2 of an array of N + 2.
         rewind(unit);
-        std::vector<int> back(static_cast<std::size_t>(c.n) + 2, kUntouched);
+        std::vector<int> back(static_cast<std::size_t>(c.n) + 2, kUntouchedWork);
         int n = -1;
         headerarray::rd1i1(unit, c.n + 2, back, 2, n, err);
         ASSERT_EQ(err.trimmed(), "");
         EXPECT_EQ(n, c.n);
-        EXPECT_EQ(back.front(), kUntouched);
-        EXPECT_EQ(back.back(), kUntouched);
+        EXPECT_EQ(back.front(), kUntouchedWork);
+        EXPECT_EQ(back.back(), kUntouchedWork);
         EXPECT_TRUE(std::equal(values.begin(), values.begin() + c.n, back.begin() + 1));
         closeFile(unit);
     }
@@ -131,14 +131,14 @@ TEST_F(WorkRecordsTest, SeveralArraysAreReadBackInTheirOrder) {
 
 TEST_F(WorkRecordsTest, RoomFailureStoresNothingBeyondTheArray) {
     const int unit = openRecords("room.bin", {workRecord(2, 6, 4, countingInts(4)), workRecord(1, 6, 2, {5, 6})});
-    std::vector<int> back(8, kUntouched);
+    std::vector<int> back(8, kUntouchedWork);
     int n = 0;
     // From position 3 of an array said to hold 7: 8 are needed.
     headerarray::rd1i1(unit, 7, back, 3, n, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 3  POSITION: 240");
     EXPECT_TRUE(traced("RD1I1"));
     EXPECT_EQ(n, 6);
-    EXPECT_EQ(back[7], kUntouched);
+    EXPECT_EQ(back[7], kUntouchedWork);
 }
 
 TEST_F(WorkRecordsTest, DamagedRecordsAreRefused) {
@@ -161,7 +161,7 @@ TEST_F(WorkRecordsTest, DamagedRecordsAreRefused) {
         cap.clear();
         err.clear();
         const int unit = openRecords("damaged.bin", c.records);
-        std::vector<int> back(8, kUntouched);
+        std::vector<int> back(8, kUntouchedWork);
         int n = 0;
         headerarray::rd1i1(unit, 8, back, 1, n, err);
         EXPECT_EQ(err.trimmed(), c.error);
@@ -221,12 +221,12 @@ TEST_F(WorkRecordsTest, CraftedRecordsDoNotWrapThePosition) {
     std::vector<std::string> records{workRecord(kEmpty + 1, kTotal, kTotal, countingInts(kTotal))};
     for (int left = kEmpty; left >= 1; --left) records.push_back(workRecord(left, kTotal, kTotal));
     const int unit = openRecords("wrap.bin", records);
-    std::vector<int> back(kTotal + 64, kUntouched);
+    std::vector<int> back(kTotal + 64, kUntouchedWork);
     int n = 0;
     headerarray::rd1i1(unit, kTotal, back, 1, n, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 260");
     EXPECT_EQ(back[kTotal - 1], kTotal);
-    EXPECT_EQ(std::count(back.begin() + kTotal, back.end(), kUntouched), 64);
+    EXPECT_EQ(std::count(back.begin() + kTotal, back.end(), kUntouchedWork), 64);
 }
 
 }  // namespace

@@ -39,6 +39,53 @@ TEST(Allocation, BlocksAreZeroedAndEmptyOnesAreBlocksToo) {
     platform::releaseBlock(nullptr);
 }
 
+// The transparent huge page mode of the system ("always", "madvise",
+// "never"), or "" when it does not say.
+std::string hugePageMode() {
+    std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t open = line.find('['), close = line.find(']');
+    if (open == std::string::npos || close == std::string::npos || close < open) return "";
+    return line.substr(open + 1, close - open - 1);
+}
+
+// Whether the mapping that holds ADDRESS may have huge pages
+// ("THPeligible" of /proc/self/smaps); false when it is not found.
+bool hugePagesEligible(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = from <= at && at < to;
+            continue;
+        }
+        if (inside && line.rfind("THPeligible:", 0) == 0) return line.find('1') != std::string::npos;
+    }
+    return false;
+}
+
+// A large block asks for huge pages, and stays zeroed.
+TEST(Allocation, ALargeBlockAsksForHugePages) {
+    const std::string mode = hugePageMode();
+    if (mode != "madvise" && mode != "always") GTEST_SKIP() << "the system gives no huge pages on request";
+    constexpr std::uint64_t kBytes = std::uint64_t{8} << 20;
+    void* block = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(kBytes, block), platform::kStatusOk);
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    // A place inside a whole huge page of the block.
+    const std::uintptr_t huge = std::uintptr_t{2} << 20;
+    const std::uintptr_t inside = (reinterpret_cast<std::uintptr_t>(block) + huge) & ~(huge - 1);
+    EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(inside)));
+    EXPECT_TRUE(std::all_of(bytes, bytes + kBytes, [](unsigned char b) { return b == 0; }));
+    platform::releaseBlock(block);
+}
+
 TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {
     void* block = nullptr;
     EXPECT_EQ(platform::allocateZeroed(UINT64_MAX, block), platform::kStatusAllocFailed);

@@ -20,7 +20,7 @@ using testing_support::text;
 
 class TextFiles : public testing_support::UnitTest {};
 
-constexpr int kUnit = 70;
+constexpr int kTextUnit = 70;
 
 struct Line {
     int status;
@@ -51,7 +51,7 @@ TEST_F(TextFiles, LinesAreCutOrPaddedToTheField) {
     std::string longLine(40000, 'x');
     longLine[0] = 'a';
     scratch.writeFile("t.txt", "abc\nabcdefghij\n\nabcde\nab\r\nabcde\r\n\r\n" + longLine + "\nlast");
-    ASSERT_EQ(openFile(kUnit, "t.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    ASSERT_EQ(openFile(kTextUnit, "t.txt", FileKind::Formatted, OpenStatus::Old), 0);
     const Line expected[] = {
         {0, "abc  ", false},   // padded with blanks
         {0, "abcde", true},    // cut, and said to be longer
@@ -66,14 +66,14 @@ TEST_F(TextFiles, LinesAreCutOrPaddedToTheField) {
         {kStatusEndOfFile, "?????", false},  // and the end stays
     };
     for (const Line& want : expected) {
-        Line got = nextLine(kUnit, 5);
+        Line got = nextLine(kTextUnit, 5);
         EXPECT_EQ(got.status, want.status);
         EXPECT_EQ(got.field, want.field);
         EXPECT_EQ(got.longer, want.longer);
     }
     // The long line is passed over whole: a wide field sees the line after.
-    ASSERT_EQ(rewindUnit(kUnit), 0);
-    std::vector<std::string> wide = allLines(kUnit, 512);
+    ASSERT_EQ(rewindUnit(kTextUnit), 0);
+    std::vector<std::string> wide = allLines(kTextUnit, 512);
     ASSERT_EQ(wide.size(), 9u);
     EXPECT_EQ(wide[7], longLine.substr(0, 512));
     EXPECT_EQ(wide[8], "last" + std::string(508, ' '));
@@ -86,26 +86,26 @@ TEST_F(TextFiles, WholeLinesAreNeverCut) {
     longLine[0] = 'a';
     longLine.back() = 'z';
     scratch.writeFile("whole.txt", "short\n\n" + longLine + "\r\nx\ry\r\n" + longLine + "\nlast");
-    ASSERT_EQ(openFile(kUnit, "whole.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    ASSERT_EQ(openFile(kTextUnit, "whole.txt", FileKind::Formatted, OpenStatus::Old), 0);
     const std::vector<std::string> expected = {"short", "", longLine, "x\ry", longLine, "last"};
     for (const std::string& want : expected) {
         std::string line = "left over";
-        ASSERT_EQ(readWholeLine(kUnit, line), 0);
+        ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
         EXPECT_EQ(line.size(), want.size());
         EXPECT_TRUE(line == want);
     }
     for (int i = 0; i < 2; ++i) {
         std::string line = "left over";
-        EXPECT_EQ(readWholeLine(kUnit, line), kStatusEndOfFile);
+        EXPECT_EQ(readWholeLine(kTextUnit, line), kStatusEndOfFile);
         EXPECT_EQ(line, "");
     }
     // Whole-line and field reads mix on one unit; a rewind starts again.
-    ASSERT_EQ(rewindUnit(kUnit), 0);
-    EXPECT_EQ(nextLine(kUnit, 3).field, "sho");
+    ASSERT_EQ(rewindUnit(kTextUnit), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 3).field, "sho");
     std::string line;
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line, "");
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line.size(), longLine.size());
 }
 
@@ -114,26 +114,28 @@ TEST_F(TextFiles, WholeLinesAreNeverCut) {
 // rest is read as the next line.
 TEST_F(TextFiles, ALineEndsAtTheLongestLine) {
     const auto longest = static_cast<std::size_t>(kLongestLine);
-    scratch.writeFile("long.txt", std::string(longest + 10, 'a') + "\nnext\n");
-    ASSERT_EQ(openFile(kUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    EXPECT_EQ(nextLine(kUnit, 3).field, "aaa");
+    std::string text(longest + 10, 'a');
+    text.append("\nnext\n");
+    scratch.writeFile("long.txt", text);
+    ASSERT_EQ(openFile(kTextUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 3).field, "aaa");
     std::string line;
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line, std::string(10, 'a'));
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line, "next");
-    ASSERT_EQ(rewindUnit(kUnit), 0);
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(rewindUnit(kTextUnit), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line.size(), longest);
 
     if (::geteuid() != 0) GTEST_SKIP() << "making a device file in the scratch folder needs root";
     ASSERT_EQ(::mknod("zero", S_IFCHR | 0444, ::makedev(1, 5)), 0);
-    ASSERT_EQ(openFile(kUnit + 1, "zero", FileKind::Formatted, OpenStatus::Old), 0);
+    ASSERT_EQ(openFile(kTextUnit + 1, "zero", FileKind::Formatted, OpenStatus::Old), 0);
     char field[4];
     bool longer = false;
-    EXPECT_EQ(readLine(kUnit + 1, field, longer), 0);
+    EXPECT_EQ(readLine(kTextUnit + 1, field, longer), 0);
     EXPECT_TRUE(longer);
-    ASSERT_EQ(readWholeLine(kUnit + 1, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit + 1, line), 0);
     EXPECT_EQ(line.size(), longest);
 }
 
@@ -141,16 +143,16 @@ TEST_F(TextFiles, WholeLinesThenAppendingOnOneUnit) {
     // A Stored-input file is read to its end and then added to on the same
     // unit; the appended lines are whole lines too.
     scratch.writeFile("sti.txt", "one\ntwo");
-    ASSERT_EQ(openFile(kUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(openFile(kTextUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
     std::string line;
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
-    ASSERT_EQ(readWholeLine(kUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, line), 0);
     EXPECT_EQ(line, "two");
-    EXPECT_EQ(readWholeLine(kUnit, line), kStatusEndOfFile);
+    EXPECT_EQ(readWholeLine(kTextUnit, line), kStatusEndOfFile);
     const std::string answer(600, 'q');
-    ASSERT_EQ(writeLine(kUnit, answer), 0);
-    ASSERT_EQ(writeLine(kUnit, "after"), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(writeLine(kTextUnit, answer), 0);
+    ASSERT_EQ(writeLine(kTextUnit, "after"), 0);
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("sti.txt"), "one\ntwo\n" + answer + "\nafter\n");
 }
 
@@ -159,25 +161,25 @@ TEST_F(TextFiles, WholeLineReadsRefuseOtherUnits) {
     EXPECT_EQ(readWholeLine(100, line), kStatusNotConnected);
     EXPECT_EQ(readWholeLine(0, line), kStatusWrongAccess);
     EXPECT_EQ(readWholeLine(7, line), kStatusBadUnit);
-    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
-    EXPECT_EQ(readWholeLine(kUnit, line), kStatusWrongAccess);
+    ASSERT_EQ(openFile(kTextUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    EXPECT_EQ(readWholeLine(kTextUnit, line), kStatusWrongAccess);
     EXPECT_EQ(line, "");
 }
 
 TEST_F(TextFiles, AnEmptyFileHasNoLines) {
     scratch.writeFile("empty.txt", "");
-    ASSERT_EQ(openFile(kUnit, "empty.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    EXPECT_EQ(nextLine(kUnit, 3).status, kStatusEndOfFile);
+    ASSERT_EQ(openFile(kTextUnit, "empty.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 3).status, kStatusEndOfFile);
 }
 
 TEST_F(TextFiles, WrittenLinesReadBackAfterRewind) {
-    ASSERT_EQ(openFile(kUnit, "w.txt", FileKind::Formatted, OpenStatus::New), 0);
-    for (int i = 0; i < 5000; ++i) ASSERT_EQ(writeLine(kUnit, "line " + std::to_string(i)), 0);
-    ASSERT_EQ(rewindUnit(kUnit), 0);
-    std::vector<std::string> lines = allLines(kUnit, 10);
+    ASSERT_EQ(openFile(kTextUnit, "w.txt", FileKind::Formatted, OpenStatus::New), 0);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(writeLine(kTextUnit, "line " + std::to_string(i)), 0);
+    ASSERT_EQ(rewindUnit(kTextUnit), 0);
+    std::vector<std::string> lines = allLines(kTextUnit, 10);
     ASSERT_EQ(lines.size(), 5000u);
     EXPECT_EQ(lines[4999], "line 4999 ");
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
 }
 
 TEST_F(TextFiles, AppendingAfterTheLastLineEndsItFirst) {
@@ -199,77 +201,77 @@ TEST_F(TextFiles, AppendingAfterTheLastLineEndsItFirst) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         scratch.writeFile("sti.txt", k.before);
-        ASSERT_EQ(openFile(kUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
-        allLines(kUnit, 8);
+        ASSERT_EQ(openFile(kTextUnit, "sti.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+        allLines(kTextUnit, 8);
         if (k.backspaceAfterEnd) {
-            ASSERT_EQ(backspaceUnit(kUnit), 0);
+            ASSERT_EQ(backspaceUnit(kTextUnit), 0);
         }
-        ASSERT_EQ(writeLine(kUnit, "c"), 0);
-        ASSERT_EQ(closeUnit(kUnit), 0);
+        ASSERT_EQ(writeLine(kTextUnit, "c"), 0);
+        ASSERT_EQ(closeUnit(kTextUnit), 0);
         EXPECT_EQ(ScratchDir::readFile("sti.txt"), k.after);
     }
 }
 
 TEST_F(TextFiles, AWriteInTheMiddleCutsTheRest) {
     scratch.writeFile("m.txt", "1\n2\n3\n");
-    ASSERT_EQ(openFile(kUnit, "m.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
-    ASSERT_EQ(nextLine(kUnit, 1).status, 0);
-    ASSERT_EQ(writeLine(kUnit, "X"), 0);
-    EXPECT_EQ(nextLine(kUnit, 1).status, kStatusEndOfFile);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kTextUnit, "m.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(nextLine(kTextUnit, 1).status, 0);
+    ASSERT_EQ(writeLine(kTextUnit, "X"), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 1).status, kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("m.txt"), "1\nX\n");
 }
 
 TEST_F(TextFiles, BackspaceGoesBackOneLine) {
     scratch.writeFile("b.txt", "one\n\ntwo\nlast");
-    ASSERT_EQ(openFile(kUnit, "b.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    EXPECT_EQ(backspaceUnit(kUnit), 0);  // at the start: nothing
-    EXPECT_EQ(nextLine(kUnit, 4).field, "one ");
-    EXPECT_EQ(nextLine(kUnit, 4).field, "    ");
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    EXPECT_EQ(nextLine(kUnit, 4).field, "    ");  // the empty line again
-    EXPECT_EQ(nextLine(kUnit, 4).field, "two ");
-    EXPECT_EQ(nextLine(kUnit, 4).field, "last");
-    ASSERT_EQ(backspaceUnit(kUnit), 0);  // over a last line without new line
-    EXPECT_EQ(nextLine(kUnit, 4).field, "last");
-    EXPECT_EQ(nextLine(kUnit, 4).status, kStatusEndOfFile);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);  // clears the end-of-file condition only
-    EXPECT_EQ(nextLine(kUnit, 4).status, kStatusEndOfFile);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(backspaceUnit(kUnit), 0);
-    EXPECT_EQ(nextLine(kUnit, 4).field, "one ");
+    ASSERT_EQ(openFile(kTextUnit, "b.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(backspaceUnit(kTextUnit), 0);  // at the start: nothing
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "one ");
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "    ");
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "    ");  // the empty line again
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "two ");
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "last");
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);  // over a last line without new line
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "last");
+    EXPECT_EQ(nextLine(kTextUnit, 4).status, kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);  // clears the end-of-file condition only
+    EXPECT_EQ(nextLine(kTextUnit, 4).status, kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    EXPECT_EQ(nextLine(kTextUnit, 4).field, "one ");
 }
 
 TEST_F(TextFiles, BackspaceCrossesLinesLongerThanTheBuffer) {
     std::string longLine(3 * kDirectTransferSize + 5, 'L');
     scratch.writeFile("long.txt", "first\n" + longLine + "\nshort\n");
-    ASSERT_EQ(openFile(kUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    allLines(kUnit, 5);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    Line line = nextLine(kUnit, 5);
+    ASSERT_EQ(openFile(kTextUnit, "long.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    allLines(kTextUnit, 5);
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    ASSERT_EQ(backspaceUnit(kTextUnit), 0);
+    Line line = nextLine(kTextUnit, 5);
     EXPECT_EQ(line.field, "LLLLL");
     EXPECT_TRUE(line.longer);
-    EXPECT_EQ(nextLine(kUnit, 5).field, "short");
+    EXPECT_EQ(nextLine(kTextUnit, 5).field, "short");
 }
 
 TEST_F(TextFiles, AnOldFileIsReadOnly) {
     scratch.writeFile("old.txt", "keep me\n");
-    ASSERT_EQ(openFile(kUnit, "old.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    EXPECT_EQ(writeLine(kUnit, "overwrite"), kStatusReadOnlyFile);
-    EXPECT_EQ(endFileUnit(kUnit), kStatusReadOnlyFile);
-    EXPECT_EQ(nextLine(kUnit, 7).field, "keep me");
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kTextUnit, "old.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(writeLine(kTextUnit, "overwrite"), kStatusReadOnlyFile);
+    EXPECT_EQ(endFileUnit(kTextUnit), kStatusReadOnlyFile);
+    EXPECT_EQ(nextLine(kTextUnit, 7).field, "keep me");
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("old.txt"), "keep me\n");
 }
 
 TEST_F(TextFiles, LineOperationsRefuseOtherKindsOfFile) {
-    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(kTextUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
     bool longer = false;
     char field[4];
-    EXPECT_EQ(readLine(kUnit, field, longer), kStatusWrongAccess);
-    EXPECT_EQ(writeLine(kUnit, "x"), kStatusWrongAccess);
+    EXPECT_EQ(readLine(kTextUnit, field, longer), kStatusWrongAccess);
+    EXPECT_EQ(writeLine(kTextUnit, "x"), kStatusWrongAccess);
 }
 
 }  // namespace

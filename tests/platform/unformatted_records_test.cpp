@@ -1,6 +1,7 @@
 // Unformatted sequential records: layout, partial reads, damaged framing,
 // large records and the positioning rules.
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -45,7 +46,7 @@ using testing_support::text;
 
 class Records : public testing_support::UnitTest {};
 
-constexpr int kUnit = 60;
+constexpr int kRecordUnit = 60;
 
 // A payload of N bytes that differs from record to record.
 std::string pattern(std::size_t n, int seed) {
@@ -61,19 +62,19 @@ std::string readRecordText(int unit, std::size_t n, int& status) {
 }
 
 TEST_F(Records, WrittenInTheProgramsOwnLayout) {
-    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "r.bin", FileKind::Unformatted, OpenStatus::New), 0);
     std::int32_t number = 258;
     float real = 1.5f;
-    ASSERT_EQ(writeRecordParts(kUnit, {std::string_view("    "), itemBytes(number), itemBytes(real)}), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("")), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(writeRecordParts(kRecordUnit, {std::string_view("    "), itemBytes(number), itemBytes(real)}), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("")), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     std::string expected = framed("    " + int32Bytes(258) + std::string("\0\0\xc0\x3f", 4)) + framed("");
     EXPECT_EQ(ScratchDir::readFile("r.bin"), expected);
 }
 
 TEST_F(Records, ReadTakesFewerBytesThanTheRecordHoldsButNotMore) {
     scratch.writeFile("r.bin", framed("abcdefghijkl") + framed("next") + framed("last!"));
-    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
     struct Case {
         std::size_t asked;
         int status;
@@ -84,24 +85,24 @@ TEST_F(Records, ReadTakesFewerBytesThanTheRecordHoldsButNotMore) {
     const Case cases[] = {{4, 0, "abcd"}, {12, 0, "abcdefghijkl"}, {0, 0, ""}, {13, kStatusRecordTooShort, "abcdefghijkl"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.asked);
-        ASSERT_EQ(rewindUnit(kUnit), 0);
+        ASSERT_EQ(rewindUnit(kRecordUnit), 0);
         int status = -99;
-        std::string got = readRecordText(kUnit, c.asked, status);
+        std::string got = readRecordText(kRecordUnit, c.asked, status);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(got.substr(0, c.start.size()), c.start);
-        EXPECT_EQ(readRecordText(kUnit, 4, status), "next");
+        EXPECT_EQ(readRecordText(kRecordUnit, 4, status), "next");
         EXPECT_EQ(status, 0);
     }
     // Reading into parts splits the bytes in order.
-    ASSERT_EQ(rewindUnit(kUnit), 0);
+    ASSERT_EQ(rewindUnit(kRecordUnit), 0);
     char head[4], tail[8];
-    ASSERT_EQ(readRecordParts(kUnit, {head, tail}), 0);
+    ASSERT_EQ(readRecordParts(kRecordUnit, {head, tail}), 0);
     EXPECT_EQ(text(head), "abcd");
     EXPECT_EQ(text(tail), "efghijkl");
-    EXPECT_EQ(skipRecord(kUnit), 0);
+    EXPECT_EQ(skipRecord(kRecordUnit), 0);
     int status = 0;
-    EXPECT_EQ(readRecordText(kUnit, 5, status), "last!");
-    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    EXPECT_EQ(readRecordText(kRecordUnit, 5, status), "last!");
+    EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
 }
 
 TEST_F(Records, DamagedFramingIsAnErrorWithoutAllocatingTheStatedLength) {
@@ -122,24 +123,24 @@ TEST_F(Records, DamagedFramingIsAnErrorWithoutAllocatingTheStatedLength) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         scratch.writeFile("bad.bin", good + c.bytes);
-        ASSERT_EQ(openFile(kUnit, "bad.bin", FileKind::Unformatted, OpenStatus::Old), 0);
-        EXPECT_EQ(skipRecord(kUnit), 0);
+        ASSERT_EQ(openFile(kRecordUnit, "bad.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+        EXPECT_EQ(skipRecord(kRecordUnit), 0);
         std::vector<char> into(64);
         largestRequest = 0;
         tracking = true;
-        int first = readRecord(kUnit, into);
-        int again = skipRecord(kUnit);
+        int first = readRecord(kRecordUnit, into);
+        int again = skipRecord(kRecordUnit);
         tracking = false;
         EXPECT_EQ(first, c.status);
         // The file stays at the damaged record, which fails the same way.
         EXPECT_EQ(again, c.status);
         EXPECT_LT(largestRequest.load(), 1u << 20);
         // Backspace still finds the good record before it.
-        EXPECT_EQ(backspaceUnit(kUnit), 0);
+        EXPECT_EQ(backspaceUnit(kRecordUnit), 0);
         int status = -99;
-        EXPECT_EQ(readRecordText(kUnit, 4, status), "good");
+        EXPECT_EQ(readRecordText(kRecordUnit, 4, status), "good");
         EXPECT_EQ(status, 0);
-        ASSERT_EQ(closeUnit(kUnit), 0);
+        ASSERT_EQ(closeUnit(kRecordUnit), 0);
     }
 }
 
@@ -148,10 +149,10 @@ TEST_F(Records, LargeRecordsReadBackWhole) {
     // this program's own writers.
     const std::size_t sizes[] = {0,     1,     8,     32000, 32001, kDirectTransferSize - 9,
                                  kDirectTransferSize - 8, kDirectTransferSize, 100000, 3, 1u << 20, 5};
-    ASSERT_EQ(openFile(kUnit, "big.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "big.bin", FileKind::Unformatted, OpenStatus::New), 0);
     int seed = 0;
-    for (std::size_t n : sizes) ASSERT_EQ(writeRecord(kUnit, pattern(n, ++seed)), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    for (std::size_t n : sizes) ASSERT_EQ(writeRecord(kRecordUnit, pattern(n, ++seed)), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
 
     // The file holds exactly the framed records.
     std::string expected;
@@ -159,28 +160,28 @@ TEST_F(Records, LargeRecordsReadBackWhole) {
     for (std::size_t n : sizes) expected += framed(pattern(n, ++seed));
     EXPECT_TRUE(sameBytes(ScratchDir::readFile("big.bin"), expected));
 
-    ASSERT_EQ(openFile(kUnit, "big.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "big.bin", FileKind::Unformatted, OpenStatus::Old), 0);
     seed = 0;
     for (std::size_t n : sizes) {
         SCOPED_TRACE(n);
         int status = -99;
-        EXPECT_TRUE(sameBytes(readRecordText(kUnit, n, status), pattern(n, ++seed)));
+        EXPECT_TRUE(sameBytes(readRecordText(kRecordUnit, n, status), pattern(n, ++seed)));
         EXPECT_EQ(status, 0);
     }
-    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
+    EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
 
     // Partial reads and backspaces across large records.
-    ASSERT_EQ(rewindUnit(kUnit), 0);
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(skipRecord(kUnit), 0);  // up to the 100000-byte one
+    ASSERT_EQ(rewindUnit(kRecordUnit), 0);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(skipRecord(kRecordUnit), 0);  // up to the 100000-byte one
     int status = -99;
-    EXPECT_EQ(readRecordText(kUnit, 10, status), pattern(100000, 9).substr(0, 10));
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    EXPECT_TRUE(sameBytes(readRecordText(kUnit, 100000, status), pattern(100000, 9)));
-    ASSERT_EQ(skipRecord(kUnit), 0);  // 3 bytes
-    ASSERT_EQ(skipRecord(kUnit), 0);  // 1 MiB
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    EXPECT_EQ(readRecordText(kUnit, 3, status), pattern(3, 10));
+    EXPECT_EQ(readRecordText(kRecordUnit, 10, status), pattern(100000, 9).substr(0, 10));
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    EXPECT_TRUE(sameBytes(readRecordText(kRecordUnit, 100000, status), pattern(100000, 9)));
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);  // 3 bytes
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);  // 1 MiB
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    EXPECT_EQ(readRecordText(kRecordUnit, 3, status), pattern(3, 10));
 }
 
 TEST_F(Records, BatchedRecordsAreTheRecordsWrittenOneByOne) {
@@ -191,11 +192,11 @@ TEST_F(Records, BatchedRecordsAreTheRecordsWrittenOneByOne) {
     const std::string edge = pattern(RecordBatch::kReferencedPart, 2);
     const std::string small = pattern(RecordBatch::kReferencedPart - 1, 3);
     std::string expected;
-    ASSERT_EQ(openFile(kUnit, "batch.bin", FileKind::Unformatted, OpenStatus::New), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("first")), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "batch.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("first")), 0);
     expected += framed("first");
     {
-        RecordBatch batch(kUnit);
+        RecordBatch batch(kRecordUnit);
         ASSERT_EQ(batch.add({std::string_view("    "), large}), 0);
         ASSERT_EQ(batch.add({}), 0);
         ASSERT_EQ(batch.add({edge, std::string_view("ab"), small}), 0);
@@ -205,9 +206,9 @@ TEST_F(Records, BatchedRecordsAreTheRecordsWrittenOneByOne) {
         for (int i = 0; i < 1500; ++i) expected += framed("    " + large);
         ASSERT_EQ(batch.add({std::string_view("dropped")}), 0);  // never sent
     }
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("last")), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("last")), 0);
     expected += framed("last");
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_TRUE(sameBytes(ScratchDir::readFile("batch.bin"), expected));
 }
 
@@ -238,9 +239,9 @@ TEST_F(Records, ExpectedRecordsAreReadTogetherUpToTheFirstThatDiffers) {
                           {"the first", 0, 'h'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(openFile(kUnit, "x.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+        ASSERT_EQ(openFile(kRecordUnit, "x.bin", FileKind::Unformatted, OpenStatus::Old), 0);
         int status = -99;
-        EXPECT_EQ(readRecordText(kUnit, 4, status), "lead");
+        EXPECT_EQ(readRecordText(kRecordUnit, 4, status), "lead");
         std::vector<std::string> expectedHeads = heads;
         std::vector<std::string> places(bodies.size());
         for (std::size_t k = 0; k < bodies.size(); ++k) places[k].assign(bodies[k].size(), '?');
@@ -249,62 +250,62 @@ TEST_F(Records, ExpectedRecordsAreReadTogetherUpToTheFirstThatDiffers) {
         std::vector<ExpectedRecord> records;
         for (std::size_t k = 0; k < heads.size(); ++k)
             records.push_back({expectedHeads[k], places[k]});
-        EXPECT_EQ(readExpectedRecords(kUnit, records), c.differs);
+        EXPECT_EQ(readExpectedRecords(kRecordUnit, records), c.differs);
         for (std::size_t k = 0; k < c.differs; ++k) ASSERT_TRUE(sameBytes(places[k], bodies[k])) << k;
         // The ordinary reads go on from the record that differs.
         if (c.differs < heads.size()) {
-            EXPECT_TRUE(sameBytes(readRecordText(kUnit, heads[c.differs].size() + bodies[c.differs].size(), status),
+            EXPECT_TRUE(sameBytes(readRecordText(kRecordUnit, heads[c.differs].size() + bodies[c.differs].size(), status),
                                   heads[c.differs] + bodies[c.differs]));
             EXPECT_EQ(status, 0);
         } else {
-            EXPECT_EQ(readRecordText(kUnit, 4, status), "tail");
-            EXPECT_EQ(readExpectedRecords(kUnit, records), 0u);  // at the end of the file
+            EXPECT_EQ(readRecordText(kRecordUnit, 4, status), "tail");
+            EXPECT_EQ(readExpectedRecords(kRecordUnit, records), 0u);  // at the end of the file
         }
-        ASSERT_EQ(closeUnit(kUnit), 0);
+        ASSERT_EQ(closeUnit(kRecordUnit), 0);
     }
 
     // A file that ends within the records: those before the cut are taken.
     scratch.writeFile("cut.bin", file.substr(0, file.size() / 2));
-    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::Old), 0);
-    ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "cut.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);
     std::vector<std::string> places(bodies.size());
     std::vector<ExpectedRecord> records;
     for (std::size_t k = 0; k < heads.size(); ++k) {
         places[k].assign(bodies[k].size(), '?');
         records.push_back({heads[k], places[k]});
     }
-    const std::size_t done = readExpectedRecords(kUnit, records);
+    const std::size_t done = readExpectedRecords(kRecordUnit, records);
     EXPECT_GT(done, 0u);
     EXPECT_LT(done, heads.size());
-    EXPECT_EQ(readRecord(kUnit, places[done]), kStatusRecordBeyondEnd);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(readRecord(kRecordUnit, places[done]), kStatusRecordBeyondEnd);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
 }
 
 TEST_F(Records, ABatchAfterReadingCutsTheFileThere) {
     const std::string a = framed("AAAA"), b = framed("BB");
     scratch.writeFile("cut.bin", a + b);
-    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
-    ASSERT_EQ(skipRecord(kUnit), 0);
-    RecordBatch batch(kUnit);
+    ASSERT_EQ(openFile(kRecordUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);
+    RecordBatch batch(kRecordUnit);
     ASSERT_EQ(batch.add({std::string_view("X")}), 0);
     ASSERT_EQ(batch.send(), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("cut.bin"), a + framed("X"));
 }
 
 TEST_F(Records, RewrittenFileReadsBackWithoutClosing) {
     // A new file written, rewound and read back, as a new Header Array file
     // is checked when it is closed; more records than one buffer holds.
-    ASSERT_EQ(openFile(kUnit, "new.har", FileKind::Unformatted, OpenStatus::New), 0);
-    for (int i = 0; i < 3000; ++i) ASSERT_EQ(writeRecord(kUnit, pattern(i % 50, i)), 0);
-    ASSERT_EQ(rewindUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "new.har", FileKind::Unformatted, OpenStatus::New), 0);
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(writeRecord(kRecordUnit, pattern(i % 50, i)), 0);
+    ASSERT_EQ(rewindUnit(kRecordUnit), 0);
     for (int i = 0; i < 3000; ++i) {
         int status = -99;
-        ASSERT_EQ(readRecordText(kUnit, i % 50, status), pattern(i % 50, i)) << i;
+        ASSERT_EQ(readRecordText(kRecordUnit, i % 50, status), pattern(i % 50, i)) << i;
         ASSERT_EQ(status, 0);
     }
-    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("new.har").size(), [] {
         std::size_t total = 0;
         for (int i = 0; i < 3000; ++i) total += 8 + i % 50;
@@ -327,83 +328,186 @@ TEST_F(Records, AWriteMakesItsRecordTheLastOne) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         scratch.writeFile("cut.bin", a + b + c);
-        ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
-        for (int i = 0; i < k.readsBefore; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
-        ASSERT_EQ(writeRecord(kUnit, std::string_view("X")), 0);
+        ASSERT_EQ(openFile(kRecordUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+        for (int i = 0; i < k.readsBefore; ++i) ASSERT_EQ(skipRecord(kRecordUnit), 0);
+        ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("X")), 0);
         // Reading on right after the write finds the end of the file.
-        EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-        ASSERT_EQ(closeUnit(kUnit), 0);
+        EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+        ASSERT_EQ(closeUnit(kRecordUnit), 0);
         EXPECT_EQ(ScratchDir::readFile("cut.bin"), k.result);
     }
     // Backspace from the end and write: the last record is replaced.
     scratch.writeFile("cut.bin", a + b + c);
-    ASSERT_EQ(openFile(kUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("X")), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "cut.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(skipRecord(kRecordUnit), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("X")), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("cut.bin"), a + b + x);
 }
 
 TEST_F(Records, BackspaceAfterEndOfFileOnlyClearsTheCondition) {
     scratch.writeFile("eof.bin", framed("one") + framed("two"));
-    ASSERT_EQ(openFile(kUnit, "eof.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
-    ASSERT_EQ(skipRecord(kUnit), 0);
-    ASSERT_EQ(skipRecord(kUnit), 0);
-    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);  // the condition holds
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "eof.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+    ASSERT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);  // the condition holds
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
     // Still after the last record: a read finds the end again.
-    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
     // A second backspace goes back over "two".
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
     int status = -99;
-    EXPECT_EQ(readRecordText(kUnit, 3, status), "two");
-    ASSERT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("three")), 0);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(readRecordText(kRecordUnit, 3, status), "two");
+    ASSERT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("three")), 0);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("eof.bin"), framed("one") + framed("two") + framed("three"));
 }
 
 TEST_F(Records, BackspaceAtTheStartDoesNothingAndReadAfterWriteNeedsNoRewind) {
-    ASSERT_EQ(openFile(kUnit, "rw.bin", FileKind::Unformatted, OpenStatus::New), 0);
-    EXPECT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("first")), 0);
-    ASSERT_EQ(writeRecord(kUnit, std::string_view("second")), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "rw.bin", FileKind::Unformatted, OpenStatus::New), 0);
+    EXPECT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("first")), 0);
+    ASSERT_EQ(writeRecord(kRecordUnit, std::string_view("second")), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
     int status = -99;
-    EXPECT_EQ(readRecordText(kUnit, 6, status), "second");
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    ASSERT_EQ(backspaceUnit(kUnit), 0);
-    EXPECT_EQ(readRecordText(kUnit, 5, status), "first");
+    EXPECT_EQ(readRecordText(kRecordUnit, 6, status), "second");
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    ASSERT_EQ(backspaceUnit(kRecordUnit), 0);
+    EXPECT_EQ(readRecordText(kRecordUnit, 5, status), "first");
 }
 
 TEST_F(Records, EndFileCutsTheFileAtThePosition) {
     scratch.writeFile("e.bin", framed("one") + framed("two") + framed("three"));
-    ASSERT_EQ(openFile(kUnit, "e.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
-    ASSERT_EQ(skipRecord(kUnit), 0);
-    ASSERT_EQ(endFileUnit(kUnit), 0);
-    EXPECT_EQ(skipRecord(kUnit), kStatusEndOfFile);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "e.bin", FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(skipRecord(kRecordUnit), 0);
+    ASSERT_EQ(endFileUnit(kRecordUnit), 0);
+    EXPECT_EQ(skipRecord(kRecordUnit), kStatusEndOfFile);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("e.bin"), framed("one"));
+}
+
+// What the layer tells of a unit: the open, whether it made the file, the
+// writes and records since, and whether one went back into the file.
+TEST_F(Records, FactsOfAUnitFollowItsWrites) {
+    scratch.writeFile("old.bin", framed("AAAA") + framed("BB"));
+    struct Case {
+        const char* what;
+        OpenStatus status;
+        // What is done after the open: 'w' a record written, 'b' a batch of
+        // two records sent, 's' a record passed over, 'r' a rewind, 'e'
+        // the file ended at the position.
+        std::string steps;
+        bool created, rewritten;
+        std::uint64_t writes, records;
+    };
+    const Case cases[] = {
+        {"new, written on", OpenStatus::New, "wwb", true, false, 3, 4},
+        {"replaced, nothing written", OpenStatus::Replace, "", true, false, 0, 0},
+        {"new, rewound and written over", OpenStatus::New, "wrw", true, true, 2, 2},
+        {"appended after the last record", OpenStatus::OldReadWrite, "ssw", false, false, 1, 1},
+        {"written over the second record", OpenStatus::OldReadWrite, "sw", false, true, 1, 1},
+        {"cut after the first record", OpenStatus::OldReadWrite, "se", false, true, 1, 0},
+        {"read only", OpenStatus::Old, "ss", false, false, 0, 0},
+    };
+    std::uint64_t lastConnection = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.writeFile("old.bin", framed("AAAA") + framed("BB"));
+        const char* name = c.status == OpenStatus::New ? "new.bin" : "old.bin";
+        if (c.status == OpenStatus::New) std::remove(name);
+        ASSERT_EQ(openFile(kUnit, name, FileKind::Unformatted, c.status), 0);
+        for (char step : c.steps) {
+            int status = 0;
+            if (step == 'w') status = writeRecord(kUnit, std::string_view("CC"));
+            if (step == 's') status = skipRecord(kUnit);
+            if (step == 'r') status = rewindUnit(kUnit);
+            if (step == 'e') status = endFileUnit(kUnit);
+            if (step == 'b') {
+                RecordBatch batch(kUnit);
+                status = batch.add({std::string_view("DD")});
+                if (status == 0) status = batch.add({std::string_view("EE")});
+                if (status == 0) status = batch.send();
+            }
+            ASSERT_EQ(status, 0) << step;
+        }
+        UnitFacts facts;
+        ASSERT_EQ(unitFacts(kUnit, facts), 0);
+        EXPECT_GT(facts.connection, lastConnection);
+        lastConnection = facts.connection;
+        EXPECT_EQ(facts.created, c.created);
+        EXPECT_EQ(facts.rewritten, c.rewritten);
+        EXPECT_EQ(facts.writes, c.writes);
+        EXPECT_EQ(facts.recordsWritten, c.records);
+        ASSERT_EQ(closeUnit(kUnit), 0);
+    }
+    UnitFacts facts;
+    EXPECT_EQ(unitFacts(kUnit, facts), kStatusNotConnected);
+}
+
+// A position taken with unitPosition is one to come back to; the reading
+// done is counted.
+TEST_F(Records, PositionsToComeBackToAndTheReadsCounted) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += framed(pattern(1000, i));
+    scratch.writeFile("many.bin", bytes);
+    ASSERT_EQ(openFile(kUnit, "many.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_EQ(facts.readCalls, 0u);
+    EXPECT_EQ(facts.bytesRead, 0u);
+    std::int64_t third = -1;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(skipRecord(kUnit), 0);
+    ASSERT_EQ(unitPosition(kUnit, third), 0);
+    EXPECT_EQ(third, 2 * 1008);
+    while (skipRecord(kUnit) == 0) {
+    }
+    // Back from the end of the file: the condition is cleared.
+    ASSERT_EQ(positionUnit(kUnit, third), 0);
+    int status = -99;
+    EXPECT_EQ(readRecordText(kUnit, 1000, status), pattern(1000, 2));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    // Records smaller than the buffer are read a buffer at a time.
+    EXPECT_GE(facts.bytesRead, bytes.size());
+    EXPECT_GE(facts.readCalls, bytes.size() / kDirectTransferSize);
+    EXPECT_EQ(positionUnit(kUnit, -1), kStatusBadRecordNumber);
+}
+
+// Passing over the rest of records larger than the buffer reads only their
+// heads: a search over such records reads a small part of the file.
+TEST_F(Records, PassingOverLargeRecordsReadsTheirHeadsOnly) {
+    std::string bytes;
+    for (int i = 0; i < 40; ++i) bytes += framed(pattern(40000, i));
+    scratch.writeFile("large.bin", bytes);
+    ASSERT_EQ(openFile(kUnit, "large.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    char head[4];
+    int records = 0;
+    while (readRecord(kUnit, head) == 0) ++records;
+    EXPECT_EQ(records, 40);
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_LT(facts.bytesRead, bytes.size() / 20);
 }
 
 TEST_F(Records, RecordOperationsRefuseOtherKindsOfFile) {
     scratch.writeFile("t.txt", "line\n");
-    ASSERT_EQ(openFile(kUnit, "t.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "t.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
     char into[4];
-    EXPECT_EQ(readRecord(kUnit, into), kStatusWrongAccess);
-    EXPECT_EQ(writeRecord(kUnit, std::string_view("x")), kStatusWrongAccess);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    EXPECT_EQ(readRecord(kRecordUnit, into), kStatusWrongAccess);
+    EXPECT_EQ(writeRecord(kRecordUnit, std::string_view("x")), kStatusWrongAccess);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("t.txt"), "line\n");
     scratch.writeFile("r.bin", framed("abc"));
-    ASSERT_EQ(openFile(kUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
-    EXPECT_EQ(writeRecord(kUnit, std::string_view("x")), kStatusReadOnlyFile);
-    EXPECT_EQ(endFileUnit(kUnit), kStatusReadOnlyFile);
-    ASSERT_EQ(closeUnit(kUnit), 0);
+    ASSERT_EQ(openFile(kRecordUnit, "r.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+    EXPECT_EQ(writeRecord(kRecordUnit, std::string_view("x")), kStatusReadOnlyFile);
+    EXPECT_EQ(endFileUnit(kRecordUnit), kStatusReadOnlyFile);
+    ASSERT_EQ(closeUnit(kRecordUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("r.bin"), framed("abc"));
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace platform;
+using testing_support::FileLock;
 using testing_support::framed;
 using testing_support::ScratchDir;
 namespace fs = std::filesystem;
@@ -308,6 +309,124 @@ TEST_F(FullDisk, DirectWritesFailAtOnce) {
     ASSERT_EQ(openFile(kUnit, kFull, FileKind::Direct, OpenStatus::OldReadWrite, 16), 0);
     EXPECT_EQ(writeDirect(kUnit, 1, std::string_view("record")), ENOSPC);
     EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), 0);
+}
+
+// ---- Outputs: their locks and their names ---------------------------------------
+
+// A file opened for writing is locked while it is open and, once closed
+// with keep, until the layer lets it go (the run's end, or a test between
+// runs); a file opened only for reading, or deleted at its close, is not.
+TEST_F(Units, AFileOpenedForWritingStaysLockedUntilClosedForGood) {
+    struct Case {
+        OpenStatus status;
+        CloseMode close;
+        bool lockedWhileOpen;
+        bool lockedAfterClose;
+    };
+    const Case cases[] = {
+        {OpenStatus::New, CloseMode::Keep, true, true},
+        {OpenStatus::Replace, CloseMode::Keep, true, true},
+        {OpenStatus::OldReadWrite, CloseMode::Keep, true, true},
+        {OpenStatus::Old, CloseMode::Keep, false, false},
+        {OpenStatus::Replace, CloseMode::Delete, true, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "out" + std::to_string(++n) + ".txt";
+        SCOPED_TRACE(name);
+        if (c.status != OpenStatus::New) scratch.writeFile(name, "before\n");
+        ASSERT_EQ(openFile(70, name, FileKind::Formatted, c.status), 0);
+        EXPECT_EQ(!FileLock(name).take(), c.lockedWhileOpen);
+        EXPECT_EQ(lockedByAnotherProcess(name), false) << "the run's own lock";
+        ASSERT_EQ(closeUnit(70, c.close), 0);
+        if (c.close == CloseMode::Delete) continue;
+        EXPECT_EQ(!FileLock(name).take(), c.lockedAfterClose);
+    }
+    forgetWrittenFiles();
+    EXPECT_TRUE(FileLock("out1.txt").take());
+}
+
+// Another holder's lock: the file is not opened for writing, not even
+// emptied, and is named as locked by another; opening it to read is
+// allowed. The run's own lock, kept since a close, passes to the file
+// opened again.
+TEST_F(Units, AFileLockedByAnotherIsNotWritten) {
+    scratch.writeFile("theirs.txt", "another run's output\n");
+    FileLock theirs("theirs.txt");
+    ASSERT_TRUE(theirs.take());
+    EXPECT_TRUE(lockedByAnotherProcess("theirs.txt"));
+    EXPECT_TRUE(lockedByAnotherProcess("./theirs.txt"));
+    for (OpenStatus status : {OpenStatus::Replace, OpenStatus::OldReadWrite}) {
+        EXPECT_EQ(openFile(71, "theirs.txt", FileKind::Formatted, status), EWOULDBLOCK);
+        EXPECT_FALSE(unitConnected(71));
+    }
+    EXPECT_EQ(ScratchDir::readFile("theirs.txt"), "another run's output\n");
+    EXPECT_EQ(openFile(71, "theirs.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(closeUnit(71), 0);
+
+    ASSERT_EQ(openFile(72, "mine.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(72, "one"), 0);
+    ASSERT_EQ(closeUnit(72), 0);
+    EXPECT_FALSE(lockedByAnotherProcess("mine.txt"));
+    ASSERT_EQ(openFile(72, "mine.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    EXPECT_FALSE(FileLock("mine.txt").take());
+    EXPECT_FALSE(lockedByAnotherProcess("missing.txt"));
+}
+
+// A file written and closed is lost when its name is removed, or taken by
+// another file, before the run opens it again.
+TEST_F(Units, AWrittenFileIsLostWhenItsNameNoLongerReachesIt) {
+    const std::function<void()> changes[] = {
+        [] {},
+        [] { fs::remove("w.txt"); },
+        [this] {
+            fs::remove("w.txt");
+            scratch.writeFile("w.txt", "another run's output\n");
+        },
+    };
+    bool lost = false;
+    for (const auto& change : changes) {
+        ASSERT_EQ(openFile(73, "w.txt", FileKind::Formatted, OpenStatus::Replace), 0);
+        ASSERT_EQ(writeLine(73, "one"), 0);
+        ASSERT_EQ(closeUnit(73), 0);
+        change();
+        EXPECT_EQ(writtenFileLost("w.txt"), lost);
+        EXPECT_EQ(writtenFileLost((scratch.path() / "w.txt").string()), lost);
+        lost = true;
+        fs::remove("w.txt");
+    }
+    EXPECT_FALSE(writtenFileLost("never.txt"));
+    ASSERT_EQ(openFile(73, "r.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(closeUnit(73, CloseMode::Delete), 0);
+    EXPECT_FALSE(writtenFileLost("r.txt"));
+}
+
+// Whether an existing file may be written by the run's user; the superuser
+// goes by the mode bits.
+TEST_F(Units, ReadOnlyFilesAreNotWritable) {
+    scratch.writeFile("ro.txt", "x\n");
+    scratch.writeFile("rw.txt", "x\n");
+    fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(writePermitted("ro.txt"));
+    EXPECT_TRUE(writePermitted("rw.txt"));
+    EXPECT_TRUE(writePermitted("missing.txt"));
+}
+
+// The close-failure hook: writes go through, a sync and the close fail as
+// on a file system that reports a lost write only then; other files sync.
+TEST_F(Units, TheCloseFailureHookFailsSyncAndClose) {
+    failClosingOf("late.txt");
+    ASSERT_EQ(openFile(74, "late.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(75, "fine.txt", FileKind::Formatted, OpenStatus::New), 0);
+    failClosingOf("");
+    ASSERT_EQ(writeLine(74, "written"), 0);
+    ASSERT_EQ(writeLine(75, "written"), 0);
+    EXPECT_EQ(syncUnit(74), EIO);
+    EXPECT_EQ(syncUnit(75), 0);
+    EXPECT_EQ(closeUnit(74), EIO);
+    EXPECT_EQ(closeUnit(75), 0);
+    EXPECT_EQ(ScratchDir::readFile("late.txt"), "written\n");
+    EXPECT_EQ(syncUnit(74), kStatusNotConnected);
 }
 
 }  // namespace

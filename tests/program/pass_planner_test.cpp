@@ -397,12 +397,18 @@ TEST_F(PassPlanner, TheInitialMarks) {
     EXPECT_EQ(cscalc(), "nnny");
     q.SIMPOSS = false;
 
-    // The levels: a variable with levels values marks its coefficient on
-    // the first pass.
+    // The levels: a variable with levels values marks, on the first pass,
+    // the coefficient its levels name gives (letter case ignored); the
+    // name of a variable without levels values marks nothing.
+    const char* names[] = {"A", "B", "X_L", "D"};
+    for (int c = 1; c <= 4; ++c) t.csnam(c).assign(names[c - 1]);
+    t.vclev(1) = false;
+    t.vclevc(1).assign("B");
     t.vclev(2) = true;
+    t.vclevc(2).assign("x_l");
     dolevl = true;
     EXPECT_EQ(plan(), "");
-    EXPECT_EQ(cscalc(), "ynnn");
+    EXPECT_EQ(cscalc(), "nnyn");
     EXPECT_EQ(plan(Pass::Later), "");
     EXPECT_EQ(cscalc(), "nnnn");
 
@@ -441,6 +447,30 @@ TEST_F(PassPlanner, InternalErrors) {
         EXPECT_EQ(adviceWritten(), c.advice);
         EXPECT_NE(cap.out().find("ZGRFTD"), std::string::npos) << cap.out();
     }
+    // A variable with levels values whose levels name is blank or names no
+    // coefficient (none at all in a model without coefficients).
+    const struct {
+        std::string levelsName;
+        int numcs;
+    } levels[] = {{"", 1}, {"NOSUCH", 1}, {"A", 0}};
+    for (const auto& c : levels) {
+        SCOPED_TRACE(c.levelsName + " of " + std::to_string(c.numcs));
+        load({}, 1);
+        tables::ModelTables& t = tables::rvinc1;
+        t.csnam(1).assign("A");
+        t.NUMCS = c.numcs;
+        t.NUMVC = 1;
+        t.vclev(1) = true;
+        t.vclevc(1).assign(c.levelsName);
+        dolevl = true;
+        cap.clear();
+        const std::string text = "E-Unknown levels coefficient " + c.levelsName;
+        EXPECT_EQ(plan(), std::string(services::trimRight(text)));
+        EXPECT_TRUE(adviceWritten());
+        EXPECT_NE(cap.out().find("ZGRFTD"), std::string::npos) << cap.out();
+        dolevl = false;
+    }
+
     // On post-simulation passes 2 and 3 a further reference of 0 or below
     // is passed over.
     load({{"fm", {1, 0}, 'y'}, {"ds", {1}, 'y'}}, 1);
@@ -470,14 +500,6 @@ TEST_F(PassPlanner, IndexChecks) {
         {"E 2 120", {{"zd", {-3}}}, [](PlanRequest&) {}},
         {"E 2 120", {{"st", {5}}}, [](PlanRequest&) {}, Pass::Preliminary},
         {"E 2 150", {{"wr", {1}}}, [](PlanRequest&) { tables::rvinc5.NUMWR = 0; }},
-        {"E 2 130",
-         {},
-         [](PlanRequest&) {
-             tables::rvinc1.NUMCS = 0;
-             tables::rvinc1.NUMVC = 1;
-             tables::rvinc1.vclev(1) = true;
-             dolevl = true;
-         }},
         {"E 2 140",
          {},
          [](PlanRequest& q) {

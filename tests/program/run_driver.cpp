@@ -31,6 +31,16 @@
 //                                  "data.txt" of three lines left open, and
 //                                  LINES lines of 60 characters on the
 //                                  terminal (and so in the LOG)
+//   output remove|replace open|closed
+//                                  a text output "out.txt" is written, then
+//                                  removed by hand or replaced by another
+//                                  file while it is open (and then closed
+//                                  with keep), or once it is closed (and
+//                                  then opened again to add to it)
+//   close-fails FILE               syncing and closing every file named
+//                                  FILE fail, as on a file system that
+//                                  reports a lost write only then; a data
+//                                  file "data.txt" is written and closed
 //   log remove|replace [delete]    the LOG (the temporary LOG "qvxx1.log")
 //                                  is removed by hand, or replaced by
 //                                  another file; with "delete" the run then
@@ -202,6 +212,45 @@ void fill(const Words& words, CharField errtxt) {
     }
 }
 
+// Writes LINE to the output "out.txt" on UNIT, opened afresh with STATUS
+// when UNIT is 0; answers the unit, or 0 when the open failed.
+int writeOutput(int unit, std::string_view status, const char* line, CharField errtxt) {
+    if (unit == 0) unit = openFile("out.txt", std::string(status), "formatted", 0, errtxt);
+    if (unit != 0) services::qvtowe('f', unit, 'a', line);
+    return unit;
+}
+
+// What another run, or the user, does to the file NAME: removes it, or
+// puts a file of its own in its place.
+void takeAway(const std::string& name, const std::string& how) {
+    std::filesystem::remove(name);
+    if (how == "replace") std::ofstream(name) << "another run's output\n";
+}
+
+void output(const Words& words, CharField errtxt) {
+    int unit = writeOutput(0, "new", "the first write", errtxt);
+    if (unit == 0) return;
+    const bool closed = wordAt(words, 1) == "closed";
+    if (closed) {
+        services::clseq(unit, "keep", errtxt);
+        if (services::isError(errtxt)) return;
+        takeAway("out.txt", wordAt(words, 0));
+        unit = writeOutput(0, "wro", "the second write", errtxt);
+        if (unit == 0) return;
+    } else {
+        takeAway("out.txt", wordAt(words, 0));
+        writeOutput(unit, "wro", "the second write", errtxt);
+    }
+    services::clseq(unit, "keep", errtxt);
+}
+
+void closeFails(CharField errtxt) {
+    const int data = openFile("data.txt", "new", "formatted", 0, errtxt);
+    if (data == 0) return;
+    for (const char* line : {"one", "two", "three"}) services::qvtowe('f', data, 'a', line);
+    services::clseq(data, "keep", errtxt);
+}
+
 void log(const Words& words, CharField errtxt) {
     const std::string name = "qvxx1.log";
     std::filesystem::remove(name);
@@ -243,6 +292,7 @@ int main(int argc, char** argv) {
     services::setCreationInfoReader(headerarray::rcrepw);
 
     if (scenario == "fill") platform::failWritesAfter(wordAt(words, 0), std::atoll(wordAt(words, 1).c_str()));
+    if (scenario == "close-fails") platform::failClosingOf(wordAt(words, 0));
 
     FixedString ident(services::kIdentityLength, kIdentity);
     FixedString errtxt = services::newErrorText();
@@ -261,6 +311,10 @@ int main(int argc, char** argv) {
             openOld(words, errtxt);
         } else if (scenario == "fill") {
             fill(words, errtxt);
+        } else if (scenario == "output") {
+            output(words, errtxt);
+        } else if (scenario == "close-fails") {
+            closeFails(errtxt);
         } else if (scenario == "log") {
             log(words, errtxt);
         } else if (scenario == "duplicates") {

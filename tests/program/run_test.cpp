@@ -287,7 +287,7 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
         {{"-sti", "run.sti"},
          {exact("  **UNABLE TO OPEN FILE 'run.sti'."), kBlank, re("  This may be because .*"), re(".*"),
           re(".*"), re(".*"), re(".*"), re(".*"), kBlank, exact("   (ERROR RETURN FROM ROUTINE: QVPBOP)"),
-          exact("   (E-Unexpected input in non-recovery mode)"), exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")}},
+          exact("   (E-Unable to open Stored-input file)"), exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")}},
     };
     const Expects traces = {exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
                             exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank};
@@ -898,7 +898,7 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
         const Lines out = lines(r.out);
         EXPECT_TRUE(anyLineHolds(out, "  %% Cannot open '" + c.words[3] + "' as a new file:")) << shown(out);
         EXPECT_TRUE(anyLineHolds(out, c.why));
-        EXPECT_TRUE(anyLineHolds(out, "(E-Unexpected input in non-recovery mode)"));
+        EXPECT_TRUE(anyLineHolds(out, "(E-Unable to open log file)"));
         EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
         EXPECT_EQ(fs::status("pipe").type(), fs::file_type::fifo);
         EXPECT_EQ(testing_support::ScratchDir::readFile(full("in.sti")), "bat\n");
@@ -922,13 +922,15 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
     EXPECT_EQ(fs::status("full").type(), fs::file_type::character);
 }
 
-// A LOG removed by hand during the run, or replaced by another file, is
-// not claimed to hold the output; a file that took its name is never
-// deleted by the run, not even when the run deletes its temporary LOG.
+// A LOG removed by hand during the run, or replaced by another file, has
+// lost the run's output: the run says so with its name before the closing
+// lines and ends with an error, and never claims the LOG holds the output;
+// a file that took its name is never deleted by the run, not even when the
+// run deletes its temporary LOG (which loses nothing: the run ends well).
 TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
     struct Case {
         Lines words;
-        bool warned;
+        bool lost;
         std::string left;  // what qvxx1.log holds at the end ("" when gone)
     };
     const std::vector<Case> cases = {
@@ -940,18 +942,309 @@ TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
         SCOPED_TRACE(c.words.back());
         testing_support::ScratchDir own;
         const Outcome r = runChild(RUN_DRIVER_EXE, joinedWords("log", c.words));
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, c.lost ? 1 : 0);
         const Lines out = lines(r.out);
         EXPECT_FALSE(anyLineHolds(out, "Output has also been written to log file"));
         const std::string log = (own.path() / "qvxx1.log").string();
-        if (c.warned) {
-            EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank,
-                                       exact("  %%WARNING. The log file has been removed or replaced during the run:"),
-                                       exact("   its output is lost. (It was '" + log + "'.)")}));
+        if (c.lost) {
+            EXPECT_TRUE(holdsBlock(out, {exact("  %% An output file of this run has been removed or replaced during "
+                                               "the run:"),
+                                         exact("   its output is lost."), exact("   [File is '" + log + "']")}))
+                << shown(out);
+            EXPECT_TRUE(endsWith(out, {kBlank, kTerminated, kBlank}));
+        } else {
+            EXPECT_TRUE(endsWith(out, {kBlank, kCompleted, kBlank}));
         }
         EXPECT_EQ(fs::exists(log), !c.left.empty());
         if (!c.left.empty()) {
             EXPECT_EQ(testing_support::ScratchDir::readFile(log), c.left);
+        }
+    }
+}
+
+// No output of the run replaces a file it reads, whether named on the
+// command line or in the Command file, as typed or by another name of the
+// same file: it is refused before anything is deleted, naming both files,
+// and the run ends with an error saying which file did not open; the input
+// stays byte for byte.
+TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
+    struct Case {
+        Lines words;
+        std::string statement;  // a statement of the Command file, before the data files'
+        std::string refused;    // the name refused
+        std::string error;
+        bool open = false;      // the input is open (it is named so) when the output is refused
+    };
+    const std::vector<Case> cases = {
+        {{"-log", "pulsar_in.har"}, "", "pulsar_in.har", "E-Unable to open log file"},
+        {{"-lon", "./pulsar_in.har"}, "", "./pulsar_in.har", "E-Unable to open log file"},
+        {{"-los", "pulsar_in.har"}, "", "pulsar_in.har", "E-Unable to open log file"},
+        {{"-log", "other.har"}, "", "other.har", "E-Unable to open log file"},
+        {{}, "log file = pulsar_in.har ;", "pulsar_in.har", "E-Unable to open log file"},
+        {{}, "display file = pulsar_in.har ;", "pulsar_in.har", "E-Display file not opened"},
+        {{}, "file POUT = other.har ;", "other.har", "E-File not opened", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement.empty() ? c.words[0] : c.statement);
+        testing_support::ScratchDir own;
+        // A statement naming a data file replaces the data files' own.
+        const bool dataFile = c.statement.starts_with("file ");
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", dataFile ? "" : c.statement + "\n");
+        if (dataFile) own.writeFile("run.cmf", "file PDATA = pulsar_in.har ;\n" + c.statement + "\n");
+        // Another name of the data file.
+        ASSERT_EQ(::link("pulsar_in.har", "other.har"), 0);
+        const std::string input = testing_support::ScratchDir::readFile("pulsar_in.har");
+        Lines words = {"-cmf", "run.cmf"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Outcome r = runChild(PULSAR_EXE, words);
+        EXPECT_EQ(r.status, 1);
+        // A silent run shows nothing: its lines are in the temporary LOG.
+        const Lines out =
+            r.out.empty() ? lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()))
+                          : lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.refused + "' as a new file: it is the same file as")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {wrapped(c.open ? " '" + (own.path() / "pulsar_in.har").string() +
+                                                          "', which this run has open."
+                                                    : " the data file 'pulsar_in.har' of the logical file PDATA, "
+                                                      "which this run reads.")}));
+        if (!c.error.empty()) {
+            EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")}));
+        }
+        EXPECT_TRUE(holdsBlock(out, {kTerminated}));
+        EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
+        EXPECT_EQ(testing_support::ScratchDir::readFile("pulsar_in.har"), input);
+    }
+}
+
+// Nor does an output replace the running program or its Auxiliary files
+// beside it (a run in the program's folder).
+TEST_F(ProgramRun, NoOutputReplacesTheProgramOrItsAuxiliaryFiles) {
+    const fs::path program = fs::canonical(PULSAR_EXE);
+    for (const std::string suffix : {"", ".axs", ".axt"})
+        fs::copy_file(program.string() + suffix, full("pulsar" + suffix));
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+    const std::string statements = testing_support::ScratchDir::readFile(full("pulsar.axs"));
+    const std::string table = testing_support::ScratchDir::readFile(full("pulsar.axt"));
+    const auto size = fs::file_size("pulsar");
+    struct Case {
+        std::string name;
+        std::string what;
+    };
+    const std::vector<Case> cases = {
+        {"pulsar.axt", " the Auxiliary Table file '" + full("pulsar.axt") + "' of the program."},
+        {"./pulsar.axs", " the Auxiliary Statement file '" + full("pulsar.axs") + "' of the program."},
+        {"pulsar", " the program '" + full("pulsar") + "', which is running."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = runChild(full("pulsar"), {"-cmf", "run.cmf", "-log", c.name});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.name + "' as a new file: it is the same file as")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {wrapped(c.what)}));
+        EXPECT_TRUE(holdsBlock(out, {exact("   (E-Unable to open log file)")}));
+        fs::remove(full("qvxx1.log"));
+    }
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("pulsar.axs")), statements);
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("pulsar.axt")), table);
+    EXPECT_EQ(fs::file_size("pulsar"), size);
+    // The copy still runs.
+    EXPECT_EQ(runChild(full("pulsar"), {"-cmf", "run.cmf"}).status, 0);
+}
+
+// A file that another run is writing (it holds the file's lock) is not
+// replaced: the run says it cannot write the new file, ends with an
+// error, and the file stays as the other run left it.
+TEST_F(ProgramRun, AFileAnotherRunHoldsIsNotReplaced) {
+    struct Case {
+        std::string file;
+        Lines words;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"pulsar_out.txt", {}, "E-File not opened"},
+        {"run.log", {"-log", "run.log"}, "E-Unable to open log file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testing_support::ScratchDir own;
+        own.writeFile(c.file, "another run's output\n");
+        testing_support::FileLock lock(c.file);
+        ASSERT_TRUE(lock.take());
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", "! comments only\n");
+        Lines words = {"-cmf", "run.cmf"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Outcome r = runChild(PULSAR_EXE, words);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("  **UNABLE TO OPEN NEW FILE '" + c.file + "'."),
+                                     exact("  Unable to write to new file"), exact(" " + c.file),
+                                     exact("  Is this file open in another application or"),
+                                     exact("  is writing not permitted in this directory?")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")}));
+        EXPECT_EQ(testing_support::ScratchDir::readFile(c.file), "another run's output\n");
+    }
+}
+
+// A text output removed, or replaced by another file, between two writes
+// of the run (while it is open, or between its close and its reopening to
+// add to it) has lost the run's output: the run names it and ends with an
+// error, before its closing lines; the other file is left as it is, and
+// nothing is appended to it.
+TEST_F(ProgramRun, AnOutputRemovedOrReplacedDuringTheRunFailsIt) {
+    for (const std::string how : {"remove", "replace"}) {
+        for (const std::string when : {"open", "closed"}) {
+            SCOPED_TRACE(how + " " + when);
+            testing_support::ScratchDir own;
+            const Outcome r = runChild(RUN_DRIVER_EXE, {"output", how, when});
+            EXPECT_EQ(r.status, 1);
+            const Lines out = lines(r.out);
+            const std::size_t lost =
+                lineHolding(out, "%% An output file of this run has been removed or replaced during the run:");
+            EXPECT_LT(lost, out.size()) << shown(out);
+            EXPECT_TRUE(holdsBlock(out, {exact("   its output is lost."),
+                                         exact("   [File is '" + (own.path() / "out.txt").string() + "']"),
+                                         kBlank, exact("   (ERROR RETURN FROM ROUTINE: " +
+                                                       std::string(when == "open" ? "CLFILE" : "OPSEQ2") + ")"),
+                                         exact("   (E-Output file lost)")}));
+            EXPECT_LT(lost, lineHolding(out, "(The program terminated with an error.)"));
+            EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+            const std::string file = (own.path() / "out.txt").string();
+            EXPECT_EQ(fs::exists(file), how == "replace");
+            if (how == "replace") {
+                EXPECT_EQ(testing_support::ScratchDir::readFile(file), "another run's output\n");
+            }
+        }
+    }
+}
+
+// A run that fails after making its EL2 scratch file (here, the EXS or the
+// INF scratch file cannot be made: a folder has its name) deletes the
+// scratch files it made, as a run that ends normally does.
+TEST_F(ProgramRun, AFailedRunLeavesNoScratchFiles) {
+    struct Case {
+        std::string folder;
+        std::string error;
+    };
+    const std::vector<Case> cases = {{"run.exs", "E-Unable to open EXS file"}, {"run.inx", "E-Unable to open INF file"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        testing_support::ScratchDir own;
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", "! comments only\n");
+        fs::create_directory(c.folder);
+        const Outcome r = runChild(PULSAR_EXE, {"-cmf", "run.cmf"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(holdsBlock(lines(r.out), {exact("   (" + c.error + ")")})) << r.out;
+        for (const std::string scratchFile : {"run.el2", "run.exs", "run.inx"}) {
+            if (scratchFile != c.folder) EXPECT_FALSE(fs::exists(own.path() / scratchFile)) << scratchFile;
+        }
+        EXPECT_TRUE(fs::is_directory(own.path() / c.folder));
+    }
+}
+
+// A lost write that the file system reports only at the close: for the
+// LOG it shows when the LOG is checked before the closing lines, which
+// then say the run failed (the LOG, whose write failed, is not claimed to
+// be complete); for another file the failed close names the file. Either
+// way the exit status is 1.
+TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
+    {
+        const Outcome r = driver("close-fails", {"qvxx1.log"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        const std::size_t named = lineHolding(out, "[File is '" + full("qvxx1.log") + "']");
+        EXPECT_LT(named, out.size()) << shown(out);
+        EXPECT_LT(lineHolding(out, "** ERROR during write to unit number"), named);
+        EXPECT_LT(named, lineHolding(out, "(The program terminated with an error.)"));
+        EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+        EXPECT_FALSE(anyLineHolds(out, "ERROR closing"));
+        // The LOG, whose write failed, takes no closing lines.
+        EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));
+        fs::remove(full("qvxx1.log"));
+    }
+    {
+        const Outcome r = driver("close-fails", {"data.txt"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {re("    \\*\\* ERROR closing file attached to unit number +[0-9]+\\."),
+                                     exact("   [File is '" + full("data.txt") + "']"),
+                                     exact("       (IOSTAT value is      5.)")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   (E-Error closing unit)")}));
+        EXPECT_TRUE(holdsBlock(out, {kTerminated}));
+    }
+}
+
+// Standard output a pipe whose reader has gone: the run is not killed; its
+// first terminal line that cannot be written is reported in the LOG file,
+// and the run ends with an error, exit status 1.
+TEST_F(ProgramRun, AClosedPipeOnStandardOutputEndsTheRunWithAnError) {
+    const Outcome r = testing_support::runChildIntoClosedPipe(RUN_DRIVER_EXE, {"warnings", "0"});
+    EXPECT_EQ(r.status, 1);
+    const Lines log = fileLines("qvxx1.log");
+    EXPECT_TRUE(holdsBlock(log, {exact("   **ERROR during write to unit *"),
+                                 exact("      (IOSTAT value is           32.)")}))
+        << shown(log);
+    EXPECT_TRUE(holdsBlock(log, {exact("   (E-WRITE ERROR in QVTOW)")}));
+    EXPECT_TRUE(holdsBlock(log, {kTerminated}));
+    EXPECT_TRUE(endsWith(log, logEnd()));
+}
+
+// A Command file in a folder where no file can be made: the EL2 scratch
+// file named after it cannot be made, and the report says where and why.
+TEST_F(ProgramRun, TheScratchFileOfAReadOnlyFolderIsNamedWithTheReason) {
+    testing_support::SmallTmpfs folder("ro", "64k");
+    if (!folder.mounted()) GTEST_SKIP() << folder.why();
+    testing_support::writeRunnableCommandFile(folder.path(), "run.cmf", "! comments only\n");
+    ASSERT_TRUE(folder.makeReadOnly());
+    const Outcome r = pulsar({"-cmf", "ro/run.cmf"});
+    EXPECT_EQ(r.status, 1);
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(holdsBlock(out, {exact("      (IOSTAT value is 30.)"), kBlank, exact(" %% Lahey error message is:"),
+                                 exact(" Read-only file system")}))
+        << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {exact("  %% Unable to create the scratch file"),
+                                 wrapped(" '" + (folder.path() / "run.el2").string() + "'"),
+                                 wrapped(" in the folder '" + folder.path().string() + "'.")}))
+        << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {exact("   (E-EL2UN not open)")}));
+}
+
+// A file statement without a file name names no file, and is refused with
+// the statement; an existing output that may not be written (read-only)
+// is not replaced. Either way no file is made or changed.
+TEST_F(ProgramRun, EmptyAndReadOnlyOutputNamesAreRefused) {
+    struct Case {
+        std::string statements;
+        bool readOnlyOutput;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"file PDATA = pulsar_in.har ;\nfile POUT = ;\n", false, "E-No file name in \"file\" statement"},
+        {testing_support::kDataFileStatements, true, "E-File not opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        testing_support::ScratchDir own;
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", "");
+        own.writeFile("run.cmf", c.statements);
+        if (c.readOnlyOutput) {
+            own.writeFile("pulsar_out.txt", "read-only\n");
+            fs::permissions("pulsar_out.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        }
+        const Outcome r = runChild(PULSAR_EXE, {"-cmf", "run.cmf"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")})) << shown(out);
+        EXPECT_FALSE(fs::exists(own.path() / ";"));
+        if (c.readOnlyOutput) {
+            EXPECT_TRUE(holdsBlock(out, {exact("  Unable to write to new file"), exact(" pulsar_out.txt")}));
+            EXPECT_EQ(testing_support::ScratchDir::readFile("pulsar_out.txt"), "read-only\n");
+        } else {
+            EXPECT_FALSE(fs::exists(own.path() / "pulsar_out.txt"));
         }
     }
 }

@@ -27,8 +27,8 @@ using testing_support::shown;
 
 namespace {
 
-const std::string kCompleted = "  (The program has completed without error.)";
-const std::string kTerminated = "  (The program terminated with an error.)";
+const std::string kCompletedLine = "  (The program has completed without error.)";
+const std::string kTerminatedLine = "  (The program terminated with an error.)";
 
 class StartUp : public ::testing::Test {
 protected:
@@ -96,7 +96,7 @@ TEST_F(StartUp, RefusedProgramOptions) {
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
         EXPECT_TRUE(holdsBlock(out, ownErrorEnd(c.error))) << shown(out);
-        EXPECT_LT(lineHolding(out, "ROUTINE: ZGPROG"), lineHolding(out, kTerminated));
+        EXPECT_LT(lineHolding(out, "ROUTINE: ZGPROG"), lineHolding(out, kTerminatedLine));
         EXPECT_EQ(lineHolding(out, "internal"), out.size());
         // The run stopped before the options menu and the Command file.
         EXPECT_EQ(lineHolding(out, "PROGRAM OPTIONS"), out.size());
@@ -128,7 +128,7 @@ TEST_F(StartUp, AcceptedProgramOptions) {
         const Outcome r = withOptions({c.word});
         EXPECT_EQ(r.status, 0);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, {exact(kCompleted)})) << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact(kCompletedLine)})) << shown(out);
         const std::size_t notes = std::count_if(out.begin(), out.end(), [](const std::string& l) {
             return l.find("command line)]") != std::string::npos;
         });
@@ -152,7 +152,7 @@ TEST_F(StartUp, TransposeWithBR28IsRefused) {
                                  exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
                                  exact("   (E-Cannot LU decomp tranpose if using BR28)")}))
         << shown(out);
-    EXPECT_TRUE(holdsBlock(out, {exact(kTerminated)}));
+    EXPECT_TRUE(holdsBlock(out, {exact(kTerminatedLine)}));
 }
 
 // Options menu answered from a Stored-input file: a report file chosen
@@ -194,7 +194,7 @@ TEST_F(StartUp, ARunWithoutACommandFile) {
     const Outcome r = pulsar({"-sti", "run.sti"});
     EXPECT_EQ(r.status, 0);
     const Lines out = lines(r.out);
-    EXPECT_TRUE(holdsBlock(out, {exact(kCompleted)})) << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {exact(kCompletedLine)})) << shown(out);
     EXPECT_EQ(lineHolding(out, "Reading the Command file"), out.size());
     EXPECT_LT(lineHolding(out, "pulsar.axt"), out.size());
 }
@@ -213,7 +213,7 @@ TEST_F(StartUp, TheMemoryProbeFollowsTheDebugOptions) {
     EXPECT_LT(set, start);
     EXPECT_LT(start, lineHolding(out, "pulsar.axs"));
     EXPECT_LT(lineHolding(out, "pulsar.axt"), end);
-    EXPECT_LT(end, lineHolding(out, kCompleted));
+    EXPECT_LT(end, lineHolding(out, kCompletedLine));
 }
 
 }  // namespace

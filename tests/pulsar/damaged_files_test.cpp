@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pulsar_testing::Lines;
+using pulsar_testing::linesText;
 
 std::string bytesOf(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -144,19 +145,13 @@ bool holds(const Lines& log, const std::string& text) {
     return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
-std::string joined(const Lines& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-}
-
 TEST_P(DamagedFiles, StopTheRunNamingTheFile) {
     const Case& c = GetParam();
     int status = -1;
     const Lines log = runDamaged(c, status);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(lastErrorText(log), c.error) << joined(log);
+    EXPECT_EQ(lastErrorText(log), c.error) << linesText(log);
     // The damaged file named as the one whose contents are not as expected
     // (on the line that says so, or the next, which names the second of
     // two files that disagree).
@@ -165,13 +160,13 @@ TEST_P(DamagedFiles, StopTheRunNamingTheFile) {
     });
     const bool named = says != log.end() && (says->find("/" + c.file + "'") != std::string::npos ||
                                              (says + 1 != log.end() && (says + 1)->find("/" + c.file + "'") != std::string::npos));
-    EXPECT_TRUE(named) << joined(log);
+    EXPECT_TRUE(named) << linesText(log);
     // Put down to the file once.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& l) { return l.find("%% The contents of the file") != std::string::npos; }),
               1)
-        << joined(log);
-    EXPECT_TRUE(holds(log, c.detail)) << joined(log);
+        << linesText(log);
+    EXPECT_TRUE(holds(log, c.detail)) << linesText(log);
     EXPECT_TRUE(holds(log, "(The program terminated with an error.)"));
 }
 

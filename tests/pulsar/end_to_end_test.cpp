@@ -1,7 +1,9 @@
 // Whole runs of pulsar as a child in a scratch folder: the full example
-// against every golden file, start.cmf, the extra pass of "-deb=161" and
-// the variants that pulsargen writes, each with the lines its LOG must hold
-// (in order), the texts it must not hold, its exit status and its CVL file.
+// against every golden file, start.cmf, the extra pass of "-deb=161" (with
+// its display, on the Display file's running sequence of pages), the
+// variants that pulsargen writes, each with the lines its LOG must hold
+// (in order), the texts it must not hold, its exit status and its CVL file,
+// and the system-initiated coefficients on the CVL file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pulsar_testing::Lines;
+using pulsar_testing::linesText;
 using testing_support::Outcome;
 
 const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
@@ -25,12 +28,6 @@ const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
 Lines fileLines(const fs::path& path) {
     if (!fs::exists(path)) return {};
     return pulsar_testing::textLines(testing_support::ScratchDir::readFile(path.string()));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
 }
 
 // The number of LOG lines holding TEXT.
@@ -55,7 +52,7 @@ protected:
     // LINES (of the file NAME) hold IN_ORDER and none of ABSENT.
     static void expectLines(const std::string& name, const Lines& lines, const Lines& inOrder, const Lines& absent) {
         const std::vector<std::string> found = pulsar_testing::compareLog(name, lines, inOrder, absent);
-        EXPECT_TRUE(found.empty()) << joined(found) << "--- " << name << ":\n" << joined(lines);
+        EXPECT_TRUE(found.empty()) << linesText(found) << "--- " << name << ":\n" << linesText(lines);
     }
     static void expectLog(const Lines& log, const Lines& inOrder, const Lines& absent) {
         expectLines("pulsar.log", log, inOrder, absent);
@@ -65,7 +62,7 @@ protected:
     static void expectArrays(const std::string& name, const Lines& spec) {
         ASSERT_TRUE(fs::exists(name)) << name;
         const std::vector<std::string> found = pulsar_testing::compareCvl(name, spec);
-        EXPECT_TRUE(found.empty()) << joined(found);
+        EXPECT_TRUE(found.empty()) << linesText(found);
     }
 
     testing_support::ScratchDir scratch;
@@ -78,7 +75,7 @@ TEST_F(PulsarEndToEnd, TheFullExampleMatchesEveryGoldenFile) {
     for (const char* name : {"pulsar.log", "pulsar_out.txt", "pulsar.dis", "pulsar.cvl"})
         EXPECT_TRUE(fs::exists(name)) << name;
     const std::vector<std::string> found = pulsar_testing::compareRun(scratch.path(), kGolden);
-    EXPECT_TRUE(found.empty()) << joined(found);
+    EXPECT_TRUE(found.empty()) << linesText(found);
 }
 
 TEST_F(PulsarEndToEnd, StartReadsComputesWritesAndDisplaysWithoutACvlFile) {
@@ -104,13 +101,84 @@ TEST_F(PulsarEndToEnd, TheExtraPassReadsNothingAgainAndKeepsTheCvlFile) {
               {"[Doing extra pass to get updated coefficient values", "from this solution.]",
                "--->  Beginning the reads, formulas (etc).", "(The program has completed without error.)"},
               {});
-    EXPECT_EQ(countHolding(log, "--->  Beginning the reads, formulas (etc)."), 2u) << joined(log);
+    EXPECT_EQ(countHolding(log, "--->  Beginning the reads, formulas (etc)."), 2u) << linesText(log);
     // The extra pass's plan marks no read, formula or range test.
     EXPECT_EQ(countHolding(log, "Reading 'V03'"), 1u);
     EXPECT_EQ(countHolding(log, "Reading 'TMSK_NUM'"), 1u);
     EXPECT_EQ(countHolding(log, " Formula for"), 2u);
     EXPECT_EQ(countHolding(log, "(Checking that values"), 2u);
     expectArrays("pulsar.cvl", goldenCvl());
+}
+
+// With displays at all steps (DWS) the extra pass displays TMSK_L again.
+// The Display file is one running sequence of pages: the second display
+// does not fit on the first page and starts page 2 with its heading, and
+// no page holds more lines than the page length.
+TEST_F(PulsarEndToEnd, TheSecondDisplayContinuesTheRunningSequenceOfPages) {
+    testing_support::copyExample(scratch.path());
+    scratch.writeFile("twice.cmf", testing_support::ScratchDir::readFile("pulsar.cmf") + "DWS = yes ;\n");
+    const Outcome r = testing_support::runChild(testing_support::pulsarProgram(), {"-cmf", "twice.cmf", "-deb=161"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(countHolding(fileLines("pulsar.log"), "Displaying 'TMSK_L'"), 2u);
+    const Lines dis = fileLines("pulsar.dis");
+    std::vector<std::size_t> titles, pageStarts;
+    for (std::size_t i = 0; i < dis.size(); ++i) {
+        if (dis[i].find("Display of (all of) 'TMSK_L") != std::string::npos) titles.push_back(i);
+        if (dis[i].find("Page ") != std::string::npos && dis[i].find(" of this Display file") != std::string::npos)
+            pageStarts.push_back(i);
+    }
+    ASSERT_EQ(titles.size(), 2u) << linesText(dis);
+    ASSERT_EQ(pageStarts.size(), 1u) << linesText(dis);
+    const std::size_t page2 = pageStarts.front();
+    EXPECT_NE(dis[page2].find("Page 2 of this Display file"), std::string::npos) << dis[page2];
+    EXPECT_LT(titles[0], page2);
+    EXPECT_GT(titles[1], page2);
+    // The page heading: its rule of dashes under the page line.
+    ASSERT_LT(page2 + 1, dis.size());
+    EXPECT_NE(dis[page2 + 1].find(std::string(76, '-')), std::string::npos) << dis[page2 + 1];
+    // No page, from a form feed to the next, longer than the page length
+    // of 58 lines.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= dis.size(); ++i) {
+        if (i < dis.size() && dis[i].find('\f') == std::string::npos) continue;
+        EXPECT_LE(i - start, 58u) << "the page from line " << start + 1 << "\n" << linesText(dis);
+        start = i;
+    }
+}
+
+// A model whose main part is its first 10 coefficients (the set mappings
+// and READs 1 to 8): with "CVL system_coefficients = yes" the CVL file
+// holds every coefficient, those past the main part read for it too;
+// without the statement only the main part.
+TEST_F(PulsarEndToEnd, SystemInitiatedCoefficientsOnTheCvlFile) {
+    const std::string program =
+        testing_support::writeGenerated(scratch.path(), {"--variant", "system-coefficients"});
+    auto headers = [](int last) {
+        std::string line = "headers";
+        for (int k = 1; k <= last; ++k) line += (k < 10 ? " 000" : " 00") + std::to_string(k);
+        return line;
+    };
+    Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectLog(fileLines("pulsar.log"),
+              {"(Will write system-initiated coefficients to CVL file.)", "Reading 'V22'",
+               "(The program has completed without error.)"},
+              {});
+    expectArrays("pulsar.cvl", {headers(26), "values LCNH 26",
+                                "values 0011 1101 1102 1103 1104 1105 1106 1107 1108 1109 1110 1111 1112",
+                                "values 0022 2201 2202 2203 2204 2205 2206 2207 2208 2209 2210 2211 2212"});
+
+    std::string main = testing_support::ScratchDir::readFile("pulsar.cmf");
+    const std::string statement = "CVL system_coefficients = yes ;\n";
+    main.erase(main.find(statement), statement.size());
+    main.replace(main.find("pulsar.cvl"), std::string("pulsar.cvl").size(), "main.cvl");
+    main.replace(main.find("pulsar.log"), std::string("pulsar.log").size(), "main.log");
+    scratch.writeFile("main.cmf", main);
+    r = testing_support::runPulsar(program, "main.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    expectLog(fileLines("main.log"), {"(The program has completed without error.)"},
+              {"nowhere Reading 'V22'", "nowhere system-initiated"});
+    expectArrays("main.cvl", {headers(10), "values LCNH 10"});
 }
 
 // One variant: its LOG lines in order, the texts no line may hold, lines
@@ -216,7 +284,7 @@ TEST_P(PulsarVariant, GivesItsExpectedResults) {
     const Lines all = fileLines("pulsar.log");
     expectLog(all, c.inOrder, c.absent);
     for (const std::vector<std::string>& parts : c.together)
-        EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << joined(all);
+        EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << linesText(all);
     EXPECT_EQ(fs::exists("pulsar.cvl"), c.cvl);
     if (c.cvl && !c.cvlSpec.empty()) expectArrays("pulsar.cvl", c.cvlSpec);
     if (!c.output) return;

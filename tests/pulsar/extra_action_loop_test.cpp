@@ -1,7 +1,8 @@
 // The extra-action loop on the example's tables: EXS files written by the
 // test with the typed record lists, read back by the loop on the
 // preliminary pass and on pass 1, with a set, a subset and a transfer of
-// the extra statements added to the tables by hand.
+// the extra statements added to the tables by hand, and two displays on
+// the Display file's running sequence of pages.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "tables/stores/value_stores.h"
 #include "tests/pulsar/example_sets.h"
 #include "tests/pulsar/har_contents.h"
+#include "tests/pulsar/read_write_records.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/records.h"
 
@@ -209,6 +211,40 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     pulsar_testing::HarFile updated((scratch.path() / "pulsar_upd.har").string());
     EXPECT_EQ(updated.headers(), std::vector<std::string>{"V003"});
     statements::ssdaac(err);
+}
+
+// Two displays of TMSK_L among the extra actions, on pass 1: the Display
+// file's page number and the lines used on its page are carried from the
+// first display to the second and kept for the rest of the run, so the
+// second display, which does not fit on the first page, starts page 2.
+TEST_F(ExtraActionLoop, DisplaysContinueTheDisplayFilesPages) {
+    prepare();
+    read_write_testing::Action display = read_write_testing::displayOf();
+    display.obname = "TMSK_L";
+    RecordList group = read_write_testing::recordsOf(display);
+    group.insert(group.begin(), code("3t"));
+    exsFile(joined({group, group, {code("dn")}}));
+    int& unit = command::runFileUnit(command::unit::kDisplay);
+    services::qvunit("new", unit, err);
+    const std::string path = (scratch.path() / "run.dis").string();
+    ASSERT_EQ(platform::openFile(unit, path, platform::FileKind::Formatted, platform::OpenStatus::Replace), 0);
+    program::zgdspi = {80, 58, 6, 1, 15};
+    pass(false);
+    plan('y');
+    const tables::RunTables& r = tables::rvinc5;
+    statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
+    ASSERT_EQ(err.trimmed(), "");
+    const Next next = loop();
+    const program::DisplayNumbers kept = program::zgdspi;
+    program::zgdspi = {};
+    platform::closeUnit(unit);
+    statements::ssdaac(err);
+    ASSERT_EQ(next, Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(kept.Member4, 2);
+    EXPECT_GT(kept.Member5, 0);
+    EXPECT_LT(kept.Member5, 58);
+    const std::string shown = testing_support::ScratchDir::readFile(path);
+    EXPECT_NE(shown.find("Page 2 of this Display file"), std::string::npos) << shown;
 }
 
 // An EXS file of "dn" alone: one record read.

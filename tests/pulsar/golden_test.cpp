@@ -31,10 +31,10 @@ namespace fs = std::filesystem;
 using pulsar_testing::Lines;
 using pulsar_testing::textLines;
 
-const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
+const fs::path kGoldenFolder = PULSAR_GOLDEN_FOLDER;
 
 Lines goldenLines(const std::string& name) {
-    return textLines(testing_support::ScratchDir::readFile((kGolden / name).string()));
+    return textLines(testing_support::ScratchDir::readFile((kGoldenFolder / name).string()));
 }
 
 void writeLines(const fs::path& path, const Lines& lines) {
@@ -82,8 +82,8 @@ protected:
     // Copies the golden text file NAME (and its rules) into the test's golden
     // folder, and its run copy, changed by CHANGE, into the run folder.
     void place(const std::string& name, const std::function<void(RunCopy&)>& change = {}) {
-        fs::copy_file(kGolden / name, golden / name);
-        if (fs::exists(kGolden / (name + ".absent"))) fs::copy_file(kGolden / (name + ".absent"), golden / (name + ".absent"));
+        fs::copy_file(kGoldenFolder / name, golden / name);
+        if (fs::exists(kGoldenFolder / (name + ".absent"))) fs::copy_file(kGoldenFolder / (name + ".absent"), golden / (name + ".absent"));
         RunCopy c = runCopy(goldenLines(name), fs::path(name).extension() == ".log");
         if (change) change(c);
         writeLines(run / name, c.lines);
@@ -301,7 +301,7 @@ protected:
         services::FixedString err = services::newErrorText();
         writeCvlFromSpec((run / "pulsar.cvl").string(), spec, err);
         EXPECT_EQ(err.trimmed(), "");
-        fs::copy_file(kGolden / "pulsar.cvl.txt", golden / "pulsar.cvl.txt", fs::copy_options::overwrite_existing);
+        fs::copy_file(kGoldenFolder / "pulsar.cvl.txt", golden / "pulsar.cvl.txt", fs::copy_options::overwrite_existing);
         return compare();
     }
     // Replaces the first line of SPEC that begins with START by LINE.

@@ -4,6 +4,8 @@
 // work arrays with their length checks, and the hooks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -70,9 +72,12 @@ TEST_F(PulsarModel, TheInitialValueIsTruncatedForIntegerCoefficients) {
         float value;
         std::int32_t integer;
     };
+    // Zero start values are there already in the zeroed arrays, except -0
+    // for a real coefficient.
     for (const Case& c : std::vector<Case>{{2.7f, 2}, {-2.7f, -2}, {3.0e10f, std::numeric_limits<std::int32_t>::max()},
                                            {-3.0e10f, std::numeric_limits<std::int32_t>::min()},
-                                           {std::numeric_limits<float>::quiet_NaN(), 0}}) {
+                                           {std::numeric_limits<float>::quiet_NaN(), 0}, {0.0f, 0}, {-0.0f, 0},
+                                           {0.5f, 0}}) {
         SCOPED_TRACE(c.value);
         freeAll();
         command::zgincf = {true, c.value};
@@ -85,9 +90,35 @@ TEST_F(PulsarModel, TheInitialValueIsTruncatedForIntegerCoefficients) {
                 EXPECT_NE(v, v);
             } else {
                 EXPECT_EQ(v, c.value);
+                EXPECT_EQ(std::signbit(v), std::signbit(c.value));
             }
         }
     }
+}
+
+// The model hands the library a coefficient's own array with its extents.
+TEST_F(PulsarModel, TheArrayOfACoefficientAsTheModelHoldsIt) {
+    ssz(3) = 3;
+    ssz(6) = 5;
+    ssz(11) = 4;
+    statements::CoefficientArray a;
+    EXPECT_FALSE(statements::coefficientArray(4, a));  // not allocated
+    for (int n : {1, 4}) statements::ssal1c(n, 14, ssz, err);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_TRUE(statements::coefficientArray(4, a));
+    EXPECT_FALSE(a.integer);
+    EXPECT_EQ(a.extents, (std::array<std::int64_t, 7>{3, 5, 2, 1, 1, 1, 1}));
+    ASSERT_EQ(a.reals.size(), 30u);
+    EXPECT_TRUE(a.integers.empty());
+    a.reals[21] = 7.5f;  // element (1, 3, 2), first index fastest
+    EXPECT_EQ(realsOut(4, 30)[21], 7.5f);
+    ASSERT_TRUE(statements::coefficientArray(1, a));
+    EXPECT_TRUE(a.integer);
+    EXPECT_EQ(a.extents, (std::array<std::int64_t, 7>{4, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(a.integers.size(), 4u);
+    EXPECT_TRUE(a.reals.empty());
+    EXPECT_FALSE(statements::coefficientArray(0, a));
+    EXPECT_FALSE(statements::coefficientArray(27, a));
 }
 
 TEST_F(PulsarModel, PostSimulationCoefficientsAreNotAllocated) {

@@ -27,7 +27,8 @@ using Strings = std::vector<std::string>;
 std::string bytesOf(const fs::path& path) { return testing_support::ScratchDir::readFile(path.string()); }
 
 const Strings kVariants{"range-fatal", "range-warn",   "name-digit", "name-dup",  "not-onto", "not-codomain",
-                        "cor-fatal",   "cor-warn",     "text-read",  "text-read-bad", "gams", "har-write"};
+                        "cor-fatal",   "cor-warn",     "text-read",  "text-read-bad", "gams", "har-write",
+                        "system-coefficients"};
 
 class Pulsargen : public ha_testing::HeaderArrayTest {
 protected:
@@ -284,9 +285,14 @@ TEST_F(Pulsargen, TheVariantsChangeTheAuxiliaryFiles) {
     EXPECT_EQ(t.wrhd, Strings{"THAT"});
     EXPECT_EQ(argumentsOf(description, "wr", 26), (Args{2, "h", "THAT"}));
 
+    EXPECT_EQ(t.nucs, 26);
+    with(Variant::SystemCoefficients);
+    EXPECT_EQ(t.nucs, 10);
+
     for (const std::string& name : kVariants)
         EXPECT_EQ(pulsargen::changesAuxiliaryFiles(*pulsargen::variantNamed(name)),
-                  name == "text-read" || name == "text-read-bad" || name == "gams" || name == "har-write")
+                  name == "text-read" || name == "text-read-bad" || name == "gams" || name == "har-write" ||
+                      name == "system-coefficients")
             << name;
 }
 

@@ -5,6 +5,11 @@
 // the checks of the records and the executor's own errors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <utility>
+
+#include "platform/memory.h"
+
 #include "tests/pulsar/read_write_fixture.h"
 
 namespace {
@@ -217,6 +222,77 @@ TEST_F(ReadWriteExecutor, AnOptionalHeaderMissingReadsNothing) {
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
 }
 
+// A whole read of a real coefficient from a Header Array file goes into the
+// model's array: the value store is not grown for it, and a work vector is
+// taken only when the array on the file has another shape than the
+// coefficient (dimensions of size 1 apart), at the size that needs.
+TEST_F(ReadWriteExecutor, AWholeReadGoesStraightIntoTheModelsArray) {
+    prepare();
+    // V05 over TRAD_COMM (3), PRD (4), RGN (2).
+    std::vector<float> v05(24);
+    for (std::size_t i = 0; i < v05.size(); ++i) v05[i] = static_cast<float>(i) / 4;
+    // The value store as a run has it before the read, at its smallest if
+    // nothing had it yet (a read allocates that much in any case).
+    if (!tables::rvinc4.rcmem.allocated()) tables::allrcm("p", 2, err);
+    ASSERT_EQ(err.trimmed(), "");
+    const std::int32_t storeBefore = tables::rvinc4.DRCMEM;
+    ASSERT_LT(storeBefore, 24);
+    const std::string exact = realFile("exact.har", "V005", {3, 4, 2, 1, 1, 1, 1}, v05);
+    const std::string other = realFile("other.har", "V005", {3, 1, 4, 1, 2, 1, 1}, v05);
+    for (const auto& [path, workTaken] : {std::pair{exact, false}, std::pair{other, true}}) {
+        SCOPED_TRACE(path);
+        setValues(5, std::vector<float>(24, -1.0f));
+        dataFile(path);
+        {
+            // No allocation of the coefficient's size can be had.
+            platform::AllocationOverride refused({.byteLimit = 24 * 4 - 1});
+            const std::string e = one(readOfV(5, {2, 6, 1}, "V005"), 1);
+            EXPECT_EQ(e, workTaken ? "E-Insufficient memory" : "") << cap.out();
+        }
+        EXPECT_EQ(values(5), workTaken ? std::vector<float>(24, -1.0f) : v05);
+        EXPECT_EQ(tables::rvinc4.DRCMEM, storeBefore);
+        dataFile(path);
+        ASSERT_EQ(one(readOfV(5, {2, 6, 1}, "V005"), 1), "") << cap.out();
+        EXPECT_EQ(values(5), v05);
+        EXPECT_EQ(tables::rvinc4.DRCMEM, storeBefore);
+        EXPECT_FALSE(tables::qvrwk.rwork.allocated());
+    }
+}
+
+// A whole read into the model's array makes every check the read through
+// the value store makes (the same read of all elements, ACTP "c" without a
+// fixed element, goes through the store): the same error and messages.
+TEST_F(ReadWriteExecutor, AWholeReadIntoTheModelChecksAsAReadThroughTheStore) {
+    prepare();
+    struct Case {
+        const char* what;
+        std::array<int, 7> dims;
+        std::uintmax_t cut;  // bytes cut off the end of the file
+    };
+    const Case cases[] = {
+        {"wrong dimensions", {4, 3, 2, 1, 1, 1, 1}, 0},
+        {"too few values", {3, 4, 1, 1, 1, 1, 1}, 0},
+        {"short file", {3, 4, 2, 1, 1, 1, 1}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> v(static_cast<std::size_t>(c.dims[0] * c.dims[1] * c.dims[2]), 2.5f);
+        const std::string path = realFile(std::string(c.what) + ".har", "V005", c.dims, v);
+        if (c.cut > 0) std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cut);
+        std::vector<std::string> outcomes;
+        for (const char actp : {'s', 'c'}) {
+            dataFile(path);
+            Action a = readOfV(5, {2, 6, 1}, "V005", actp);
+            a.ieint = {0, 0, 0};
+            cap.clear();
+            const std::string e = one(a, 1);
+            EXPECT_TRUE(services::isError(e)) << e;
+            outcomes.push_back(e + "\n" + cap.out());
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+    }
+}
+
 TEST_F(ReadWriteExecutor, AFixedArgumentFillsItsSlice) {
     prepare();
     // V04 over FCT (2), PRD (4), RGN (2): element 3 of PRD read.
@@ -255,12 +331,14 @@ TEST_F(ReadWriteExecutor, ASubsetMappedReadOfTheFullSetsIsASizeMismatch) {
     EXPECT_EQ(got[12], 10);
 }
 
+// The labelling is checked once the values are read, here straight into
+// the model's array; the error ends the run.
 TEST_F(ReadWriteExecutor, CheckOnReadFatal) {
     prepare("cor-fatal");
     ASSERT_EQ(groups(false), "");
     statements::ReadWriteContext c = context(1);
     EXPECT_TRUE(services::isError(execute(c))) << cap.out();
-    EXPECT_EQ(values(3), std::vector<float>(4, 0.0f));
+    EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
 }
 
 TEST_F(ReadWriteExecutor, CheckOnReadWarning) {
@@ -348,6 +426,49 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     command::rdti = command::RdtWorkFile{};
     platform::closeUnit(input);
     platform::closeUnit(rdt);
+}
+
+// A terminal read of a run from a Command file without a Stored-input file,
+// its LOG taking the output alone ("log only"): the LOG is switched to
+// terminal and LOG before the progress line, so that the whole dialogue,
+// "Reading" line included, is both shown and recorded; after the read the
+// LOG takes the output alone again.
+TEST_F(ReadWriteExecutor, ATerminalReadUnderLogOnlyIsShownAndRecorded) {
+    prepare();
+    char savedMode = 'n';
+    int savedUnit = 0;
+    bool savedCommandFile = false;
+    services::qvlog(savedMode, savedUnit, err);
+    services::qvcmdf(savedCommandFile, err);
+    const std::string logPath = (scratch.path() / "run.log").string();
+    int log = 0;
+    services::qvunit("new", log, err);
+    ASSERT_EQ(platform::openFile(log, logPath, platform::FileKind::Formatted, platform::OpenStatus::Replace), 0);
+    services::qvslog(true, log, 'l', err);
+    services::qvscmf(true);
+    services::qvssti('n', 0, err);
+    ASSERT_EQ(err.trimmed(), "");
+    cap.setInput("r\n1 2\n3 4\n");
+    Action a = readOf('y', 'n');
+    a.flno = -1;
+    a.flkind = 't';
+    a.readno = 1;
+    const std::string done = one(a, 0);
+    char mode = ' ';
+    int unit = 0;
+    services::qvlog(mode, unit, err);
+    services::qvslog(savedMode != 'n', savedUnit, savedMode, err);
+    services::qvscmf(savedCommandFile);
+    platform::closeUnit(log);
+    ASSERT_EQ(done, "") << cap.out();
+    EXPECT_EQ(values(3), (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(mode, 'l');
+    EXPECT_EQ(unit, log);
+    const std::string recorded = testing_support::ScratchDir::readFile(logPath);
+    for (const char* text : {"Reading 'V03'", "1 2", "3 4"}) {
+        EXPECT_NE(cap.out().find(text), std::string::npos) << text << "\n" << cap.out();
+        EXPECT_NE(recorded.find(text), std::string::npos) << text << "\n" << recorded;
+    }
 }
 
 TEST_F(ReadWriteExecutor, RepeatedReadsTakeTheUpdateStore) {

@@ -426,6 +426,14 @@ TEST_P(OutputErrors, EndTheActionAfterTheAdvice) {
     prepare();
     out("out.txt");
     setValues(1, {1, 2, 3, 3});
+    // The written coefficients hold values and the value stores have the
+    // room the preparation after pass 0 gives them, so that the action
+    // reaches its own checks whatever ran before it in the process.
+    setValues(26, kTmskHat);
+    setValues(25, kTmskL);
+    tables::allrcm("?", static_cast<int>(kTmskHat.size()), err);
+    tables::allicm("?", static_cast<int>(kTmskHat.size()), err);
+    ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(write(e.action), e.error) << cap.out();
     EXPECT_TRUE(adviceWritten());
     EXPECT_TRUE(shows("ZGSCRS"));

@@ -28,10 +28,10 @@ namespace {
 
 using testing_support::ExampleSets;
 
-const std::vector<std::int32_t> kSubsetStarts{1, 4, 5, 7, 10, 15, 16, 20, 21, 22, 23, 25, 26, 27};
+const std::vector<std::int32_t> kGroupSubsetStarts{1, 4, 5, 7, 10, 15, 16, 20, 21, 22, 23, 25, 26, 27};
 // The actions of the two formulas.
-constexpr int kTmskL = 84;
-constexpr int kTmskHat = 86;
+constexpr int kTmskLCoefficient = 84;
+constexpr int kTmskHatCoefficient = 86;
 
 class StatementGroups : public ExampleSets {
 protected:
@@ -141,7 +141,7 @@ TEST_F(StatementGroups, ThePreliminaryPassAllocatesAndReservesAndPass1Neither) {
         const std::size_t held = coefficients().integer(c) ? integers(c).size() : reals(c).size();
         EXPECT_EQ(static_cast<std::int64_t>(held), valuesOf(c));
     }
-    EXPECT_EQ(column(tables::rvinc5.ssmpst, 14), kSubsetStarts);
+    EXPECT_EQ(column(tables::rvinc5.ssmpst, 14), kGroupSubsetStarts);
     EXPECT_EQ(program::zgtpsi.NSSMP, 27);
     EXPECT_GE(tables::rvinc6.DSSMP, 27);
     // The two mappings read: D1 to D4 onto C1, C2, C3, C3; D3, D4 onto C3.
@@ -155,7 +155,7 @@ TEST_F(StatementGroups, ThePreliminaryPassAllocatesAndReservesAndPass1Neither) {
     cap.clear();
     program::rvzdi = program::ZeroDivideSettings{1, 0, 5.0f, 6.0f};
     ASSERT_EQ(group1(1), "") << cap.out();
-    EXPECT_EQ(column(tables::rvinc5.ssmpst, 14), kSubsetStarts);
+    EXPECT_EQ(column(tables::rvinc5.ssmpst, 14), kGroupSubsetStarts);
     EXPECT_EQ(program::zgtpsi.NSSMP, 27);
     EXPECT_TRUE(shows("Reading the values of set mapping 'DISA_COMM'"));
     // The zero-divide defaults are 0 from the group on.
@@ -174,7 +174,7 @@ TEST_F(StatementGroups, ASubsetPlacedBeforeKeepsItsPlace) {
     tables::rvinc5.ssmpst(14) = 50;
     statements::zgincp(60, tables::rvinc6.DSSMP, "DSSMP", err);
     ASSERT_EQ(group1(0), "") << cap.out();
-    std::vector<std::int32_t> starts = kSubsetStarts;
+    std::vector<std::int32_t> starts = kGroupSubsetStarts;
     starts.back() = 50;
     EXPECT_EQ(column(tables::rvinc5.ssmpst, 14), starts);
     EXPECT_EQ(program::zgtpsi.NSSMP, 26);
@@ -240,8 +240,8 @@ TEST_F(StatementGroups, ThePlanChoosesTheFormulasAndTheEchoTheirAnnouncement) {
         fill(24, 1.0f);
         fill(25, 0.25f);
         fill(26, -7.0f);
-        r.doig(kTmskL)[0] = 'n';
-        r.doig(kTmskHat)[0] = 'y';
+        r.doig(kTmskLCoefficient)[0] = 'n';
+        r.doig(kTmskHatCoefficient)[0] = 'y';
         cap.clear();
         ASSERT_EQ(groups12(echord), "") << cap.out();
         // TMSK_L is left; TMSK_HAT = 100 (1 - 0.25) / 0.25.
@@ -251,7 +251,7 @@ TEST_F(StatementGroups, ThePlanChoosesTheFormulasAndTheEchoTheirAnnouncement) {
         EXPECT_EQ(shows(" Formula for 'TMSK_HAT'"), echord);
     }
     // A letter other than "y" and "n" computes without the announcement.
-    r.doig(kTmskL)[0] = 'c';
+    r.doig(kTmskLCoefficient)[0] = 'c';
     cap.clear();
     ASSERT_EQ(groups12(true), "") << cap.out();
     EXPECT_EQ(reals(25), std::vector<float>(8, 0.5f));

@@ -19,8 +19,8 @@ using testing_support::Lines;
 
 namespace {
 
-const std::string kBlank = testing_support::kBlankLine;
-const Lines kEndOfHelp = {kBlank, "  End of help - Returned to main menu", kBlank};
+using testing_support::kBlankLine;
+const Lines kEndOfHelp = {kBlankLine, "  End of help - Returned to main menu", kBlankLine};
 const std::string kPauseLine = "  Enter <Carriage Return> to continue HELP information, or";
 
 // The help heading rule on the terminal for CODE and TITLE.
@@ -50,9 +50,9 @@ protected:
 
 TEST_F(BasicOptionsMenu, TheTopOfTheMenu) {
     ASSERT_EQ(menu("top", false, false, 'n', false, false), "");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, "  " + std::string(60, '+'), kBlank, kBlank,
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, "  " + std::string(60, '+'), kBlankLine, kBlankLine,
                             "                    QOLVENT OPTIONS",
-                            "               ( --> indicates those in effect )", kBlank,
+                            "               ( --> indicates those in effect )", kBlankLine,
                             "       BAT Run in batch              STI Take inputs from a Stored-input file",
                             "       BPR Brief prompts             SIF Store inputs on a file",
                             "       LOG Output to log file        ASI Add to incomplete Stored-input file"}));
@@ -88,10 +88,10 @@ TEST_F(BasicOptionsMenu, TheOptionsInEffectAreMarked) {
 
 TEST_F(BasicOptionsMenu, TheBottomOfTheMenu) {
     ASSERT_EQ(menu("bot", true, true, 'u', true, true), "");
-    EXPECT_EQ(out(), (Lines{kBlank, "  Select an option   :  <opt>      Deselect an option      : -<opt>",
+    EXPECT_EQ(out(), (Lines{kBlankLine, "  Select an option   :  <opt>      Deselect an option      : -<opt>",
                             "  Help for an option : ?<opt>      Help on all options     : ??",
                             "  Redisplay options  : /           Finish option selection : Carriage return",
-                            kBlank}));
+                            kBlankLine}));
 }
 
 TEST_F(BasicOptionsMenu, AnyOtherPartIsAnInternalError) {
@@ -99,7 +99,7 @@ TEST_F(BasicOptionsMenu, AnyOtherPartIsAnInternalError) {
         SCOPED_TRACE(std::string(part));
         EXPECT_EQ(menu(part, false, false, 'n', false, false), "E-Unexpected PART");
         const Lines shown = out();
-        EXPECT_TRUE(containsRun(shown, {kBlank, "   (ERROR RETURN FROM ROUTINE: QVDBOP)", "   (E-Unexpected PART)"}));
+        EXPECT_TRUE(containsRun(shown, {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVDBOP)", "   (E-Unexpected PART)"}));
         EXPECT_TRUE(adviceWritten());
         EXPECT_EQ(cap.out().find("OPTIONS"), std::string::npos);
     }
@@ -155,7 +155,7 @@ TEST_F(BasicOptionsMenu, ThePauseBetweenHelpBlocks) {
         const Lines shown = out();
         ASSERT_GE(shown.size(), 5u);
         EXPECT_EQ(Lines(shown.begin(), shown.begin() + 5),
-                  (Lines{kBlank, "  " + std::string(77, '='), kBlank, kPauseLine,
+                  (Lines{kBlankLine, "  " + std::string(77, '='), kBlankLine, kPauseLine,
                          "  any other key to stop HELP information."}));
     }
 }
@@ -184,14 +184,14 @@ TEST_F(BasicOptionsMenu, EachHelpBlock) {
         ASSERT_EQ(shown.size(), c.lines + kEndOfHelp.size());
         std::string upper = c.code;
         std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) { return static_cast<char>(ch - 'a' + 'A'); });
-        EXPECT_EQ(shown[0], kBlank);
+        EXPECT_EQ(shown[0], kBlankLine);
         EXPECT_EQ(shown[1], headingRule(upper, c.title));
-        EXPECT_EQ(shown[2], kBlank);
+        EXPECT_EQ(shown[2], kBlankLine);
         EXPECT_EQ(Lines(shown.end() - 3, shown.end()), kEndOfHelp);
         const Lines text(shown.begin() + 3, shown.begin() + static_cast<long>(c.lines));
         for (const std::string& line : text) {
             EXPECT_LE(line.size(), 80u) << line;
-            if (line != kBlank) {
+            if (line != kBlankLine) {
                 EXPECT_EQ(line.rfind(std::string(12, ' '), 0), 0u) << line;
             }
         }
@@ -199,11 +199,11 @@ TEST_F(BasicOptionsMenu, EachHelpBlock) {
             return l.find(c.fragment) != std::string::npos;
         })) << c.fragment;
         if (c.section.empty()) {
-            EXPECT_NE(text.back(), kBlank);
+            EXPECT_NE(text.back(), kBlankLine);
             for (const std::string& line : text) EXPECT_EQ(line.find("Further details"), std::string::npos);
         } else {
             EXPECT_EQ(Lines(text.end() - 3, text.end()),
-                      (Lines{kBlank, "            Further details are given in QOLVENT Document",
+                      (Lines{kBlankLine, "            Further details are given in QOLVENT Document",
                              "                  QVD-1 Section " + c.section}));
         }
     }

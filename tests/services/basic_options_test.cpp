@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBlank = "  ";  // an empty terminal line as written
+using testing_support::kBlankLine;
 const std::string kNotRecovering = "E-Unexpected input in non-recovery mode";
 
 bool holds(const Lines& got, const std::string& line) {
@@ -226,7 +226,7 @@ TEST_F(BasicOptions, InvalidOptions) {
             EXPECT_EQ(cap.out(), "");
         } else {
             EXPECT_EQ(o.err, kNotRecovering);
-            EXPECT_TRUE(containsRun(out(), {kBlank, "  Invalid option", kBlank,
+            EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Invalid option", kBlankLine,
                                             "   (ERROR RETURN FROM ROUTINE: QVPBOP)",
                                             "   (" + kNotRecovering + ")"}))
                 << cap.out();
@@ -250,7 +250,7 @@ TEST_F(BasicOptions, StoredInputCannotBeTurnedOff) {
             const Outcome o = option('-', code, f);
             EXPECT_EQ(o.err, kNotRecovering);
             EXPECT_EQ(f.sti, sti);
-            EXPECT_TRUE(containsRun(out(), {kBlank, message, kBlank, "   (ERROR RETURN FROM ROUTINE: QVPBOP)"}))
+            EXPECT_TRUE(containsRun(out(), {kBlankLine, message, kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVPBOP)"}))
                 << cap.out();
         }
     }
@@ -272,7 +272,7 @@ TEST_F(BasicOptions, TakingInputsFromAStoredInputFile) {
     expected.bat = true;
     expected.sti = 'u';
     EXPECT_EQ(f, expected);
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  STORED-INPUT FILE TO USE", kBlank,
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  STORED-INPUT FILE TO USE", kBlankLine,
                                     "  Input the full name (INCLUDING suffix) of this file."}))
         << cap.out();
     EXPECT_FALSE(recovery());
@@ -296,7 +296,7 @@ TEST_F(BasicOptions, TakingInputsFromAStoredInputFile) {
         cap.clear();
         const Outcome again = option('+', code, f);
         EXPECT_EQ(again.err, kNotRecovering);
-        EXPECT_TRUE(containsRun(out(), {"  Input is already being taken from a Stored-input file.", kBlank,
+        EXPECT_TRUE(containsRun(out(), {"  Input is already being taken from a Stored-input file.", kBlankLine,
                                         "   (ERROR RETURN FROM ROUTINE: QVPBOP)"}))
             << cap.out();
     }
@@ -381,7 +381,7 @@ TEST_F(BasicOptions, TheSifFile) {
     EXPECT_TRUE(f.sif);
     EXPECT_TRUE(f.bat);
     EXPECT_FALSE(recovery());
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  FILE TO STORE INPUTS ON"}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  FILE TO STORE INPUTS ON"}));
     bool on = false;
     int unit = 0;
     FixedString err = newErrorText();
@@ -602,7 +602,7 @@ TEST_F(BasicOptions, FilesToDeleteAtTheEnd) {
     Outcome o = option('+', "dre", f);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.effect, "Deleting specified file if run with errors");
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  FILE TO DELETE IF RUN OK"}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  FILE TO DELETE IF RUN OK"}));
     bool on = false;
     int unit = 0;
     FixedString name(512);
@@ -652,7 +652,7 @@ TEST_F(BasicOptions, TheDialogueFromTheCommandLine) {
     EXPECT_EQ(platform::unitFileName(runInt(1)), full("a.sti"));
     EXPECT_FALSE(recovery());
     const Lines shown = out();
-    EXPECT_TRUE(containsRun(shown, {kBlank, "  (Processing command line options.)", kBlank, kBlank,
+    EXPECT_TRUE(containsRun(shown, {kBlankLine, "  (Processing command line options.)", kBlankLine, kBlankLine,
                                     "  (Opening log file 'x.log')"}))
         << cap.out();
     // From the LOG file on, lines go to it alone.
@@ -664,14 +664,23 @@ TEST_F(BasicOptions, TheDialogueFromTheCommandLine) {
     EXPECT_FALSE(holds(log, "Your selection >"));
 }
 
-// A Stored-input file named on the command line that does not open ends
-// the run.
-TEST_F(BasicOptions, AMissingStoredInputFileOnTheCommandLine) {
-    EXPECT_EQ(start({"-sti", "missing.sti"}), kNotRecovering);
-    EXPECT_TRUE(containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: QVPBOP)", "   (" + kNotRecovering + ")",
-                                    "   (ERROR RETURN FROM ROUTINE: QVCBOP)",
-                                    "   (ERROR RETURN FROM ROUTINE: QVSTRT)"}))
-        << cap.out();
+// A Stored-input or LOG file named on the command line that does not open
+// ends the run with an error that says which.
+TEST_F(BasicOptions, AFileOfTheCommandLineThatDoesNotOpen) {
+    fs::create_directory("folder.lg");
+    const std::pair<Lines, std::string> cases[] = {
+        {{"-sti", "missing.sti"}, "E-Unable to open Stored-input file"},
+        {{"-cmf", "run.cmf", "-log", "folder.lg"}, "E-Unable to open log file"},
+    };
+    for (const auto& [words, error] : cases) {
+        SCOPED_TRACE(words[0]);
+        cap.clear();
+        EXPECT_EQ(start(words), error);
+        EXPECT_TRUE(containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: QVPBOP)", "   (" + error + ")",
+                                        "   (ERROR RETURN FROM ROUTINE: QVCBOP)",
+                                        "   (ERROR RETURN FROM ROUTINE: QVSTRT)"}))
+            << cap.out();
+    }
 }
 
 // The dialogue at the terminal: the menu, selections with their accounts,
@@ -685,15 +694,15 @@ TEST_F(BasicOptions, TheDialogueAtTheTerminal) {
     EXPECT_EQ(err.trimmed(), "");
     const Lines shown = out();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "  " + std::string(60, '+')), 2);
-    EXPECT_TRUE(containsRun(shown, {" Your selection >", kBlank, kBlank, " xyz", " Invalid option", kBlank}))
+    EXPECT_TRUE(containsRun(shown, {" Your selection >", kBlankLine, kBlankLine, " xyz", " Invalid option", kBlankLine}))
         << cap.out();
-    EXPECT_TRUE(containsRun(shown, {" -BAT", " Not running in batch", kBlank}));
-    EXPECT_TRUE(containsRun(shown, {" bat", " Running in batch", kBlank}));
+    EXPECT_TRUE(containsRun(shown, {" -BAT", " Not running in batch", kBlankLine}));
+    EXPECT_TRUE(containsRun(shown, {" bat", " Running in batch", kBlankLine}));
     // The second menu marks BAT.
     EXPECT_TRUE(holds(shown, "   --> BAT Run in batch              STI Take inputs from a Stored-input file"))
         << cap.out();
     EXPECT_TRUE(holds(shown, "  Either 'zzz' is not an option or no help is available yet."));
-    EXPECT_TRUE(containsRun(shown, {" Please enter help option", kBlank, kBlank, " bat"}));
+    EXPECT_TRUE(containsRun(shown, {" Please enter help option", kBlankLine, kBlankLine, " bat"}));
     EXPECT_TRUE(holds(shown, "  " + std::string(14, '=') + " BAT  Run in batch " + std::string(44, '=')));
     // Batch mode applied at the end; the temporary LOG is gone.
     EXPECT_FALSE(recovery());
@@ -716,8 +725,8 @@ TEST_F(BasicOptions, KeepingTheTemporaryLog) {
 TEST_F(BasicOptions, AnInvalidOptionFromAStoredInputFileEndsTheRun) {
     scratch.writeFile("a.sti", "bpr\nxyz\n\n");
     EXPECT_EQ(start({"-sti", "a.sti"}, true), kNotRecovering);
-    EXPECT_TRUE(containsRun(out(), {" bpr", " Brief prompts", kBlank}));
-    EXPECT_TRUE(containsRun(out(), {" xyz", kBlank, "  Invalid option", kBlank,
+    EXPECT_TRUE(containsRun(out(), {" bpr", " Brief prompts", kBlankLine}));
+    EXPECT_TRUE(containsRun(out(), {" xyz", kBlankLine, "  Invalid option", kBlankLine,
                                     "   (ERROR RETURN FROM ROUTINE: QVPBOP)", "   (" + kNotRecovering + ")",
                                     "   (ERROR RETURN FROM ROUTINE: QVCBOP)"}))
         << cap.out();
@@ -777,7 +786,7 @@ TEST_F(BasicOptions, DebugNumbers) {
     expected[4] = 1;
     EXPECT_EQ(flags, expected);
     const Lines shown = out();
-    EXPECT_TRUE(containsRun(shown, {kBlank, "  Setting DEBUG options", kBlank,
+    EXPECT_TRUE(containsRun(shown, {kBlankLine, "  Setting DEBUG options", kBlankLine,
                                     "  Enter the total number of DEBUG options:"}))
         << cap.out();
     EXPECT_TRUE(holds(shown, "  Enter the list of DEBUG numbers:"));

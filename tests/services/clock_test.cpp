@@ -21,7 +21,7 @@ using testing_support::lines;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
+using testing_support::kRuleLine;
 
 ClockReading at(int year, int month, int day, int hour, int minute, int second, int hundredths) {
     return {year, month, day, hour, minute, second, hundredths};
@@ -36,7 +36,7 @@ protected:
     }
     bool adviceWritten() const {
         auto l = lines(cap.out());
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
     // Records the start day and year from today's date as the start of a
     // run does: the date text's day, month name and year turned into numbers.

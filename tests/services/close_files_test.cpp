@@ -27,24 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
-const std::string kBlank = "  ";
-
-Lines textBlock(int status) {
-    return {kBlank, " %% Lahey error message is:", " " + platform::statusText(status), kBlank};
-}
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::string framed(const std::string& payload) {
-    auto length = static_cast<std::int32_t>(payload.size());
-    std::string marker(reinterpret_cast<const char*>(&length), 4);
-    return marker + payload + marker;
-}
+using testing_support::kRuleLine;
+using testing_support::kBlankLine;
 
 class CloseFiles : public ::testing::Test {
 protected:
@@ -86,7 +70,7 @@ protected:
     std::string full_(const std::string& name) const { return (scratch.path() / name).string(); }
     bool adviceWritten() const {
         Lines l = out();
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
 
     testing_support::ScratchDir scratch;
@@ -133,7 +117,7 @@ TEST_F(CloseFiles, StatusMustBeLowerCase) {
     Lines l = out();
     ASSERT_GE(l.size(), 4u);
     EXPECT_EQ(Lines(l.end() - 4, l.end()),
-              (Lines{"  Status must be lowercase 'keep' or 'delete'", kBlank,
+              (Lines{"  Status must be lowercase 'keep' or 'delete'", kBlankLine,
                      "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-Unexpected status)"}));
     EXPECT_TRUE(platform::unitConnected(unit));
 
@@ -210,13 +194,13 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     testing_support::FullFile full("full.txt");
     const int unit = open("full.txt", "wro", "formatted");
     ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
-    const Lines report = {kBlank, "   ** ERROR during write to unit number " + std::to_string(unit) + ".",
-                          "      (IOSTAT value is 28.)", "  Is the disk full?", kBlank,
+    const Lines report = {kBlankLine, "   ** ERROR during write to unit number " + std::to_string(unit) + ".",
+                          "      (IOSTAT value is 28.)", "  Is the disk full?", kBlankLine,
                           "   [File is '" + full_("full.txt") + "']"};
     clfile(unit, "keep", err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-    EXPECT_EQ(out(), joined({report, textBlock(ENOSPC),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}}));
+    EXPECT_EQ(out(), testing_support::joinedLines({report, testing_support::statusTextBlock(ENOSPC),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}}));
     EXPECT_FALSE(platform::unitConnected(unit));
 
     const int second = open("full.txt", "wro", "unformatted");
@@ -232,7 +216,7 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     err.clear();
     clfile(second, "keep", err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-    EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}));
     EXPECT_FALSE(platform::unitConnected(second));
 
     const int third = open("full.txt", "wro", "formatted");
@@ -246,8 +230,66 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     EXPECT_FALSE(platform::unitConnected(third));
 }
 
+// A failed close (a lost write that the file system reports only then) is
+// reported with the file's name.
+TEST_F(CloseFiles, AFailedCloseNamesTheFile) {
+    platform::failClosingOf("late.txt");
+    const int unit = open("late.txt", "new", "formatted");
+    platform::failClosingOf("");
+    ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
+    clfile(unit, "keep", err);
+    EXPECT_EQ(err.trimmed(), "E-Error closing unit");
+    const std::string number = std::to_string(unit);
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine,
+                              "    ** ERROR closing file attached to unit number " +
+                                  std::string(6 - number.size(), ' ') + number + ".",
+                              "   [File is '" + full_("late.txt") + "']", "       (IOSTAT value is      5.)"},
+                             testing_support::statusTextBlock(EIO),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-Error closing unit)"}}));
+}
+
+// An output kept at its close must still be under its name: one removed,
+// or replaced by another run's file, has lost what the run wrote, which is
+// an error naming the file (reported also while another error is being
+// handled, which it leaves as it is). Closed with delete, nothing is lost.
+TEST_F(CloseFiles, AnOutputNoLongerUnderItsNameIsLostWhenKept) {
+    struct Case {
+        bool replaced;
+        const char* status;
+        const char* before;  // the error text before the close
+        const char* after;
+    };
+    const Case cases[] = {
+        {false, "keep", "", "E-Output file lost"},
+        {true, "keep", "", "E-Output file lost"},
+        {true, "keep", "E-earlier failure", "E-earlier failure"},
+        {true, "delete", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.replaced ? "replaced, " : "removed, ") + c.status + ", " + c.before);
+        const int unit = open("out.txt", "new", "formatted");
+        ASSERT_EQ(platform::writeLine(unit, "written"), 0);
+        fs::remove("out.txt");
+        if (c.replaced) scratch.writeFile("out.txt", "another run's output\n");
+        err.assign(c.before);
+        clfile(unit, c.status, err);
+        EXPECT_EQ(err.trimmed(), c.after);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        const bool reported = std::string_view(c.status) == "keep";
+        EXPECT_EQ(testing_support::containsRun(out(), {"  %% An output file of this run has been removed or replaced "
+                                                        "during the run:",
+                                                        "   its output is lost.",
+                                                        "   [File is '" + full_("out.txt") + "']"}),
+                  reported);
+        if (c.replaced) {
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.txt"), "another run's output\n");
+        }
+        fs::remove("out.txt");
+    }
+}
+
 TEST_F(CloseFiles, RewindAndBackspace) {
-    scratch.writeFile("r.dat", framed("REC1") + framed("REC2") + framed("REC3"));
+    scratch.writeFile("r.dat", testing_support::framedRecord("REC1") + testing_support::framedRecord("REC2") + testing_support::framedRecord("REC3"));
     const int unit = open("r.dat", "old", "unformatted");
     for (int i = 0; i < 3; ++i) nextRecord(unit);
     qvbsp(unit, 0, err);
@@ -264,20 +306,20 @@ TEST_F(CloseFiles, RewindAndBackspace) {
     const int status = platform::kStatusNotConnected;
     qvbsp(70, 1, err);
     EXPECT_EQ(err.trimmed(), "E-ERROR backspacing file");
-    EXPECT_EQ(out(), joined({{kBlank, "   ** ERROR backspacing file attached to unit number 70.",
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine, "   ** ERROR backspacing file attached to unit number 70.",
                               "      (IOSTAT value is " + std::to_string(status) + ".)"},
-                             textBlock(status),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: QVBSP )",
+                             testing_support::statusTextBlock(status),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVBSP )",
                               "   (E-ERROR backspacing file)"}}));
 
     cap.clear();
     err.clear();
     qvrew(70, err);
     EXPECT_EQ(err.trimmed(), "E-ERROR REWINDING FILE");
-    EXPECT_EQ(out(), joined({{kBlank, "    ** ERROR rewinding file attached to unit number     70.",
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine, "    ** ERROR rewinding file attached to unit number     70.",
                               "       (IOSTAT value is   " + std::to_string(status) + ".)"},
-                             textBlock(status),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: QVREW )",
+                             testing_support::statusTextBlock(status),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVREW )",
                               "   (E-ERROR REWINDING FILE)"}}));
 
     cap.clear();
@@ -290,7 +332,7 @@ TEST_F(CloseFiles, RewindAndBackspace) {
 // posfil searches from the current position to the end, then from the
 // start; a header that is nowhere is "E--TYPE: 5".
 TEST_F(CloseFiles, PositioningAfterAHeader) {
-    scratch.writeFile("h.har", framed("AAAA") + framed("    one") + framed("BBBB") + framed("    two"));
+    scratch.writeFile("h.har", testing_support::framedRecord("AAAA") + testing_support::framedRecord("    one") + testing_support::framedRecord("BBBB") + testing_support::framedRecord("    two"));
     const int unit = open("h.har", "old", "header");
     FixedString work(4);
     posfil(unit, "BBBB", work, err);
@@ -305,7 +347,7 @@ TEST_F(CloseFiles, PositioningAfterAHeader) {
     posfil(unit, "ZZZZ", work, err);
     EXPECT_EQ(err.trimmed(), "E--TYPE: 5");
     EXPECT_EQ(out(), (Lines{"  ?? while searching unit number " + std::to_string(unit) + ",",
-                            "   unable to find header 'ZZZZ'.", kBlank,
+                            "   unable to find header 'ZZZZ'.", kBlankLine,
                             "   (ERROR RETURN FROM ROUTINE: POSFIL)", "   (E--TYPE: 5)"}));
 
     cap.clear();
@@ -318,8 +360,8 @@ TEST_F(CloseFiles, PositioningAfterAHeader) {
 
 // A damaged record while searching is a read error, never a crash.
 TEST_F(CloseFiles, PositioningInADamagedFile) {
-    std::string bad = framed("AAAA");
-    bad += framed("    one").substr(0, 9);  // cut inside the second record
+    std::string bad = testing_support::framedRecord("AAAA");
+    bad += testing_support::framedRecord("    one").substr(0, 9);  // cut inside the second record
     scratch.writeFile("bad.har", bad);
     const int unit = open("bad.har", "old", "header");
     FixedString work(4);
@@ -339,9 +381,9 @@ TEST_F(CloseFiles, PositioningAtTheEnd) {
         std::string contents;
         std::string after;  // after endseq and one more write
     } cases[] = {
-        {"unformatted", "", framed("NEXT")},
-        {"HEADER", framed("A") + framed("BB") + framed("CCC"),
-         framed("A") + framed("BB") + framed("CCC") + framed("NEXT")},
+        {"unformatted", "", testing_support::framedRecord("NEXT")},
+        {"HEADER", testing_support::framedRecord("A") + testing_support::framedRecord("BB") + testing_support::framedRecord("CCC"),
+         testing_support::framedRecord("A") + testing_support::framedRecord("BB") + testing_support::framedRecord("CCC") + testing_support::framedRecord("NEXT")},
         {"formatted", "", "NEXT\n"},
         {"Formatted", "a\nb\nc", "a\nb\nc\nNEXT\n"},
     };
@@ -366,7 +408,7 @@ TEST_F(CloseFiles, PositioningAtTheEnd) {
 }
 
 TEST_F(CloseFiles, PositioningAtTheEndFailures) {
-    scratch.writeFile("bad.dat", framed("A") + "\x09\0\0\0abc");
+    scratch.writeFile("bad.dat", testing_support::framedRecord("A") + "\x09\0\0\0abc");
     const int unit = open("bad.dat", "old", "unformatted");
     bool ok = true;
     endseq(unit, "header ", ok, err);
@@ -378,34 +420,34 @@ TEST_F(CloseFiles, PositioningAtTheEndFailures) {
     endseq(unit, "unformatted", ok, err);
     EXPECT_FALSE(ok);
     EXPECT_EQ(err.trimmed(), "E-Read error");
-    EXPECT_EQ(out(), (Lines{kBlank,
+    EXPECT_EQ(out(), (Lines{kBlankLine,
                             "   **STOP since error during read from unit number " +
                                 std::to_string(unit) + ".",
                             "      (IOSTAT value is " + std::to_string(platform::kStatusRecordBeyondEnd) + ".)",
-                            kBlank, "   (ERROR RETURN FROM ROUTINE: ENDSEQ)", "   (E-Read error)"}));
+                            kBlankLine, "   (ERROR RETURN FROM ROUTINE: ENDSEQ)", "   (E-Read error)"}));
 }
 
 // ENDFILE cuts the file at the position; on a read-only file it fails.
 TEST_F(CloseFiles, EndFileRecord) {
-    scratch.writeFile("w.dat", framed("REC1") + framed("REC2") + framed("REC3"));
+    scratch.writeFile("w.dat", testing_support::framedRecord("REC1") + testing_support::framedRecord("REC2") + testing_support::framedRecord("REC3"));
     const int unit = open("w.dat", "wro", "unformatted");
     nextRecord(unit);
     qvwndf(unit, err);
     EXPECT_EQ(err.trimmed(), "");
     clseq(unit, "keep", err);
     EXPECT_EQ(err.trimmed(), "");
-    EXPECT_EQ(testing_support::ScratchDir::readFile("w.dat"), framed("REC1"));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("w.dat"), testing_support::framedRecord("REC1"));
 
     const int readOnly = open("w.dat", "old", "unformatted");
     qvwndf(readOnly, err);
     EXPECT_EQ(err.trimmed(), "E-ENDFILE error");
     const int status = platform::kStatusReadOnlyFile;
-    EXPECT_EQ(out(), joined({{kBlank,
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine,
                               "   **STOP since error putting ENDFILE record on unit number " +
                                   std::to_string(readOnly) + ".",
                               "      (IOSTAT value is " + std::to_string(status) + ".)"},
-                             textBlock(status),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: QVWNDF)",
+                             testing_support::statusTextBlock(status),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVWNDF)",
                               "   (E-ENDFILE error)"}}));
 }
 

@@ -20,7 +20,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
+using testing_support::kRuleLine;
 
 class FileNames : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
     }
     bool adviceWritten() const {
         auto l = lines(cap.out());
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
     platform::console::Capture cap;
     FixedString err{70};

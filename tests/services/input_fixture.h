@@ -21,9 +21,6 @@ namespace testing_support {
 
 using Lines = std::vector<std::string>;
 
-// An empty terminal line as written.
-inline const std::string kBlankLine = "  ";
-
 // The three trace lines of a routine that found the error TEXT itself.
 inline Lines traceLines(const std::string& routine, const std::string& text) {
     return {kBlankLine, traceLine(routine), "   (" + text + ")"};

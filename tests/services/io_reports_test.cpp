@@ -22,18 +22,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
+using testing_support::kRuleLine;
 
 // The platform-text block as the terminal shows it.
-Lines textBlock(int status) {
-    return {"  ", " %% Lahey error message is:", " " + platform::statusText(status), "  "};
-}
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 class IoReports : public ::testing::Test {
 protected:
@@ -63,16 +54,16 @@ TEST_F(IoReports, ReadEndOfFileAndWriteReports) {
     qvrerr(unit, platform::kStatusBadFraming, err);
     EXPECT_EQ(err.trimmed(), "E-Read error");
     EXPECT_EQ(lines(cap.out()),
-              joined({{"  ", "   **STOP since error during read from unit number 51.",
+              testing_support::joinedLines({{"  ", "   **STOP since error during read from unit number 51.",
                        "      (IOSTAT value is 9008.)"},
                       unitLine,
-                      textBlock(platform::kStatusBadFraming)}));
+                      testing_support::statusTextBlock(platform::kStatusBadFraming)}));
 
     cap.clear();
     err.clear();
     qveofe(unit, err);
     EXPECT_EQ(err.trimmed(), "E--END OF FILE DURING READ");
-    EXPECT_EQ(lines(cap.out()), joined({{"  ", "   **STOP since end of file reached during",
+    EXPECT_EQ(lines(cap.out()), testing_support::joinedLines({{"  ", "   **STOP since end of file reached during",
                                          "     a read statement from unit number 51."},
                                         unitLine}));
 
@@ -84,10 +75,10 @@ TEST_F(IoReports, ReadEndOfFileAndWriteReports) {
     EXPECT_EQ(runLetter(25), 'y');
     ASSERT_FALSE(platform::statusText(28).empty());
     EXPECT_EQ(lines(cap.out()),
-              joined({{"  ", "   ** ERROR during write to unit number 51.",
+              testing_support::joinedLines({{"  ", "   ** ERROR during write to unit number 51.",
                        "      (IOSTAT value is 28.)", "  Is the disk full?", "  "},
                       unitLine,
-                      textBlock(28)}));
+                      testing_support::statusTextBlock(28)}));
 }
 
 // The reporters that format with a text of their own work even when the
@@ -127,17 +118,17 @@ TEST_F(IoReports, InternalWriteAndEndfileReports) {
     qviwer(platform::kStatusRecordTooLong, err);
     EXPECT_EQ(err.trimmed(), "E-Internal write error");
     EXPECT_EQ(lines(cap.out()),
-              joined({{"  ", "   ** ERROR during internal write.", "      (IOSTAT value is 9007.)"},
-                      textBlock(platform::kStatusRecordTooLong)}));
+              testing_support::joinedLines({{"  ", "   ** ERROR during internal write.", "      (IOSTAT value is 9007.)"},
+                      testing_support::statusTextBlock(platform::kStatusRecordTooLong)}));
 
     cap.clear();
     err.assign("W-a warning");
     qvefer(60, platform::kStatusReadOnlyFile, err);
     EXPECT_EQ(err.trimmed(), "E-ENDFILE error");
     EXPECT_EQ(lines(cap.out()),
-              joined({{"  ", "   **STOP since error putting ENDFILE record on unit number 60.",
+              testing_support::joinedLines({{"  ", "   **STOP since error putting ENDFILE record on unit number 60.",
                        "      (IOSTAT value is 9004.)"},
-                      textBlock(platform::kStatusReadOnlyFile)}));
+                      testing_support::statusTextBlock(platform::kStatusReadOnlyFile)}));
 }
 
 TEST_F(IoReports, MemoryReports) {
@@ -204,7 +195,7 @@ TEST_F(FileOnUnit, ComplaintWithAndWithoutAdvice) {
         ASSERT_GE(l.size(), 5u);
         EXPECT_EQ(l[0], "  ");
         EXPECT_EQ(l[1], "  [ %% There is no file connected to unit     57]");
-        const bool advice = std::find(l.begin(), l.end(), kRule) != l.end();
+        const bool advice = std::find(l.begin(), l.end(), kRuleLine) != l.end();
         EXPECT_EQ(advice, std::string(kind) == "internal") << kind;
         EXPECT_EQ(Lines(l.end() - 3, l.end()),
                   (Lines{"  ", "   (ERROR RETURN FROM ROUTINE: QVFLATUN)",

@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
-const std::string kBlank = "  ";
+using testing_support::kRuleLine;
+using testing_support::kBlankLine;
 
 std::string bytes(std::initializer_list<int> values) {
     std::string out;
@@ -45,11 +45,6 @@ std::string bytes(std::initializer_list<int> values) {
 }
 
 // One record in this program's layout.
-std::string framed(const std::string& payload) {
-    auto length = static_cast<std::int32_t>(payload.size());
-    std::string marker(reinterpret_cast<const char*>(&length), 4);
-    return marker + payload + marker;
-}
 
 using testing_support::otherLayoutRecord;
 
@@ -94,7 +89,7 @@ protected:
     Lines out() const { return lines(cap.out()); }
     bool adviceWritten() const {
         Lines l = out();
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
 
     ScratchDir scratch;
@@ -202,7 +197,7 @@ TEST_F(LayoutConversion, LeadingMarkersReadBack) {
 // it. The tester gives both its units back.
 TEST_F(LayoutConversion, LayoutTests) {
     const std::string lahey = bytes({0xFD}) + otherLayoutRecord("ABCD") + otherLayoutRecord("    data");
-    const std::string fujitsu = framed("ABCD") + framed("    data");
+    const std::string fujitsu = testing_support::framedRecord("ABCD") + testing_support::framedRecord("    data");
     struct Case {
         const char* name;
         std::string contents;
@@ -232,7 +227,7 @@ TEST_F(LayoutConversion, LayoutTests) {
             if (quiet || c.result)
                 EXPECT_EQ(cap.out(), "");
             else
-                EXPECT_EQ(out(), (Lines{kBlank, "  " + std::string(c.message) + ".", kBlank}));
+                EXPECT_EQ(out(), (Lines{kBlankLine, "  " + std::string(c.message) + ".", kBlankLine}));
             EXPECT_EQ(nextFreeUnit(), platform::kFirstFileUnit);
         }
     }
@@ -262,7 +257,7 @@ TEST_F(LayoutConversion, CopiesRecordsInBothDirections) {
     for (std::size_t n : sizes) {
         const std::string p = payload(n, ++seed);
         lahey += otherLayoutRecord(p);
-        fujitsu += framed(p);
+        fujitsu += testing_support::framedRecord(p);
     }
     scratch.writeFile("in.lah", lahey);
     scratch.writeFile("out.fuj", "an older file of that name");
@@ -280,7 +275,7 @@ TEST_F(LayoutConversion, CopiesRecordsInBothDirections) {
     EXPECT_EQ(nextFreeUnit(), platform::kFirstFileUnit);
 
     // The marker examples, as this program writes them.
-    scratch.writeFile("small.fuj", framed(std::string(63, 'a')) + framed(std::string(64, 'b')));
+    scratch.writeFile("small.fuj", testing_support::framedRecord(std::string(63, 'a')) + testing_support::framedRecord(std::string(64, 'b')));
     qvtclf("fuj", "small.fuj", "lah", "small.lah", true, finished, result, err);
     EXPECT_EQ(ScratchDir::readFile("small.lah"),
               bytes({0xFD, 0xFC}) + std::string(63, 'a') + bytes({0x01, 0x01}) + bytes({0x01, 0x01}) +
@@ -319,9 +314,9 @@ TEST_F(LayoutConversion, DamagedAndCutFiles) {
          "This is not a Lahey file"},
         {"negative.fuj", bytes({0xFF, 0xFF, 0xFF, 0xFF}) + "abcd", "fuj", "lah", "",
          "This is not a Fujitsu file"},
-        {"bad-trail.fuj", framed("abcd").substr(0, 8) + bytes({5, 0, 0, 0}), "fuj", "lah", "",
+        {"bad-trail.fuj", testing_support::framedRecord("abcd").substr(0, 8) + bytes({5, 0, 0, 0}), "fuj", "lah", "",
          "This is not a Fujitsu file"},
-        {"cut-lead.fuj", framed("abcd") + bytes({4, 0}), "fuj", "lah", "E--END OF FILE DURING READ", ""},
+        {"cut-lead.fuj", testing_support::framedRecord("abcd") + bytes({4, 0}), "fuj", "lah", "E--END OF FILE DURING READ", ""},
         {"huge.fuj", bytes({0xFF, 0xFF, 0xFF, 0x7F}) + "abcd", "fuj", "lah", "E--END OF FILE DURING READ", ""},
     };
     for (const Case& c : cases) {
@@ -339,7 +334,7 @@ TEST_F(LayoutConversion, DamagedAndCutFiles) {
             EXPECT_EQ(nextFreeUnit(), firstFree + 2);
         } else {
             EXPECT_TRUE(finished);
-            EXPECT_EQ(out(), (Lines{kBlank, "  " + std::string(c.message) + ".", kBlank}));
+            EXPECT_EQ(out(), (Lines{kBlankLine, "  " + std::string(c.message) + ".", kBlankLine}));
             EXPECT_EQ(nextFreeUnit(), firstFree);
         }
         EXPECT_FALSE(fs::exists(std::string("copy-") + c.name));
@@ -413,9 +408,9 @@ TEST_F(LayoutConversion, ATemporaryFolderThatTakesNoFileIsNamed) {
         qvlahtmn(".tmg", name, err);
         EXPECT_EQ(err.trimmed(), "E-Cannot create temporary file in TEMP folder");
         EXPECT_FALSE(adviceWritten());
-        EXPECT_EQ(out(), (Lines{kBlank, "  %% Unable to create a temporary file in the folder '" + c.folder + "',",
-                                "  " + c.whose, "      (IOSTAT value is " + std::to_string(c.status) + ".)", kBlank,
-                                " %% Lahey error message is:", " " + platform::statusText(c.status), kBlank, kBlank,
+        EXPECT_EQ(out(), (Lines{kBlankLine, "  %% Unable to create a temporary file in the folder '" + c.folder + "',",
+                                "  " + c.whose, "      (IOSTAT value is " + std::to_string(c.status) + ".)", kBlankLine,
+                                " %% Lahey error message is:", " " + platform::statusText(c.status), kBlankLine, kBlankLine,
                                 "   (ERROR RETURN FROM ROUTINE: QVLAHTMN)",
                                 "   (E-Cannot create temporary file in TEMP folder)"}));
     }
@@ -432,7 +427,7 @@ TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
     qvlahcvb("lah.har", true, converted, nameout, err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
     EXPECT_FALSE(converted);
-    EXPECT_TRUE(testing_support::containsRun(out(), {kBlank, "   ** ERROR during write to unit number 52."}));
+    EXPECT_TRUE(testing_support::containsRun(out(), {kBlankLine, "   ** ERROR during write to unit number 52."}));
     EXPECT_FALSE(fs::exists("tmp/g1000001.tmg"));
 }
 
@@ -441,7 +436,7 @@ TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
 // other layout, and nothing when the test is switched off.
 TEST_F(LayoutConversion, LayoutTestBeforeOpening) {
     scratch.writeFile("lahey.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
-    scratch.writeFile("fujitsu.har", framed("ABCD"));
+    scratch.writeFile("fujitsu.har", testing_support::framedRecord("ABCD"));
     int reason = -5;
     qvlahtbf("fujitsu.har", reason, err);
     EXPECT_EQ(reason, -5);
@@ -469,7 +464,7 @@ TEST_F(LayoutConversion, LayoutTestBeforeOpening) {
 // with or without the report line.
 TEST_F(LayoutConversion, ConversionDecision) {
     scratch.writeFile("lah.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
-    scratch.writeFile("fuj.har", framed("ABCD"));
+    scratch.writeFile("fuj.har", testing_support::framedRecord("ABCD"));
     FixedString nameout(512);
     bool converted = true;
 
@@ -486,7 +481,7 @@ TEST_F(LayoutConversion, ConversionDecision) {
     qvcvbf("lah.har", converted, nameout, err);
     EXPECT_TRUE(converted);
     EXPECT_EQ(nameout.trimmed(), "tmp/g1000001.tmg");
-    EXPECT_EQ(ScratchDir::readFile("tmp/g1000001.tmg"), framed("ABCD"));
+    EXPECT_EQ(ScratchDir::readFile("tmp/g1000001.tmg"), testing_support::framedRecord("ABCD"));
     EXPECT_EQ(cap.out(), "");
 
     runLetter(12) = 'Y';
@@ -572,7 +567,7 @@ TEST_F(LayoutConversion, OtherLayoutRefusedWhenNotConverted) {
     runLetter(12) = 'n';
     runLetter(17) = 'n';
     scratch.writeFile("lah.har", bytes({0xFD}) + otherLayoutRecord("ABCD"));
-    scratch.writeFile("fuj.har", framed("ABCD"));
+    scratch.writeFile("fuj.har", testing_support::framedRecord("ABCD"));
     struct Case {
         const char* compiler;
         const char* name;
@@ -598,7 +593,7 @@ TEST_F(LayoutConversion, OtherLayoutRefusedWhenNotConverted) {
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_FALSE(opened);
         EXPECT_EQ(oseq.reason, c.reason);
-        EXPECT_EQ(out(), (Lines{kBlank, "  **UNABLE TO OPEN EXISTING FILE '" + std::string(c.name) + "'.",
+        EXPECT_EQ(out(), (Lines{kBlankLine, "  **UNABLE TO OPEN EXISTING FILE '" + std::string(c.name) + "'.",
                                 c.first, c.second}));
         EXPECT_FALSE(platform::unitConnected(unit));
     }

@@ -48,7 +48,7 @@ double peakMegabytes() {
 }
 
 // What a read of the long line gave: the terminal's lines and the error.
-struct Outcome {
+struct LongLineOutcome {
     std::string out;
     std::string err;
     bool ok = false;
@@ -57,13 +57,13 @@ struct Outcome {
 class LongLines : public testing_support::InputTest {
 protected:
     // The answer taken from the file NAME as the Stored-input file.
-    Outcome answer(const std::string& name) {
+    LongLineOutcome answer(const std::string& name) {
         const int unit = takeUnit();
         EXPECT_EQ(platform::openFile(unit, name, platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
         FixedString e(70);
         qvssti('u', unit, e);
         cap.clear();
-        Outcome o;
+        LongLineOutcome o;
         std::string line;
         readInputLine(0, line, o.ok, e);
         o.out = cap.out();
@@ -73,12 +73,12 @@ protected:
     }
     // Two integers read from the text data file NAME, in batch (RECOVERY
     // false) or recovery mode.
-    Outcome integers(const std::string& name, bool recovery) {
+    LongLineOutcome integers(const std::string& name, bool recovery) {
         const int unit = takeUnit();
         EXPECT_EQ(platform::openFile(unit, name, platform::FileKind::Formatted, platform::OpenStatus::Old), 0);
         qvsrec(recovery);
         cap.clear();
-        Outcome o;
+        LongLineOutcome o;
         std::vector<int> values(2, 0);
         FixedString e(70);
         qvini2(unit, "qv", 2, values, 1, 2, 1, o.ok, e);
@@ -92,14 +92,17 @@ protected:
 TEST_F(LongLines, AHugeLineIsRefusedAsALongOneWithLittleMemory) {
     writeLongLineFile("long.txt", kLongLine);
     writeLongLineFile("huge.txt", kHugeLine);
-    const Outcome longAnswer = answer("long.txt");
+    // The growth of the peak is measured: the program's own size (larger
+    // with the sanitizers) is not the reader's.
+    const double peakBefore = peakMegabytes();
+    const LongLineOutcome longAnswer = answer("long.txt");
     EXPECT_FALSE(longAnswer.ok);
     EXPECT_EQ(longAnswer.err, "E-Terminal input too long");
     EXPECT_TRUE(testing_support::containsRun(
         testing_support::lines(longAnswer.out),
         {"   Maximum number of characters accepted is 500 but",
          "    input line has at least 513 non-comment characters."}));
-    const Outcome hugeAnswer = answer("huge.txt");
+    const LongLineOutcome hugeAnswer = answer("huge.txt");
     EXPECT_EQ(hugeAnswer.err, longAnswer.err);
     EXPECT_EQ(hugeAnswer.out, longAnswer.out);
     // The echo shows no more of the line than was read.
@@ -107,19 +110,19 @@ TEST_F(LongLines, AHugeLineIsRefusedAsALongOneWithLittleMemory) {
 
     for (const bool recovery : {false, true}) {
         SCOPED_TRACE(recovery ? "recovery" : "batch");
-        const Outcome longData = integers("long.txt", recovery);
+        const LongLineOutcome longData = integers("long.txt", recovery);
         EXPECT_FALSE(longData.ok);
         EXPECT_EQ(longData.err, recovery ? "" : "E-Unexpected input in non-recovery mode");
         EXPECT_TRUE(testing_support::containsRun(testing_support::lines(longData.out),
                                                  {"  %% Line is too long. Line length should not exceed 500."}));
-        const Outcome hugeData = integers("huge.txt", recovery);
+        const LongLineOutcome hugeData = integers("huge.txt", recovery);
         EXPECT_EQ(hugeData.err, longData.err);
         EXPECT_EQ(hugeData.out, longData.out);
     }
 
-    const double peak = peakMegabytes();
-    std::printf("peak resident memory %.1f MB\n", peak);
-    EXPECT_LT(peak, kMostMegabytes);
+    const double growth = peakMegabytes() - peakBefore;
+    std::printf("peak resident memory grew by %.1f MB\n", growth);
+    EXPECT_LT(growth, kMostMegabytes);
 }
 
 // Text that starts past the characters read is not lost: the line is
@@ -147,7 +150,7 @@ TEST_F(LongLines, TextPastWhatIsReadIsNotLost) {
             std::fputs((c.line + "\n1 2\n").c_str(), f);
             ASSERT_EQ(std::fclose(f), 0);
         }
-        const Outcome o = integers("past.txt", false);
+        const LongLineOutcome o = integers("past.txt", false);
         EXPECT_EQ(o.ok, !c.refused) << o.out;
         EXPECT_EQ(o.err, c.refused ? "E-Unexpected input in non-recovery mode" : "") << o.out;
         EXPECT_EQ(testing_support::containsRun(testing_support::lines(o.out),
@@ -158,11 +161,11 @@ TEST_F(LongLines, TextPastWhatIsReadIsNotLost) {
 
 // At the terminal as well, only the start of a line is kept.
 TEST_F(LongLines, ALongTerminalLineIsRefusedAsAShorterOne) {
-    std::vector<Outcome> outcomes;
+    std::vector<LongLineOutcome> outcomes;
     for (const std::size_t length : {600u, 100000u}) {
         cap.setInput(std::string(length, '7') + "\n");
         cap.clear();
-        Outcome o;
+        LongLineOutcome o;
         std::string line;
         FixedString e(70);
         readInputLine(0, line, o.ok, e);

@@ -37,30 +37,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
-const std::string kBlank = "  ";  // an empty terminal line as written
+using testing_support::kRuleLine;
+using testing_support::kBlankLine;
 
 // The platform-text block of a status as the terminal shows it.
-Lines textBlock(int status) {
-    return {kBlank, " %% Lahey error message is:", " " + platform::statusText(status), kBlank};
-}
-
-Lines joined(std::initializer_list<Lines> parts) {
-    Lines out;
-    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 std::string echoText(const std::string& text, const std::string& name) {
     return "(" + text + " '" + name + "'.)";
 }
 
 // One record in this program's layout.
-std::string framed(const std::string& payload) {
-    auto length = static_cast<std::int32_t>(payload.size());
-    std::string marker(reinterpret_cast<const char*>(&length), 4);
-    return marker + payload + marker;
-}
 
 class OpenFiles : public ::testing::Test {
 protected:
@@ -87,7 +73,7 @@ protected:
     Lines out() const { return lines(cap.out()); }
     bool adviceWritten() const {
         Lines l = out();
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
 
     testing_support::ScratchDir scratch;
@@ -126,7 +112,7 @@ TEST_F(OpenFiles, StatusAndTypeWords) {
         EXPECT_EQ(err.trimmed(), c.error);
         EXPECT_EQ(opened, std::string(c.error).empty());
         if (*c.error) {
-            EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: OPSFPN)",
+            EXPECT_EQ(out(), (Lines{kBlankLine, "   (ERROR RETURN FROM ROUTINE: OPSFPN)",
                                     "   (" + std::string(c.error) + ")"}));
         }
         platform::closeUnit(unit);
@@ -177,7 +163,7 @@ TEST_F(OpenFiles, NewReplacesAnExistingFile) {
         ASSERT_TRUE(opened);
         Lines l = out();
         ASSERT_GE(l.size(), 3u);
-        EXPECT_EQ(l[0], kBlank);
+        EXPECT_EQ(l[0], kBlankLine);
         EXPECT_EQ(l[1], "   (Existing file 'out.dat' has been deleted.)");
         EXPECT_EQ(joinedFrom(l, 2), echoText("Opened new file", full("out.dat")));
         EXPECT_EQ(fs::file_size("out.dat"), 0u);  // no test record left behind
@@ -192,7 +178,7 @@ TEST_F(OpenFiles, NewReplacesAnExistingFile) {
         } else {
             EXPECT_EQ(platform::writeRecord(unit, std::string_view("abcd")), 0);
             clfile(unit, "keep", err);
-            EXPECT_EQ(testing_support::ScratchDir::readFile("out.dat"), framed("abcd"));
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.dat"), testing_support::framedRecord("abcd"));
         }
         EXPECT_EQ(err.trimmed(), "");
     }
@@ -205,7 +191,7 @@ TEST_F(OpenFiles, MissingOldFileIsExplainedNotAnError) {
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_FALSE(opened);
         EXPECT_EQ(oseq.reason, 0);
-        EXPECT_EQ(out(), (Lines{kBlank, "  **UNABLE TO OPEN FILE 'missing.txt'.", kBlank,
+        EXPECT_EQ(out(), (Lines{kBlankLine, "  **UNABLE TO OPEN FILE 'missing.txt'.", kBlankLine,
                                 "  This may be because this file does not exist, or",
                                 "   because this is not a legal file name,",
                                 "   or an existing version of this file may be in use",
@@ -221,16 +207,16 @@ TEST_F(OpenFiles, MissingOldFileIsExplainedNotAnError) {
 // is reported as an inquire error, then the explanation; quiet, nothing.
 TEST_F(OpenFiles, AFailedExistenceQueryIsAnInquireError) {
     fs::create_symlink("loop", "loop");
-    const Lines failure = joined({{"      (IOSTAT value is " + std::to_string(ELOOP) + ", an Inquire error.)"},
-                                  textBlock(ELOOP)});
-    const Lines oldLines = {kBlank, "  **UNABLE TO OPEN FILE 'loop'.", kBlank,
+    const Lines failure = testing_support::joinedLines({{"      (IOSTAT value is " + std::to_string(ELOOP) + ", an Inquire error.)"},
+                                  testing_support::statusTextBlock(ELOOP)});
+    const Lines oldLines = {kBlankLine, "  **UNABLE TO OPEN FILE 'loop'.", kBlankLine,
                             "  This may be because this file does not exist, or",
                             "   because this is not a legal file name,",
                             "   or an existing version of this file may be in use",
                             "   in another application. If so, you will need to",
                             "   close the file in that application before",
                             "   proceeding here."};
-    const Lines newLines = {kBlank, "  **UNABLE TO OPEN NEW FILE 'loop'.", kBlank,
+    const Lines newLines = {kBlankLine, "  **UNABLE TO OPEN NEW FILE 'loop'.", kBlankLine,
                             "  This may be because this is not a legal file name, or",
                             "  an existing version of this file may be in use",
                             "  in another application. If so, you will need to close the",
@@ -245,7 +231,7 @@ TEST_F(OpenFiles, AFailedExistenceQueryIsAnInquireError) {
         EXPECT_FALSE(platform::unitConnected(unit));
         EXPECT_EQ(oseq.reason, 0);
         EXPECT_EQ(oseq.status, ELOOP);
-        EXPECT_EQ(out(), joined({failure, status == std::string("new") ? newLines : oldLines}));
+        EXPECT_EQ(out(), testing_support::joinedLines({failure, status == std::string("new") ? newLines : oldLines}));
 
         cap.clear();
         opseq2(unit, "loop", status, "unformatted", 0, reclus, opened, true, err);
@@ -263,9 +249,9 @@ TEST_F(OpenFiles, NewFileInAMissingFolder) {
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_FALSE(opened);
     EXPECT_EQ(oseq.reason, 0);
-    EXPECT_EQ(out(), joined({{"      (IOSTAT value is 2.)"},
-                             textBlock(2),
-                             {kBlank, "  **UNABLE TO OPEN NEW FILE 'nofolder/new.txt'.", kBlank,
+    EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is 2.)"},
+                             testing_support::statusTextBlock(2),
+                             {kBlankLine, "  **UNABLE TO OPEN NEW FILE 'nofolder/new.txt'.", kBlankLine,
                               "  This may be because this is not a legal file name, or",
                               "  an existing version of this file may be in use",
                               "  in another application. If so, you will need to close the",
@@ -289,8 +275,8 @@ TEST_F(OpenFiles, DirectoriesAreRefused) {
     EXPECT_FALSE(opened);
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
-    EXPECT_EQ(out(), (Lines{kBlank, "  %% Cannot open 'adir' as a new file: it is a folder,",
-                            "  not a file that can be replaced.", kBlank, "  **UNABLE TO OPEN NEW FILE 'adir'."}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, "  %% Cannot open 'adir' as a new file: it is a folder,",
+                            "  not a file that can be replaced.", kBlankLine, "  **UNABLE TO OPEN NEW FILE 'adir'."}));
     EXPECT_TRUE(fs::is_directory("adir"));
 }
 
@@ -428,9 +414,120 @@ TEST_F(OpenFiles, NewOpensNeverReplaceTheRunsOwnFiles) {
 
     EXPECT_EQ(platform::connectedUnit("held.har"), holder);
     clfile(holder, "keep", err);
-    EXPECT_EQ(testing_support::ScratchDir::readFile("held.har"), framed("HEAD"));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("held.har"), testing_support::framedRecord("HEAD"));
     EXPECT_EQ(testing_support::ScratchDir::readFile("in.sti"), "bat\n");
     EXPECT_EQ(testing_support::ScratchDir::readFile("run.cmf"), "! the Command file\n");
+}
+
+// The files the test's run reads, as a program's lister gives them.
+void listTestInputs(std::vector<InputFile>& files) {
+    files.push_back({"in.har", "the data file 'in.har', which this run reads"});
+    files.push_back({"later.har", "the data file 'later.har', which this run reads"});
+}
+
+// No new file replaces a file the run reads, under the name as given, any
+// other name of the same file, or (for a file not there yet) that name;
+// nothing is deleted, and the refusal names both files.
+TEST_F(OpenFiles, NewOpensNeverReplaceTheRunsInputs) {
+    runLetter(15) = 'n';
+    scratch.writeFile("in.har", "input data");
+    ASSERT_EQ(::link("in.har", "link.har"), 0);
+    fs::create_directory("sub");
+    const InputFileLister before = setInputFileLister(listTestInputs);
+    struct Case {
+        const char* name;
+        const char* input;
+    } cases[] = {
+        {"in.har", "in.har"},
+        {"./sub/../in.har", "in.har"},
+        {"link.har", "in.har"},
+        {"later.har", "later.har"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cap.clear();
+        opsfpn(takeUnit(), c.name, "new", "header", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(oseq.reason, kOpenReasonRefusedName);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(out(), (Lines{kBlankLine,
+                                "  %% Cannot open '" + std::string(c.name) + "' as a new file: it is the same file as",
+                                "  the data file '" + std::string(c.input) + "', which this run reads.", kBlankLine,
+                                "  **UNABLE TO OPEN NEW FILE '" + std::string(c.name) + "'."}));
+        bool direct = true;
+        opdir(takeUnit(), c.name, "new", "unformatted", 12, 0, 0, direct, err);
+        EXPECT_FALSE(direct);
+    }
+    setInputFileLister(before);
+    EXPECT_EQ(testing_support::ScratchDir::readFile("in.har"), "input data");
+    EXPECT_FALSE(fs::exists("later.har"));
+}
+
+// A regular file that another run holds locked, or that the run's user may
+// not write, is not replaced: the open says why in the system's words and
+// with the message of a new file that cannot be written; the file stays as
+// it was. The direct-access open refuses them too.
+TEST_F(OpenFiles, NewOpensNeverReplaceFilesTheyMayNotWrite) {
+    runLetter(15) = 'n';
+    scratch.writeFile("theirs.txt", "another run's output\n");
+    scratch.writeFile("ro.txt", "read-only\n");
+    fs::permissions("ro.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    testing_support::FileLock lock("theirs.txt");
+    ASSERT_TRUE(lock.take());
+    const std::pair<const char*, int> cases[] = {{"theirs.txt", EWOULDBLOCK}, {"ro.txt", EACCES}};
+    for (const auto& [name, status] : cases) {
+        SCOPED_TRACE(name);
+        cap.clear();
+        opsfpn(takeUnit(), name, "new", "formatted", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(oseq.reason, kOpenReasonTestWriteFailed);
+        EXPECT_EQ(oseq.status, status);
+        EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is " + std::to_string(status) + ".)"}, testing_support::statusTextBlock(status),
+                                 {kBlankLine, "  **UNABLE TO OPEN NEW FILE '" + std::string(name) + "'.",
+                                  "  Unable to write to new file", " " + std::string(name),
+                                  "  Is this file open in another application or",
+                                  "  is writing not permitted in this directory?"}}));
+        bool direct = true;
+        opdir(takeUnit(), name, "new", "formatted", 10, 0, 0, direct, err);
+        EXPECT_FALSE(direct);
+    }
+    EXPECT_EQ(testing_support::ScratchDir::readFile("theirs.txt"), "another run's output\n");
+    EXPECT_EQ(testing_support::ScratchDir::readFile("ro.txt"), "read-only\n");
+}
+
+// An output that the run wrote and closed is opened again ("wro") only
+// while its name still reaches it: one removed, or replaced by another
+// run's file, has lost what the run wrote, which ends the run with an
+// error that names the file; the other file is left as it is.
+TEST_F(OpenFiles, AnOutputLostBeforeItIsOpenedAgainIsAnError) {
+    runLetter(15) = 'n';
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        err.clear();
+        const int unit = takeUnit();
+        opsfpn(unit, "out.txt", "new", "formatted", 0, reclus, opened, err);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(platform::writeLine(unit, "first write"), 0);
+        clseq(unit, "keep", err);
+        ASSERT_EQ(err.trimmed(), "");
+        fs::remove("out.txt");
+        if (replaced) scratch.writeFile("out.txt", "another run's output\n");
+        cap.clear();
+        opsfpn(unit, "out.txt", "wro", "formatted", 0, reclus, opened, err);
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_EQ(err.trimmed(), "E-Output file lost");
+        const Lines l = out();
+        EXPECT_TRUE(std::find(l.begin(), l.end(), "   [File is '" + full("out.txt") + "']") != l.end())
+            << joinedFrom(l, 0);
+        EXPECT_TRUE(std::find(l.begin(), l.end(), "   (ERROR RETURN FROM ROUTINE: OPSEQ2)") != l.end());
+        EXPECT_EQ(fs::exists("out.txt"), replaced);
+        if (replaced) {
+            EXPECT_EQ(testing_support::ScratchDir::readFile("out.txt"), "another run's output\n");
+        }
+        fs::remove("out.txt");
+    }
 }
 
 // A test write that fails at the open (a full disk) leaves no file behind:
@@ -452,12 +549,12 @@ TEST_F(OpenFiles, AFailedTestWriteLeavesNoFile) {
         if (quiet)
             EXPECT_EQ(out(), Lines{});
         else
-            EXPECT_EQ(out(), joined({{"      (IOSTAT value is 28.)"}, textBlock(ENOSPC)}));
+            EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is 28.)"}, testing_support::statusTextBlock(ENOSPC)}));
     }
     cap.clear();
     opsfpn(takeUnit(), "full.txt", "new", "formatted", 0, reclus, opened, err);
-    EXPECT_EQ(out(), joined({{"      (IOSTAT value is 28.)"}, textBlock(ENOSPC),
-                             {kBlank, "  **UNABLE TO OPEN NEW FILE 'full.txt'.", "  Unable to write to new file",
+    EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is 28.)"}, testing_support::statusTextBlock(ENOSPC),
+                             {kBlankLine, "  **UNABLE TO OPEN NEW FILE 'full.txt'.", "  Unable to write to new file",
                               " full.txt", "  Is this file open in another application or",
                               "  is writing not permitted in this directory?"}}));
     platform::failWritesAfter("", 0);
@@ -497,7 +594,7 @@ TEST_F(OpenFiles, FormattedRecordLengths) {
 // full path; with the Creation-Information report off only the echo shows.
 TEST_F(OpenFiles, OldFilesAreReadOnlyAndAtTheirStart) {
     runLetter(17) = 'n';
-    scratch.writeFile("data.har", framed("ABCD") + framed("    1234"));
+    scratch.writeFile("data.har", testing_support::framedRecord("ABCD") + testing_support::framedRecord("    1234"));
     const int unit = takeUnit();
     opsfpn(unit, "data.har", "old", "header", 0, reclus, opened, err);
     ASSERT_EQ(err.trimmed(), "");
@@ -527,7 +624,7 @@ TEST_F(OpenFiles, ReadWriteOpenKeepsTheFileAndSkipsTheLayoutTest) {
     EXPECT_EQ(platform::writeRecord(unit, std::string_view("NEW1")), 0);
     clfile(unit, "keep", err);
     EXPECT_EQ(err.trimmed(), "");
-    EXPECT_EQ(testing_support::ScratchDir::readFile("other.har"), framed("NEW1"));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("other.har"), testing_support::framedRecord("NEW1"));
 }
 
 TEST_F(OpenFiles, EchoOffWritesNothing) {
@@ -603,11 +700,11 @@ TEST_F(OpenFiles, EchoOfFullNames) {
     qviefn(0, nothing, "Opened new file", err);
     EXPECT_EQ(err.trimmed(), "E-INQUIRE ERROR");
     const int status = platform::kStatusNotConnected;
-    EXPECT_EQ(out(), joined({{kBlank, "    ** INQUIRE ERROR on unit number " + std::string("    ") +
+    EXPECT_EQ(out(), testing_support::joinedLines({{kBlankLine, "    ** INQUIRE ERROR on unit number " + std::string("    ") +
                                           std::to_string(nothing) + ".",
                               "       (IOSTAT value is   " + std::to_string(status) + ".)"},
-                             textBlock(status),
-                             {kBlank, "   (ERROR RETURN FROM ROUTINE: QVIEFN)",
+                             testing_support::statusTextBlock(status),
+                             {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVIEFN)",
                               "   (E-INQUIRE ERROR)"}}));
 
     cap.clear();
@@ -642,7 +739,7 @@ TEST_F(OpenFiles, DirectAccessRecordLengths) {
     cap.clear();
     opdpfn(unit, "work.dwk", "new", "formatted", 8, 0, 0, opened, err);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(out(), (Lines{kBlank, "   (Existing file 'work.dwk' has been deleted.)"}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, "   (Existing file 'work.dwk' has been deleted.)"}));
     EXPECT_EQ(fs::file_size("work.dwk"), 0u);
 }
 
@@ -664,11 +761,12 @@ TEST_F(OpenFiles, DirectAccessFailures) {
         opdpfn(takeUnit(), c.name, c.status, "unformatted", c.nchar, c.nint, c.nreal, opened, err);
         EXPECT_FALSE(opened);
         EXPECT_EQ(err.trimmed(), "");
-        EXPECT_EQ(out(), (Lines{"      (IOSTAT value is " + std::to_string(c.iostat) + ".)", kBlank,
-                                "  **UNABLE TO OPEN FILE '" + std::string(c.name) + "'.", kBlank,
-                                "  This may be because this file does not exist, or",
-                                "   because this is not a legal file name, or",
-                                "    for one of several other reasons."}));
+        EXPECT_EQ(out(), testing_support::joinedLines({{"      (IOSTAT value is " + std::to_string(c.iostat) + ".)"}, testing_support::statusTextBlock(c.iostat),
+                                 {kBlankLine, "  **UNABLE TO OPEN FILE '" + std::string(c.name) + "'.", kBlankLine,
+                                  "  This may be because this file does not exist, or",
+                                  "   because this is not a legal file name, or",
+                                  "    for one of several other reasons."}}));
+        EXPECT_EQ(oseq.status, c.iostat);
     }
     EXPECT_FALSE(fs::exists("empty.dwk"));
 
@@ -694,7 +792,7 @@ TEST_F(OpenFiles, SequentialOpenWordsAndQuietMode) {
 
     opseq(takeUnit(), "x.txt", "new", "Formatted ", 0, reclus, opened, err);
     EXPECT_EQ(err.trimmed(), "E-Unexpected STATUS or FORM");
-    EXPECT_EQ(out(), (Lines{kBlank, "   (ERROR RETURN FROM ROUTINE: OPSEQ2)",
+    EXPECT_EQ(out(), (Lines{kBlankLine, "   (ERROR RETURN FROM ROUTINE: OPSEQ2)",
                             "   (E-Unexpected STATUS or FORM)",
                             "   (ERROR RETURN FROM ROUTINE: OPSEQ )"}));
     EXPECT_FALSE(fs::exists("x.txt"));
@@ -726,14 +824,14 @@ TEST_F(OpenFiles, FileHandleAdvice) {
         EXPECT_EQ(out(), (Lines{" %% Unable to open file many",
                                 "  Not enough file handles (IOSTAT = " + std::to_string(c.status) +
                                     ", " + c.name + ")",
-                                kBlank, " %% You need to add the statement", "  FILES=70",
+                                kBlankLine, " %% You need to add the statement", "  FILES=70",
                                 "     (no spaces) in a CONFIG file.",
                                 "  If running Windows NT or 2000, put this",
                                 "     statement in the file CONFIG.NT (usually found in",
                                 "     C:\\WINNT\\SYSTEM32), reboot and try running again.",
                                 "  If running Windows 3.1, 95 or 98, put the FILES",
                                 "    statement in CONFIG.SYS (usually found in C:\\),",
-                                "    reboot and try running again.", kBlank,
+                                "    reboot and try running again.", kBlankLine,
                                 "   (ERROR RETURN FROM ROUTINE: OPNOFH)",
                                 "   (E - Not enough file handles)"}));
     }

@@ -20,7 +20,7 @@ using testing_support::traceLines;
 
 namespace {
 
-const std::string kBlank = testing_support::kBlankLine;
+using testing_support::kBlankLine;
 
 class PromptedInput : public testing_support::InputTest {};
 
@@ -88,7 +88,7 @@ TEST_F(PromptedInput, ChoicesRefused) {
     ansck(ans, "yn", e);
     EXPECT_EQ(e.trimmed(), "");
     EXPECT_EQ(ans[0], 'n');
-    EXPECT_TRUE(containsRun(out(), {"   y  n", " Please enter your choice again.", kBlank, kBlank, " N"}))
+    EXPECT_TRUE(containsRun(out(), {"   y  n", " Please enter your choice again.", kBlankLine, kBlankLine, " N"}))
         << cap.out();
 
     // The answer field must have length 1.
@@ -132,8 +132,8 @@ TEST_F(PromptedInput, IntegerWithALowerBound) {
     qvinim(value, 5, e);
     EXPECT_EQ(e.trimmed(), "");
     EXPECT_EQ(value, 7);
-    EXPECT_TRUE(containsRun(out(), {" 3", kBlank, "  Your response must be greater than or equal to 5.",
-                                    "  Please enter your response again.", kBlank, kBlank, " 7"}))
+    EXPECT_TRUE(containsRun(out(), {" 3", kBlankLine, "  Your response must be greater than or equal to 5.",
+                                    "  Please enter your response again.", kBlankLine, kBlankLine, " 7"}))
         << cap.out();
 
     qvsrec(false);
@@ -150,10 +150,10 @@ TEST_F(PromptedInput, IntegerBetweenTwoBounds) {
     qvbet(1, 10, value, e);
     EXPECT_EQ(e.trimmed(), "");
     EXPECT_EQ(value, 10);
-    const Lines again = {kBlank, "  Please input the integer again.", "   (It must be between 1 and 10.)"};
-    Lines lower = {" 0", kBlank, "  Your input 0 is lower than expected.", "   It must be at least 1."};
+    const Lines again = {kBlankLine, "  Please input the integer again.", "   (It must be between 1 and 10.)"};
+    Lines lower = {" 0", kBlankLine, "  Your input 0 is lower than expected.", "   It must be at least 1."};
     lower.insert(lower.end(), again.begin(), again.end());
-    Lines larger = {" 11", kBlank, "  Your input 11 is larger than expected.", "   It must not be more than 10."};
+    Lines larger = {" 11", kBlankLine, "  Your input 11 is larger than expected.", "   It must not be more than 10."};
     larger.insert(larger.end(), again.begin(), again.end());
     EXPECT_TRUE(containsRun(out(), lower)) << cap.out();
     EXPECT_TRUE(containsRun(out(), larger)) << cap.out();
@@ -167,7 +167,7 @@ TEST_F(PromptedInput, IntegerBetweenTwoBounds) {
     qvbet(1, 10, value, e);
     EXPECT_EQ(e.trimmed(), "E-INVALID INPUT IN NON-RECOVERY MODE");
     const Lines trace = traceLines("QVBET", "E-INVALID INPUT IN NON-RECOVERY MODE");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, " 12", kBlank, "  Your input 12 is larger than expected.",
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, " 12", kBlankLine, "  Your input 12 is larger than expected.",
                             "   It must not be more than 10.", trace[0], trace[1], trace[2]}));
 
     // The bounds themselves.

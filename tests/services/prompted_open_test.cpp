@@ -20,8 +20,8 @@ using testing_support::traceLines;
 
 namespace {
 
-const std::string kBlank = testing_support::kBlankLine;
-const Lines kAskAgain = {kBlank, "  Do you wish to enter a different file name?    [Y/n]"};
+using testing_support::kBlankLine;
+const Lines kAskAgain = {kBlankLine, "  Do you wish to enter a different file name?    [Y/n]"};
 
 class PromptedOpen : public testing_support::InputTest {
 protected:
@@ -54,9 +54,9 @@ TEST_F(PromptedOpen, SuffixAppendedToTheAnswer) {
     EXPECT_TRUE(o.opened);
     EXPECT_EQ(o.name, "abcd.sl4    ");
     EXPECT_EQ(o.lname, 8);
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  Input the full name (excluding suffix) of this file.",
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Input the full name (excluding suffix) of this file.",
                                     "   (The suffix '.sl4' will be appended automatically to your input.)",
-                                    kBlank, kBlank, " abcd"}))
+                                    kBlankLine, kBlankLine, " abcd"}))
         << cap.out();
 
     // opapps, and opfile whose answer includes the suffix.
@@ -71,8 +71,8 @@ TEST_F(PromptedOpen, SuffixAppendedToTheAnswer) {
     opfile(takeUnit(), "new", "formatted", name, opened, e);  // in use by the unit before
     EXPECT_FALSE(opened);
     EXPECT_EQ(e.trimmed(), "");  // and no other name wanted
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  Input the full name (INCLUDING suffix) of this file.", kBlank,
-                                    kBlank, " abcd.sl4"}))
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Input the full name (INCLUDING suffix) of this file.", kBlankLine,
+                                    kBlankLine, " abcd.sl4"}))
         << cap.out();
 }
 
@@ -112,7 +112,7 @@ TEST_F(PromptedOpen, DefaultName) {
     opsfod(takeUnit(), "deflt", "old", "formatted", true, ".txt", name, opened, e);
     EXPECT_TRUE(opened);
     EXPECT_EQ(name.trimmed(), "deflt.txt");
-    EXPECT_TRUE(containsRun(out(), {offer, kBlank, kBlank, kBlank}));
+    EXPECT_TRUE(containsRun(out(), {offer, kBlankLine, kBlankLine, kBlankLine}));
 
     cap.clear();
     scratch.writeFile("other.txt", "");
@@ -145,7 +145,7 @@ TEST_F(PromptedOpen, AnswerBeginningWithABlankAndGivingUp) {
     EXPECT_FALSE(opened);
     Lines wanted = {"  lead.txt", "  Filenames should not begin with a blank character."};
     wanted.insert(wanted.end(), kAskAgain.begin(), kAskAgain.end());
-    wanted.insert(wanted.end(), {kBlank, kBlank, " N", "   (Not attempting again to open the file.)"});
+    wanted.insert(wanted.end(), {kBlankLine, kBlankLine, " N", "   (Not attempting again to open the file.)"});
     EXPECT_TRUE(containsRun(out(), wanted)) << cap.out();
 
     // "y" and a carriage return both ask again; a wrong answer is asked again.

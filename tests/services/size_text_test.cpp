@@ -19,27 +19,27 @@ using Dims = std::array<int, 7>;
 
 class SizeText : public testing_support::CapturedRunTest {};
 
-struct Result {
+struct SizeResult {
     std::string text;  // trimmed
     int len = -1;
     std::string error;
     int k = 0;  // qvcxsz2's count afterwards
 };
 
-Result callQvcxsz(int n, const Dims& d) {
+SizeResult callQvcxsz(int n, const Dims& d) {
     FixedString text(20, "####################");
     FixedString err = newErrorText();
-    Result r;
+    SizeResult r;
     services::qvcxsz(n, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
     r.text = std::string(text.trimmed());
     r.error = std::string(err.trimmed());
     return r;
 }
 
-Result callQvcxsz2(int k, const Dims& d) {
+SizeResult callQvcxsz2(int k, const Dims& d) {
     FixedString text(20, "####################");
     FixedString err = newErrorText();
-    Result r;
+    SizeResult r;
     r.k = k;
     services::qvcxsz2(r.k, d[0], d[1], d[2], d[3], d[4], d[5], d[6], text, r.len, err);
     r.text = std::string(text.trimmed());
@@ -62,7 +62,7 @@ TEST_F(SizeText, QvcxszJoinsTheFirstNDimensions) {
         {3, {0, 10, 0, 1, 1, 1, 1}, "0x10x0", 6},
     };
     for (const Case& c : cases) {
-        const Result r = callQvcxsz(c.n, c.dims);
+        const SizeResult r = callQvcxsz(c.n, c.dims);
         EXPECT_EQ(r.text, c.text) << c.n;
         EXPECT_EQ(r.len, c.len) << c.n;
         EXPECT_EQ(r.error, "") << c.n;
@@ -79,7 +79,7 @@ TEST_F(SizeText, QvcxszJoinsTheFirstNDimensions) {
 TEST_F(SizeText, QvcxszRefusesCountsOutsideZeroToSeven) {
     for (int n : {8, -1, INT_MIN}) {
         cap.clear();
-        const Result r = callQvcxsz(n, {1, 2, 3, 4, 5, 6, 7});
+        const SizeResult r = callQvcxsz(n, {1, 2, 3, 4, 5, 6, 7});
         EXPECT_EQ(r.error, "E-ACDIM is out of range") << n;
         EXPECT_EQ(r.text, "####################") << n;
         EXPECT_TRUE(adviceWritten()) << n;
@@ -105,7 +105,7 @@ TEST_F(SizeText, Qvcxsz2FindsTheCountFromTheDimensions) {
         {2, {1234567890, 123456789, 1, 1, 1, 1, 1}, 2, "1234567890x123456789"},  // exactly 20
     };
     for (const Case& c : cases) {
-        const Result r = callQvcxsz2(c.k, c.dims);
+        const SizeResult r = callQvcxsz2(c.k, c.dims);
         EXPECT_EQ(r.k, c.kAfter) << c.text;
         EXPECT_EQ(r.text, c.text);
         EXPECT_EQ(r.len, static_cast<int>(c.text.size())) << c.text;
@@ -131,7 +131,7 @@ TEST_F(SizeText, Qvcxsz2Failures) {
     };
     for (const Case& c : cases) {
         cap.clear();
-        const Result r = callQvcxsz2(c.k, c.dims);
+        const SizeResult r = callQvcxsz2(c.k, c.dims);
         EXPECT_EQ(r.error, c.error) << c.k;
         EXPECT_EQ(r.len, -1) << c.k;
         const std::vector<std::string> out = lines(cap.out());
@@ -143,7 +143,7 @@ TEST_F(SizeText, Qvcxsz2Failures) {
     }
     // Through qvcxsz the trace goes on one level up.
     cap.clear();
-    const Result r = callQvcxsz(2, {5, -1, 1, 1, 1, 1, 1});
+    const SizeResult r = callQvcxsz(2, {5, -1, 1, 1, 1, 1, 1});
     EXPECT_EQ(r.error, "E-Negative integer not allowed here");
     EXPECT_EQ(lines(cap.out()).back(), traceLine("QVCXSZ"));
     EXPECT_TRUE(printed(traceLine("QVCXSZ2")));

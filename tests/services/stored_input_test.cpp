@@ -30,7 +30,7 @@ using testing_support::joinedFrom;
 using testing_support::Lines;
 using testing_support::ScratchDir;
 
-const std::string kBlank = testing_support::kBlankLine;
+using testing_support::kBlankLine;
 
 struct Read {
     bool ok = false;
@@ -103,8 +103,8 @@ TEST_F(StoredInput, AnswersFromTheTerminal) {
         std::string echo;
     } cases[] = {
         {"yes", "yes", " yes"},
-        {"", " ", kBlank},         // an empty line is an answer of one blank
-        {"    ", " ", kBlank},     // so is a blank line
+        {"", " ", kBlankLine},         // an empty line is an answer of one blank
+        {"    ", " ", kBlankLine},     // so is a blank line
         {"  ! note", "  ", "   ! note"},  // blanks before a comment are the answer
         {"a!!b", "a!b", " a!!b"},  // "!!" stands for one "!"
         {"!!", "!", " !!"},
@@ -122,7 +122,7 @@ TEST_F(StoredInput, AnswersFromTheTerminal) {
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.line, c.answer);
-        EXPECT_EQ(out(), (Lines{kBlank, kBlank, c.echo}));
+        EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, c.echo}));
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(StoredInput, CommentLinesAreSkippedAndPromptedAgain) {
     Read r = readFrom(0);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.line, "answer");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, " !note", kBlank, kBlank, " !", kBlank, kBlank, " answer"}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, " !note", kBlankLine, kBlankLine, " !", kBlankLine, kBlankLine, " answer"}));
 }
 
 TEST_F(StoredInput, LineIsCutOrPaddedToTheField) {
@@ -161,10 +161,10 @@ TEST_F(StoredInput, FiveHundredCharacterLimit) {
     r = readFrom(0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "E-Terminal input too long");
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  %% Problem reading input from terminal (or STI file).",
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  %% Problem reading input from terminal (or STI file).",
                                     "   Maximum number of characters accepted is 500 but",
-                                    "    input line has at least 501 non-comment characters.", kBlank,
-                                    kBlank, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
+                                    "    input line has at least 501 non-comment characters.", kBlankLine,
+                                    kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
                                     "   (E-Terminal input too long)"}));
 
     // The same from a Stored-input file.
@@ -189,8 +189,8 @@ TEST_F(StoredInput, EndOfTerminalInput) {
     Read r = readFrom(0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "E--END OF FILE DURING READ");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, kBlank, "   **STOP since end of file reached during",
-                            "     a read statement from default input unit *.", kBlank,
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, kBlankLine, "   **STOP since end of file reached during",
+                            "     a read statement from default input unit *.", kBlankLine,
                             "   (ERROR RETURN FROM ROUTINE: QVINC2)", "   (E--END OF FILE DURING READ)"}));
 }
 
@@ -216,9 +216,9 @@ TEST_F(StoredInput, StoredInputReplay) {
     Read r = readFrom(0);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "E--END OF FILE DURING READ");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, kBlank, "   ** END OF FILE reached during a read from",
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, kBlankLine, "   ** END OF FILE reached during a read from",
                             "     the Stored-input file on unit number " + std::to_string(unit) + ".",
-                            kBlank, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
+                            kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
                             "   (E--END OF FILE DURING READ)"}));
 }
 
@@ -227,7 +227,7 @@ TEST_F(StoredInput, StoredInputReplay) {
 // other control character.
 TEST_F(StoredInput, ControlCharacters) {
     const Lines note = {" [Having such a character before the end of the file will",
-                        "   confuse some compilers and editors.]", kBlank};
+                        "   confuse some compilers and editors.]", kBlankLine};
     const std::string failure = "E-Control character in Stored-input file/terminal input";
     struct Case {
         const char* what;
@@ -241,29 +241,29 @@ TEST_F(StoredInput, ControlCharacters) {
          "one\nz\x1a  \n\nnext\n",
          {"one", "z ", " "},
          false,
-         Lines{kBlank, "  %% Found a Control-Z character in the Stored-input file",
+         Lines{kBlankLine, "  %% Found a Control-Z character in the Stored-input file",
                "    at character position 2 in line 2.",
-               "    Please remove this character and try again.", kBlank}},
+               "    Please remove this character and try again.", kBlankLine}},
         {"a Control-Z before the end of the line",
          "a\x1a" "b\n",
          {},
          false,
-         Lines{kBlank, "  %% Found a Control-Z character in the Stored-input file",
+         Lines{kBlankLine, "  %% Found a Control-Z character in the Stored-input file",
                "    at character position 2 in line 1", " a b",
-               "    Please remove this character and try again.", kBlank}},
+               "    Please remove this character and try again.", kBlankLine}},
         {"another control character, even at the end",
          "ok\nx\x01y\x7f\n",
          {"ok"},
          false,
-         Lines{kBlank, "  %% Found a Control Character in the Stored-input file",
+         Lines{kBlankLine, "  %% Found a Control Character in the Stored-input file",
                "    at character position 2 in line 2", " x y",
-               "    Please remove this character and try again.", kBlank,
-               "    [The offending character has ICHAR value 1.]", kBlank}},
+               "    Please remove this character and try again.", kBlankLine,
+               "    [The offending character has ICHAR value 1.]", kBlankLine}},
         {"DEL at the end", "q\x7f\n", {}, false,
-         Lines{kBlank, "  %% Found a Control Character in the Stored-input file",
+         Lines{kBlankLine, "  %% Found a Control Character in the Stored-input file",
                "    at character position 2 in line 1", " q",
-               "    Please remove this character and try again.", kBlank,
-               "    [The offending character has ICHAR value 127.]", kBlank}},
+               "    Please remove this character and try again.", kBlankLine,
+               "    [The offending character has ICHAR value 127.]", kBlankLine}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +285,7 @@ TEST_F(StoredInput, ControlCharacters) {
             if (c.report[1].find("Control-Z") != std::string::npos)
                 wanted.insert(wanted.end(), note.begin(), note.end());
             wanted.insert(wanted.end(),
-                          {kBlank, "   (ERROR RETURN FROM ROUTINE: QVINC2)", "   (" + failure + ")"});
+                          {kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVINC2)", "   (" + failure + ")"});
             EXPECT_TRUE(containsRun(out(), wanted)) << cap.out();
         }
         TearDown();
@@ -375,10 +375,10 @@ TEST_F(StoredInput, SwitchFromAnIncompleteStoredInputFileToTheTerminal) {
     EXPECT_EQ(joinedFrom(Lines(l.begin(), l.begin() + static_cast<long>(end) + 1), at),
               "(Finished reading incomplete Stored-input file '" + fullName + "'.)");
     EXPECT_EQ(Lines(l.begin() + static_cast<long>(end) + 1, l.begin() + static_cast<long>(end) + 6),
-              (Lines{kBlank, "   Please respond to the previous prompt and to all that follow.",
-                     "   Your answers will be added to this Stored-input file.", kBlank, kBlank}));
+              (Lines{kBlankLine, "   Please respond to the previous prompt and to all that follow.",
+                     "   Your answers will be added to this Stored-input file.", kBlankLine, kBlankLine}));
     EXPECT_TRUE(l[end + 6].starts_with(" third ! kkk"));
-    EXPECT_EQ(Lines(l.end() - 3, l.end()), (Lines{kBlank, kBlank, " fourth"}));
+    EXPECT_EQ(Lines(l.end() - 3, l.end()), (Lines{kBlankLine, kBlankLine, " fourth"}));
     ASSERT_EQ(platform::closeUnit(sti), 0);
     EXPECT_EQ(ScratchDir::readFile("answers.sti"),
               "first\n!c\nsecond\n" + longAnswer.substr(0, 512) + "\nfourth\n");
@@ -395,14 +395,14 @@ TEST_F(StoredInput, DataFileLines) {
     Read r = readFrom(unit);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(out(), (Lines{kBlank, "  Error reading from file."}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, "  Error reading from file."}));
 
     qvsrec(false);
     cap.clear();
     r = readFrom(unit);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "E-Unexpected input in non-recovery mode");
-    EXPECT_EQ(out(), (Lines{kBlank, "  Error reading from file.", kBlank, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
+    EXPECT_EQ(out(), (Lines{kBlankLine, "  Error reading from file.", kBlankLine, "   (ERROR RETURN FROM ROUTINE: QVINC2)",
                             "   (E-Unexpected input in non-recovery mode)"}));
 }
 
@@ -419,9 +419,9 @@ TEST_F(StoredInput, ReadErrorsFromTheStoredInputFile) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "E-Read error");
     const Lines l = out();
-    EXPECT_TRUE(containsRun(l, {kBlank, kBlank, kBlank, "  Error reading your input.", kBlank,
-                                "  Please input it again.", kBlank, kBlank, kBlank,
-                                "  Error reading your input.", kBlank,
+    EXPECT_TRUE(containsRun(l, {kBlankLine, kBlankLine, kBlankLine, "  Error reading your input.", kBlankLine,
+                                "  Please input it again.", kBlankLine, kBlankLine, kBlankLine,
+                                "  Error reading your input.", kBlankLine,
                                 "   **STOP since error during read from unit number " +
                                     std::to_string(unit) + "."}))
         << cap.out();
@@ -430,7 +430,7 @@ TEST_F(StoredInput, ReadErrorsFromTheStoredInputFile) {
     cap.clear();
     r = readFrom(0);
     EXPECT_EQ(r.err, "E-Unexpected input in non-recovery mode");
-    EXPECT_EQ(out(), (Lines{kBlank, kBlank, kBlank, "  Error reading your input.", kBlank,
+    EXPECT_EQ(out(), (Lines{kBlankLine, kBlankLine, kBlankLine, "  Error reading your input.", kBlankLine,
                             "   (ERROR RETURN FROM ROUTINE: QVINC2)",
                             "   (E-Unexpected input in non-recovery mode)"}));
 }
@@ -469,8 +469,8 @@ TEST(StoredInputConsole, StandardInputAndOutput) {
     EXPECT_EQ(reads[3].err, "E--END OF FILE DURING READ");
     const Lines l = testing_support::lines(ScratchDir::readFile("shown.txt"));
     EXPECT_EQ(Lines(l.begin(), l.begin() + 11),
-              (Lines{kBlank, kBlank, " first", kBlank, kBlank, " ! skipped", kBlank, kBlank, kBlank, kBlank,
-                     kBlank}));
+              (Lines{kBlankLine, kBlankLine, " first", kBlankLine, kBlankLine, " ! skipped", kBlankLine, kBlankLine, kBlankLine, kBlankLine,
+                     kBlankLine}));
     EXPECT_EQ(l[11], " last");
     EXPECT_TRUE(containsRun(l, {"   **STOP since end of file reached during",
                                 "     a read statement from default input unit *."}));

@@ -25,10 +25,10 @@ using testing_support::traceLines;
 
 namespace {
 
-const std::string kBlank = testing_support::kBlankLine;
+using testing_support::kBlankLine;
 constexpr int kUnset = -99;
 
-struct Result {
+struct NumberResult {
     bool ok = false;
     std::string err;
 };
@@ -36,16 +36,16 @@ struct Result {
 class TextNumbers : public testing_support::InputTest {
 protected:
     // Reads N integers into VALUES (DIM = its size) from START by STRIDE.
-    Result ints(int unit, std::vector<int>& values, int start, int n, int stride = 1,
+    NumberResult ints(int unit, std::vector<int>& values, int start, int n, int stride = 1,
                 std::string_view style = "qv") {
-        Result r;
+        NumberResult r;
         FixedString e(70);
         qvini2(unit, style, static_cast<int>(values.size()), values, start, n, stride, r.ok, e);
         r.err = std::string(e.trimmed());
         return r;
     }
-    Result reals(int unit, std::vector<float>& values, int start, int n, int stride = 1) {
-        Result r;
+    NumberResult reals(int unit, std::vector<float>& values, int start, int n, int stride = 1) {
+        NumberResult r;
         FixedString e(70);
         qvinra(unit, "qv", static_cast<int>(values.size()), values, start, n, stride, r.ok, e);
         r.err = std::string(e.trimmed());
@@ -74,7 +74,7 @@ TEST_F(TextNumbers, IntegerLists) {
         SCOPED_TRACE(c.input);
         cap.setInput(c.input + "\n");
         std::vector<int> values(static_cast<std::size_t>(c.dim), kUnset);
-        Result r = ints(0, values, c.start, c.n, c.stride);
+        NumberResult r = ints(0, values, c.start, c.n, c.stride);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(values, c.wanted);
@@ -90,7 +90,7 @@ TEST_F(TextNumbers, IntegerLists) {
 TEST_F(TextNumbers, RealLists) {
     cap.setInput("1.5, 2*2.5 -3 .5\n1e5 2D+1\n");
     std::vector<float> values(7, -1.0f);
-    Result r = reals(0, values, 1, 7);
+    NumberResult r = reals(0, values, 1, 7);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(values, (std::vector<float>{1.5f, 2.5f, 2.5f, -3.0f, 0.5f, 100000.0f, 20.0f}));
     // A value beyond the 4-byte reals is the converter's error.
@@ -130,10 +130,10 @@ TEST_F(TextNumbers, BadIntegerItems) {
         cap.clear();
         cap.setInput(c.input + "\n");
         std::vector<int> values(4, kUnset);
-        Result r = ints(0, values, 1, c.n);
+        NumberResult r = ints(0, values, 1, c.n);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.err, "E-Unexpected input in non-recovery mode");
-        Lines wanted = {kBlank, " " + c.input, c.marker, " " + c.message};
+        Lines wanted = {kBlankLine, " " + c.input, c.marker, " " + c.message};
         const Lines trace = traceLines("QVINI2", r.err);
         wanted.insert(wanted.end(), trace.begin(), trace.end());
         Lines l = out();
@@ -161,7 +161,7 @@ TEST_F(TextNumbers, BadRealItems) {
         cap.clear();
         cap.setInput(c.input + "\n");
         std::vector<float> values(4, 0.0f);
-        Result r = reals(0, values, 1, c.n);
+        NumberResult r = reals(0, values, 1, c.n);
         EXPECT_EQ(r.err, "E-Unexpected input in non-recovery mode");
         EXPECT_TRUE(containsRun(out(), {" " + c.input, c.marker, " " + c.message})) << cap.out();
         EXPECT_TRUE(containsRun(out(), traceLines("QVINRA", r.err)));
@@ -173,29 +173,29 @@ TEST_F(TextNumbers, BadRealItems) {
 TEST_F(TextNumbers, RecoveryMode) {
     cap.setInput("1 x 3\n4 5 6\n");
     std::vector<int> values(3, kUnset);
-    Result r = ints(0, values, 1, 3);
+    NumberResult r = ints(0, values, 1, 3);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(values, (std::vector<int>{4, 5, 6}));
-    EXPECT_TRUE(containsRun(out(), {" Expecting an integer.", kBlank, "  Please input the 3 integers again.",
-                                    kBlank, kBlank, " 4 5 6"}))
+    EXPECT_TRUE(containsRun(out(), {" Expecting an integer.", kBlankLine, "  Please input the 3 integers again.",
+                                    kBlankLine, kBlankLine, " 4 5 6"}))
         << cap.out();
 
     cap.clear();
     cap.setInput("y\n8\n");
     EXPECT_TRUE(ints(0, values, 1, 1).ok);
     EXPECT_EQ(values[0], 8);
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  Please input the integer again."}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Please input the integer again."}));
 
     std::vector<float> rv(2, 0.0f);
     cap.clear();
     cap.setInput("q\n2.5\n");
     EXPECT_TRUE(reals(0, rv, 1, 1).ok);
     EXPECT_EQ(rv[0], 2.5f);
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  Please input the number again."}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Please input the number again."}));
     cap.clear();
     cap.setInput("1 2 3\n1 2\n");
     EXPECT_TRUE(reals(0, rv, 1, 2).ok);
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  Please input the 2 numbers again."}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  Please input the 2 numbers again."}));
 
     // A text data file: not OK, no error, nothing asked.
     const int unit = openText("data.txt", "1 x 3\n4 5 6\n");
@@ -203,7 +203,7 @@ TEST_F(TextNumbers, RecoveryMode) {
     r = ints(unit, values, 1, 3);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(out(), (Lines{kBlank, " 1 x 3", "   ?", " Expecting an integer."}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, " 1 x 3", "   ?", " Expecting an integer."}));
     // ... and the end of the file the same.
     std::vector<int> four(4, kUnset);
     r = ints(unit, four, 1, 4);
@@ -229,7 +229,7 @@ TEST_F(TextNumbers, WhereTheMarkerGoes) {
     l = out();
     ASSERT_GE(l.size(), 4u);
     EXPECT_EQ(Lines(l.begin(), l.begin() + 4),
-              (Lines{kBlank, " 1\t2\t 3,4 bad  " + std::string(40, ' ') + "5",
+              (Lines{kBlankLine, " 1\t2\t 3,4 bad  " + std::string(40, ' ') + "5",
                      "  \t \t     ?", " Expecting an integer."}));
 }
 
@@ -242,7 +242,7 @@ TEST_F(TextNumbers, LongDataFileLines) {
         openText("data.txt", longLine + "! a comment of any length " + std::string(900, 'c') + "\n" +
                                  tail + "\n" + tail + "\n");
     std::vector<int> values(2, kUnset);
-    Result r = ints(unit, values, 1, 2);
+    NumberResult r = ints(unit, values, 1, 2);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(values, (std::vector<int>{1, 2}));
 
@@ -252,7 +252,7 @@ TEST_F(TextNumbers, LongDataFileLines) {
     EXPECT_EQ(r.err, "");
     const std::string first70 = "1 2" + std::string(67, ' ');
     const std::string tail51 = std::string(41, ' ') + "3" + std::string(9, ' ');
-    EXPECT_EQ(out(), (Lines{kBlank, "  (Reading integer data from a text file.)",
+    EXPECT_EQ(out(), (Lines{kBlankLine, "  (Reading integer data from a text file.)",
                             "  %% Line is too long. Line length should not exceed 500.",
                             "  Positions 1 to 70 in this line are", "  '" + first70 + "'",
                             "  Positions 460 to 510 in this line are", "  '" + tail51 + "'"}));
@@ -265,7 +265,7 @@ TEST_F(TextNumbers, LongDataFileLines) {
     qvinra(unit, "qv", 2, rv, 1, 2, 1, ok, e);
     EXPECT_FALSE(ok);
     EXPECT_EQ(e.trimmed(), "E-Unexpected input in non-recovery mode");
-    EXPECT_TRUE(containsRun(out(), {kBlank, "  (Reading real data from a text file.)"}));
+    EXPECT_TRUE(containsRun(out(), {kBlankLine, "  (Reading real data from a text file.)"}));
 }
 
 // The entry checks, in 64 bits, and the styles.
@@ -295,7 +295,7 @@ TEST_F(TextNumbers, EntryChecksAndStyles) {
         SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.n) + " " + std::to_string(c.stride));
         cap.setInput(std::string(c.n == 1 ? "7" : "7 8 9") + "\n");
         std::vector<int> values(5, kUnset);
-        Result r = ints(0, values, c.start, c.n, c.stride);
+        NumberResult r = ints(0, values, c.start, c.n, c.stride);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.ok, c.err.empty());
     }
@@ -322,7 +322,7 @@ TEST_F(TextNumbers, EntryChecksAndStyles) {
         SCOPED_TRACE(s.style);
         cap.clear();
         std::vector<int> values(1, kUnset);
-        Result r = ints(s.unit, values, 1, 1, 1, s.style);
+        NumberResult r = ints(s.unit, values, 1, 1, 1, s.style);
         EXPECT_EQ(r.err, s.err);
         if (*s.err) {
             EXPECT_TRUE(adviceWritten());
@@ -352,7 +352,7 @@ TEST_F(TextNumbers, OneRecordStyle) {
     ASSERT_EQ(platform::openFile(unit, "data.bin", platform::FileKind::Unformatted, platform::OpenStatus::Old), 0);
 
     std::vector<int> values(6, kUnset);
-    Result r = ints(unit, values, 2, 3, 2, "ft");
+    NumberResult r = ints(unit, values, 2, 3, 2, "ft");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(values, (std::vector<int>{kUnset, 7, kUnset, -8, kUnset, 9}));
@@ -367,7 +367,7 @@ TEST_F(TextNumbers, OneRecordStyle) {
     EXPECT_EQ(rv[0], 0.5f);
     EXPECT_EQ(cap.out(), "");
 
-    const Lines readError = {kBlank, "   There was an error reading data from a text file."};
+    const Lines readError = {kBlankLine, "   There was an error reading data from a text file."};
     r = ints(unit, values, 1, 2, 1, "ft");  // the record holds one value
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
@@ -377,7 +377,7 @@ TEST_F(TextNumbers, OneRecordStyle) {
     r = ints(unit, values, 1, 1, 1, "ft");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(out(), (Lines{kBlank, "   End of file reached unexpectedly while reading data from a text file."}));
+    EXPECT_EQ(out(), (Lines{kBlankLine, "   End of file reached unexpectedly while reading data from a text file."}));
 
     cap.clear();
     const int text = openText("data.txt", "1 2\n");

@@ -16,7 +16,7 @@ using testing_support::lines;
 
 namespace {
 
-const std::string kRule = "   " + std::string(56, '%');
+using testing_support::kRuleLine;
 
 class UnitPool : public ::testing::Test {
 protected:
@@ -43,7 +43,7 @@ protected:
     }
     bool adviceWritten() const {
         auto l = lines(cap.out());
-        return std::find(l.begin(), l.end(), kRule) != l.end();
+        return std::find(l.begin(), l.end(), kRuleLine) != l.end();
     }
     platform::console::Capture cap;
     FixedString err{70};
@@ -117,7 +117,7 @@ TEST_F(UnitPool, WidthQueryMarkIsAnInternalError) {
     auto l = lines(cap.out());
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[0], "  QVUNI2 called with invalid action = (w?)");
-    EXPECT_EQ(l[2], kRule);  // the advice follows the line
+    EXPECT_EQ(l[2], kRuleLine);  // the advice follows the line
     EXPECT_EQ(l[l.size() - 2], "   (E - bad QVUNIT action (w?))");
 }
 
@@ -198,7 +198,7 @@ TEST_F(UnitPool, DescriptionsAndTemporaryCopyLetters) {
     auto l = lines(cap.out());
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(l[0], " QVUNI2. ACTION=tempc?. UNIT=    51. UNDESC=");
-    EXPECT_EQ(l[2], kRule);
+    EXPECT_EQ(l[2], kRuleLine);
     EXPECT_EQ(l[l.size() - 2], "   (ERROR RETURN FROM ROUTINE: QVUNI2)");
 }
 

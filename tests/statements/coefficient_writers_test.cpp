@@ -59,6 +59,28 @@ TEST_F(OneObject, ARealCoefficientWithItsLabellingAtAHeader) {
     EXPECT_EQ(a->reals, kTmskHat);
 }
 
+// A real coefficient goes to a Header Array file from the model's own
+// array, the real store not grown for it; one whose array no longer has
+// the sizes of its sets is copied out, and the copy refuses it as before.
+TEST_F(OneObject, ARealCoefficientGoesOutFromTheModelsArray) {
+    const std::int32_t storeBefore = tables::rvinc4.DRCMEM;
+    ASSERT_LT(storeBefore, 8);
+    int unit = newFile("model.har");
+    write(1, "har", unit);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(tables::rvinc4.DRCMEM, storeBefore);
+    const auto a = arrayAt(unit, "model.har", "ABCD");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->reals, kTmskHat);
+
+    // SSECT_COMM grown after TMSK_HAT was allocated.
+    tables::rvinc5.ssz(1) = 3;
+    unit = newFile("grown.har");
+    write(1, "har", unit);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 920");
+    EXPECT_TRUE(traced("SSCTRI"));
+}
+
 TEST_F(OneObject, AScalarAndTheLongNames) {
     const struct {
         std::string given;
@@ -122,21 +144,12 @@ TEST_F(OneObject, ValuesFoundInTheStores) {
     tables::allicm("p", 12, err);
     tables::allrcmps("p", 4, err);
     tables::allsmr(6, err);
-    tables::allvc(1, err);
-    tables::allvcs(1, err);
     ASSERT_EQ(err.trimmed(), "");
+    variable(5);
     for (int i = 1; i <= 12; ++i) tables::rvinc4.rcmem(i) = 10.0f * i;
     for (int i = 1; i <= 12; ++i) tables::rvinc4.icmem(i) = -i;
     for (int i = 1; i <= 4; ++i) tables::psimmod2.rcmemps(i) = 0.5f * i;
     for (int i = 1; i <= 6; ++i) tables::simres0.simres(i) = 1.0f + i;
-    t.NUMVC = 1;
-    t.vcnam(1).assign("p_X");
-    t.vclb(1).assign("Prices");
-    t.vcstat(1).assign("b");
-    t.vcnind(1) = 1;
-    t.vcstnp(1) = 1;
-    t.vcstn(1) = 2;
-    t.vcwkst(1) = 5;
     program::zgpostsim1.Pass3 = true;
     const struct {
         std::string what, kind;

@@ -40,7 +40,7 @@ constexpr int kIn = 1, kOut = 2, kNotes = 3, kMore = 4;
 const Lines kOldHeaders{"RDME", "SETN", "SUBN", "XXHK", "xXlo", "abcd", "TRAN", "KEEP", "LAST"};
 
 // One TRANSFER action.
-struct Action {
+struct TransferAction {
     std::string head;
     int fln1 = kIn;
     int fln2 = kOut;
@@ -138,9 +138,9 @@ protected:
     }
     // The records of ACTIONS (with the tag when CALLER is "zg"), then a "dn"
     // record, as a record file open on the record unit.
-    void actions(const std::vector<Action>& list, const std::string& caller = "rv") {
+    void actions(const std::vector<TransferAction>& list, const std::string& caller = "rv") {
         auxwrite::RecordList records;
-        for (const Action& a : list) {
+        for (const TransferAction& a : list) {
             if (caller == "zg") records.push_back(auxwrite::tag("tr"));
             records.push_back(auxwrite::dataRecord(
                 {auxwrite::text(a.head, 4), auxwrite::integer(a.fln1), auxwrite::integer(a.fln2)}));
@@ -302,7 +302,7 @@ TEST_F(Transfers, ToTheUpdatedFile) {
 
 TEST_F(Transfers, TheReportLines) {
     const struct {
-        Action action;
+        TransferAction action;
         std::string line;
     } cases[] = {
         {{" % r", kIn, kMore}, "Transferring unread from file 'IN' to file 'MORE'"},
@@ -332,7 +332,7 @@ TEST_F(Transfers, TheReportLines) {
 TEST_F(Transfers, InconsistentRecords) {
     tables::rvinc5.flfm(kMore).assign("t");
     const struct {
-        Action action;
+        TransferAction action;
         std::string caller;
         std::string error;
         bool advice = true;

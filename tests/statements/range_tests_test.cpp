@@ -26,10 +26,10 @@ using set_testing::decoded;
 using Values = std::vector<float>;
 using Numbers = std::vector<std::int32_t>;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
 
 // One range-test action.
-struct Action {
+struct RangeAction {
     char moment = 's';
     std::string op = "GE";
     std::string bound = "0";
@@ -83,7 +83,7 @@ protected:
         SetTest::TearDown();
     }
 
-    static RecordList records(const Action& a, bool tagged = true) {
+    static RecordList records(const RangeAction& a, bool tagged = true) {
         using auxwrite::integer, auxwrite::logical, auxwrite::text;
         RecordList out;
         if (tagged) out.push_back(auxwrite::tag("cv"));
@@ -115,7 +115,7 @@ protected:
         statements::zgpcuv(caller, pass, solution, attempt, unit, values, m.NUMCS, m.csnam, m.cspostsim, r.NUMST,
                            r.ssz, postsimpass3, settings, err);
     }
-    void run(const Action& a, const Values& values) { runOn(statementFile(records(a)), values); }
+    void run(const RangeAction& a, const Values& values) { runOn(statementFile(records(a)), values); }
 
     // The number of test lines written.
     int shownTests() const {
@@ -163,7 +163,7 @@ TEST_F(RangeTests, OperatorsAndValuesThatAreNotNumbers) {
         counts.InitialCount = 0;
         inRange = true;
         std::feclearexcept(FE_ALL_EXCEPT);
-        run({.op = c.op}, {-1.0f, 0.0f, 1.0f, kNaN});
+        run({.op = c.op}, {-1.0f, 0.0f, 1.0f, kQuietNaN});
         EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
         EXPECT_EQ(err.trimmed(), "W-Initial value out of range");
         EXPECT_EQ(counts.InitialCount, static_cast<int>(c.failing.size()));
@@ -178,7 +178,7 @@ TEST_F(RangeTests, OperatorsAndValuesThatAreNotNumbers) {
     // All values pass: the subinterval accepted, nothing else changed.
     fresh();
     inRange = true;
-    run({.op = "GE"}, {0.0f, 0.0f, 2.0f, kNaN});
+    run({.op = "GE"}, {0.0f, 0.0f, 2.0f, kQuietNaN});
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_TRUE(inRange);
     EXPECT_TRUE(accepted);
@@ -408,7 +408,7 @@ TEST_F(RangeTests, TheRecordsNameOneCoefficient) {
 // the advice, before anything is compared, and is named.
 TEST_F(RangeTests, RecordChecks) {
     struct Case {
-        Action action;
+        RangeAction action;
         std::string label;
     };
     const Case cases[] = {

@@ -1,7 +1,8 @@
 // The read, write and display executor writing an integer coefficient of
 // three arguments: whole, as real numbers through the coefficient-value
 // writer (text, terminal, Header Array); in GAMS form as integers; and
-// refused when only part of it is written.
+// refused when only part of it is written. A variable's values written on
+// post-simulation pass 3, taken from the simulation results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,10 +26,7 @@ protected:
         WriterTest::SetUp();
         // ICOEF over SSECT_COMM x RGN x RGN, the integers 1 to 8.
         model({{"ICOEF", {1, 2, 2}, 'i', {1, 2, 3, 4, 5, 6, 7, 8}, "Integer coefficient"}});
-        tables::allig(1, err);
-        tables::rvinc5.NUMIG = 1;
-        tables::rvinc5.igtp(1).assign("wr");
-        tables::rvinc5.doig(1).assign("y");
+        oneAction("wr");
         program::auxiliaryHead.NUMFL = 2;
         program::zgprei.PreliminaryPass = false;
         ASSERT_EQ(err.trimmed(), "");
@@ -135,6 +133,56 @@ TEST_F(IntegerWrites, InGamsFormAsIntegers) {
               text.end())
         << testing::PrintToString(text);
     EXPECT_NE(std::find(text.begin(), text.end(), "\"D4\".\"R2\".\"R2\"     8.00000000000E+00"), text.end());
+}
+
+// A variable written to the terminal on post-simulation pass 3: its values
+// are the simulation results from its position vcwkst on.
+class VariableWrites : public writer_testing::WriterTest {
+protected:
+    void SetUp() override {
+        WriterTest::SetUp();
+        model({});
+        oneAction("wr");
+        // p_X(RGN) at position 3 of the results 10, 20, ... 60.
+        tables::allsmr(6, err);
+        ASSERT_EQ(err.trimmed(), "");
+        variable(3);
+        for (int i = 1; i <= 6; ++i) tables::simres0.simres(i) = 10.0f * static_cast<float>(i);
+        program::zgprei.PreliminaryPass = false;
+        program::zgpostsim1.Phase = program::zgpostsim1.Pass3 = true;
+    }
+    void TearDown() override {
+        tables::simres0 = {};
+        WriterTest::TearDown();
+    }
+};
+
+TEST_F(VariableWrites, TheValuesBeginAtTheVariablesPosition) {
+    Action a;
+    a.igtype = "wr";
+    a.igno = 1;
+    a.obno = 1;
+    a.obname = "p_X";
+    a.argset = {2};
+    a.flno = -1;
+    a.flkind = 't';
+    a.header = "";
+    a.isvar = true;
+    a.prelim = 'n';
+    statements::ReadWriteContext c;
+    c.recordUnit = statementFile(read_write_testing::recordsOf(a));
+    c.pass = 3;
+    c.passes = 3;
+    err.clear();
+    statements::zgscrs(c, err);
+    ASSERT_EQ(err.trimmed(), "") << cap.out();
+    const Lines shown = testing_support::lines(cap.out());
+    const auto values = std::find_if(shown.begin(), shown.end(), [](const std::string& l) {
+        return l.find("30.000000") != std::string::npos;
+    });
+    ASSERT_NE(values, shown.end()) << cap.out();
+    EXPECT_NE(values->find("40.000000"), std::string::npos) << *values;
+    EXPECT_EQ(cap.out().find("50.000000"), std::string::npos) << cap.out();
 }
 
 }  // namespace

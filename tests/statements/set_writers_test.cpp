@@ -16,7 +16,7 @@ namespace {
 using writer_testing::Lines;
 
 // TMSK_HAT(SSECT_COMM,RGN,RGN) of the example, first index fastest.
-const std::vector<float> kTmskHat{0.0f, 0.0f, 100.0f, 300.0f, 0.0f, -50.0f, 100.0f, -75.0f};
+const std::vector<float> kTmskHatValues{0.0f, 0.0f, 100.0f, 300.0f, 0.0f, -50.0f, 100.0f, -75.0f};
 
 // The lines of TEXT from the first that begins with FIRST.
 Lines from(const Lines& all, const std::string& first) {
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Gams, TheExampleArrayWithItsSetLists) {
     const int unit = newFile("hat.gms", true, 200);
-    write(unit, reals("TMSK_HAT", {1, 2, 2}, kTmskHat), "Changes in the shares");
+    write(unit, reals("TMSK_HAT", {1, 2, 2}, kTmskHatValues), "Changes in the shares");
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(setdn.view().substr(0, 3), "wwn");
     const Lines all = filled(textOf(unit, "hat.gms"));

@@ -112,6 +112,31 @@ protected:
         }
     }
 
+    // The action list of one action, of CODE ("wr", "ds"), planned "y".
+    void oneAction(const std::string& code) {
+        tables::allig(1, err);
+        tables::rvinc5.NUMIG = 1;
+        tables::rvinc5.igtp(1).assign(code);
+        tables::rvinc5.doig(1).assign("y");
+    }
+
+    // The variable p_X(RGN), labelled "Prices", backsolved, its values at
+    // position VCWKST of the simulation results.
+    void variable(int vcwkst) {
+        tables::allvc(1, err);
+        tables::allvcs(1, err);
+        ASSERT_EQ(err.trimmed(), "");
+        tables::ModelTables& t = tables::rvinc1;
+        t.NUMVC = 1;
+        t.vcnam(1).assign("p_X");
+        t.vclb(1).assign("Prices");
+        t.vcstat(1).assign("b");
+        t.vcnind(1) = 1;
+        t.vcstnp(1) = 1;
+        t.vcstn(1) = 2;
+        t.vcwkst(1) = vcwkst;
+    }
+
     // A new file NAME of the scratch folder on a pool unit: unformatted
     // (a Header Array file) or formatted of WIDTH characters a line.
     int newFile(const std::string& name, bool formatted = false, int width = 0) {

@@ -47,7 +47,7 @@ void resize(auxwrite::TableArray& a, std::size_t n) {
 }
 
 // The error text of a failed check with LABEL.
-std::string decoded(std::string_view label) {
+std::string decodedLabel(std::string_view label) {
     services::FixedString text = services::newErrorText();
     services::dcdev(label, text);
     return std::string(text.trimmed());
@@ -300,7 +300,7 @@ TEST_F(ReadTableFile, EveryCountSumAndIndexReadIsChecked) {
             result = readSecond(true);
             routine = "ZGRXT2";
         }
-        EXPECT_TRUE(contentsFailure(decoded(c.label), "pulsar.axt")) << result;
+        EXPECT_TRUE(contentsFailure(decodedLabel(c.label), "pulsar.axt")) << result;
         EXPECT_TRUE(traced(routine));
         EXPECT_EQ(echo(), "off");
         testing_support::closeAllUnits();
@@ -313,7 +313,7 @@ TEST_F(ReadTableFile, AReadBeyondTheNumberOfReadsIsChecked) {
     arrayAt(model, "IGTP").strings[13] = "rd";  // the WRITE's action
     ASSERT_TRUE(prepare(model)) << err.trimmed();
     readFirst();
-    EXPECT_TRUE(contentsFailure(decoded("E 2 310"), "pulsar.axt"));
+    EXPECT_TRUE(contentsFailure(decodedLabel("E 2 310"), "pulsar.axt"));
     EXPECT_TRUE(traced("ZGRXT1"));
 }
 

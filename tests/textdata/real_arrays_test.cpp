@@ -3,6 +3,7 @@
 // messages of a work vector or array too small, and the real edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -266,6 +267,27 @@ TEST_F(RealArrays, SpreadsheetRecords) {
             EXPECT_TRUE(accepted);
         }
     }
+}
+
+// A vector whose set has element names, in a labelled spreadsheet: one
+// row, labelled "#1" as a row of a set without names, under the header of
+// the element names.
+TEST_F(RealArrays, AVectorInALabelledSpreadsheetIsRowOne) {
+    Shape s;
+    s.sizes = {4};
+    s.sets = {4};
+    s.order = "sse";
+    s.names = true;
+    const Lines l = nonBlankLines(writeFile("vector.txt", s, ramp(4)));
+    ASSERT_EQ(err.trimmed(), "");
+    const auto header = std::find_if(l.begin(), l.end(), [](const std::string& x) {
+        return x.find_first_not_of(' ') == 13 && x.compare(13, 6, ":agric") == 0;
+    });
+    ASSERT_NE(header, l.end()) << testing::PrintToString(l);
+    ASSERT_NE(header + 1, l.end());
+    const std::string& row = *(header + 1);
+    EXPECT_EQ(row.substr(0, 14), " #1          :") << row;
+    EXPECT_EQ(row.size(), 14u + 16u * 4u) << row;
 }
 
 TEST_F(RealArrays, LongSpreadsheetLabelsAreCut) {

@@ -13,6 +13,7 @@
 #include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tools/pulsargen/pulsargen.h"
+#include "services/numbering.h"
 
 namespace pulsargen {
 
@@ -22,7 +23,6 @@ using auxwrite::Description;
 using services::CharField;
 using services::FixedString;
 
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kNameLength = 12;
 
 // The eight values of TMSK_DEN and TMSK_NUM, repeated over larger arrays.
@@ -160,8 +160,8 @@ bool dataArrays(const Description& d, Variant variant, std::vector<DataArray>& a
         for (std::size_t i = 0; i < sets.size(); ++i) {
             const auto size = static_cast<std::int64_t>(setElements(sets[i]).size());
             count *= size;
-            if (count > kLargest) {
-                why = "the array at header " + a.header + " would hold more than " + std::to_string(kLargest) +
+            if (count > services::kLargest4ByteInteger) {
+                why = "the array at header " + a.header + " would hold more than " + std::to_string(services::kLargest4ByteInteger) +
                       " values";
                 return false;
             }

@@ -18,7 +18,7 @@ struct NamedVariant {
     Variant variant;
 };
 
-constexpr std::array<NamedVariant, 12> kVariants{{
+constexpr std::array<NamedVariant, 13> kVariants{{
     {"range-fatal", Variant::RangeFatal},
     {"range-warn", Variant::RangeWarn},
     {"name-digit", Variant::NameDigit},
@@ -31,6 +31,7 @@ constexpr std::array<NamedVariant, 12> kVariants{{
     {"text-read-bad", Variant::TextReadBad},
     {"gams", Variant::Gams},
     {"har-write", Variant::HarWrite},
+    {"system-coefficients", Variant::SystemCoefficients},
 }};
 
 // Writes TEXT as the file PATH; false when it cannot be written.
@@ -57,7 +58,7 @@ std::string_view variantName(Variant variant) {
 
 bool changesAuxiliaryFiles(Variant variant) {
     return variant == Variant::TextRead || variant == Variant::TextReadBad || variant == Variant::Gams ||
-           variant == Variant::HarWrite;
+           variant == Variant::HarWrite || variant == Variant::SystemCoefficients;
 }
 
 bool parseScale(std::string_view text, Scale& scale, std::string& why) {
@@ -101,6 +102,7 @@ std::string commandFile(Variant variant) {
         case Variant::CorWarn: text += "check-on-read coefficients = warn ;\n"; break;
         case Variant::TextRead:
         case Variant::TextReadBad: text += "file PTXT = v03.txt ;\n"; break;
+        case Variant::SystemCoefficients: text += "CVL system_coefficients = yes ;\n"; break;
         default: break;
     }
     return text;

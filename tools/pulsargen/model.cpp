@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "tools/pulsargen/pulsargen.h"
+#include "services/numbering.h"
 
 namespace pulsargen {
 
@@ -16,8 +17,6 @@ using auxwrite::Description;
 using auxwrite::Field;
 using auxwrite::Record;
 using auxwrite::SetRecord;
-
-constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
 
 // NAME followed by the numbers FIRST to LAST.
 void numbered(std::vector<std::string>& out, const std::string& name, std::int64_t first, std::int64_t last) {
@@ -115,7 +114,7 @@ std::size_t indexOf(const std::vector<std::string>& values, std::string_view nam
 bool scaleModel(Description& d, const Scale& s, std::string& why) {
     std::int64_t total = 0;
     for (const auto& [name, size] : fixedSizes(s)) total += size;
-    if (total > kLargest) {
+    if (total > services::kLargest4ByteInteger) {
         why = "the " + std::to_string(total) + " element names of the fixed sets do not fit in 4 bytes";
         return false;
     }
@@ -139,9 +138,9 @@ bool scaleModel(Description& d, const Scale& s, std::string& why) {
             why = "set " + name + " has no size at a scale";
             return false;
         }
-        if (size > kLargest) {
+        if (size > services::kLargest4ByteInteger) {
             why = "set " + name + " would have " + std::to_string(size) + " elements, more than " +
-                  std::to_string(kLargest);
+                  std::to_string(services::kLargest4ByteInteger);
             return false;
         }
         t.szub[i] = static_cast<std::int32_t>(size);
@@ -187,6 +186,10 @@ void applyVariant(Description& d, Variant variant) {
             if (out < t.flfm.size()) t.flfm[out] = "h";
             if (!t.wrhd.empty()) t.wrhd.front() = "THAT";
             redirect(d, "wr", 26, std::nullopt, 'h', "THAT");
+            break;
+        case Variant::SystemCoefficients:
+            // The model's main part: the set mappings and READs 1 to 8.
+            t.nucs = 10;
             break;
         default:
             break;

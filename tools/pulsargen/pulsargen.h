@@ -51,6 +51,8 @@ enum class Variant {
     TextReadBad,  // the same, v03.txt declaring 5 values of a 2 x 2 array
     Gams,         // POUT written in GAMS form
     HarWrite,     // POUT a new Header Array file, the WRITE at header THAT
+    SystemCoefficients,  // "NUCS" 10: coefficients 11 to 26 are system-initiated;
+                         // the Command file writes them to the CVL file
 };
 
 // The variant of NAME ("range-fatal", ...); nullopt for an unknown name.

@@ -55,6 +55,8 @@ void ssritc(int, const tables::NumberArray<std::int32_t>& ssz, int csno, std::in
     pulsar_c1().copy(false, ssz, csno, drcmem, rcmem, dicmem, icmem, errmes);
 }
 
+bool coefficientArray(int csno, CoefficientArray& array) { return pulsar_c1().array(csno, array); }
+
 void ssdauc(services::CharField) {}
 
 void ssctu(int, const tables::NumberArray<std::int32_t>&, int, std::int64_t, std::span<float>, services::CharField) {}

@@ -114,6 +114,8 @@ public:
         c_.LFNORD = x.readFile;
         c_.LFNOWR = x.writeFile;
         c_.LFFOWR = x.writeKind;
+        c_.DisplayMember4 = x.displayMember4;
+        c_.DisplayMember5 = x.displayMember5;
         return goOn();
     }
 

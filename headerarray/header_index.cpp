@@ -1,0 +1,128 @@
+// The indexes of header records and the headers written.
+#include "headerarray/header_index.h"
+
+#include <algorithm>
+
+#include "services/strings.h"
+
+namespace headerarray::detail {
+
+namespace {
+
+bool blankLed(const RecordKey& key) {
+    return std::all_of(key.begin(), key.end(), [](char c) { return c == ' '; });
+}
+
+// The index of the file on one unit, for one open of it and as long as
+// it has not been written since.
+struct KeptIndex {
+    std::uint64_t connection = 0;
+    std::uint64_t writes = 0;
+    HeaderIndex index;
+};
+
+// The headers written to one unit since one open.
+struct Written {
+    std::uint64_t connection = 0;
+    std::uint64_t records = 0;
+    bool complete = true;  // no record too short to have a header's four bytes
+    std::vector<RecordKey> headers;
+};
+
+std::map<int, Written>& writtenByUnit() {
+    static std::map<int, Written> written;
+    return written;
+}
+
+}  // namespace
+
+bool HeaderIndex::covers(std::int64_t offset, std::int64_t& end) const {
+    auto next = known_.upper_bound(offset);
+    if (next == known_.begin()) return false;
+    const std::int64_t stop = std::prev(next)->second;
+    if (offset >= stop) return false;
+    end = stop;
+    return true;
+}
+
+std::optional<std::int64_t> HeaderIndex::firstMatch(std::int64_t from, std::int64_t to, std::string_view key,
+                                                    bool ignoreCase) const {
+    for (auto h = headers_.lower_bound(from); h != headers_.end() && h->first < to; ++h) {
+        const std::string_view bytes(h->second.data(), h->second.size());
+        if (ignoreCase ? services::equalIgnoringCase(bytes, key) : bytes == key) return h->first;
+    }
+    return std::nullopt;
+}
+
+void HeaderIndex::passed(std::int64_t offset, std::int64_t end, const RecordKey& key) {
+    if (end <= offset) return;
+    if (!blankLed(key)) headers_[offset] = key;
+    // The stretch that reaches OFFSET grows, or a new one begins there; the
+    // stretches it then reaches are joined to it.
+    const auto after = known_.upper_bound(offset);
+    auto stretch = known_.end();
+    if (after != known_.begin() && std::prev(after)->second >= offset) {
+        stretch = std::prev(after);
+        stretch->second = std::max(stretch->second, end);
+    } else {
+        stretch = known_.emplace_hint(after, offset, end);
+    }
+    for (auto next = std::next(stretch); next != known_.end() && next->first <= stretch->second;
+         next = known_.erase(next)) {
+        stretch->second = std::max(stretch->second, next->second);
+    }
+}
+
+void HeaderIndex::clear() {
+    known_.clear();
+    headers_.clear();
+}
+
+HeaderIndex& headerIndex(int unit, const platform::UnitFacts& facts) {
+    static std::map<int, KeptIndex> indexes;
+    KeptIndex& kept = indexes[unit];
+    if (kept.connection != facts.connection || kept.writes != facts.writes) {
+        kept.index.clear();
+        kept.connection = facts.connection;
+        kept.writes = facts.writes;
+    }
+    return kept.index;
+}
+
+void noteWrittenRecord(int unit, std::initializer_list<std::span<const char>> parts) {
+    platform::UnitFacts facts;
+    if (platform::unitFacts(unit, facts) != 0) return;
+    Written& w = writtenByUnit()[unit];
+    if (w.connection != facts.connection) {
+        w = Written{};
+        w.connection = facts.connection;
+    }
+    ++w.records;
+    RecordKey key{};
+    std::size_t have = 0;
+    for (std::span<const char> part : parts) {
+        const std::size_t n = std::min(part.size(), key.size() - have);
+        std::copy_n(part.begin(), n, key.begin() + static_cast<std::ptrdiff_t>(have));
+        have += n;
+        if (have == key.size()) break;
+    }
+    if (have < key.size()) {
+        w.complete = false;
+        return;
+    }
+    if (!blankLed(key)) w.headers.push_back(key);
+}
+
+bool writtenHeaders(int unit, std::vector<RecordKey>& headers) {
+    platform::UnitFacts facts;
+    if (platform::unitFacts(unit, facts) != 0 || !facts.created || facts.rewritten) return false;
+    std::map<int, Written>& all = writtenByUnit();
+    const auto w = all.find(unit);
+    const bool noted = w != all.end() && w->second.connection == facts.connection;
+    const std::uint64_t records = noted ? w->second.records : 0;
+    if (records != facts.recordsWritten || (noted && !w->second.complete)) return false;
+    headers = noted ? w->second.headers : std::vector<RecordKey>{};
+    return true;
+}
+
+}  // namespace headerarray::detail
