@@ -55,7 +55,8 @@ bench:
 # fuzz/crashes_cmf. The readers of the Auxiliary files: seeds
 # fuzz/corpus_aux, past crash inputs fuzz/crashes_aux. The program options
 # of the command line: seeds fuzz/corpus_options, past crash inputs
-# fuzz/crashes_options.
+# fuzz/crashes_options. The extra statements: seeds fuzz/corpus_extra, past
+# crash inputs fuzz/crashes_extra.
 FUZZ_TIME ?= 60
 FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/
 
@@ -70,7 +71,7 @@ endef
 
 fuzz:
 	cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz text_data_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz program_options_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target headerarray_fuzz text_input_fuzz text_data_fuzz command_line_fuzz command_file_fuzz auxiliary_files_fuzz program_options_fuzz extra_statements_fuzz
 	rm -rf build-fuzz/artifacts
 	$(call fuzz_target,headerarray_fuzz,fuzz/corpus,fuzz/crashes)
 	$(call fuzz_target,text_input_fuzz,fuzz/corpus_text,fuzz/crashes_text)
@@ -79,6 +80,7 @@ fuzz:
 	$(call fuzz_target,command_file_fuzz,fuzz/corpus_cmf,fuzz/crashes_cmf)
 	$(call fuzz_target,auxiliary_files_fuzz,fuzz/corpus_aux,fuzz/crashes_aux)
 	$(call fuzz_target,program_options_fuzz,fuzz/corpus_options,fuzz/crashes_options)
+	$(call fuzz_target,extra_statements_fuzz,fuzz/corpus_extra,fuzz/crashes_extra)
 
 clean:
 	rm -rf build build-asan build-bench

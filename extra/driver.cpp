@@ -5,11 +5,11 @@
 #include "command/statement_accessors.h"
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
+#include "extra/postsim.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
-#include "services/strings.h"
 #include "services/unit_pool.h"
 
 namespace extra {
@@ -19,7 +19,7 @@ using services::isError;
 
 namespace {
 
-constexpr std::string_view kTrace = "ZGPEAC";
+constexpr std::string_view kDriverTrace = "ZGPEAC";
 // The length of the first word as it is compared.
 constexpr std::size_t kFirstWordLength = 512;
 
@@ -87,39 +87,25 @@ private:
                         "  without selecting option NXS at the Code stage.)", " ", 0, 0, err_);
         if (isError(err_)) return;
         err_.assign("E-Extra statements not allowed");
-        services::peretm(kTrace, err_.trimmed());
+        services::peretm(kDriverTrace, err_.trimmed());
         traced_ = true;
     }
 
     // Statement N, whose first word WORD is the keyword K.
     bool statement(int n, std::string_view word, const Keyword& k) {
         tables::RunTables& r = t_.run;
-        const command::StatementStore& s = t_.store;
-        StatementContext c;
-        c.number = n;
-        c.start = s.cmst(n) < 0 ? -s.cmst(n) : s.cmst(n);
-        c.end = s.cmen(n);
-        c.store = &s;
-        c.extras = extras_;
-        int length = 0;
-        services::zmsll(word, length, err_);
-        if (isError(err_)) return false;
-        zmsdi.RDCPOS = c.start + length;
+        const PreparedStatement prepared = prepareStatement(t_.store, n, word, r, extras_);
         ++r.NUMIG;
-        const std::int32_t setsBefore = r.NUMST;
-        const std::int32_t subsetsBefore = r.NUMSS;
-        nssbfi = r.NUMSS;
         services::incpar(r.NUMIG, r.MMNIG, "MMNIG", err_);
         if (isError(err_)) return false;
-        zmsdl.STMTOK = true;
         r.igtp(r.NUMIG).assign(k.code);
         if (k.postsim) r.igpostsim(r.NUMIG).assign(std::string_view(&zmsdc2.BracketPostsim, 1));
         if (!roomFor(k.kind)) return false;
-        if (!handle(k, c)) return false;
+        if (!handle(k, prepared.context)) return false;
         if (k.kind == Kind::File || k.kind == Kind::Subset || k.kind == Kind::Postsim) r.ncsrig(r.NUMIG) = 0;
         const std::string_view letter(&zmsdc2.BracketPostsim, 1);
-        for (int i = setsBefore + 1; i <= r.NUMST; ++i) r.stpostsim(i).assign(letter);
-        for (int i = subsetsBefore + 1; i <= r.NUMSS; ++i) r.sspostsim(i).assign(letter);
+        for (int i = prepared.setsBefore + 1; i <= r.NUMST; ++i) r.stpostsim(i).assign(letter);
+        for (int i = prepared.subsetsBefore + 1; i <= r.NUMSS; ++i) r.sspostsim(i).assign(letter);
         return true;
     }
 
@@ -171,12 +157,30 @@ private:
 
 }  // namespace
 
+PreparedStatement prepareStatement(const command::StatementStore& store, int number, std::string_view keyword,
+                                   const tables::RunTables& run, bool extras) {
+    PreparedStatement p;
+    StatementContext& c = p.context;
+    c.number = number;
+    c.start = store.cmst(number) < 0 ? -store.cmst(number) : store.cmst(number);
+    c.end = store.cmen(number);
+    c.store = &store;
+    c.extras = extras;
+    // Reading begins at the blank after the keyword.
+    zmsdi.RDCPOS = c.start + static_cast<std::int32_t>(keyword.size());
+    p.setsBefore = run.NUMST;
+    p.subsetsBefore = run.NUMSS;
+    nssbfi = run.NUMSS;
+    zmsdl.STMTOK = true;
+    return p;
+}
+
 void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllowed, ExtraTables& tables,
             bool extras, int el2Unit, CharField errtxt) {
     int infUnit = 0;
     services::FixedString description(6, "INFUN ");
     services::qvuni2("new", infUnit, description.field(), errtxt);
-    if (services::failedWithTrace(errtxt, kTrace)) return;
+    if (services::failedWithTrace(errtxt, kDriverTrace)) return;
     units1.INFUN = infUnit;
     units1.TokenUnit = 0;
     units1.EL2UN = el2Unit;
@@ -192,8 +196,11 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     Phase phase(exsUnit, exsActs, extrasAllowed, tables, extras, errtxt);
     zgpebg(exsUnit, exsOpen, infUnit, infOpen, errtxt);
     if (!isError(errtxt) && phase.statements()) zgpend(exsUnit, exsActs, infUnit, infOpen, errtxt);
+    // The INF file does not outlive the phase: no later message may go to
+    // its unit, which the pool hands out again.
+    units1.INFUN = 0;
     if (!isError(errtxt)) return;
-    if (!phase.traced()) services::peret(kTrace);
+    if (!phase.traced()) services::peret(kDriverTrace);
     // The INF file deleted, and its unit given back (a second giving back,
     // after zgpend gave it back, changes nothing).
     services::FixedString own = services::newErrorText();

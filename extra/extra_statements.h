@@ -38,6 +38,22 @@ struct StatementContext {
     bool extras = true;
 };
 
+// A statement made ready for its handler: its context, and the numbers of
+// sets and subset declarations before it (those it adds follow them).
+struct PreparedStatement {
+    StatementContext context;
+    std::int32_t setsBefore = 0;
+    std::int32_t subsetsBefore = 0;
+};
+
+// Makes statement NUMBER of STORE, whose first word is KEYWORD, ready for
+// its parser, as the phase does before each extra statement: its context
+// (its end the ";" at cmen), RDCPOS just after the keyword, the counts of
+// sets and subset declarations of RUN noted (nssbfi := NUMSS), STMTOK
+// true. EXTRAS is the statement-language mode switch.
+PreparedStatement prepareStatement(const command::StatementStore& store, int number, std::string_view keyword,
+                                   const tables::RunTables& run, bool extras);
+
 // The whole phase: opens the EXS and INF scratch files, gives each extra
 // statement of the store an action and hands it to the handler of its
 // kind, then ends the EXS file (or stops the run when a statement was
@@ -68,8 +84,5 @@ void zgpe3t(std::string_view caller, std::string_view igtp, int exsUnit, bool& e
             const StatementContext& statement, ExtraTables& tables, services::CharField errtxt);
 void zgpetr(int exsUnit, bool& exsActs, const StatementContext& statement, ExtraTables& tables,
             services::CharField errtxt);
-// The parser of "xpostsim": opens or closes the Postsim bracket. ENDOFTEXT
-// is set when the statement ended where a token was needed.
-void zmsps(bool& endOfText, const StatementContext& statement, services::CharField errtxt);
 
 }  // namespace extra

@@ -1,6 +1,5 @@
-// Stand-ins of the statement handlers and of the xpostsim parser until the
-// parsers of the extra statements are built: each refuses its statement
-// as an internal error.
+// Stand-ins of the statement handlers until the parsers of the extra
+// statements are built: each refuses its statement as an internal error.
 #include "extra/extra_statements.h"
 #include "services/error_return.h"
 
@@ -32,7 +31,5 @@ void zgpe3t(std::string_view, std::string_view, int, bool&, const StatementConte
 void zgpetr(int, bool&, const StatementContext&, ExtraTables&, services::CharField errtxt) {
     notYetAvailable("ZGPETR", errtxt);
 }
-
-void zmsps(bool&, const StatementContext&, services::CharField errtxt) { notYetAvailable("ZMSPS", errtxt); }
 
 }  // namespace extra

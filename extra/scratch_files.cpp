@@ -2,18 +2,16 @@
 // records and the INF file of the parsers' messages.
 #include <algorithm>
 #include <cctype>
-#include <span>
 #include <string>
 
+#include "extra/action_records.h"
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
-#include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
-#include "services/io_reports.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -93,13 +91,8 @@ void zgpend(int exsUnit, bool exsActs, int infUnit, bool& infOpen, CharField err
     if (services::failedWithTrace(errtxt, kTrace)) return;
     if (pflgl.ALLOK) {
         if (!exsActs) return;
-        constexpr std::string_view kEnd = "    dn";
-        const int status = platform::writeRecord(exsUnit, std::span<const char>(kEnd.data(), kEnd.size()));
-        if (status != 0) {
-            services::qvwerr(exsUnit, status, errtxt);
-            services::peretm(kTrace, errtxt.trimmed());
-            return;
-        }
+        writeExsRecord(exsUnit, CodeRecord{"dn"}, kTrace, errtxt);
+        if (services::isError(errtxt)) return;
         services::qvrew(exsUnit, errtxt);
         services::failedWithTrace(errtxt, kTrace);
         return;

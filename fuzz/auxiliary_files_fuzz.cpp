@@ -83,6 +83,7 @@
 #include <string_view>
 
 #include "fuzz/harness.h"
+#include "fuzz/model_loading.h"
 #include "platform/memory.h"
 #include "statements/range_tests.h"
 #include "statements/read_write_executor.h"
@@ -126,8 +127,10 @@
 
 namespace {
 
+using fuzz_harness::closeAndGiveBack;
 using fuzz_harness::fail;
 using fuzz_harness::inputPath;
+using fuzz_harness::openOld;
 using services::FixedString;
 
 // The largest count an input may give.
@@ -189,23 +192,6 @@ struct Counts {
 Counts& modelCounts() {
     static Counts counts;
     return counts;
-}
-
-// Connects the file NAME on a unit of the pool, unformatted, old.
-int openOld(const std::string& name) {
-    FixedString err = services::newErrorText();
-    int unit = 0;
-    services::qvunit("new", unit, err);
-    if (services::isError(err)) fail("qvunit", err.trimmed());
-    if (platform::openFile(unit, name, platform::FileKind::Unformatted, platform::OpenStatus::Old) != 0)
-        fail("open", name);
-    return unit;
-}
-
-void closeAndGiveBack(int unit) {
-    platform::closeUnit(unit);
-    FixedString err = services::newErrorText();
-    services::qvunit("end", unit, err);
 }
 
 void freeTables() {
@@ -342,37 +328,11 @@ std::string& exampleStem() {
     return stem;
 }
 
-// Loads the tables of the model whose files are STEM.axs and STEM.axt: the
-// head, the tables, the element names through the EL2 file and room for 8
-// subset-map entries per subset.
-void loadModel(const std::string& stem) {
-    FixedString err = services::newErrorText();
-    const int axs = openOld(stem + ".axs");
-    const int axt = openOld(stem + ".axt");
-    bool runSwitch = true;
-    tables::zgraxs(axs, program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
-    if (!services::isError(err)) test_models::allocateModelTables(program::auxiliaryHead, err);
-    if (!services::isError(err)) test_models::allocateValueRanges(axt, err);
-    FixedString stamp(40);
-    int nucs = 0;
-    if (!services::isError(err))
-        tables::zgrxt1(axt, "zg", stamp, program::auxiliaryHead.NUMRIG, program::auxiliaryHead.NUMFL, nucs, err);
-    tables::RunTables& r = tables::rvinc5;
-    services::qvbas1.CmfName.assign(stem + ".cmf");
-    int el2 = 0;
-    if (!services::isError(err)) tables::zgrfe(axt, r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
-    if (!services::isError(err)) tables::zgtem(r.MMNST, r.NUMST, r.stelst, r.elad, r.szub, el2, err);
-    if (!services::isError(err)) tables::allssm("p", 8 * r.MMNSS, err);
-    if (services::isError(err)) fail("the model's tables", err.trimmed());
-    closeAndGiveBack(axs);
-    closeAndGiveBack(axt);
-}
-
 // Loads the small model's tables from its files, with the set sizes, the
 // places of the subset maps (8 entries each) and the data file named as
 // logical file 1.
 void loadSmallModel() {
-    loadModel(modelStem());
+    fuzz_harness::loadModelTables(modelStem(), true);
     tables::RunTables& r = tables::rvinc5;
     // COM 3, MARG 2 (c1, c3), REG 4, SREG 2, ALLT 4 from 0, FWDT 3 from 1,
     // NMRG 1.
@@ -650,7 +610,7 @@ void readWriteActions(std::string_view caller) {
 // "rv" places the mappings in the integer store), then on the first full
 // pass.
 void projectionMappings(std::string_view caller) {
-    loadModel(exampleStem());
+    fuzz_harness::loadModelTables(exampleStem(), true);
     tables::RunTables& r = tables::rvinc5;
     tables::ModelTables& m = tables::rvinc1;
     for (int s = 1; s <= r.NUMST; ++s) r.ssz(s) = r.szub(s);
@@ -725,7 +685,7 @@ void readSetData() {
 // example's tables: on the preliminary pass, then on pass 1.
 void extraActions() {
     namespace fs = std::filesystem;
-    loadModel(exampleStem());
+    fuzz_harness::loadModelTables(exampleStem(), true);
     std::error_code ec;
     fs::create_directories(actionFolder(), ec);
     tables::RunTables& r = tables::rvinc5;

@@ -87,9 +87,10 @@ TEST_F(ExtraStatements, StatementsPassedOver) {
     EXPECT_EQ(extra::zmsdc2.BracketPostsim, 'n');
 }
 
-// Each keyword reaches its handler's stand-in with its action entered: the
-// action code, the Postsim letter for the kinds the driver gives it, and
-// the reading position just after the keyword.
+// Each keyword but "xpostsim" (whose parser is built) reaches its
+// handler's stand-in with its action entered: the action code, the Postsim
+// letter for the kinds the driver gives it, and the reading position just
+// after the keyword.
 TEST_F(ExtraStatements, EachKeywordReachesItsHandler) {
     struct Case {
         std::string statement, handler, code;
@@ -99,7 +100,6 @@ TEST_F(ExtraStatements, EachKeywordReachesItsHandler) {
         {"xfile (new) out ;", "ZGPEFL", "fl", 'n'},          {"xset s = (a) ;", "ZGPEST", "st", ' '},
         {"xsubset s is subset of t ;", "ZGPESS", "ss", 'n'}, {"xwrite v to file out ;", "ZGPE3T", "wr", ' '},
         {"xdisplay v ;", "ZGPE3T", "ds", ' '},               {"xtransfer all from file a to file b ;", "ZGPETR", "tr", 'n'},
-        {"xpostsim (begin) ;", "ZMSPS ", "ps", 'n'},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);

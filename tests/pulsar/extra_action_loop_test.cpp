@@ -20,7 +20,7 @@
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tables/stores/value_stores.h"
-#include "tests/pulsar/example_sets.h"
+#include "tests/pulsar/extra_action_fixture.h"
 #include "tests/pulsar/har_contents.h"
 #include "tests/pulsar/read_write_records.h"
 #include "tools/auxwrite/builders.h"
@@ -33,10 +33,8 @@ using auxwrite::RecordList;
 using auxwrite::text;
 using program::Next;
 
-// The extra set: the union of TRAD_COMM (2) and INVG (4), as set 15; the
-// extra subset 15: that set as a subset of ALL_C (8).
-constexpr int kSet = 15;
-constexpr int kSubset = 15;
+constexpr int kSet = testing_support::kExtraActionSet;
+constexpr int kSubset = testing_support::kExtraActionSubset;
 
 auxwrite::Record code(const std::string& c) { return auxwrite::tag(c); }
 
@@ -90,50 +88,8 @@ RecordList joined(std::initializer_list<RecordList> parts) {
     return all;
 }
 
-class ExtraActionLoop : public testing_support::ExampleSets {
+class ExtraActionLoop : public testing_support::ExtraActionTables {
 protected:
-    void SetUp() override {
-        ExampleSets::SetUp();
-        int unit = 0;
-        services::qvunit("begin", unit, err);
-    }
-    void TearDown() override {
-        program::zgmain.switches = program::RunSwitches{};
-        program::zgmain.passes = program::PassState{};
-        program::zgpostsim1 = {};
-        ExampleSets::TearDown();
-    }
-    // The example's sets formed on the preliminary pass, and the extra set
-    // and subset entered in the tables as the extra statements' phase
-    // enters them (the set as PRD, set 6, is entered).
-    void prepare() {
-        load("pulsar_in.har");
-        ASSERT_EQ(preliminaryPass(), "");
-        tables::RunTables& r = tables::rvinc5;
-        ASSERT_GE(r.MMNST, kSet);
-        ASSERT_GE(r.MMNSS, kSubset);
-        r.NUMST = kSet;
-        r.stnm(kSet).assign("XPRD");
-        r.szub(kSet) = r.szub(6);
-        r.ssz(kSet) = -1;
-        r.sttp(kSet).assign("n");
-        r.stelst(kSet).assign(r.stelst(6).view());
-        r.stpostsim(kSet).assign("n");
-        r.NUMSS = kSubset;
-        r.ssltsn(kSubset) = kSet;
-        r.ssbgsn(kSubset) = 8;
-        r.sspostsim(kSubset).assign("n");
-        r.ssmpst(kSubset) = 0;
-        // The updated version of the data file, created empty as the run
-        // creates it.
-        const std::string updated = (scratch.path() / "pulsar_upd.har").string();
-        std::ofstream{updated};
-        r.afn(1, 2).assign(updated);
-        r.flntru(1) = 0;
-        program::zgmain.dataUnits.RDUN = rdun_;
-        program::zgmain.switches.EXSACTS = true;
-        cap.clear();
-    }
     // RECORDS written as the EXS file of the scratch folder, open on the
     // EXS unit.
     void exsFile(const RecordList& records) {
@@ -147,26 +103,6 @@ protected:
         services::opflpn(unit, path, "old", "unformatted", opened, err);
         ASSERT_TRUE(opened) << err.trimmed();
     }
-    // The pass: the preliminary pass, or pass 1 (the first full pass).
-    static void pass(bool preliminary) {
-        program::zgprei.PreliminaryPass = preliminary;
-        program::zgprei.StartPositionsGiven = !preliminary;
-        program::PassState& s = program::zgmain.passes;
-        s.FSTPAS = !preliminary;
-        s.FIRSTOFSOL1 = !preliminary;
-        s.SHOWNPASS = preliminary ? 0 : 1;
-        s.RDFSNO = 1;
-        s.WRFSNO = preliminary ? 0 : 1;
-    }
-    static Next loop() {
-        program::qvmain1.clear();
-        return program::runBlock(program::extraActionLoop, Next::NormalEnd);
-    }
-    static void plan(char letter) {
-        const tables::RunTables& r = tables::rvinc5;
-        for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
-    }
-    static void rewindExs() { ASSERT_EQ(platform::rewindUnit(command::runFileUnit(command::unit::kExs)), 0); }
 };
 
 // A set, a subset, a read and a transfer to the updated data file, then
@@ -180,7 +116,7 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     plan('n');
     const tables::RunTables& r = tables::rvinc5;
     const std::int32_t before = program::zgtpsi.NSSMP;
-    pass(true);
+    pass(0);
     ASSERT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed() << cap.out();
     EXPECT_EQ(r.ssz(kSet), 4);
     EXPECT_EQ(r.ssmpst(kSubset), before + 1);
@@ -196,7 +132,7 @@ TEST_F(ExtraActionLoop, ActionsOnThePreliminaryPassAndPassOne) {
     // The transfer to the updated data file is not due on the preliminary pass.
     EXPECT_EQ(r.flntru(1), 0);
     rewindExs();
-    pass(false);
+    pass(1);
     plan('y');
     statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
     ASSERT_EQ(err.trimmed(), "");
@@ -229,7 +165,7 @@ TEST_F(ExtraActionLoop, DisplaysContinueTheDisplayFilesPages) {
     const std::string path = (scratch.path() / "run.dis").string();
     ASSERT_EQ(platform::openFile(unit, path, platform::FileKind::Formatted, platform::OpenStatus::Replace), 0);
     program::zgdspi = {80, 58, 6, 1, 15};
-    pass(false);
+    pass(1);
     plan('y');
     const tables::RunTables& r = tables::rvinc5;
     statements::ssalac(tables::rvinc1.NUMCS, tables::rvinc1.cspostsim, r.MMNST, r.ssz, err);
@@ -251,7 +187,7 @@ TEST_F(ExtraActionLoop, DisplaysContinueTheDisplayFilesPages) {
 TEST_F(ExtraActionLoop, OnlyTheEndRecord) {
     prepare();
     exsFile({code("dn"), code("zz")});
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
     // The record after "dn" is still to be read.
     std::array<char, 6> next{};
@@ -264,7 +200,7 @@ TEST_F(ExtraActionLoop, NoExtraActionsReadsNothing) {
     prepare();
     program::zgmain.switches.EXSACTS = false;
     command::runFileUnit(command::unit::kExs) = 0;
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd) << program::qvmain1.trimmed();
 }
 
@@ -278,7 +214,7 @@ TEST_F(ExtraActionLoop, ASubsetOfAnEmptySet) {
     // fails to match an empty set's map, or succeeds; either way the place
     // is reserved first.
     exsFile(joined({subsetGroup(), {code("dn")}}));
-    pass(true);
+    pass(0);
     loop();
     EXPECT_EQ(r.ssmpst(kSubset), before + 1);
     EXPECT_EQ(program::zgtpsi.NSSMP, before);
@@ -303,7 +239,7 @@ TEST_F(ExtraActionLoop, FailuresOfTheRecords) {
         {{code("ss"), kindRecord(kSubset, 'n', kSet + 1, 'e')}, Next::OwnError, decoded("E 3 140")},
     };
     prepare();
-    pass(true);
+    pass(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         exsFile(c.records);
@@ -321,7 +257,7 @@ TEST_F(ExtraActionLoop, TooManySubsetEntries) {
     r.ssz(kSet) = 2000000000;
     program::zgtpsi.NSSMP = 200000000;
     exsFile(subsetGroup());
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::OwnError);
     EXPECT_EQ(program::qvmain1.trimmed(), "E-Insufficient memory");
     EXPECT_EQ(program::zgtpsi.NSSMP, 200000000);
@@ -333,7 +269,7 @@ TEST_F(ExtraActionLoop, TheChecksOfASimulation) {
     prepare();
     program::zgmain.switches.EXSACTS = false;
     program::RunSwitches& w = program::zgmain.switches;
-    pass(false);
+    pass(1);
     w.SIMPOSS = true;
     EXPECT_EQ(loop(), Next::InternalError);
     EXPECT_EQ(program::qvmain1.trimmed(), "E-Expect SZENDN  true");
@@ -348,7 +284,7 @@ TEST_F(ExtraActionLoop, TheChecksOfASimulation) {
     EXPECT_EQ(loop(), Next::NormalEnd);
     // Not the first full pass: no check.
     w.SZENDN = w.SHDONE = false;
-    pass(true);
+    pass(0);
     EXPECT_EQ(loop(), Next::NormalEnd);
 }
 

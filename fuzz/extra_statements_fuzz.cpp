@@ -1,0 +1,420 @@
+// Fuzz target of the extra statements.
+//
+// The example's tables are loaded once, at start-up, from its Auxiliary
+// files (written from the model's description), with its element names on
+// the EL2 scratch file, which stays open. Before every input the target
+// puts back what an input may change: the set, subset, logical-file,
+// write, transfer and action tables with their counts, the number of
+// element positions in use (TPSTEL), the EL2 file's names and the shared
+// records of the parsers.
+//
+// The first byte of an input selects what the rest is:
+//  - 'b': the text of one statement, stored directly as the keyword
+//    "xset", a blank and the raw bytes ("!" and control characters
+//    included), its end at the last byte, and read by the tokeniser to its
+//    end;
+//  - any other byte: a Command file, loaded by the program's loader (a
+//    file the loader refuses ends the input); the extra statements are
+//    counted; every stored statement whose first word is an extra keyword
+//    is made ready as the phase makes it ready and read by the tokeniser
+//    to its end, with a trial reading (save, read, go back) after its
+//    first token; "xpostsim" statements are then parsed by their parser;
+//    last, the whole extra-statement phase runs over the store (the
+//    stand-ins of the handlers not yet built refuse their statements with
+//    an "E-" text). The phase's scratch files are named after the input,
+//    in the private folder, and removed after it.
+// The tokeniser is checked on every token: a kind it may give, a length
+// of 1 to 80 (1 and a blank text for the end and for errors), a position
+// within the statement, the same tokens after going back, and an end
+// within twice as many tokens as the statement has characters.
+//
+// An input passes when every call ends in success or in an "E-" or "W-"
+// text; it fails on a crash, a hang, a leak, a sanitizer report, another
+// text, a broken check of the tokeniser, a unit not given back, and the
+// texts only a fault can bring about: a report outside the statement
+// ("E-CMCHPS is out of range"), a failed check ("E--TYPE") and a lost
+// saved position ("E-values not stored").
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command/statement_store.h"
+#include "command/statement_templates.h"
+#include "extra/extra_statements.h"
+#include "extra/parser_state.h"
+#include "extra/postsim.h"
+#include "extra/tokeniser.h"
+#include "fuzz/harness.h"
+#include "fuzz/model_loading.h"
+#include "platform/files.h"
+#include "program/records/auxiliary_head.h"
+#include "program/records/shared_records.h"
+#include "services/basic_settings.h"
+#include "services/close_files.h"
+#include "services/debug_options.h"
+#include "services/error_return.h"
+#include "services/fixed_text.h"
+#include "services/open_files.h"
+#include "services/unit_pool.h"
+#include "tables/stores/run_tables.h"
+#include "tests/command/store_fixture.h"
+#include "tools/auxwrite/description.h"
+
+namespace {
+
+using fuzz_harness::fail;
+using fuzz_harness::inputPath;
+using services::FixedString;
+
+// The error texts that only a fault can give.
+constexpr std::array<std::string_view, 3> kExtraFuzzFaults = {
+    "E-CMCHPS is out of range",
+    "E-values not stored",
+    "E Unit number = 0 for 'b' output in QVTOG",
+};
+
+// Ends the run unless ERR holds success, an "E-" text that is not a fault,
+// or a "W-" text.
+void checkExtra(std::string_view what, std::string_view err) {
+    const std::string_view text = services::trimRight(err);
+    if (text.empty() || text.starts_with("W-")) return;
+    if (text.starts_with("E--TYPE")) fail(what, text);
+    if (std::find(kExtraFuzzFaults.begin(), kExtraFuzzFaults.end(), text) != kExtraFuzzFaults.end()) fail(what, text);
+    if (!text.starts_with("E-")) fail(what, text);
+}
+
+// ---- What an input may change, kept at start-up and put back ---------------
+
+class KeptTables {
+public:
+    // Keeps the bytes of ARRAY as they are now.
+    template <class Array>
+    void keep(Array& array) {
+        const std::span<char> bytes = bytesOf(array);
+        arrays_.push_back({bytes, std::vector<char>(bytes.begin(), bytes.end()), [&array] { return bytesOf(array); }});
+    }
+    void keep(std::int32_t& count) { counts_.push_back({&count, count}); }
+    // Puts every array and count back.
+    void putBack() const {
+        for (const Array& a : arrays_) {
+            const std::span<char> now = a.current();
+            if (now.data() != a.bytes.data() || now.size() != a.bytes.size()) fail("tables", "a table was reallocated");
+            std::copy(a.saved.begin(), a.saved.end(), a.bytes.begin());
+        }
+        for (const Count& c : counts_) *c.count = c.value;
+    }
+
+private:
+    template <class T, int R>
+    static std::span<char> bytesOf(tables::NumberArray<T, R>& a) {
+        return {reinterpret_cast<char*>(a.data()), a.size() * sizeof(T)};
+    }
+    template <std::size_t L, int R>
+    static std::span<char> bytesOf(tables::TextArray<L, R>& a) {
+        return a.chars();
+    }
+    struct Array {
+        std::span<char> bytes;
+        std::vector<char> saved;
+        std::function<std::span<char>()> current;
+    };
+    struct Count {
+        std::int32_t* count;
+        std::int32_t value;
+    };
+    std::vector<Array> arrays_;
+    std::vector<Count> counts_;
+};
+
+KeptTables& keptTables() {
+    static KeptTables kept;
+    return kept;
+}
+
+void keepTables() {
+    tables::RunTables& r = tables::rvinc5;
+    program::AuxiliaryHead& h = program::auxiliaryHead;
+    KeptTables& k = keptTables();
+    // Sets.
+    k.keep(r.NUMST);
+    k.keep(r.ssz), k.keep(r.szub), k.keep(r.stist), k.keep(r.elad), k.keep(r.stiscn), k.keep(r.stiecn);
+    k.keep(r.stisin), k.keep(r.stiein), k.keep(r.sttp), k.keep(r.stelst), k.keep(r.stnm), k.keep(r.stlb);
+    k.keep(r.stistm), k.keep(r.stelhd), k.keep(r.stelfn), k.keep(r.stpostsim);
+    // Logical files.
+    k.keep(h.NUMFL);
+    k.keep(r.afn), k.keep(r.afs), k.keep(r.fltyp), k.keep(r.flfm), k.keep(r.fludst), k.keep(r.flstat);
+    k.keep(r.flspsp), k.keep(r.fllnam), k.keep(r.flanam), k.keep(r.fltoo), k.keep(r.flrls), k.keep(r.flsm);
+    k.keep(r.fludh1), k.keep(r.flntru), k.keep(r.fltempcopy);
+    // Subset declarations.
+    k.keep(r.NUMSS);
+    k.keep(r.ssios), k.keep(r.ssltsn), k.keep(r.ssbgsn), k.keep(r.ssmpst), k.keep(r.ssenfn), k.keep(r.ssenhd);
+    k.keep(r.sspostsim);
+    // Writes and transfers.
+    k.keep(r.NUMWR), k.keep(r.NUMTR);
+    k.keep(r.wrfln), k.keep(r.wrhd), k.keep(r.wrvltp), k.keep(r.trfln1), k.keep(r.trfln2), k.keep(r.trhd);
+    // Actions and their coefficient references.
+    k.keep(r.NUMIG), k.keep(h.NUMRIG);
+    k.keep(r.ncsrig), k.keep(r.igtp), k.keep(r.doig), k.keep(r.igpostsim), k.keep(r.csrig);
+    k.keep(program::zgtpei.TPSTEL);
+}
+
+// The EL2 file: its unit and the names it held at start-up.
+struct ElementFile {
+    int unit = 0;
+    std::vector<std::array<char, 12>> names;
+};
+
+ElementFile& elementFile() {
+    static ElementFile file;
+    return file;
+}
+
+void keepElementFile(int unit) {
+    ElementFile& f = elementFile();
+    f.unit = unit;
+    f.names.resize(static_cast<std::size_t>(std::max(program::zgtpei.TPSTEL, 0)));
+    for (std::size_t i = 0; i < f.names.size(); ++i) {
+        if (platform::readDirect(unit, static_cast<int>(i + 1), f.names[i]) != 0) fail("EL2", "cannot read a name");
+    }
+}
+
+void putElementFileBack() {
+    const ElementFile& f = elementFile();
+    for (std::size_t i = 0; i < f.names.size(); ++i) {
+        if (platform::writeDirect(f.unit, static_cast<int>(i + 1), f.names[i]) != 0) fail("EL2", "cannot write a name");
+    }
+}
+
+// The shared records of the parsers as before a run.
+void resetParserRecords() {
+    extra::units1 = extra::ParserUnits{};
+    extra::pflgl = extra::PhaseFlags{};
+    extra::zmsdl = extra::StatementFlags{};
+    extra::zmsdi = extra::ReadingPosition{};
+    extra::zmsdc2 = extra::PostsimLetters{};
+    extra::nssbfi = 0;
+    extra::rvl1 = extra::ReaderSwitches{};
+    extra::zmsdl3 = false;
+}
+
+// The unit pool after an input's fresh start: the EL2 file's unit taken
+// again (the units below it are taken on the way and given back).
+void takeElementUnitAgain() {
+    FixedString err = services::newErrorText();
+    std::vector<int> below;
+    for (;;) {
+        int unit = 0;
+        FixedString description(6, "EL2UN ");
+        services::qvuni2("new", unit, description, err);
+        if (services::isError(err) || unit > elementFile().unit) fail("units", "the EL2 unit is not free");
+        if (unit == elementFile().unit) break;
+        below.push_back(unit);
+    }
+    for (int unit : below) services::qvunit("end", unit, err);
+}
+
+// The lowest free unit of the pool (left free).
+int lowestFreeUnit() {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    services::qvunit("end", unit, err);
+    return unit;
+}
+
+// The start of an input whose text is DATA.
+void startExtraInput(const std::uint8_t* data, std::size_t size) {
+    fuzz_harness::startInput(data, size);
+    fuzz_harness::silence().setInput("");  // the terminal is at its end
+    takeElementUnitAgain();
+    keptTables().putBack();
+    putElementFileBack();
+    resetParserRecords();
+    services::qvbas1.CmfName.assign(inputPath());
+}
+
+// ---- The tokeniser ---------------------------------------------------------
+
+// The INF file of the tokeniser's and parser's own reading, open while
+// statements are read outside the phase.
+class TokenInfFile {
+public:
+    TokenInfFile() {
+        FixedString err = services::newErrorText();
+        services::qvunit("new", unit_, err);
+        bool opened = false;
+        services::opflpn(unit_, path(), "new", "formatted", opened, err);
+        if (!opened) fail("open", path());
+        extra::units1.INFUN = unit_;
+        extra::pflgl.SEMCHK = true;
+        extra::pflgl.ALLOK = true;
+        extra::zmsdc2.BracketPostsim = 'n';
+        extra::zmsdc2.CurrentPostsim = 'n';
+    }
+    ~TokenInfFile() {
+        FixedString err = services::newErrorText();
+        services::clseq(unit_, "delete", err);
+        services::qvunit("end", unit_, err);
+        resetParserRecords();
+    }
+    TokenInfFile(const TokenInfFile&) = delete;
+    TokenInfFile& operator=(const TokenInfFile&) = delete;
+
+private:
+    static std::string path() { return fuzz_harness::privateFolder() + "/tokens.inx"; }
+    int unit_ = 0;
+};
+
+bool sameToken(const extra::Token& a, const extra::Token& b) {
+    return a.kind == b.kind && a.position == b.position && a.length == b.length && a.text.view() == b.text.view();
+}
+
+// Reads the next token and checks it; false after an error text.
+bool nextToken(const extra::StatementContext& c, extra::Token& token) {
+    FixedString err = services::newErrorText();
+    extra::zmsnt2(c, token, err);
+    checkExtra("zmsnt2", err);
+    if (services::isError(err)) return false;
+    if (std::string_view("ndroqi$fe").find(token.kind) == std::string_view::npos) fail("zmsnt2", "a kind unknown");
+    if (token.length < 1 || token.length > static_cast<int>(extra::kTokenTextLength)) fail("zmsnt2", "a length");
+    if ((token.kind == 'f' || token.kind == 'e') && (token.length != 1 || !token.text.trimmed().empty()))
+        fail("zmsnt2", "the text of an end or error token");
+    if (token.position < c.start || token.position > c.end) fail("zmsnt2", "a position outside the statement");
+    if (extra::zmsdi.RDCPOS < c.start || extra::zmsdi.RDCPOS > c.end) fail("zmsnt2", "RDCPOS outside the statement");
+    return true;
+}
+
+// Reads the statement of C to its end, with a trial reading after the
+// first token.
+void readTokens(const extra::StatementContext& c) {
+    const std::int64_t most = 2 * (static_cast<std::int64_t>(c.end) - c.start + 2);
+    extra::Token token;
+    for (std::int64_t n = 0; n < most; ++n) {
+        if (!nextToken(c, token)) return;
+        if (token.kind == 'f') return;
+        if (n != 0) continue;
+        extra::zmssrp();
+        const std::int32_t saved = extra::zmsdi.RDCPOS;
+        extra::Token trial, again;
+        if (!nextToken(c, trial)) return;
+        FixedString err = services::newErrorText();
+        extra::zmsrrp(err);
+        checkExtra("zmsrrp", err);
+        if (extra::zmsdi.RDCPOS != saved) fail("zmsrrp", "another position");
+        // The trial's token once more; an error token is reported again.
+        if (!nextToken(c, again)) return;
+        if (!sameToken(trial, again)) fail("zmsrrp", "another token after going back");
+        if (again.kind == 'f') return;
+    }
+    fail("zmsnt2", "no end of the statement");
+}
+
+// The statements of the store that begin with an extra keyword, read by
+// the tokeniser; "xpostsim" ones then parsed.
+void readExtraStatements() {
+    static constexpr std::array<std::string_view, 7> kExtraKeywords{"xfile",    "xset",      "xsubset", "xwrite",
+                                                                    "xdisplay", "xtransfer", "xpostsim"};
+    const command::StatementStore& s = command::qvcm;
+    const TokenInfFile inf;
+    for (int n = 1; n <= s.ncm; ++n) {
+        const std::string text = testing_support::statementOf(s, n);
+        const std::string keyword = text.substr(0, text.find(' '));
+        if (std::find(kExtraKeywords.begin(), kExtraKeywords.end(), keyword) == kExtraKeywords.end()) continue;
+        readTokens(extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context);
+        if (keyword != "xpostsim") continue;
+        const extra::StatementContext c = extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context;
+        bool endOfText = false;
+        FixedString err = services::newErrorText();
+        extra::zmsps(endOfText, c, err);
+        checkExtra("zmsps", err);
+    }
+}
+
+// ---- The extra-statement phase ------------------------------------------------
+
+void extraStatementPhase() {
+    program::AuxiliaryHead& head = program::auxiliaryHead;
+    FixedString err = services::newErrorText();
+    std::int32_t exs = 0;
+    bool exsOpen = false, exsActs = false;
+    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+    extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true, elementFile().unit,
+                  err);
+    checkExtra("zgpeac", err);
+    if (exsActs) fail("zgpeac", "an action record written");
+    if (exsOpen) fuzz_harness::closeAndGiveBack(exs);
+    std::error_code ec;
+    const std::filesystem::path input(inputPath());
+    for (const char* suffix : {".exs", ".inx"}) std::filesystem::remove(std::filesystem::path(input).replace_extension(suffix), ec);
+}
+
+// A Command file: loaded, its extra statements read and parsed, then the
+// phase.
+void commandFile() {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    bool opened = false;
+    services::opflpn(unit, inputPath(), "old", "formatted", opened, err);
+    checkExtra("opflpn", err);
+    if (opened) {
+        err = services::newErrorText();
+        command::loadCommandFile(unit, err);
+        checkExtra("loadCommandFile", err);
+    }
+    if (opened && !services::isError(err)) {
+        command::StatementStore& s = command::qvcm;
+        int nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+        command::zgcexs(true, s.MMCMCH, s.cmch, s.MMCM, s.cmst, s.cmen, s.ncm, nexfl, nexst, nexss, nexwr, nexds,
+                        nexig, nextr, services::kDebugFlagCount, services::zgdebg, err);
+        checkExtra("zgcexs", err);
+        readExtraStatements();
+        extraStatementPhase();
+    }
+    fuzz_harness::closeAndGiveBack(unit);
+}
+
+// One statement stored directly: "xset ", then the raw bytes.
+void rawStatement(const std::uint8_t* data, std::size_t size) {
+    const std::string text = "xset " + std::string(reinterpret_cast<const char*>(data), size);
+    command::qvcm = testing_support::storeOf({text});
+    const TokenInfFile inf;
+    readTokens(extra::prepareStatement(command::qvcm, 1, "xset", tables::rvinc5, true).context);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz_harness::initialise("extra-statements-fuzz", "input.cmf");
+    fuzz_harness::startInput(nullptr, 0);
+    const std::string stem = fuzz_harness::privateFolder() + "/example";
+    std::ostringstream why;
+    if (auxwrite::describeAndWrite(PULSAR_MODEL, stem, why) != 0) fail("the example's files", why.str());
+    keepElementFile(fuzz_harness::loadModelTables(stem, false));
+    keepTables();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool raw = data[0] == 'b';
+    startExtraInput(data + 1, size - 1);
+    const int lowest = lowestFreeUnit();
+    command::qvcm = command::StatementStore{};
+    if (raw) {
+        rawStatement(data + 1, size - 1);
+    } else {
+        commandFile();
+    }
+    command::qvcm = command::StatementStore{};
+    if (lowestFreeUnit() != lowest) fail("units", "a unit not given back");
+    fuzz_harness::silence().clear();
+    return 0;
+}
