@@ -54,6 +54,14 @@ constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSub
               kSetMappings = 21;
 }  // namespace size
 
+// A check of the program flags in the Statement file's head failed with
+// TEXT: put down to that file.
+void headFlagsFailure(std::string_view text) {
+    errorText().assign(text);
+    services::reportFileContents(command::runFileUnit(command::unit::kAuxStatement), "the program flags of its head",
+                                 errorText());
+}
+
 }  // namespace
 
 void readStatementHead() {
@@ -188,11 +196,17 @@ void startTablesPhase() {
 
     const AuxiliaryHead& h = head();
     const bool lowMemory = h.flag(headFlag::kLowMemory);
-    if (lowMemory && zgtpri.Scheme) ownError("E-LOWMEM and RUNTSS incompatible");
+    if (lowMemory && zgtpri.Scheme) {
+        headFlagsFailure("E-LOWMEM and RUNTSS incompatible");
+        ownError(std::string(errorText().trimmed()));
+    }
     const bool simulationInconsistent =
         h.flag(headFlag::kLowMemorySwitch9) || h.flag(headFlag::kLowMemorySwitch13) ||
         !h.flag(headFlag::kEquationsFile) || !h.flag(headFlag::kSimulationSwitch14);
-    if (lowMemory || (s.SIMPOSS && simulationInconsistent)) internalError("E-Program flag inconsistency");
+    if (lowMemory || (s.SIMPOSS && simulationInconsistent)) {
+        headFlagsFailure("E-Program flag inconsistency");
+        internalError(std::string(errorText().trimmed()));
+    }
 
     s.SimWantForSetUp = s.SIMWANT;
 

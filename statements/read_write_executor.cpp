@@ -567,26 +567,50 @@ bool Executor::convertMappings() {
 }
 
 // The model's own records (caller "zg") against the tables of the Table
-// file: the object's name must be a name the model may have, and a READ
-// names the coefficient it reads as the tables do. A coefficient number
-// within range but of another coefficient would otherwise fill that one
-// without a word.
+// file: the object's name must be a name the model may have; the action
+// list must give the action number the kind the records give it; a READ,
+// WRITE or DISPLAY of a coefficient names it as the tables do; and a READ
+// is the READ of the tables' action list, of the coefficient the tables
+// give it. A number within range but of another action or coefficient
+// would otherwise take that one's pass plan or fill that one without a
+// word.
 bool Executor::agreeWithTables() {
     const tables::ModelTables& m = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
     const bool values = a_.cstp == 'r' || a_.cstp == 'i';
     if (values && !variable()) {
         if (!services::checkNameRead("coefficient", a_.obname, false, kTrace, err_)) return false;
     } else if (a_.cstp == 's' && a_.obno <= 0) {
         if (!services::checkNameRead("set", a_.obname, true, kTrace, err_)) return false;
     }
-    if (!a_.isRead || !values || variable()) return true;
+    const int igno = static_cast<int>(a_.igno);
+    if (igno <= heldSize(r.NUMIG, r.igtp) && r.igtp(igno).view() != a_.igtype) {
+        services::qvtog('t', 0, R"(\n \%\% Action %i is a "%t" action in the tables,)",
+                        R"(\n  but its records make it a "%t" action.)", R"(\x)", r.igtp(igno).view(), a_.igtype, " ",
+                        igno, 0, 0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
+    if (!values || variable() || a_.setMapping) return true;
     const int obno = static_cast<int>(a_.obno);
-    if (services::equalIgnoringCase(services::trimRight(m.csnam(obno).view()), services::trimRight(a_.obname)))
-        return true;
-    services::qvtog('t', 0, R"(\n \%\% Coefficient %i is "%t" in the tables,)",
-                    R"(\n  but the records of action %i name "%t".)", R"(\x)",
-                    services::trimRight(m.csnam(obno).view()), services::printable(a_.obname), " ", obno, a_.igno,
-                    0.0f, 0.0f, err_);
+    if (!services::equalIgnoringCase(services::trimRight(m.csnam(obno).view()), services::trimRight(a_.obname))) {
+        services::qvtog('t', 0, R"(\n \%\% Coefficient %i is "%t" in the tables,)",
+                        R"(\n  but the records of action %i name "%t".)", R"(\x)",
+                        services::trimRight(m.csnam(obno).view()), services::printable(a_.obname), " ", obno,
+                        a_.igno, 0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
+    if (!a_.isRead) return true;
+    // The READ the action is: its place among the actions "rd".
+    int read = 0;
+    for (int i = 1; i <= igno; ++i)
+        if (r.igtp(i).view() == "rd") ++read;
+    const bool listed = read >= 1 && read <= heldSize(m.NUMRD, m.rdcsn);
+    if (listed && read == a_.readno && m.rdcsn(read) == obno) return true;
+    const std::string_view tablesName = listed ? m.csnam(m.rdcsn(read)).view() : std::string_view{};
+    const std::string records = std::to_string(a_.readno) + " of \"" + services::printable(a_.obname) + "\"";
+    services::qvtog('t', 0, R"(\n \%\% Action %i is READ %i of "%t" in the tables,)",
+                    R"(\n  but its records make it READ %t.)", R"(\x)", services::trimRight(tablesName), records, " ",
+                    igno, read, 0.0f, 0.0f, err_);
     return ok(err_) && tablesDisagree();
 }
 

@@ -127,8 +127,10 @@ public:
 
     CharField err() const { return err_; }
 
-private:
+    // A failure from now on is put down to the file at HEADER.
     void at(std::string_view header) { blame_.reading(unit_, "header '" + std::string(header) + "'"); }
+
+private:
 
     int unit_;
     std::string_view trace_;
@@ -299,6 +301,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
             !read.matrix("RDAG", m.rdarg.values(), m.rdarg.extent(1), m.rdarg.extent(2), numrd, 7) ||
             !read.texts("RDIN", m.rdinit, numrd) || !read.texts("RDHD", m.rdhd, numrd))
             return;
+        // The coefficient of each READ, from the references of its action.
+        read.at("CSRI");
         int k = 0;
         std::int64_t p = 0;
         for (int i = 1; i <= numig; ++i) {

@@ -184,6 +184,8 @@ std::size_t readOfV07(const Damaged& d) {
 // The byte after ACTP: OBNO, then NARG.
 constexpr std::size_t kObno = 5;
 constexpr std::size_t kNarg = 9;
+// The action number in the code record before it, after "rd".
+constexpr std::size_t kIgno = 6;
 
 // The N-record of subset 12, TOPS as a subset of SSECT_COMM: subset
 // number, small set, big set.
@@ -247,6 +249,18 @@ std::vector<Case> cases() {
                      d.putInteger(k, at, 1);
                  },
                  "E-pulsar.axs and pulsar.axt disagree", "%% The READ of \"V22\" takes data of size 3x2x2,"});
+    // The code record of the READ of V07 with its action number made that
+    // of a SET (action 1), then that of the next READ: the run took that
+    // action's pass plan, and skipped the read.
+    c.push_back({"read_action_number_of_a_set", "pulsar.axs",
+                 [](Damaged& d) { d.putInteger(readOfV07(d) - 1, kIgno, 1); },
+                 "E-pulsar.axs and pulsar.axt disagree", "%% Action 1 is a \"st\" action in the tables,"});
+    c.push_back({"read_action_number_of_another_read", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::size_t k = readOfV07(d) - 1;
+                     d.putInteger(k, kIgno, integerAt(std::string(d.body(k)), kIgno) + 1);
+                 },
+                 "E-pulsar.axs and pulsar.axt disagree", "but its records make it READ 7 of \"V07\"."});
     // ---- Checks of values read that ended with their label alone.
     // The head's number of sets made -1.
     c.push_back({"statement_head_count", "pulsar.axs",
@@ -264,6 +278,26 @@ std::vector<Case> cases() {
                      d.putInteger(k, at + 13 * 4, 99);
                  },
                  "E-Unexpected contents of pulsar.axt", "(header 'SSLS')."});
+    // The first coefficient that the first formula of TMSK_L references
+    // made 99: the pass planner's check of the references.
+    c.push_back({"table_file_action_reference", "pulsar.axt",
+                 [](Damaged& d) {
+                     // The references of the last actions: two formulas, the
+                     // WRITE and the DISPLAY.
+                     const auto [k, at] = valuesAt(d, "CSRI", {25, 23, 24, 26, 25, 26, 25});
+                     d.putInteger(k, at, 99);
+                 },
+                 "E-Unexpected contents of pulsar.axt", "(the tables of the actions)."});
+    // The program flag of the Statement file's head that asks for low
+    // memory, set.
+    c.push_back({"statement_head_flag", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> marker = d.find([](std::string_view b) { return b == "BPNF"; });
+                     ASSERT_TRUE(marker.has_value());
+                     ASSERT_EQ(integerAt(std::string(d.body(*marker + 1)), field(6)), 0);
+                     d.putInteger(*marker + 1, field(6), 1);
+                 },
+                 "E-LOWMEM and RUNTSS incompatible", "(the program flags of its head)."});
     // The READ of V07 over 8 arguments.
     c.push_back({"read_record_arguments", "pulsar.axs",
                  [](Damaged& d) {

@@ -139,7 +139,7 @@ TEST_F(ReadWriteExecutor, WritesOnRepeatedPassesGoOnlyToTheTerminal) {
         statements::ReadWriteContext c = context(2);
         cap.clear();
         EXPECT_EQ(execute(c), "") << cap.out();
-        EXPECT_EQ(shows("! Values of V03(SSECT_COMM,RGN,RGN)"), flno == -1) << cap.out();
+        EXPECT_EQ(shows("! Values of TMSK_HAT(SSECT_COMM,RGN,RGN)"), flno == -1) << cap.out();
         EXPECT_TRUE(c.isWrite);
         EXPECT_EQ(c.writeAction, 87);
     }
@@ -172,6 +172,8 @@ TEST_F(ReadWriteExecutor, ASetMappingWriteIsAWrite) {
 
 TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     prepare();
+    // A name of 15 characters (the interpreter's records, which the
+    // tables of a Table file do not name).
     Action display = displayOf();
     display.obname = "TMSK_LONG_NAME";
     Action write = writeOf(2);
@@ -180,6 +182,7 @@ TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     blank.longName = "      ";
     recordFile({display, write, blank});
     statements::ReadWriteContext c = context(1);
+    c.caller = "rv";
     statements::ReadWriteAction a;
     ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
     EXPECT_EQ(a.objectName, "TMSK_LONG_NA");
@@ -377,7 +380,7 @@ TEST_F(ReadWriteExecutor, IntegerReads) {
     a.cstp = 'i';
     a.argset = {11, 4};
     a.header = "INTS";
-    a.readno = 1;
+    asRead(a, 1);
     ASSERT_EQ(one(a, 1), "") << cap.out();
     EXPECT_EQ(values(1), (std::vector<float>{4, 3, 2, 1}));
     a.argset = {11, 4, 5};
@@ -404,7 +407,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     Action a = readOf('y', 'n');
     a.flno = -1;
     a.flkind = 't';
-    a.readno = 1;
+    asRead(a, 1);
     recordFile({a, a});
     statements::ReadWriteContext c0 = context(0);
     ASSERT_EQ(execute(c0), "") << cap.out();
@@ -417,7 +420,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     EXPECT_EQ(tables::rvinc1.rdlnm(1).trimmed(), "Read number 0001 from terminal");
     // A read the preliminary pass did not carry out is asked at the
     // terminal on pass 1.
-    a.readno = 2;
+    asRead(a, 2);
     recordFile({a});
     statements::ReadWriteContext c2 = context(1);
     ASSERT_EQ(execute(c2), "") << cap.out();
@@ -452,7 +455,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadUnderLogOnlyIsShownAndRecorded) {
     Action a = readOf('y', 'n');
     a.flno = -1;
     a.flkind = 't';
-    a.readno = 1;
+    asRead(a, 1);
     const std::string done = one(a, 0);
     char mode = ' ';
     int unit = 0;
@@ -686,8 +689,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"subset_low", with(mapped(1, 1), [](Action& a) { a.list = {0}; }), "E 3 260", false},
         RecordError{"map_set_low", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet1 = 0; }), "E 3 280",
                     false},
-        RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }), "E 3 300", false, 1},
-        RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }), "E 3 310", false, 1},
+        // A READ number other than the action's place among the READs of
+        // the action list.
+        RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
+        RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
+        RecordError{"readno_of_another_read", with(readOf('y', 'n'), [](Action& a) { a.readno = 4; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
         RecordError{"map_set", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet2 = 15; }), "E 3 290",
                     false}),
     [](const ::testing::TestParamInfo<RecordError>& info) { return info.param.what; });
@@ -766,7 +775,10 @@ TEST_F(ReadWriteExecutor, TheReadNumberOfATextRead) {
     a.flkind = 't';
     a.header = "";
     a.readno = 99;
-    EXPECT_EQ(one(a, 1), "E-READNO out of range");
+    // Not the READ number the action list gives the action.
+    EXPECT_EQ(one(a, 1), "E-actions.rec and pulsar.axt disagree");
+    EXPECT_TRUE(shows("  %% Action 31 is READ 3 of \"V03\" in the tables,")) << cap.out();
+    EXPECT_TRUE(shows("   but its records make it READ 99 of \"V03\".")) << cap.out();
 }
 
 TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {
