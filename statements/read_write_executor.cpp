@@ -583,6 +583,10 @@ bool Executor::agreeWithTables() {
     } else if (a_.cstp == 's' && a_.obno <= 0) {
         if (!services::checkNameRead("set", a_.obname, true, kTrace, err_)) return false;
     }
+    // A READ's pass letters: a letter other than "y" and "n" would pass the
+    // read over without a word.
+    if (a_.isRead && a_.prelim != 'y' && a_.prelim != 'n') return own(err_, "E-Unexpected PRELIM");
+    if (a_.isRead && a_.every != 'y' && a_.every != 'n') return own(err_, "E-Unexpected EVERY");
     const int igno = static_cast<int>(a_.igno);
     if (igno <= heldSize(r.NUMIG, r.igtp) && r.igtp(igno).view() != a_.igtype) {
         services::qvtog('t', 0, R"(\n \%\% Action %i is a "%t" action in the tables,)",

@@ -99,6 +99,18 @@ public:
         services::tsteqiWide(sum, total, sumLabel, err_);
         return !failedWithTrace(err_, trace_);
     }
+    // Entries 1 to N of A (read from HEADER) each one of the letters
+    // ALLOWED: a letter that the model's tables do not know would otherwise
+    // be taken as one of them; otherwise "E-Unexpected " and the header,
+    // after the internal-error advice.
+    bool letters(std::string_view header, const TextArray<1>& a, int n, std::string_view allowed) {
+        for (int i = 1; i <= n; ++i) {
+            if (allowed.find(a(i).view()[0]) != std::string_view::npos) continue;
+            services::failHere(err_, "E-Unexpected " + std::string(header), trace_, true);
+            return false;
+        }
+        return true;
+    }
     // Entries 1 to N of A are KIND names that the model may have.
     bool names(const TextArray<12>& a, int n, std::string_view kind, bool letterFirst) {
         for (int i = 1; i <= n; ++i) {
@@ -217,7 +229,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     const int numig = r.NUMIG;
     if (!read.texts("IGTP", r.igtp, numig) || !read.integers("NCSR", r.ncsrig, numig) ||
         !read.counts(r.ncsrig, numig, numrig, "E 2 110", "E 2 120") || !read.integers("CSRI", r.csrig, numrig) ||
-        !read.texts("IGPS", r.igpostsim, numig))
+        !read.texts("IGPS", r.igpostsim, numig) || !read.letters("IGPS", r.igpostsim, numig, "yn"))
         return;
 
     // The coefficients.
@@ -243,6 +255,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
         }
         std::int32_t ranges = 0;
         if (!read.texts("CSSM", m.cssmch, numcs) || !read.texts("CSTP", m.cstp, numcs) ||
+            !read.letters("CSTP", m.cstp, numcs, "ri") ||
             !read.texts("CSAS", m.csas, numcs) || !read.texts("CSNU", m.csnud, numcs) ||
             !read.integers("CSMD", m.csmpdm, numcs) ||
             !read.within(m.csmpdm, numcs, 0, numst, "E 2 170", "E 2 180") ||
@@ -254,7 +267,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
         m.NumValueRanges = ranges;
         std::int32_t count = 0;
         if (!read.texts("CSRT", m.csvrst, ranges) || !read.single("NUCS", count) ||
-            !read.texts("CSPI", m.cspostsim, numcs))
+            !read.texts("CSPI", m.cspostsim, numcs) || !read.letters("CSPI", m.cspostsim, numcs, "yn"))
             return;
         nucs = count;
     }
@@ -269,7 +282,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
             !read.texts("STTP", r.sttp, numst) || !read.integers("STIS", r.stiscn, numst) ||
             !read.integers("STIE", r.stiecn, numst) || !read.integers("STSI", r.stisin, numst) ||
             !read.integers("STEI", r.stiein, numst) || !read.texts("STTM", r.stistm, numst) ||
-            !read.texts("STPS", r.stpostsim, numst))
+            !read.texts("STPS", r.stpostsim, numst) || !read.letters("STPS", r.stpostsim, numst, "yn"))
             return;
     }
 
@@ -278,7 +291,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     if (!read.integers("SSLS", r.ssltsn, numss) || !read.within(r.ssltsn, numss, 1, numst, "E 2 230", "E 2 240") ||
         !read.integers("SSBS", r.ssbgsn, numss) || !read.within(r.ssbgsn, numss, 1, numst, "E 2 250", "E 2 260") ||
         !read.integers("SSEF", r.ssenfn, numss) || !read.within(r.ssenfn, numss, -1, numfl, "E 2 270", "E 2 280") ||
-        !read.texts("SSEH", r.ssenhd, numss) || !read.texts("SSPS", r.sspostsim, numss))
+        !read.texts("SSEH", r.ssenhd, numss) || !read.texts("SSPS", r.sspostsim, numss) ||
+        !read.letters("SSPS", r.sspostsim, numss, "yn"))
         return;
 
     // The logical files.

@@ -261,6 +261,17 @@ std::vector<Case> cases() {
                      d.putInteger(k, kIgno, integerAt(std::string(d.body(k)), kIgno) + 1);
                  },
                  "E-pulsar.axs and pulsar.axt disagree", "but its records make it READ 7 of \"V07\"."});
+    // The READ of V07 with its letter PRELIM (just before its text order
+    // "row") made a byte 0: the read was passed over on every pass.
+    c.push_back({"read_prelim_letter", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::size_t k = readOfV07(d);
+                     const std::size_t row = d.body(k).find("row");
+                     ASSERT_NE(row, std::string_view::npos);
+                     ASSERT_EQ(d.body(k)[row - 1], 'y');
+                     d.put(k, row - 1, std::string(1, '\0'));
+                 },
+                 "E-Unexpected PRELIM", "(the records of action 35)."});
     // ---- Checks of values read that ended with their label alone.
     // The head's number of sets made -1.
     c.push_back({"statement_head_count", "pulsar.axs",
@@ -355,6 +366,10 @@ std::vector<Case> cases() {
     };
     c.push_back({"table_file_set_name", "pulsar.axt", tableName("STNM", "RGN         ", 1, "\""), "E-Illegal set name",
                  "%% The set name 'R\"N' is not allowed:"});
+    // A Postsim letter of a coefficient neither "y" nor "n": its READ was
+    // passed over as that of a post-simulation coefficient.
+    c.push_back({"table_file_postsim_letter", "pulsar.axt", tableName("CSPI", "nnnnnnnn", 4, "\x1a"),
+                 "E-Unexpected CSPI", "(header 'CSPI')."});
     c.push_back({"table_file_coefficient_name", "pulsar.axt", tableName("CSNM", "V07         ", 2, "\xFF"),
                  "E-Illegal coefficient name", "%% The coefficient name 'V0?' is not allowed:"});
     return c;

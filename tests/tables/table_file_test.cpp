@@ -39,7 +39,7 @@ auxwrite::TableArray& arrayAt(AuxiliaryModel& model, const std::string& header) 
 // Gives A N entries, new ones 0 or "n".
 void resize(auxwrite::TableArray& a, std::size_t n) {
     if (a.type == "1C") {
-        a.strings.resize(n, "n");
+        a.strings.resize(n, a.header == "CSTP" ? "r" : "n");
     } else {
         a.values.resize(n, 0);
         a.rows = static_cast<std::int32_t>(n);
@@ -213,6 +213,24 @@ TEST_F(ReadTableFile, CsowAcceptsOnlyYAndNWhileFlsmTakesAnythingElseAsFalse) {
     EXPECT_EQ(readFirst(), "E-Unexpected CSOW");
     EXPECT_TRUE(advised());
     EXPECT_TRUE(traced("ZGRXT1"));
+}
+
+// The one-letter tables that stand for a choice: a letter outside the
+// choice (a damaged file) is refused, as the tables would otherwise take
+// it for one of the letters.
+TEST_F(ReadTableFile, LettersOutsideTheirChoiceAreRefused) {
+    for (const char* header : {"IGPS", "CSTP", "CSPI", "STPS", "SSPS"}) {
+        SCOPED_TRACE(header);
+        AuxiliaryModel model = smallDataModel();
+        arrayAt(model, header).strings.back() = "x";
+        ASSERT_TRUE(prepare(model)) << err.trimmed();
+        EXPECT_EQ(readFirst(), "E-Unexpected " + std::string(header));
+        EXPECT_NE(cap.out().find("are not as expected (header '" + std::string(header) + "')."), std::string::npos)
+            << cap.out();
+        EXPECT_TRUE(advised());
+        testing_support::closeAllUnits();
+        store_testing::resetStores();
+    }
 }
 
 TEST_F(ReadTableFile, EachReadTakesTheFirstCoefficientOfItsAction) {
