@@ -143,7 +143,6 @@ public:
     void at(std::string_view header) { blame_.reading(unit_, "header '" + std::string(header) + "'"); }
 
 private:
-
     int unit_;
     std::string_view trace_;
     CharField err_;
