@@ -16,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,13 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using pulsar_testing::Lines;
 using pulsar_testing::linesText;
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string packed(const std::vector<std::int32_t>& values) {
     std::string out(values.size() * 4, '\0');
@@ -115,7 +107,7 @@ protected:
         fs::copy_file(testing_support::pulsarProgram(), program);
         for (const char* name : {"pulsar.axs", "pulsar.axt"})
             fs::copy_file(beside / name, scratch.path() / name, fs::copy_options::overwrite_existing);
-        Damaged copy(bytesOf(scratch.path() / c.file));
+        Damaged copy(testing_support::ScratchDir::readFile((scratch.path() / c.file).string()));
         EXPECT_GT(copy.records(), 0u);
         c.damage(copy);
         if (::testing::Test::HasFatalFailure()) return {};
