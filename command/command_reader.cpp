@@ -54,6 +54,9 @@ constexpr std::string_view kAmbiguous = "Ambiguous keyword";
 constexpr std::string_view kUnexpected = "Unexpected input";
 constexpr std::string_view kNotComplete = "Last command not complete";
 
+// The bytes that some editors write at the start of a UTF-8 text file.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool isControl(char c) {
@@ -82,6 +85,7 @@ public:
 
 private:
     bool controlCharacter(char c, int position, int lineNo);
+    bool byteOrderMark();
     bool tooLong();
     bool words(int length);
     bool word(std::string_view typed);
@@ -159,6 +163,7 @@ bool Reading::constants() {
 
 bool Reading::line(std::string_view raw) {
     ++lineNo_;
+    if (lineNo_ == 1 && raw.starts_with(kByteOrderMark)) return byteOrderMark();
     std::size_t commentAt = 0;
     textBeforeComment(raw, text_, commentAt);
     // Only the storing reading refuses a line whose text is too long; the
@@ -232,6 +237,16 @@ bool Reading::controlCharacter(char c, int position, int lineNo) {
         if (failedWithTrace(err_, kReaderTrace)) return false;
     }
     failHere(err_, "E-Control character in Command file", kReaderTrace, false);
+    return false;
+}
+
+// The file begins with the bytes of a UTF-8 byte-order mark, which would
+// otherwise be taken, unseen, as the start of the first keyword.
+bool Reading::byteOrderMark() {
+    services::qvto2(R"(\n \%\% The Command file starts with a byte-order mark (the bytes EF BB BF).)",
+                    R"(\n   Please save the file without it and try again.\n)", " ", " ", 0, 0, err_);
+    if (failedWithTrace(err_, kReaderTrace)) return false;
+    failHere(err_, "E-Command file starts with a byte-order mark", kReaderTrace, false);
     return false;
 }
 

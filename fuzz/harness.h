@@ -3,6 +3,7 @@
 // terminal, and the fresh start of a run for every input.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -92,14 +93,32 @@ inline void initialise(const std::string& prefix, const std::string& fileName) {
     silence();
 }
 
+// The number of bytes of the input being read.
+inline std::size_t& inputSize() {
+    static std::size_t size = 0;
+    return size;
+}
+
+// Writes the input over the input file: no stream to set up, and no
+// truncation to an empty file before the write, which some file systems
+// follow with a flush to disk when the file is closed.
+inline void writeInputFile(const std::uint8_t* data, std::size_t size) {
+    const int fd = ::open(inputPath().c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) std::abort();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n <= 0) std::abort();
+        done += static_cast<std::size_t>(n);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::close(fd) != 0) std::abort();
+}
+
 // Writes the input to the input file and starts a run afresh: the
 // run-control defaults, the unit pool and the compiler code.
 inline void startInput(const std::uint8_t* data, std::size_t size) {
+    inputSize() = size;
     silence().clear();
-    {
-        std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    writeInputFile(data, size);
     services::resetRunControl();
     services::FixedString err = services::newErrorText();
     services::startRunDefaults(err);

@@ -26,7 +26,8 @@
 // have stored a value in every element of the shape it read: the caller's
 // arrays are filled beforehand with a mark whose bytes do not occur in the
 // input, so no value of the file can be taken for it.
-// The caller's arrays hold at most 10^6 values or 10^7 characters, so that
+// The caller's arrays hold at most 10^6 values or 10^7 characters (a record
+// block's vectors no more values than the input has 4-byte words), so that
 // sizes read from the file do not decide how much memory the harness takes:
 // an array that claims more is read into arrays that hold less than it
 // claims, which the readers must refuse. The copiers size their work
@@ -412,9 +413,14 @@ void readByHeader(int unit, std::string_view header, int size) {
 
 // Reads the record that follows HEADER as a record block with each of the
 // block readers, into vectors of one more element than the block's total
-// SIZE, from position 2.
+// SIZE, from position 2. A block holds at most one value for every 4 bytes
+// of the input, whatever its total claims: the vectors hold no more (a
+// claim beyond them is read into vectors that hold less, which the readers
+// must refuse).
 void readBlocks(int unit, std::string_view header, int size) {
-    const std::int64_t d = capped(static_cast<std::int64_t>(std::max(size, 0)) + 1, kMostCharacters / 12);
+    const std::int64_t held = static_cast<std::int64_t>(fuzz_harness::inputSize() / 4) + 1;
+    const std::int64_t d =
+        capped(static_cast<std::int64_t>(std::max(size, 0)) + 1, std::min(held, kMostCharacters / 12));
     const int dim = static_cast<int>(d);
     std::vector<int> ints(static_cast<std::size_t>(dim));
     std::vector<float> reals(static_cast<std::size_t>(dim));

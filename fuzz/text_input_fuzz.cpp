@@ -1,8 +1,9 @@
 // Fuzz target of the text readers: the number readers and the line reader
 // of prompted input.
 //
-// Each input is written to a file in a private folder and read twice over,
-// once with recovery mode on and once with it off:
+// Each input is written to a file in a private folder, opened once, and
+// read from its start again and again (twice over, once with recovery mode
+// on and once with it off):
 //  - as a text data file (a unit other than 0): lists of integers (qvini2)
 //    and of reals (qvinra), call after call until one is not OK or fails;
 //  - as a Stored-input file with the setting "u" (its end is an error, so
@@ -107,10 +108,16 @@ void closeInput(int unit) {
     services::qvunit("end", unit, ending);
 }
 
-// The input as a text data file: lists until one is not OK or fails.
-void asDataFile(const Shape& s) {
+// The input, opened once for all its readings, from its start again.
+void fromTheStart(int unit) {
+    if (platform::rewindUnit(unit) != 0) std::abort();
+}
+
+// The input (open on UNIT) as a text data file: lists until one is not OK
+// or fails.
+void asDataFile(int unit, const Shape& s) {
     FixedString err = services::newErrorText();
-    int unit = openInput(err);
+    fromTheStart(unit);
     std::vector<int> ivalues(kDim, kMark);
     for (int call = 0; call < kMostCalls; ++call) {
         bool ok = false;
@@ -119,10 +126,9 @@ void asDataFile(const Shape& s) {
         checkPlaces(ivalues, s, kMark);
         if (!ok || isError(err) || s.n == 0) break;
     }
-    closeInput(unit);
 
     err = services::newErrorText();
-    unit = openInput(err);
+    fromTheStart(unit);
     const float mark = -7777.5f;
     std::vector<float> rvalues(kDim, mark);
     for (int call = 0; call < kMostCalls; ++call) {
@@ -132,17 +138,16 @@ void asDataFile(const Shape& s) {
         checkPlaces(rvalues, s, mark);
         if (!ok || isError(err) || s.n == 0) break;
     }
-    closeInput(unit);
 }
 
-// The input as a Stored-input file with the setting "u".
-void asStoredInput(const Shape& s) {
+// The input (open on UNIT) as a Stored-input file with the setting "u".
+void asStoredInput(int unit, const Shape& s) {
     char ch = ' ';
     int lineno = 0, pos = 0, count = 0;
     for (int pass = 0; pass < 3; ++pass) {
         FixedString err = services::newErrorText();
         services::qvstil('b', 'n', ch, lineno, pos, count, err);
-        const int unit = openInput(err);
+        fromTheStart(unit);
         services::qvssti('u', unit, err);
         check("qvssti", err);
         std::vector<int> ivalues(kDim, kMark);
@@ -185,7 +190,6 @@ void asStoredInput(const Shape& s) {
         }
         FixedString reset = services::newErrorText();
         services::qvssti('n', 0, reset);
-        closeInput(unit);
     }
 }
 
@@ -201,11 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     silence().setInput("");  // the terminal is at its end
 
     const Shape shape = shapeOf(data, size);
+    FixedString err = services::newErrorText();
+    const int unit = openInput(err);
     for (bool recovery : {true, false}) {
         services::qvsrec(recovery);
-        asDataFile(shape);
-        asStoredInput(shape);
+        asDataFile(unit, shape);
+        asStoredInput(unit, shape);
         silence().clear();
     }
+    closeInput(unit);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "services/assertions.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/line_writer.h"
 #include "services/run_control.h"
@@ -27,6 +28,8 @@ namespace program {
 namespace {
 
 constexpr std::string_view kTrace = "ZGRFTD";
+// Where in the Table file the tables the planner checks come from.
+constexpr std::string_view kActionTables = "the tables of the actions";
 
 // A check of the planner failed: the error text is set and the trace
 // written.
@@ -49,6 +52,10 @@ public:
 
     void plan() {
         if (prelim_ && q_.DOALLI) internal("E-PRELIM/DOALLI problem");
+        // From here on every check is of the tables that the Table file
+        // gave: the actions, their coefficient references and the
+        // coefficients' letters.
+        blame_.reading(q_.AuxTableUnit, kActionTables);
         for (int i = 1; i <= n_; ++i) r_.doig(i).assign("n");
         for (int c = 1; c <= numcs_; ++c) t_.cscalc(c).assign("n");
         placeReferences();
@@ -125,9 +132,11 @@ private:
         if (first_ && zgrcw2.InitialValues != 'n' && numcs_ > 0) {
             services::FixedString longName(70);
             const headerarray::CharArrayRef ref{t_.cscalc.chars().data(), 1, t_.cscalc.size()};
+            blame_.at("header 'CSRC'");
             headerarray::getcvc(q_.AuxTableUnit, "CSRC", ref, static_cast<int>(t_.cscalc.size()), 1, numcs_, 1,
                                 longName.field(), err_);
             passed();
+            blame_.at(kActionTables);
         }
         if (q_.ValueFiles || q_.ExtraPass) {
             // A main-part count beyond the coefficients (a damaged Table
@@ -382,6 +391,9 @@ private:
     bool ps3_ = false;
     std::vector<std::int64_t> start_;
     std::vector<int> write_;
+    // A failure is put down to the Table file (reported when the planner
+    // ends).
+    services::FileBeingRead blame_{err_};
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -53,6 +54,14 @@ constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSub
               kSetMappings = 21;
 }  // namespace size
 
+// A check of the program flags in the Statement file's head failed with
+// TEXT: put down to that file.
+void headFlagsFailure(std::string_view text) {
+    errorText().assign(text);
+    services::reportFileContents(command::runFileUnit(command::unit::kAuxStatement), "the program flags of its head",
+                                 errorText());
+}
+
 }  // namespace
 
 void readStatementHead() {
@@ -72,7 +81,10 @@ void readStatementHead() {
     int position = 110;
     for (const std::int32_t count : counts) {
         services::tstlei(0, count, "E 2 " + std::to_string(position++), errorText());
-        if (services::isError(errorText())) ownError(std::string(errorText().trimmed()));
+        if (!services::isError(errorText())) continue;
+        services::reportFileContents(command::runFileUnit(command::unit::kAuxStatement), "the head of the file",
+                                     errorText());
+        ownError(std::string(errorText().trimmed()));
     }
 
     // The model's switches as the head gives them.
@@ -184,11 +196,17 @@ void startTablesPhase() {
 
     const AuxiliaryHead& h = head();
     const bool lowMemory = h.flag(headFlag::kLowMemory);
-    if (lowMemory && zgtpri.Scheme) ownError("E-LOWMEM and RUNTSS incompatible");
+    if (lowMemory && zgtpri.Scheme) {
+        headFlagsFailure("E-LOWMEM and RUNTSS incompatible");
+        ownError(std::string(errorText().trimmed()));
+    }
     const bool simulationInconsistent =
         h.flag(headFlag::kLowMemorySwitch9) || h.flag(headFlag::kLowMemorySwitch13) ||
         !h.flag(headFlag::kEquationsFile) || !h.flag(headFlag::kSimulationSwitch14);
-    if (lowMemory || (s.SIMPOSS && simulationInconsistent)) internalError("E-Program flag inconsistency");
+    if (lowMemory || (s.SIMPOSS && simulationInconsistent)) {
+        headFlagsFailure("E-Program flag inconsistency");
+        internalError(std::string(errorText().trimmed()));
+    }
 
     s.SimWantForSetUp = s.SIMWANT;
 
@@ -218,7 +236,11 @@ void readTableFile() {
 
     std::int32_t ranges = 0;
     services::FixedString longName(70);
-    headerarray::getimc(unit, "TPCR", std::span<int>(&ranges, 1), 1, 1, 1, 1, longName.field(), errorText());
+    {
+        services::FileBeingRead blame(unit, "header 'TPCR'", errorText());
+        headerarray::getimc(unit, "TPCR", std::span<int>(&ranges, 1), 1, 1, 1, 1, longName.field(), errorText());
+        blame.report();
+    }
     checkCall();
     tables::rvinc1.NumValueRanges = ranges;
     tables::alcsvr(std::max<std::int32_t>(ranges, 1), errorText());

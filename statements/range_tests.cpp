@@ -8,9 +8,11 @@
 #include <cmath>
 #include <string>
 
+#include "command/run_files.h"
 #include "services/assertions.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/strings.h"
 #include "statements/component_names.h"
@@ -233,6 +235,8 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
         failHere(errmes, "E-Unexpected CALLER", kRangeTestTrace, true);
         return;
     }
+    // A failure from here on is put down to the records of the test.
+    services::FileBeingRead blame(axsun, "the records of a range test", errmes);
     if (code == "zg" && !tables::detail::readTag(axsun, "cv", "E-Unexpected ACTP", kRangeTestTrace, errmes)) return;
 
     // 2. The records.
@@ -272,6 +276,7 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
         services::qvto1(" (Checking that values of '%t' are in the required range.)", r.name, 0, errmes);
         if (failedWithTrace(errmes, kRangeTestTrace)) return;
     }
+    if (!services::checkNameRead("coefficient", r.name, false, kRangeTestTrace, errmes)) return;
     bool found = false;
     int position = 0;
     services::gicfd(r.name, static_cast<int>(coefficients), csnam.view(), 1, static_cast<int>(coefficients), found,
@@ -279,6 +284,17 @@ void zgpcuv(std::string_view caller, int pass, int solution, int attempt, int ax
     if (failedWithTrace(errmes, kRangeTestTrace)) return;
     if (!found) {
         failHere(errmes, "E-Unknown coefficient " + std::string(services::trimRight(r.name)), kRangeTestTrace, true);
+        return;
+    }
+    // The record's coefficient number is that of its name in the tables.
+    if (position != r.csno) {
+        services::qvto2(R"(\n \%\% Coefficient %i is "%t" in the tables,)",
+                        R"(\n  but the records of the range test name "%t".)", csnam(r.csno).trimmed(), r.name,
+                        r.csno, 0, errmes);
+        if (failedWithTrace(errmes, kRangeTestTrace)) return;
+        blame.none();
+        services::reportFilesDisagree(axsun, command::runFileUnit(command::unit::kAuxTable),
+                                      "the records of a range test", kRangeTestTrace, errmes);
         return;
     }
 

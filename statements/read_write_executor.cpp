@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <vector>
@@ -26,9 +27,11 @@
 #include "services/close_files.h"
 #include "services/constants.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/run_control.h"
+#include "services/size_text.h"
 #include "services/strings.h"
 #include "statements/array_slices.h"
 #include "statements/check_on_read.h"
@@ -221,6 +224,14 @@ private:
     bool readLongNameRecord();
     bool readArgumentLists();
     bool convertMappings();
+    bool agreeWithTables();
+    bool tablesDisagree();
+    bool coefficientShape();
+    void blameDataFile();
+    // The records of the action, as a failure names them, and as the place
+    // a failure is now put down to.
+    std::string actionRecords() const { return "the records of action " + std::to_string(a_.igno); }
+    void blameRecords() { blame_.reading(c_.recordUnit, actionRecords()); }
     bool modelCoefficient();
     bool readsIntoModel();
     bool realWork(std::int64_t values, CharField err);
@@ -301,6 +312,9 @@ private:
     // The read goes straight into the model's array MODEL_.
     bool inModel_ = false;
     std::span<float> model_;
+    // The file whose contents a failure is put down to: the record file
+    // while the records are read, the data file while values are read.
+    services::FileBeingRead blame_{err_};
 };
 
 bool Executor::records() {
@@ -310,10 +324,14 @@ bool Executor::records() {
     a_.terminalRead = false;
     a_.readingUnit = c_.readUnit;
 
+    blame_.reading(c_.recordUnit, "the records of an action");
     if (!readCodeRecord() || !readArgumentRecord()) return false;
     if (a_.isWrite && !readLongNameRecord()) return false;
     if (!readArgumentLists()) return false;
-    return a_.actp != 'S' || convertMappings();
+    if (a_.actp == 'S' && !convertMappings()) return false;
+    if (zg() && !agreeWithTables()) return false;
+    blame_.none();
+    return true;
 }
 
 bool Executor::carryOut() {
@@ -323,6 +341,7 @@ bool Executor::carryOut() {
 
     if (zg() && !modelCoefficient()) return false;
     if (!describe() || !place()) return false;
+    if (zg() && a_.isRead && !coefficientShape()) return false;
 
     // Reads on later passes take their values from the update store.
     if (a_.isRead && repeatedPass()) {
@@ -360,6 +379,7 @@ bool Executor::readCodeRecord() {
     if (!readFields(c_.recordUnit, kLead + 2 + 4, f, err_)) return false;
     a_.igtype = std::string(f.text(2));
     a_.igno = f.integer();
+    blame_.at(actionRecords());
     a_.mapForm = ' ';
     if (a_.igtype == "wm") {
         a_.setMapping = true;
@@ -438,7 +458,12 @@ bool Executor::readArgumentRecord() {
 
     // The numbers that index tables.
     const tables::ModelTables& m = tables::rvinc1;
-    if (a_.obno > 0) {
+    // A read fills real or integer values.
+    const bool values = a_.cstp == 'r' || a_.cstp == 'i';
+    if (a_.isRead && !values) return own(err_, "E-Unexpected CSTP");
+    // The values of a coefficient or variable (real or integer) are those
+    // of object OBNO, which must be one.
+    if (a_.obno > 0 || values) {
         const std::int64_t objects = variable() ? m.NUMVC : m.NUMCS;
         if (!recordCheck(a_.obno, 1, objects, "E 3 130", "E 3 140", err_)) return false;
     } else if (a_.cstp == 's' &&
@@ -539,6 +564,112 @@ bool Executor::convertMappings() {
     if (!isError(err_)) return true;
     services::peretm(kTrace, err_);
     return false;
+}
+
+// The model's own records (caller "zg") against the tables of the Table
+// file: the object's name must be a name the model may have; the action
+// list must give the action number the kind the records give it; a READ,
+// WRITE or DISPLAY of a coefficient names it as the tables do; and a READ
+// is the READ of the tables' action list, of the coefficient the tables
+// give it. A number within range but of another action or coefficient
+// would otherwise take that one's pass plan or fill that one without a
+// word.
+bool Executor::agreeWithTables() {
+    const tables::ModelTables& m = tables::rvinc1;
+    const tables::RunTables& r = tables::rvinc5;
+    const bool values = a_.cstp == 'r' || a_.cstp == 'i';
+    if (values && !variable()) {
+        if (!services::checkNameRead("coefficient", a_.obname, false, kTrace, err_)) return false;
+    } else if (a_.cstp == 's' && a_.obno <= 0) {
+        if (!services::checkNameRead("set", a_.obname, true, kTrace, err_)) return false;
+    }
+    // A READ's pass letters: a letter other than "y" and "n" would pass the
+    // read over without a word.
+    if (a_.isRead && a_.prelim != 'y' && a_.prelim != 'n') return own(err_, "E-Unexpected PRELIM");
+    if (a_.isRead && a_.every != 'y' && a_.every != 'n') return own(err_, "E-Unexpected EVERY");
+    const int igno = static_cast<int>(a_.igno);
+    if (igno <= heldSize(r.NUMIG, r.igtp) && r.igtp(igno).view() != a_.igtype) {
+        services::qvtog('t', 0, R"(\n \%\% Action %i is a "%t" action in the tables,)",
+                        R"(\n  but its records make it a "%t" action.)", R"(\x)", r.igtp(igno).view(), a_.igtype, " ",
+                        igno, 0, 0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
+    if (!values || variable() || a_.setMapping) return true;
+    const int obno = static_cast<int>(a_.obno);
+    if (!services::equalIgnoringCase(services::trimRight(m.csnam(obno).view()), services::trimRight(a_.obname))) {
+        services::qvtog('t', 0, R"(\n \%\% Coefficient %i is "%t" in the tables,)",
+                        R"(\n  but the records of action %i name "%t".)", R"(\x)",
+                        services::trimRight(m.csnam(obno).view()), services::printable(a_.obname), " ", obno,
+                        a_.igno, 0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
+    if (!a_.isRead) return true;
+    // The READ the action is: its place among the actions "rd".
+    int read = 0;
+    for (int i = 1; i <= igno; ++i)
+        if (r.igtp(i).view() == "rd") ++read;
+    const bool listed = read >= 1 && read <= heldSize(m.NUMRD, m.rdcsn);
+    if (listed && read == a_.readno && m.rdcsn(read) == obno) return true;
+    const std::string_view tablesName = listed ? m.csnam(m.rdcsn(read)).view() : std::string_view{};
+    const std::string records = std::to_string(a_.readno) + " of \"" + services::printable(a_.obname) + "\"";
+    services::qvtog('t', 0, R"(\n \%\% Action %i is READ %i of "%t" in the tables,)",
+                    R"(\n  but its records make it READ %t.)", R"(\x)", services::trimRight(tablesName), records, " ",
+                    igno, read, 0.0f, 0.0f, err_);
+    return ok(err_) && tablesDisagree();
+}
+
+// The action's records and the Table file disagree (the lines saying on
+// what are written): both files named.
+bool Executor::tablesDisagree() {
+    blame_.none();
+    services::reportFilesDisagree(c_.recordUnit, command::runFileUnit(command::unit::kAuxTable),
+                                  actionRecords(), kTrace, err_);
+    return false;
+}
+
+// A READ fills the coefficient in the shape of its records' argument sets,
+// and the coefficient's values are copied into the model and written out
+// (coefficient value files) in the shape of its argument sets in the tables:
+// the two must agree in the sizes of their arguments, those of size 1 aside.
+bool Executor::coefficientShape() {
+    if (a_.obno <= 0 || variable() || (a_.cstp != 'r' && a_.cstp != 'i')) return true;
+    const tables::RunTables& r = tables::rvinc5;
+    const tables::ModelTables& m = tables::rvinc1;
+    const int obno = static_cast<int>(a_.obno);
+    const int n = std::clamp(m.csnind(obno), 0, 7);
+    std::array<int, 7> own{1, 1, 1, 1, 1, 1, 1}, records{1, 1, 1, 1, 1, 1, 1};
+    for (int k = 0; k < n; ++k) own[static_cast<std::size_t>(k)] = r.ssz(m.csstn(m.csstnp(obno) + k));
+    for (int k = 0; k < a_.narg; ++k) records[static_cast<std::size_t>(k)] = a_.setSize[static_cast<std::size_t>(k)];
+    // Compared as the sizes of arrays on files are: arguments of size 1
+    // aside.
+    const auto beyondOne = [](const std::array<int, 7>& sizes) {
+        std::vector<int> kept;
+        std::copy_if(sizes.begin(), sizes.end(), std::back_inserter(kept), [](int v) { return v != 1; });
+        return kept;
+    };
+    if (beyondOne(own) == beyondOne(records)) return true;
+    FixedString ownText(20), recordText(20);
+    int ownLength = 0, recordLength = 0;
+    services::qvcxsz(n, own[0], own[1], own[2], own[3], own[4], own[5], own[6], ownText, ownLength, err_);
+    if (!ok(err_)) return false;
+    services::qvcxsz(a_.narg, records[0], records[1], records[2], records[3], records[4], records[5], records[6],
+                     recordText, recordLength, err_);
+    if (!ok(err_)) return false;
+    services::qvtog('t', 0, R"(\n \%\% The READ of "%t" takes data of size %t,)",
+                    R"(\n  but coefficient %i is of size %t in the tables.)", R"(\x)",
+                    services::trimRight(a_.objectName),
+                    recordText.view().substr(0, static_cast<std::size_t>(recordLength)),
+                    ownText.view().substr(0, static_cast<std::size_t>(ownLength)), obno, 0, 0.0f, 0.0f, err_);
+    return ok(err_) && tablesDisagree();
+}
+
+// The data file on the reading unit, at the action's header, is now the
+// one a failure is put down to.
+void Executor::blameDataFile() {
+    if (a_.readingUnit <= 0) return;
+    const std::string where = a_.headerArray ? "header '" + a_.header + "'"
+                                             : "the data of " + std::string(services::trimRight(a_.obname));
+    blame_.reading(a_.readingUnit, where);
 }
 
 // The coefficient's values copied out of the model (caller "zg").
@@ -684,7 +815,10 @@ bool Executor::describe() {
         a_.start[i] = 1;
         a_.fixed[i] = 0;
         if ((a_.actp == 'c' || a_.actp == 'S') && a_.ieint[i] > 0) {
+            // An element of the set (a value of the records).
+            blameRecords();
             if (!atMost(a_.ieint[i], size, "E 3 250", err_)) return false;
+            blame_.none();
             a_.count[i] = 1;
             a_.start[i] = a_.fixed[i] = a_.ieint[i];
         } else if (a_.actp == 'S') {
@@ -1025,6 +1159,7 @@ bool Executor::logTerminalRead() {
 // saved.
 bool Executor::read() {
     const bool done = a_.cstp == 'i' ? readIntegers() : readReals();
+    if (done) blame_.none();
     if (log_.switched) {
         FixedString e = services::newErrorText();
         log_.setBack(e);
@@ -1064,6 +1199,7 @@ bool Executor::readReals() {
         if (!realTarget(s)) return false;
         target = s.from(a_.pos);
     }
+    blameDataFile();
     tables::RealWorkStore& w = tables::qvrwk;
     const int unit = a_.readingUnit;
     const tables::SubsetMappings& sm = tables::rvinc6;
@@ -1133,6 +1269,7 @@ bool Executor::readIntegers() {
     if (a_.narg > 2) return own(err_, "E-Int coeffs read must have dim at most 2 here");
     Store<std::int32_t> s;
     if (!integerTarget(s)) return false;
+    blameDataFile();
     const std::span<std::int32_t> target = s.from(a_.pos);
     tables::IntegerWorkStore& w = tables::qviwk;
     const int unit = a_.readingUnit;
@@ -1188,7 +1325,9 @@ bool Executor::recordRead() {
     tables::ModelTables& m = tables::rvinc1;
     const std::int64_t reads = std::min<std::int64_t>(heldSize(m.NUMRD, m.rdtxor), heldSize(m.NUMRD, m.rdlnm));
     if (a_.headerArray) {
+        blameRecords();
         if (!recordCheck(a_.readno, 1, reads, "E 3 300", "E 3 310", err_)) return false;
+        blame_.none();
         m.rdlnm(a_.readno).assign(a_.longName.view());
         return true;
     }

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "command/run_files.h"
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_arrays.h"
 #include "platform/io_status.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/name_hash.h"
@@ -347,7 +349,9 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     const bool pass2 = program::zgpostsim1.Pass2;
     const std::int32_t numcs = tables::rvinc1.NUMCS;
 
-    // 1. The records.
+    // 1. The records. A failure from them on is put down to the record
+    // file, and to the data file once the elements are read from one.
+    services::FileBeingRead blame(axsun, "the SET record of a set", errmes);
     SetRecord r;
     if (zg) {
         // The statement's own set number, read ahead: the caller need not
@@ -373,6 +377,18 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         inconsistency(errmes, "E-Unexpected N1");
         return;
     }
+    blame.at("the SET record of set " + std::to_string(setno));
+    if (!services::checkNameRead("set", r.name, true, kSetTrace, errmes)) return;
+    // The model's own set is named in its record as in the tables.
+    if (zg && !services::equalIgnoringCase(services::trimRight(r.name), stnm(setno).trimmed())) {
+        services::qvto2(R"(\n \%\% Set %i is "%t" in the tables,)", R"(\n  but its SET record names "%t".)",
+                        stnm(setno).trimmed(), services::printable(r.name), setno, 0, errmes);
+        if (!setOk(errmes)) return;
+        blame.none();
+        services::reportFilesDisagree(axsun, command::runFileUnit(command::unit::kAuxTable),
+                                      "the SET record of set " + std::to_string(setno), kSetTrace, errmes);
+        return;
+    }
     // The coefficient numbers (set expressions hold negative codes).
     const std::pair<std::int32_t, std::string_view> coefficients[] = {
         {r.szcn, "E 3 240"}, {r.iscn, "E 3 250"}, {r.iecn, "E 3 260"}};
@@ -380,7 +396,9 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         if (number >= 1 && !inRange(number, 1, numcs, label, label, kSetTrace, errmes)) return;
     }
 
-    // 3. The size and range coefficients' values into icmem 1 to 3.
+    // 3. The size and range coefficients' values into icmem 1 to 3 (the
+    // model's values, not the file's).
+    blame.none();
     if (zg && ((r.postsim == 'n' && prei.PreliminaryPass) || (r.postsim == 'y' && pass2))) {
         tables::allicm("?", 3, errmes);
         if (!setOk(errmes)) return;
@@ -393,6 +411,8 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             if (!setOk(errmes)) return;
         }
     }
+
+    blame.reading(axsun, "the SET record of set " + std::to_string(setno));
 
     // 4. The pass decision.
     const std::int32_t oldSize = ssz(setno);
@@ -520,6 +540,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             zgcofl(afn(r.file, rdfsno).view(), rdun, lfnord, " ", "r", "h", r.file, rdfsno, mmnfl, afs, 0, errmes);
             if (!setOk(errmes)) return;
         }
+        blame.reading(rdun, "header '" + r.header + "'");
         headerarray::hahmd1(rdun, r.header, found, errmes);
         if (!setOk(errmes)) return;
         if (r.szst == 'e') {

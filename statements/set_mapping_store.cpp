@@ -10,6 +10,7 @@
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/strings.h"
@@ -226,6 +227,8 @@ void zgpmp(std::string_view caller, int unit, bool fstpas, services::CharField e
         return;
     }
     const bool zg = code == "zg";
+    // A failure of the records and their checks is put down to the file.
+    services::FileBeingRead blame(unit, "the records of a projection mapping", errmes);
     Projection p;
     if (!readProjection(zg, unit, p, errmes) || !checkNumbers(p, errmes)) return;
 
@@ -242,6 +245,7 @@ void zgpmp(std::string_view caller, int unit, bool fstpas, services::CharField e
     }
     services::tsteqi(p.product, argumentSet(p.csno), "E 3 150", errmes);
     if (services::failedWithTrace(errmes, kProjectionTrace)) return;
+    blame.none();
 
     // 4. Whether the action is due on this pass.
     const char postsim = m.cspostsim(p.csno).view()[0];

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
 #include "services/close_files.h"
@@ -200,6 +201,7 @@ bool findMarker(int unit, std::string_view marker, CharField errtxt) {
 }  // namespace
 
 void zgraxs(int unit, int version, program::AuxiliaryHead& head, bool& runSwitch, CharField errtxt) {
+    services::FileBeingRead blame(unit, "the head of the file", errtxt);
     // The version.
     bool found = false;
     FixedString buffer(4);

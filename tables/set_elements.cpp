@@ -14,6 +14,7 @@
 #include "services/basic_settings.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
@@ -88,6 +89,7 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
 
     FixedString longName(kLongNameLength);
     const int sets = std::max(numst, 0);
+    services::FileBeingRead blame(tableUnit, "header 'ELAD'", errtxt);
     headerarray::getimc(tableUnit, "ELAD", elad.values(), static_cast<int>(elad.extent(1)), 1, sets, 1, longName,
                         errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
@@ -113,9 +115,13 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
     }
     const int fixed = static_cast<int>(count);
     const headerarray::CharArrayRef ref{local.chars().data(), kNameLength, local.size()};
+    blame.at("header 'STEL'");
     headerarray::getcvc(tableUnit, "STEL", ref, static_cast<int>(local.size()), 1, fixed, kNameLength, longName,
                         errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
+    for (int i = 1; i <= fixed; ++i) {
+        if (!services::checkNameRead("element", local(i).view(), false, kTrace, errtxt)) return;
+    }
     program::zgtpei.TPSTEL = fixed;
 
     // Every set placed in the table must end within the fixed elements.
@@ -124,6 +130,7 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
         services::tstleiWide(static_cast<std::int64_t>(elad(i)) + szub(i) - 1, fixed, "E 3 120", errtxt);
         if (!tableChecked(errtxt)) return;
     }
+    blame.none();
     for (int i = 1; i <= sets; ++i) {
         if (elad(i) <= 0 || szub(i) <= 0) continue;
         for (int j = 1; j <= szub(i); ++j) {

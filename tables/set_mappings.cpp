@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/prompted_input.h"
@@ -193,6 +194,12 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
                            afs, 0, errtxt);
         if (failedWithTrace(errtxt, kMappingTrace)) return;
     }
+    // A failure while the names are read, and a name that is no element of
+    // the codomain, are put down to the data file.
+    const std::string where = text ? "the values of " + std::string(services::trimRight(mapName))
+                                   : "header '" + std::string(header) + "'";
+    services::FileBeingRead blame(errtxt);
+    if (!terminal) blame.reading(rdun, where);
 
     // The names read.
     TextArray<kNameLength> read;
@@ -224,6 +231,8 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
         if (failedWithTrace(errtxt, kMappingTrace)) return;
     }
 
+    blame.none();
+
     // Each name's position in the codomain, stored at its place.
     detail::NameIndex codomain;
     if (count >= 1 && !codomain.build(names, dim, codomainElad, codomainSize, kMappingTrace, errtxt)) return;
@@ -237,6 +246,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
                             R"(\n     the set mapping '%t'.)", name, mapName, 0, 0, errtxt);
             if (failedWithTrace(errtxt, kMappingTrace)) return;
             failHere(errtxt, "E-Element not in codomain", kMappingTrace, false);
+            if (!terminal) blame.reading(rdun, where);
             return;
         }
         std::int64_t place = 0;

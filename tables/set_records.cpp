@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "command/run_files.h"
 #include "headerarray/matrices.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/numbering.h"
 #include "services/strings.h"
 #include "statements/logical_files/logical_files.h"
 #include "tables/set_support.h"
+#include "tables/stores/run_tables.h"
 #include "tables/stores/work_arrays.h"
 
 namespace tables {
@@ -43,6 +46,12 @@ Caller callerOf(std::string_view caller) {
     return Caller::Other;
 }
 
+// The record of subset SSNO on UNIT, as the place a failure is put down to
+// (none for a caller code that is refused).
+void blameSubsetRecord(services::FileBeingRead& blame, std::string_view caller, int unit, int ssno) {
+    if (callerOf(caller) != Caller::Other) blame.reading(unit, "the subset record of subset " + std::to_string(ssno));
+}
+
 // The caller check and, for "zg", the subset tag of a subset reader.
 bool subsetTag(std::string_view caller, int unit, std::string_view trace, CharField errtxt) {
     const Caller who = callerOf(caller);
@@ -60,12 +69,53 @@ struct SubsetHead {
     char letter = ' ';
 };
 
+// The sets a subset record names: the numbers within the sets in use
+// (NUMST), each set formed already (its size known), and the names in the
+// record those of the sets in the tables (names a model may have). A set
+// number within range but of another set would otherwise give a wrong map
+// without a word. SMALLNAME and BIGNAME are the record's names of the
+// subset's own set SMALL and of the superset BIG; BLAME puts a failure down
+// to the record on UNIT, or to it and the Table file when they disagree.
+bool subsetSets(services::FileBeingRead& blame, int unit, int ssno, std::int32_t small, std::int32_t big,
+                std::string_view smallName, std::string_view bigName, int mmnst, std::string_view trace,
+                CharField errtxt) {
+    const RunTables& r = rvinc5;
+    const std::int64_t sets =
+        std::min<std::int64_t>({r.NUMST, mmnst, static_cast<std::int64_t>(std::min(r.ssz.size(), r.stnm.size()))});
+    if (!within(small, 1, sets, "E 3 110", "E 3 120", trace, errtxt) ||
+        !within(big, 1, sets, "E 3 130", "E 3 140", trace, errtxt) ||
+        !services::checkNameRead("set", smallName, true, trace, errtxt) ||
+        !services::checkNameRead("set", bigName, true, trace, errtxt))
+        return false;
+    for (const std::int32_t set : {small, big}) {
+        if (r.ssz(set) >= 0) continue;
+        services::qvto2(R"(\n \%\% Set %i ("%t") is not formed yet.)", R"(\x)", r.stnm(set).trimmed(), " ", set, 0,
+                        errtxt);
+        if (failedWithTrace(errtxt, trace)) return false;
+        failHere(errtxt, "E-Subset of a set not formed yet", trace, false);
+        return false;
+    }
+    if (services::equalIgnoringCase(services::trimRight(smallName), r.stnm(small).trimmed()) &&
+        services::equalIgnoringCase(services::trimRight(bigName), r.stnm(big).trimmed()))
+        return true;
+    const std::string tableNames =
+        "\"" + std::string(r.stnm(small).trimmed()) + "\" and \"" + std::string(r.stnm(big).trimmed()) + "\"";
+    services::qvtog('t', 0, R"(\n \%\% Subset %i names "%t" and "%t" as its sets,)",
+                    R"(\n  but the tables name them %t.)", R"(\x)", services::printable(smallName),
+                    services::printable(bigName), tableNames, ssno, 0, 0.0f, 0.0f, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    blame.none();
+    services::reportFilesDisagree(unit, command::runFileUnit(command::unit::kAuxTable),
+                                  "the subset record of subset " + std::to_string(ssno), trace, errtxt);
+    return false;
+}
+
 // What the N- and I-records share once read: the pass decision (false
 // with no error when the record is not processed), the progress line, the
 // subset number (WRONGNUMBER when it is not the expected SSNO) and the two
-// set numbers within 1 to MMNST.
-bool subsetToProcess(const SubsetHead& head, int ssno, std::string_view wrongNumber, bool fstpas, int mmnst,
-                     std::string_view trace, CharField errtxt) {
+// sets (subsetSets).
+bool subsetToProcess(services::FileBeingRead& blame, int unit, const SubsetHead& head, int ssno,
+                     std::string_view wrongNumber, bool fstpas, int mmnst, std::string_view trace, CharField errtxt) {
     bool processed = false;
     if (!detail::decidePass(head.letter, fstpas, processed, trace, errtxt) || !processed) return false;
     if (!detail::reportSubset(head.subsetName, head.supersetName, trace, errtxt)) return false;
@@ -73,8 +123,8 @@ bool subsetToProcess(const SubsetHead& head, int ssno, std::string_view wrongNum
         failHere(errtxt, wrongNumber, trace, true);
         return false;
     }
-    return within(head.small, 1, mmnst, "E 3 110", "E 3 120", trace, errtxt) &&
-           within(head.big, 1, mmnst, "E 3 130", "E 3 140", trace, errtxt);
+    return subsetSets(blame, unit, ssno, head.small, head.big, head.subsetName, head.supersetName, mmnst, trace,
+                      errtxt);
 }
 
 // The room of ssmp from position FIRST (at least 1) on: CAPACITY entries,
@@ -140,6 +190,8 @@ void zgniss(std::string_view caller, int unit, int ssno, int dssmp, const Number
             const TextArray<512, 2>& afn, const TextArray<1, 2>& afs, int& lfnord, int rdfsno, int rdun, bool fstpas,
             int, const NumberArray<std::int32_t>& ssmpst, CharField errtxt) {
     constexpr std::string_view kTrace = "ZGNISS";
+    services::FileBeingRead blame(errtxt);
+    blameSubsetRecord(blame, caller, unit, ssno);
     if (!subsetTag(caller, unit, kTrace, errtxt)) return;
     RecordFields record;
     if (!record.read(unit, kNRecordLength, kTrace, errtxt)) return;
@@ -153,7 +205,7 @@ void zgniss(std::string_view caller, int unit, int ssno, int dssmp, const Number
     head.subsetName = record.text(kNameLength);
     head.supersetName = record.text(kNameLength);
     head.letter = record.text(1)[0];
-    if (!subsetToProcess(head, ssno, "E-Unexpected N1", fstpas, mmnst, kTrace, errtxt)) return;
+    if (!subsetToProcess(blame, unit, head, ssno, "E-Unexpected N1", fstpas, mmnst, kTrace, errtxt)) return;
     const std::int32_t small = head.small, big = head.big;
 
     const std::int32_t first = ssmpst(ssno);
@@ -166,6 +218,8 @@ void zgniss(std::string_view caller, int unit, int ssno, int dssmp, const Number
         failHere(errtxt, "E-Unexpected SSTP", kTrace, true);
         return;
     }
+    // The map is made from the element tables or a data file.
+    blame.none();
     // The map is written from ssmpst(SSNO) on, so it must have a place
     // (on every pass: a place below 1 would lie outside ssmp).
     if (first <= 0) {
@@ -242,6 +296,7 @@ void zgssen(int lfno, int& lfnord, int rdfsno, int mmnfl, const TextArray<512, 2
                            errtxt);
         if (failedWithTrace(errtxt, kTrace)) return;
     }
+    services::FileBeingRead blame(rdun, "header '" + std::string(header) + "'", errtxt);
 
     const int room = std::clamp<std::int64_t>(capacity, 0, static_cast<std::int64_t>(map.size()));
     int rows = 0, columns = 0;
@@ -301,6 +356,8 @@ void zgiss(std::string_view caller, int unit, int ssno, int, const NumberArray<s
            const NumberArray<std::int32_t>& elad, int mmel, const TextArray<12>& stel, bool fstpas,
            CharField errtxt) {
     constexpr std::string_view kTrace = "ZGISS";
+    services::FileBeingRead blame(errtxt);
+    blameSubsetRecord(blame, caller, unit, ssno);
     if (!subsetTag(caller, unit, kTrace, errtxt)) return;
     RecordFields record;
     if (!record.read(unit, kIRecordLength, kTrace, errtxt)) return;
@@ -312,10 +369,12 @@ void zgiss(std::string_view caller, int unit, int ssno, int, const NumberArray<s
     head.subsetName = record.text(kNameLength);
     head.supersetName = record.text(kNameLength);
     head.letter = record.text(1)[0];
-    if (!subsetToProcess(head, ssno, "E-N1 unexpected value", fstpas, mmnst, kTrace, errtxt)) return;
+    if (!subsetToProcess(blame, unit, head, ssno, "E-N1 unexpected value", fstpas, mmnst, kTrace, errtxt)) return;
     const std::int32_t small = head.small, big = head.big;
     const std::string_view subsetName = head.subsetName, supersetName = head.supersetName;
 
+    // The offset is worked out from the set tables.
+    if (status == 'i' || status == 'f' || status == '=') blame.none();
     if (status == 'i') {
         const std::int32_t offset = stist(small) - stist(big);
         ssios(ssno) = offset;
@@ -355,6 +414,8 @@ void zgssc(std::string_view caller, int unit, bool fstpas, int mmnss, int ssno, 
            int setno, int, int, int mmnst, const NumberArray<std::int32_t>& ssz, int dssmp, std::string_view dssmpName,
            const NumberArray<std::int32_t>& ssmp, CharField errtxt) {
     constexpr std::string_view kTrace = "ZGSSC";
+    services::FileBeingRead blame(errtxt);
+    blameSubsetRecord(blame, caller, unit, ssno);
     if (!subsetTag(caller, unit, kTrace, errtxt)) return;
     RecordFields head;
     if (!head.read(unit, kCRecordHeadLength, kTrace, errtxt)) return;
@@ -393,8 +454,12 @@ void zgssc(std::string_view caller, int unit, bool fstpas, int mmnss, int ssno, 
     services::incpar(services::clampToInt(static_cast<std::int64_t>(first) + size - 1), dssmp,
                      services::trimRight(dssmpName), errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
-    if (!within(a, 1, mmnst, "E 3 130", "E 3 140", kTrace, errtxt) ||
-        !within(b, 1, mmnst, "E 3 150", "E 3 160", kTrace, errtxt))
+    // The sets in use.
+    const std::int64_t sets = std::min<std::int64_t>(mmnst, rvinc5.NUMST);
+    if (!within(a, 1, sets, "E 3 130", "E 3 140", kTrace, errtxt) ||
+        !within(b, 1, sets, "E 3 150", "E 3 160", kTrace, errtxt) ||
+        !services::checkNameRead("set", subsetName, true, kTrace, errtxt) ||
+        !services::checkNameRead("set", supersetName, true, kTrace, errtxt))
         return;
     for (int t = 1; t <= links; ++t) {
         if (!within(chain(t), 1, mmnss, "E 3 170", "E 3 180", kTrace, errtxt)) return;

@@ -11,6 +11,7 @@
 #include "headerarray/matrices.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/numbering.h"
 #include "services/run_control.h"
@@ -32,14 +33,17 @@ constexpr std::size_t kStampLength = 40;
 
 // Reads headers of the Table file into the tables, each array declared with
 // the size it was allocated with, and checks what was read; every call
-// answers false after a failure, with the trace of the routine written.
+// answers false after a failure, with the trace of the routine written. A
+// failure is put down to the file, at the header read last.
 class TableReader {
 public:
-    TableReader(int unit, std::string_view trace, CharField errtxt) : unit_(unit), trace_(trace), err_(errtxt) {}
+    TableReader(int unit, std::string_view trace, CharField errtxt)
+        : unit_(unit), trace_(trace), err_(errtxt), blame_(errtxt) {}
 
     // N strings of the array's length at HEADER into A from element 1.
     template <std::size_t Length>
     bool texts(std::string_view header, const TextArray<Length>& a, int n) {
+        at(header);
         const headerarray::CharArrayRef ref{a.chars().data(), Length, a.size()};
         headerarray::getcvc(unit_, header, ref, clampToInt(static_cast<std::int64_t>(a.size())), 1, n,
                             static_cast<int>(Length), longName_, err_);
@@ -47,6 +51,7 @@ public:
     }
     // The one string at HEADER, of VALUE's length, into VALUE.
     bool single(std::string_view header, FixedString& value) {
+        at(header);
         const headerarray::CharArrayRef ref{value.field().data(), value.size(), 1};
         headerarray::getcvc(unit_, header, ref, 1, 1, 1, static_cast<int>(value.size()), longName_, err_);
         return !failedWithTrace(err_, trace_);
@@ -55,6 +60,7 @@ public:
     // matrix VALUES.
     bool matrix(std::string_view header, std::span<std::int32_t> values, std::int64_t d1, std::int64_t d2, int r,
                 int c) {
+        at(header);
         headerarray::getimc(unit_, header, values, clampToInt(d1), clampToInt(d2), r, c, longName_, err_);
         return !failedWithTrace(err_, trace_);
     }
@@ -93,6 +99,25 @@ public:
         services::tsteqiWide(sum, total, sumLabel, err_);
         return !failedWithTrace(err_, trace_);
     }
+    // Entries 1 to N of A (read from HEADER) each one of the letters
+    // ALLOWED: a letter that the model's tables do not know would otherwise
+    // be taken as one of them; otherwise "E-Unexpected " and the header,
+    // after the internal-error advice.
+    bool letters(std::string_view header, const TextArray<1>& a, int n, std::string_view allowed) {
+        for (int i = 1; i <= n; ++i) {
+            if (allowed.find(a(i).view()[0]) != std::string_view::npos) continue;
+            services::failHere(err_, "E-Unexpected " + std::string(header), trace_, true);
+            return false;
+        }
+        return true;
+    }
+    // Entries 1 to N of A are KIND names that the model may have.
+    bool names(const TextArray<12>& a, int n, std::string_view kind, bool letterFirst) {
+        for (int i = 1; i <= n; ++i) {
+            if (!services::checkNameRead(kind, a(i).view(), letterFirst, trace_, err_)) return false;
+        }
+        return true;
+    }
     // A <= B, with the check label LABEL.
     bool notAbove(int a, int b, std::string_view label) {
         services::tstlei(a, b, label, err_);
@@ -114,10 +139,14 @@ public:
 
     CharField err() const { return err_; }
 
+    // A failure from now on is put down to the file at HEADER.
+    void at(std::string_view header) { blame_.reading(unit_, "header '" + std::string(header) + "'"); }
+
 private:
     int unit_;
     std::string_view trace_;
     CharField err_;
+    services::FileBeingRead blame_;
     FixedString longName_{kLongNameLength};
     FixedString echo_{5};
 };
@@ -199,14 +228,15 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     const int numig = r.NUMIG;
     if (!read.texts("IGTP", r.igtp, numig) || !read.integers("NCSR", r.ncsrig, numig) ||
         !read.counts(r.ncsrig, numig, numrig, "E 2 110", "E 2 120") || !read.integers("CSRI", r.csrig, numrig) ||
-        !read.texts("IGPS", r.igpostsim, numig))
+        !read.texts("IGPS", r.igpostsim, numig) || !read.letters("IGPS", r.igpostsim, numig, "yn"))
         return;
 
     // The coefficients.
     const int numcs = m.NUMCS;
     const int numst = r.NUMST;
     if (numcs > 0) {
-        if (!read.texts("CSNM", m.csnam, numcs) || !read.integers("CNIN", m.csnind, numcs) ||
+        if (!read.texts("CSNM", m.csnam, numcs) || !read.names(m.csnam, numcs, "coefficient", false) ||
+            !read.integers("CNIN", m.csnind, numcs) ||
             !read.counts(m.csnind, numcs, m.NCSSTN, "E 2 130", "E 2 140") ||
             !read.integers("CSTN", m.csstn, m.NCSSTN) ||
             !read.within(m.csstn, m.NCSSTN, 1, numst, "E 2 150", "E 2 160"))
@@ -224,6 +254,7 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
         }
         std::int32_t ranges = 0;
         if (!read.texts("CSSM", m.cssmch, numcs) || !read.texts("CSTP", m.cstp, numcs) ||
+            !read.letters("CSTP", m.cstp, numcs, "ri") ||
             !read.texts("CSAS", m.csas, numcs) || !read.texts("CSNU", m.csnud, numcs) ||
             !read.integers("CSMD", m.csmpdm, numcs) ||
             !read.within(m.csmpdm, numcs, 0, numst, "E 2 170", "E 2 180") ||
@@ -235,21 +266,22 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
         m.NumValueRanges = ranges;
         std::int32_t count = 0;
         if (!read.texts("CSRT", m.csvrst, ranges) || !read.single("NUCS", count) ||
-            !read.texts("CSPI", m.cspostsim, numcs))
+            !read.texts("CSPI", m.cspostsim, numcs) || !read.letters("CSPI", m.cspostsim, numcs, "yn"))
             return;
         nucs = count;
     }
 
     // The sets.
     if (numst > 0) {
-        if (!read.texts("STNM", r.stnm, numst) || !read.integers("SZUB", r.szub, numst) ||
+        if (!read.texts("STNM", r.stnm, numst) || !read.names(r.stnm, numst, "set", true) ||
+            !read.integers("SZUB", r.szub, numst) ||
             !read.integers("ELAD", r.elad, numst) || !read.texts("STLB", r.stlb, numst) ||
             !read.texts("STEH", r.stelhd, numst) || !read.integers("STEF", r.stelfn, numst) ||
             !read.within(r.stelfn, numst, -1, numfl, "E 2 210", "E 2 220") || !read.texts("ELST", r.stelst, numst) ||
             !read.texts("STTP", r.sttp, numst) || !read.integers("STIS", r.stiscn, numst) ||
             !read.integers("STIE", r.stiecn, numst) || !read.integers("STSI", r.stisin, numst) ||
             !read.integers("STEI", r.stiein, numst) || !read.texts("STTM", r.stistm, numst) ||
-            !read.texts("STPS", r.stpostsim, numst))
+            !read.texts("STPS", r.stpostsim, numst) || !read.letters("STPS", r.stpostsim, numst, "yn"))
             return;
     }
 
@@ -258,7 +290,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
     if (!read.integers("SSLS", r.ssltsn, numss) || !read.within(r.ssltsn, numss, 1, numst, "E 2 230", "E 2 240") ||
         !read.integers("SSBS", r.ssbgsn, numss) || !read.within(r.ssbgsn, numss, 1, numst, "E 2 250", "E 2 260") ||
         !read.integers("SSEF", r.ssenfn, numss) || !read.within(r.ssenfn, numss, -1, numfl, "E 2 270", "E 2 280") ||
-        !read.texts("SSEH", r.ssenhd, numss) || !read.texts("SSPS", r.sspostsim, numss))
+        !read.texts("SSEH", r.ssenhd, numss) || !read.texts("SSPS", r.sspostsim, numss) ||
+        !read.letters("SSPS", r.sspostsim, numss, "yn"))
         return;
 
     // The logical files.
@@ -281,6 +314,8 @@ void zgrxt1(int unit, std::string_view, CharField stamp, int numrig, int numfl, 
             !read.matrix("RDAG", m.rdarg.values(), m.rdarg.extent(1), m.rdarg.extent(2), numrd, 7) ||
             !read.texts("RDIN", m.rdinit, numrd) || !read.texts("RDHD", m.rdhd, numrd))
             return;
+        // The coefficient of each READ, from the references of its action.
+        read.at("CSRI");
         int k = 0;
         std::int64_t p = 0;
         for (int i = 1; i <= numig; ++i) {

@@ -410,6 +410,27 @@ TEST_F(CommandFile, ControlCharactersStopBothReadings) {
     EXPECT_EQ(err.trimmed(), "E-Control character in Command file");
 }
 
+TEST_F(CommandFile, AByteOrderMarkAtTheStartIsNamed) {
+    const std::string file = "\xEF\xBB\xBF! pulsar example\ncpu = yes ;\n";
+    EXPECT_EQ(load(file), "E-Command file starts with a byte-order mark");
+    EXPECT_TRUE(containsRun(lines(cap.out()),
+                            {"  %% The Command file starts with a byte-order mark (the bytes EF BB BF).",
+                             "    Please save the file without it and try again."}))
+        << cap.out();
+    EXPECT_FALSE(printed("  %% Unknown keyword ''"));
+    EXPECT_TRUE(printed(traceLine("CMRDF")));
+    closeCommandFile();
+    err.clear();
+    count(file);
+    EXPECT_EQ(err.trimmed(), "E-Command file starts with a byte-order mark");
+    // The same bytes later in the file are no mark: the keyword holding
+    // them is unknown.
+    closeCommandFile();
+    err.clear();
+    cap.clear();
+    EXPECT_EQ(load("cpu = yes ;\n\xEF\xBB\xBFsteps = 4 ;\n"), "E-Error in command file input");
+}
+
 TEST_F(CommandFile, ControlZEndsTheText) {
     EXPECT_EQ(load("cpu = yes ;\nsteps = 4 ;\x1a\n   \n\n"), "");
     EXPECT_EQ(storedStatements(), (std::vector<std::string>{"CPU = yes ;", "steps = 4 ;"}));

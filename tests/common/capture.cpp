@@ -75,4 +75,22 @@ std::string CapturedRunTest::decoded(std::string_view label) {
     return std::string(e.trimmed());
 }
 
+::testing::AssertionResult contentsFailure(std::string_view err, const std::string& output, const std::string& check,
+                                           const std::string& file) {
+    const std::string text = "E-Unexpected contents of " + file;
+    const std::vector<std::string> got = lines(output);
+    const auto shown = [&got](const std::string& line) {
+        for (const std::string& l : got)
+            if (services::trimRight(l) == line) return true;
+        return false;
+    };
+    if (services::trimRight(err) != text) return ::testing::AssertionFailure() << "error text " << err;
+    if (!shown("   (" + check + ")")) return ::testing::AssertionFailure() << "no line (" << check << ")\n" << output;
+    if (output.find(" %% The contents of the file '") == std::string::npos ||
+        output.find("/" + file + "'") == std::string::npos || output.find("  are not as expected") == std::string::npos)
+        return ::testing::AssertionFailure() << "the file is not named:\n" << output;
+    if (!shown("   (" + text + ")")) return ::testing::AssertionFailure() << "no line (" << text << ")\n" << output;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace testing_support

@@ -50,6 +50,14 @@ std::string traceLine(const std::string& routine);
 // advice (the rule line that frames it).
 bool adviceWritten(const std::string& output);
 
+// A check of a value read from the file FILE (its name without folder)
+// stopped a reader, with the error text ERR and the captured terminal text
+// OUTPUT: the check's own text CHECK ("E--TYPE: 3  POSITION: 110") shown,
+// the file named as holding what was not expected, and the error text
+// saying so.
+::testing::AssertionResult contentsFailure(std::string_view err, const std::string& output, const std::string& check,
+                                           const std::string& file);
+
 // Puts the run-control record in its start-of-run defaults with the LOG
 // setting "n" (terminal only), so that terminal lines reach the capture.
 void startRunControl();
@@ -65,6 +73,10 @@ protected:
     static std::string decoded(std::string_view label);
     // True when the internal-error advice was written.
     bool adviceWritten() const { return testing_support::adviceWritten(cap.out()); }
+    // A check of a value read from FILE stopped the routine (above).
+    ::testing::AssertionResult contentsFailure(const std::string& check, const std::string& file) const {
+        return testing_support::contentsFailure(err.view(), cap.out(), check, file);
+    }
 
     platform::console::Capture cap;
     services::FixedString err = services::newErrorText();

@@ -225,6 +225,9 @@ TEST_F(ExsRecords, AFailedWrite) {
 // ALL_C (8), and the extra set and subset of the fixture (15): XPRD, the
 // union of TRAD_COMM and INVG, in ALL_C.
 constexpr int kRoundTripSet = testing_support::kExtraActionSet;
+// The number of a WRITE action in the example's action list, which the
+// write groups carry (the executor checks it against the list).
+constexpr int kRoundTripWrite = 87;
 constexpr int kRoundTripSubset = testing_support::kExtraActionSubset;
 constexpr const char* kRoundTripTrace = "ZGPEXX";
 
@@ -274,7 +277,7 @@ protected:
     // file's header V03W, with its element map.
     void writeGroup() {
         put(extra::CodeRecord{"3t"});
-        put(extra::ActionRecord1{"wr", 1});
+        put(extra::ActionRecord1{"wr", kRoundTripWrite});
         put(v03Arguments('c'));
         put(extra::LongNameRecord{" ", 1});
         put(extra::CoeffMapRecord{{0, 2}, false});
@@ -283,7 +286,7 @@ protected:
     // TRAD_COMM) by element names.
     void mappingGroup() {
         put(extra::CodeRecord{"3t"});
-        put(extra::ActionRecord1{"wm", 1});
+        put(extra::ActionRecord1{"wm", kRoundTripWrite});
         put(extra::MapRecord{'c', 1, "DISA_COMM", 11, 2, 1});
         extra::ArgsRecord a = v03Arguments('s');
         a.object = 1;
@@ -298,7 +301,7 @@ protected:
     // A write of V03 over the extra set XPRD, through its subset map.
     void subsetWriteGroup() {
         put(extra::CodeRecord{"3t"});
-        put(extra::ActionRecord1{"wr", 1});
+        put(extra::ActionRecord1{"wr", kRoundTripWrite});
         put(v03Arguments('S'));
         put(extra::LongNameRecord{" ", 1});
         put(extra::SetMapRecord{{0, 0}, {kRoundTripSet, 1}, {1, 0}, 1, {kRoundTripSubset}, false});

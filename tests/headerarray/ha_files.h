@@ -187,6 +187,11 @@ protected:
     bool outContains(std::string_view text) const { return cap.out().find(text) != std::string::npos; }
     // True when the internal-error advice was written.
     bool advised() const { return testing_support::adviceWritten(cap.out()); }
+    // A check of a value read from the file FILE stopped a reader
+    // (testing_support::contentsFailure).
+    ::testing::AssertionResult contentsFailure(const std::string& check, const std::string& file) const {
+        return testing_support::contentsFailure(err.view(), cap.out(), check, file);
+    }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;

@@ -132,8 +132,10 @@ TEST_F(TablesPhase, ANegativeCountIsRefused) {
         model.statements[c.record][c.field].value = -1;
         ASSERT_EQ(startModel(model, "! nothing\n"), "");
         EXPECT_EQ(run(readStatementHead), Next::OwnError);
-        EXPECT_EQ(qvmain1.trimmed(), "E--TYPE: 2  POSITION: " + c.position);
+        EXPECT_EQ(qvmain1.trimmed(), "E-Unexpected contents of model.axs");
         runUntilStop(Next::OwnError);
+        EXPECT_TRUE(printed("   (E--TYPE: 2  POSITION: " + c.position + ")"));
+        EXPECT_TRUE(printed("   are not as expected (the head of the file)."));
         EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPROG)"));
         EXPECT_FALSE(adviceWritten());
     }

@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pulsar_testing::Lines;
+using pulsar_testing::linesText;
 using testing_support::Outcome;
 
 const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
@@ -27,12 +28,6 @@ const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
 Lines fileLines(const fs::path& path) {
     if (!fs::exists(path)) return {};
     return pulsar_testing::textLines(testing_support::ScratchDir::readFile(path.string()));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
 }
 
 // The number of LOG lines holding TEXT.
@@ -57,7 +52,7 @@ protected:
     // LINES (of the file NAME) hold IN_ORDER and none of ABSENT.
     static void expectLines(const std::string& name, const Lines& lines, const Lines& inOrder, const Lines& absent) {
         const std::vector<std::string> found = pulsar_testing::compareLog(name, lines, inOrder, absent);
-        EXPECT_TRUE(found.empty()) << joined(found) << "--- " << name << ":\n" << joined(lines);
+        EXPECT_TRUE(found.empty()) << linesText(found) << "--- " << name << ":\n" << linesText(lines);
     }
     static void expectLog(const Lines& log, const Lines& inOrder, const Lines& absent) {
         expectLines("pulsar.log", log, inOrder, absent);
@@ -67,7 +62,7 @@ protected:
     static void expectArrays(const std::string& name, const Lines& spec) {
         ASSERT_TRUE(fs::exists(name)) << name;
         const std::vector<std::string> found = pulsar_testing::compareCvl(name, spec);
-        EXPECT_TRUE(found.empty()) << joined(found);
+        EXPECT_TRUE(found.empty()) << linesText(found);
     }
 
     testing_support::ScratchDir scratch;
@@ -80,7 +75,7 @@ TEST_F(PulsarEndToEnd, TheFullExampleMatchesEveryGoldenFile) {
     for (const char* name : {"pulsar.log", "pulsar_out.txt", "pulsar.dis", "pulsar.cvl"})
         EXPECT_TRUE(fs::exists(name)) << name;
     const std::vector<std::string> found = pulsar_testing::compareRun(scratch.path(), kGolden);
-    EXPECT_TRUE(found.empty()) << joined(found);
+    EXPECT_TRUE(found.empty()) << linesText(found);
 }
 
 TEST_F(PulsarEndToEnd, StartReadsComputesWritesAndDisplaysWithoutACvlFile) {
@@ -106,7 +101,7 @@ TEST_F(PulsarEndToEnd, TheExtraPassReadsNothingAgainAndKeepsTheCvlFile) {
               {"[Doing extra pass to get updated coefficient values", "from this solution.]",
                "--->  Beginning the reads, formulas (etc).", "(The program has completed without error.)"},
               {});
-    EXPECT_EQ(countHolding(log, "--->  Beginning the reads, formulas (etc)."), 2u) << joined(log);
+    EXPECT_EQ(countHolding(log, "--->  Beginning the reads, formulas (etc)."), 2u) << linesText(log);
     // The extra pass's plan marks no read, formula or range test.
     EXPECT_EQ(countHolding(log, "Reading 'V03'"), 1u);
     EXPECT_EQ(countHolding(log, "Reading 'TMSK_NUM'"), 1u);
@@ -132,8 +127,8 @@ TEST_F(PulsarEndToEnd, TheSecondDisplayContinuesTheRunningSequenceOfPages) {
         if (dis[i].find("Page ") != std::string::npos && dis[i].find(" of this Display file") != std::string::npos)
             pageStarts.push_back(i);
     }
-    ASSERT_EQ(titles.size(), 2u) << joined(dis);
-    ASSERT_EQ(pageStarts.size(), 1u) << joined(dis);
+    ASSERT_EQ(titles.size(), 2u) << linesText(dis);
+    ASSERT_EQ(pageStarts.size(), 1u) << linesText(dis);
     const std::size_t page2 = pageStarts.front();
     EXPECT_NE(dis[page2].find("Page 2 of this Display file"), std::string::npos) << dis[page2];
     EXPECT_LT(titles[0], page2);
@@ -146,7 +141,7 @@ TEST_F(PulsarEndToEnd, TheSecondDisplayContinuesTheRunningSequenceOfPages) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= dis.size(); ++i) {
         if (i < dis.size() && dis[i].find('\f') == std::string::npos) continue;
-        EXPECT_LE(i - start, 58u) << "the page from line " << start + 1 << "\n" << joined(dis);
+        EXPECT_LE(i - start, 58u) << "the page from line " << start + 1 << "\n" << linesText(dis);
         start = i;
     }
 }
@@ -289,7 +284,7 @@ TEST_P(PulsarVariant, GivesItsExpectedResults) {
     const Lines all = fileLines("pulsar.log");
     expectLog(all, c.inOrder, c.absent);
     for (const std::vector<std::string>& parts : c.together)
-        EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << joined(all);
+        EXPECT_TRUE(someLineHoldsAll(all, parts)) << parts.front() << "\n" << linesText(all);
     EXPECT_EQ(fs::exists("pulsar.cvl"), c.cvl);
     if (c.cvl && !c.cvlSpec.empty()) expectArrays("pulsar.cvl", c.cvlSpec);
     if (!c.output) return;

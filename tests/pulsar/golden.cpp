@@ -222,6 +222,12 @@ Lines textLines(const std::string& text) {
     return out;
 }
 
+std::string linesText(const Lines& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
 std::vector<std::string> compareFromAnchor(const std::string& name, const Lines& actual, const Lines& golden) {
     const auto want = contentLines(golden, 0, false);
     if (want.empty()) return {name + ": the golden file is empty"};

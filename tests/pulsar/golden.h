@@ -26,6 +26,9 @@ using Lines = std::vector<std::string>;
 // The lines of TEXT (without their new lines).
 Lines textLines(const std::string& text);
 
+// LINES as one text, each line ending in a new line (to show in a failure).
+std::string linesText(const Lines& lines);
+
 // The differences of ACTUAL from GOLDEN, compared from the first line of
 // ACTUAL that equals GOLDEN's first line; NAME names the file.
 std::vector<std::string> compareFromAnchor(const std::string& name, const Lines& actual, const Lines& golden);

@@ -139,7 +139,7 @@ TEST_F(ReadWriteExecutor, WritesOnRepeatedPassesGoOnlyToTheTerminal) {
         statements::ReadWriteContext c = context(2);
         cap.clear();
         EXPECT_EQ(execute(c), "") << cap.out();
-        EXPECT_EQ(shows("! Values of V03(SSECT_COMM,RGN,RGN)"), flno == -1) << cap.out();
+        EXPECT_EQ(shows("! Values of TMSK_HAT(SSECT_COMM,RGN,RGN)"), flno == -1) << cap.out();
         EXPECT_TRUE(c.isWrite);
         EXPECT_EQ(c.writeAction, 87);
     }
@@ -172,6 +172,8 @@ TEST_F(ReadWriteExecutor, ASetMappingWriteIsAWrite) {
 
 TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     prepare();
+    // A name of 15 characters (the interpreter's records, which the
+    // tables of a Table file do not name).
     Action display = displayOf();
     display.obname = "TMSK_LONG_NAME";
     Action write = writeOf(2);
@@ -180,6 +182,7 @@ TEST_F(ReadWriteExecutor, RecordsGiveTheNamesAndFlags) {
     blank.longName = "      ";
     recordFile({display, write, blank});
     statements::ReadWriteContext c = context(1);
+    c.caller = "rv";
     statements::ReadWriteAction a;
     ASSERT_TRUE(statements::readReadWriteRecords(c, a, err)) << err.trimmed();
     EXPECT_EQ(a.objectName, "TMSK_LONG_NA");
@@ -199,7 +202,8 @@ TEST_F(ReadWriteExecutor, ADisplayOfANegativeNumberIsOfAVariable) {
     Action display = displayOf();
     display.obno = -3;
     // The example has no variables.
-    EXPECT_EQ(one(display, 1), decoded("E 3 140"));
+    one(display, 1);
+    EXPECT_TRUE(contentsFailure(decoded("E 3 140"), "actions.rec"));
 }
 
 // ---- Reads
@@ -376,7 +380,7 @@ TEST_F(ReadWriteExecutor, IntegerReads) {
     a.cstp = 'i';
     a.argset = {11, 4};
     a.header = "INTS";
-    a.readno = 1;
+    asRead(a, 1);
     ASSERT_EQ(one(a, 1), "") << cap.out();
     EXPECT_EQ(values(1), (std::vector<float>{4, 3, 2, 1}));
     a.argset = {11, 4, 5};
@@ -403,7 +407,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     Action a = readOf('y', 'n');
     a.flno = -1;
     a.flkind = 't';
-    a.readno = 1;
+    asRead(a, 1);
     recordFile({a, a});
     statements::ReadWriteContext c0 = context(0);
     ASSERT_EQ(execute(c0), "") << cap.out();
@@ -416,7 +420,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadIsKeptForPass1) {
     EXPECT_EQ(tables::rvinc1.rdlnm(1).trimmed(), "Read number 0001 from terminal");
     // A read the preliminary pass did not carry out is asked at the
     // terminal on pass 1.
-    a.readno = 2;
+    asRead(a, 2);
     recordFile({a});
     statements::ReadWriteContext c2 = context(1);
     ASSERT_EQ(execute(c2), "") << cap.out();
@@ -451,7 +455,7 @@ TEST_F(ReadWriteExecutor, ATerminalReadUnderLogOnlyIsShownAndRecorded) {
     Action a = readOf('y', 'n');
     a.flno = -1;
     a.flkind = 't';
-    a.readno = 1;
+    asRead(a, 1);
     const std::string done = one(a, 0);
     char mode = ' ';
     int unit = 0;
@@ -520,15 +524,24 @@ TEST_F(ReadWriteExecutor, DefaultLongNames) {
 TEST_F(ReadWriteExecutor, ASectionBeyondItsStoreMovesNothing) {
     prepare();
     setValues(3, {1, 2, 3, 4});
-    // V03 (4 values) read over ALL_C x ALL_C (36).
+    // V03 (4 values) read over ALL_C x ALL_C (36): the records and the
+    // tables do not agree on its sets.
     Action a = readOf('y', 'n');
     a.argset = {8, 8};
-    EXPECT_EQ(one(a, 1), decoded("E 3 340"));
+    EXPECT_EQ(one(a, 1), "E-actions.rec and pulsar.axt disagree");
     EXPECT_FALSE(adviceWritten());
     EXPECT_EQ(values(3), (std::vector<float>{1, 2, 3, 4}));
     // The scratch arrays the failed action took are given back.
     EXPECT_FALSE(tables::qvrwk.rwork.allocated());
     EXPECT_FALSE(tables::qviwk.iwork.allocated());
+    // A write of V03 over ALL_C x ALL_C would take 36 values from a store
+    // of 4.
+    Action w = writeOf(2);
+    w.obno = 3;
+    w.obname = "V03";
+    w.argset = {8, 8};
+    EXPECT_EQ(one(w, 1), decoded("E 3 340"));
+    EXPECT_FALSE(tables::qvrwk.rwork.allocated());
     // A subset-mapped read whose data hold more values than the work vector.
     Action s = readOfV(7, {2, 1}, "V007", 'S');
     s.dataSets = {8, 8};
@@ -616,7 +629,12 @@ class RecordErrors : public ReadWriteExecutor, public ::testing::WithParamInterf
 TEST_P(RecordErrors, EndTheAction) {
     const RecordError& e = GetParam();
     prepare();
-    EXPECT_EQ(one(e.action, e.pass), e.error.rfind("E ", 0) == 0 ? decoded(e.error) : e.error) << cap.out();
+    const std::string text = one(e.action, e.pass);
+    if (e.error.starts_with("E ")) {
+        EXPECT_TRUE(contentsFailure(decoded(e.error), "actions.rec"));
+    } else {
+        EXPECT_EQ(text, e.error) << cap.out();
+    }
     EXPECT_EQ(adviceWritten(), e.advice);
     EXPECT_TRUE(shows("ZGSCRS"));
 }
@@ -645,6 +663,15 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
         RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
         RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
+        // A read's values are those of a coefficient, whose number is positive.
+        RecordError{"obno_negative", with(readOf('y', 'n'), [](Action& a) { a.obno = -16777209; }), "E 3 130",
+                    false},
+        RecordError{"read_cstp", with(readOf('y', 'n'), [](Action& a) { a.cstp = 'x'; }), "E-Unexpected CSTP", true},
+        RecordError{"coefficient_name", with(readOf('y', 'n'), [](Action& a) { a.obname = "V\"3"; }),
+                    "E-Illegal coefficient name", false},
+        // V04's number for V03: the records and the tables disagree.
+        RecordError{"another_coefficient", with(readOf('y', 'n'), [](Action& a) { a.obno = 4; }),
+                    "E-actions.rec and pulsar.axt disagree", false},
         RecordError{"set_elements", with(writeOf(2, 's'), [](Action& a) { a.obno = -15; }), "E 3 160", false},
         RecordError{"narg", with(readOf('y', 'n'), [](Action& a) { a.argset.assign(8, 1); }), "E 3 180", false},
         RecordError{"argset", with(readOf('y', 'n'), [](Action& a) { a.argset = {3, 15}; }), "E 3 200", false},
@@ -662,8 +689,14 @@ INSTANTIATE_TEST_SUITE_P(
         RecordError{"subset_low", with(mapped(1, 1), [](Action& a) { a.list = {0}; }), "E 3 260", false},
         RecordError{"map_set_low", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet1 = 0; }), "E 3 280",
                     false},
-        RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }), "E 3 300", false, 1},
-        RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }), "E 3 310", false, 1},
+        // A READ number other than the action's place among the READs of
+        // the action list.
+        RecordError{"readno_low", with(readOf('y', 'n'), [](Action& a) { a.readno = 0; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
+        RecordError{"readno_high", with(readOf('y', 'n'), [](Action& a) { a.readno = 25; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
+        RecordError{"readno_of_another_read", with(readOf('y', 'n'), [](Action& a) { a.readno = 4; }),
+                    "E-actions.rec and pulsar.axt disagree", false, 1},
         RecordError{"map_set", with(writeOf(2), [](Action& a) { a.igtype = "wm"; a.mapSet2 = 15; }), "E 3 290",
                     false}),
     [](const ::testing::TestParamInfo<RecordError>& info) { return info.param.what; });
@@ -671,7 +704,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReadWriteExecutor, AMappedSubsetNeedsItsPlace) {
     prepare();
     tables::rvinc5.ssmpst(1) = 0;
-    EXPECT_EQ(one(mapped(1, 1), 1), decoded("E 3 360"));
+    one(mapped(1, 1), 1);
+    EXPECT_TRUE(contentsFailure(decoded("E 3 360"), "actions.rec"));
 }
 
 TEST_F(ReadWriteExecutor, SixtyMappingsAreAccepted) {
@@ -741,7 +775,10 @@ TEST_F(ReadWriteExecutor, TheReadNumberOfATextRead) {
     a.flkind = 't';
     a.header = "";
     a.readno = 99;
-    EXPECT_EQ(one(a, 1), "E-READNO out of range");
+    // Not the READ number the action list gives the action.
+    EXPECT_EQ(one(a, 1), "E-actions.rec and pulsar.axt disagree");
+    EXPECT_TRUE(shows("  %% Action 31 is READ 3 of \"V03\" in the tables,")) << cap.out();
+    EXPECT_TRUE(shows("   but its records make it READ 99 of \"V03\".")) << cap.out();
 }
 
 TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {

@@ -98,6 +98,13 @@ protected:
         const tables::RunTables& r = tables::rvinc5;
         for (int i = 1; i <= r.NUMIG; ++i) r.doig(i)[0] = letter;
     }
+    // A as READ READNO of the example's action list, the tables giving that
+    // READ A's coefficient (as a model whose READ READNO is of it).
+    static void asRead(Action& a, int readno) {
+        a.readno = readno;
+        a.igno = actionOfRead(readno);
+        tables::rvinc1.rdcsn(readno) = a.obno;
+    }
     // The context of the statement groups on pass PASS (0 the preliminary
     // pass), records on the Statement file.
     statements::ReadWriteContext context(int pass, bool progress = true) {

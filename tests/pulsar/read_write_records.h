@@ -50,6 +50,11 @@ struct Action {
     std::optional<int> mappings;
 };
 
+// The action number of READ READNO in the example's action list: the
+// READs of coefficients 1 to 22 are actions 29 to 50, those of TMSK_DEN and
+// TMSK_NUM actions 52 and 53.
+inline int actionOfRead(int readno) { return readno <= 22 ? 28 + readno : 29 + readno; }
+
 inline auxwrite::RecordList recordsOf(const Action& a) {
     using auxwrite::integer;
     using auxwrite::logical;
@@ -113,6 +118,7 @@ inline Action readOfV(int obno, std::vector<int> argset, const std::string& head
     a.argset = std::move(argset);
     a.header = header;
     a.readno = obno;
+    a.igno = actionOfRead(obno);
     return a;
 }
 inline Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
@@ -120,6 +126,7 @@ inline Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
     a.igtype = "wr";
     a.igno = 87;
     a.obno = 26;
+    a.obname = "TMSK_HAT";
     a.argset = {12, 1, 1};
     a.flno = flno;
     a.flkind = 't';
@@ -133,6 +140,7 @@ inline Action displayOf() {
     a.igtype = "ds";
     a.igno = 88;
     a.obno = 25;
+    a.obname = "TMSK_L";
     a.argset = {12, 1, 1};
     a.flno = 0;
     return a;

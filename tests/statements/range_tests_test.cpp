@@ -384,9 +384,28 @@ TEST_F(RangeTests, Errors) {
     EXPECT_TRUE(traced(("ZGPCUV"))) << cap.out();
 }
 
+// The record names its coefficient twice, by number and by name: the two
+// must name one coefficient, and the name must be one a model may have.
+TEST_F(RangeTests, TheRecordsNameOneCoefficient) {
+    run({.csno = 3, .sets = {1}, .name = "CUBE"}, {1.0f, 1.0f});
+    EXPECT_EQ(err.trimmed().substr(0, 2), "E-");
+    EXPECT_TRUE(hasLine("  %% Coefficient 3 is \"PAIR\" in the tables,")) << cap.out();
+    EXPECT_TRUE(hasLine("   but the records of the range test name \"CUBE\".")) << cap.out();
+    EXPECT_TRUE(outContains("/" + lastStatementFile() + "'"));
+    // Put down to the files once.
+    EXPECT_EQ(cap.out().find("%% The contents of the file"), cap.out().rfind("%% The contents of the file"));
+    EXPECT_EQ(shownTests(), 0);
+
+    fresh();
+    run({.csno = 3, .sets = {1}, .name = "PA\"R"}, {1.0f, 1.0f});
+    EXPECT_EQ(err.trimmed(), "E-Illegal coefficient name");
+    EXPECT_TRUE(hasLine("  %% The coefficient name 'PA\"R' is not allowed:"));
+    EXPECT_TRUE(hasLine("   are not as expected (the records of a range test)."));
+}
+
 // The numbers of the records that index a table, and the number of values
 // they describe against the array: a damaged file fails its check, without
-// the advice, before anything is compared.
+// the advice, before anything is compared, and is named.
 TEST_F(RangeTests, RecordChecks) {
     struct Case {
         RangeAction action;
@@ -406,7 +425,7 @@ TEST_F(RangeTests, RecordChecks) {
         SCOPED_TRACE(c.label);
         fresh();
         run(c.action, {-1.0f, -1.0f});
-        EXPECT_EQ(err.trimmed(), decoded(c.label));
+        EXPECT_TRUE(contentsFailure(decoded(c.label), lastStatementFile()));
         EXPECT_FALSE(adviceWritten());
         EXPECT_TRUE(traced(("ZGPCUV"))) << cap.out();
         EXPECT_EQ(shownTests(), 0);
@@ -418,7 +437,7 @@ TEST_F(RangeTests, RecordChecks) {
     negative[1] = auxwrite::dataRecord({auxwrite::text("s", 1), auxwrite::text("GE", 2), auxwrite::text("0", 20),
                                         auxwrite::integer(1), auxwrite::integer(-1)});
     runOn(statementFile(negative), {1.0f});
-    EXPECT_EQ(err.trimmed(), decoded("E 3 110"));
+    EXPECT_TRUE(contentsFailure(decoded("E 3 110"), lastStatementFile()));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 using auxwrite::RecordList;
 using auxwrite::SetRecord;
 using Names = std::vector<std::string>;
+using set_testing::checked;
 using set_testing::decoded;
 
 class SetExecutor : public set_testing::SetTest {
@@ -104,9 +105,12 @@ protected:
         for (int i = 0; i < r.ssz(s); ++i) out.emplace_back(tables::rvinc3.stel(r.elad(s) + i).trimmed());
         return out;
     }
-    // A SET record of set NUMBER formed from sets 1 and 2.
+    // A SET record of set NUMBER formed from sets 1 and 2, named as the
+    // tables name the set ("NEW" when they do not yet).
     static SetRecord expression(int number, char elst, char setcnd, int szub) {
-        return {.number = number, .name = "NEW", .size = szub, .sizeStatus = 'e', .elementStatus = elst,
+        const std::string_view name = tables::rvinc5.stnm(number).trimmed();
+        return {.number = number, .name = name.empty() ? "NEW" : std::string(name), .size = szub, .sizeStatus = 'e',
+                .elementStatus = elst,
                 .condition = setcnd, .firstCompared = 1, .secondCompared = 2};
     }
 
@@ -403,24 +407,31 @@ TEST_F(SetExecutor, RecordProblems) {
     rankedByVariable.end = -1;
     SetRecord sizeCoefficient{.number = 2, .name = "NEW", .size = 3, .sizeStatus = 'c', .sizeCoefficient = 1};
     SetRecord badType{.number = 2, .name = "NEW", .size = 3, .type = 'x'};
+    const auto withName = [&fixed](const std::string& name) {
+        SetRecord r = fixed;
+        r.name = name;
+        return r;
+    };
     for (const Case& c : std::vector<Case>{
              {"SZUB0", wrongMax, "zg", "E-SZUB0 problem", true},
              {"N1", wrongNumber, "zg", "E-Unexpected N1", true},
              {"N1 rv", wrongNumber, "rv", "E-Unexpected N1", true},
-             {"first operand low", badFirst, "zg", decoded("E 3 110"), true},
-             {"first operand high", bigFirst, "zg", decoded("E 3 120"), true},
-             {"second operand low", badSecond, "zg", decoded("E 3 130"), true},
-             {"second operand high", bigSecond, "zg", decoded("E 3 140"), true},
-             {"subset low", condition, "zg", decoded("E 3 150"), true},
-             {"subset high", subsetTooBig, "zg", decoded("E 3 160"), true},
-             {"subset without place", noPlace, "zg", decoded("E 3 170"), true},
+             {"first operand low", badFirst, "zg", checked("E 3 110"), true},
+             {"first operand high", bigFirst, "zg", checked("E 3 120"), true},
+             {"second operand low", badSecond, "zg", checked("E 3 130"), true},
+             {"second operand high", bigSecond, "zg", checked("E 3 140"), true},
+             {"subset low", condition, "zg", checked("E 3 150"), true},
+             {"subset high", subsetTooBig, "zg", checked("E 3 160"), true},
+             {"subset without place", noPlace, "zg", checked("E 3 170"), true},
              {"selection of a condition after a set expression", conditionAfterExpression, "zg",
-              decoded("E 3 170"), true},
-             {"ranked set", rankedSet, "zg", decoded("E 3 190"), true},
-             {"ranking coefficient", rankedBySomething, "zg", decoded("E 3 210"), true},
-             {"ranking variable", rankedByVariable, "zg", decoded("E 3 230"), true},
-             {"size coefficient", sizeCoefficient, "zg", decoded("E 3 240"), true},
-             {"type", badType, "zg", "E-Unexpected TYPE, SZST and/or ELST", true}}) {
+              checked("E 3 170"), true},
+             {"ranked set", rankedSet, "zg", checked("E 3 190"), true},
+             {"ranking coefficient", rankedBySomething, "zg", checked("E 3 210"), true},
+             {"ranking variable", rankedByVariable, "zg", checked("E 3 230"), true},
+             {"size coefficient", sizeCoefficient, "zg", checked("E 3 240"), true},
+             {"type", badType, "zg", "E-Unexpected TYPE, SZST and/or ELST", true},
+             {"name", withName("N\xE9W"), "zg", "E-Illegal set name", false},
+             {"name rv", withName("N\"W"), "rv", "E-Illegal set name", false}}) {
         SCOPED_TRACE(c.name);
         restart();
         known(1, "ONE", {"a", "b", "c"});
@@ -428,10 +439,24 @@ TEST_F(SetExecutor, RecordProblems) {
         tables::rvinc5.NUMSS = 1;
         tables::rvinc5.ssmpst(1) = 0;
         run(c.record, c.caller);
-        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_TRUE(endedWith(c.error));
         EXPECT_EQ(advised(), c.advice);
         EXPECT_TRUE(traced("ZGST"));
     }
+}
+
+// The model's own SET record names its set as the tables do.
+TEST_F(SetExecutor, TheRecordNamesItsSetAsTheTablesDo) {
+    known(1, "ONE", {"a", "b", "c"});
+    pending(2, "NEW", 3);
+    run({.number = 2, .name = "OTHER", .size = 3});
+    EXPECT_EQ(err.trimmed().substr(0, 2), "E-");
+    EXPECT_TRUE(hasLine("  %% Set 2 is \"NEW\" in the tables,")) << cap.out();
+    EXPECT_TRUE(hasLine("   but its SET record names \"OTHER\".")) << cap.out();
+    EXPECT_TRUE(outContains("/" + lastStatementFile() + "'"));
+    // Put down to the files once.
+    EXPECT_EQ(cap.out().find("%% The contents of the file"), cap.out().rfind("%% The contents of the file"));
+    EXPECT_EQ(tables::rvinc5.ssz(2), -1);
 }
 
 TEST_F(SetExecutor, TheSelectionMustLieWithinTheSubsetMapStore) {
@@ -441,7 +466,7 @@ TEST_F(SetExecutor, TheSelectionMustLieWithinTheSubsetMapStore) {
     tables::rvinc5.ssmpst(1) = 39;
     run({.number = 2, .name = "NEW", .size = 3, .elementStatus = 'F', .firstCompared = 1, .secondCompared = 1,
          .expression = true});
-    EXPECT_EQ(err.trimmed(), decoded("E 3 180"));
+    EXPECT_TRUE(contentsFailure(decoded("E 3 180"), lastStatementFile()));
 }
 
 // The statement group does not know the set number: the executor takes it

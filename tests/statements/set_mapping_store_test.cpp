@@ -432,8 +432,8 @@ TEST_F(CoefficientCopies, ProjectionErrors) {
 
 // The numbers of the records that index a table, checked before they are
 // used, without the internal-error advice: the coefficient, the four sets,
-// and the product set against the coefficient's argument set. Nothing is
-// written.
+// and the product set against the coefficient's argument set. The file is
+// named; nothing is written.
 TEST_F(CoefficientCopies, ProjectionRecordChecks) {
     struct Case {
         Action action;
@@ -448,7 +448,7 @@ TEST_F(CoefficientCopies, ProjectionRecordChecks) {
         SCOPED_TRACE(c.label);
         fresh();
         project({c.action});
-        EXPECT_EQ(err.trimmed(), decoded(c.label));
+        EXPECT_TRUE(contentsFailure(decoded(c.label), lastStatementFile()));
         EXPECT_FALSE(adviceWritten());
         EXPECT_TRUE(traced("ZGPMP"));
         EXPECT_EQ(cap.out().find("Projection mapping"), std::string::npos);
@@ -460,7 +460,7 @@ TEST_F(CoefficientCopies, ProjectionRecordChecks) {
     fresh();
     tables::rvinc1.csstnp(1) = 40;
     project({{}});
-    EXPECT_EQ(err.trimmed(), decoded("E 3 150"));
+    EXPECT_TRUE(contentsFailure(decoded("E 3 150"), lastStatementFile()));
 }
 
 }  // namespace

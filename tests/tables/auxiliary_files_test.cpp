@@ -280,7 +280,8 @@ TEST_F(ReadHead, TheVersionMayStandAfterTheOtherMarkers) {
 TEST_F(ReadHead, AMissingMarkerIsNotFound) {
     auxwrite::RecordList records = smallDataModel().statements;
     records.erase(records.begin() + kGsenMarker, records.begin() + kGsenMarker + 2);
-    EXPECT_EQ(readHead(records), "E--TYPE: 5");
+    readHead(records);
+    EXPECT_TRUE(contentsFailure("E--TYPE: 5", "pulsar.axs"));
     EXPECT_TRUE(hasLine("  ?? while searching unit number " + std::to_string(axsUnit()) + ","));
     EXPECT_TRUE(hasLine("   unable to find header 'GSEN'."));
     EXPECT_TRUE(traced("ZGRAXS"));

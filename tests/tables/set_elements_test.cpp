@@ -13,6 +13,7 @@
 
 #include "program/records/shared_records.h"
 #include "services/basic_settings.h"
+#include "services/file_contents.h"
 #include "tables/stores/value_stores.h"
 #include "tables/table_file.h"
 #include "tests/tables/aux_fixture.h"
@@ -167,6 +168,22 @@ TEST_F(ElementTables, SmallCases) {
     }
 }
 
+// The names of the fixed elements hold only the characters of names.
+TEST_F(ElementTables, ElementNamesAreChecked) {
+    for (const std::string name : {"a\"", "b\xC3\xA9", "c d"}) {
+        SCOPED_TRACE(name);
+        tables("ff", {1, 1}, {1, 2}, {"x1", name});
+        services::qvbas1.CmfName.assign("case.cmf");
+        EXPECT_EQ(readElements(), "E-Illegal element name");
+        EXPECT_TRUE(hasLine("  %% The element name '" + services::printable(name) + "' is not allowed:")) << cap.out();
+        EXPECT_TRUE(hasLine("   are not as expected (header 'STEL').")) << cap.out();
+        EXPECT_FALSE(advised());
+        EXPECT_EQ(std::filesystem::file_size("case.el2"), 0u);
+        testing_support::closeAllUnits();
+        rvinc5 = tables::RunTables{};
+    }
+}
+
 TEST_F(ElementTables, TheSetTablesAreChecked) {
     struct Case {
         std::string name, letters;
@@ -181,7 +198,8 @@ TEST_F(ElementTables, TheSetTablesAreChecked) {
         SCOPED_TRACE(c.name);
         tables(c.letters, c.szub, c.elad, c.names);
         services::qvbas1.CmfName.assign("case.cmf");
-        EXPECT_EQ(readElements(), c.error);
+        readElements();
+        EXPECT_TRUE(contentsFailure(c.error, "sets.axt"));
         EXPECT_TRUE(advised());
         EXPECT_TRUE(traced("ZGRFE"));
         EXPECT_EQ(std::filesystem::file_size("case.el2"), 0u);

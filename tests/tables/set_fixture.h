@@ -36,6 +36,12 @@ inline std::string decoded(std::string_view label) {
     return std::string(text.trimmed());
 }
 
+// The expected end of a case that a check of a value read from the last
+// Statement file stops: its check label after this mark (see
+// SetTest::endedWith).
+inline const std::string kChecked = "checked:";
+inline std::string checked(const std::string& label) { return kChecked + label; }
+
 class SetTest : public store_testing::StoreTest {
 protected:
     void SetUp() override {
@@ -77,6 +83,16 @@ protected:
 
     // A unit of the pool, closed and given back when the test ends.
     int poolUnit() { return pooled_.take(); }
+    // The routine ended with the error text EXPECTED, or, for checked(LABEL),
+    // with the failed check's text shown and the last Statement file named.
+    ::testing::AssertionResult endedWith(const std::string& expected) const {
+        if (expected.starts_with(kChecked))
+            return contentsFailure(decoded(expected.substr(kChecked.size())), lastStatementFile());
+        if (err.trimmed() == expected) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "error text " << err.trimmed() << ", expected " << expected;
+    }
+    // The name of the Statement file written last.
+    std::string lastStatementFile() const { return "statement" + std::to_string(files_) + ".axs"; }
     // RECORDS as a new Statement file, opened for reading.
     int statementFile(const auxwrite::RecordList& records) {
         const std::string name = "statement" + std::to_string(++files_) + ".axs";

@@ -19,6 +19,7 @@
 namespace {
 
 using auxwrite::RecordList;
+using set_testing::checked;
 using set_testing::decoded;
 using set_testing::SetTest;
 using tables::rvinc5;
@@ -240,13 +241,18 @@ TEST_F(SubsetRecords, RefusedNRecords) {
         {"caller", {auxwrite::tag("ss"), auxwrite::nRecord(good)}, "xx", {}, "E-Unexpected CALLER", true},
         {"tag", {auxwrite::tag("st"), auxwrite::nRecord(good)}, "zg", {}, "E-Expected SS", true},
         {"number", {auxwrite::tag("ss"), with([](NRecord& r) { r.subset = 2; })}, "zg", {}, "E-Unexpected N1", true},
-        {"small 0", {auxwrite::tag("ss"), with([](NRecord& r) { r.smallSet = 0; })}, "zg", {}, decoded("E 3 110"),
+        {"small 0", {auxwrite::tag("ss"), with([](NRecord& r) { r.smallSet = 0; })}, "zg", {}, checked("E 3 110"),
          false},
-        {"small 11", {auxwrite::tag("ss"), with([](NRecord& r) { r.smallSet = 11; })}, "zg", {}, decoded("E 3 120"),
+        {"small 11", {auxwrite::tag("ss"), with([](NRecord& r) { r.smallSet = 11; })}, "zg", {}, checked("E 3 120"),
          false},
-        {"big 0", {auxwrite::tag("ss"), with([](NRecord& r) { r.bigSet = 0; })}, "zg", {}, decoded("E 3 130"), false},
-        {"big 11", {auxwrite::tag("ss"), with([](NRecord& r) { r.bigSet = 11; })}, "zg", {}, decoded("E 3 140"),
+        {"big 0", {auxwrite::tag("ss"), with([](NRecord& r) { r.bigSet = 0; })}, "zg", {}, checked("E 3 130"), false},
+        {"big 11", {auxwrite::tag("ss"), with([](NRecord& r) { r.bigSet = 11; })}, "zg", {}, checked("E 3 140"),
          false},
+        // Set 2 not formed yet: its map would be made of nothing.
+        {"small not formed", {auxwrite::tag("ss"), auxwrite::nRecord(good)}, "zg", [] { rvinc5.ssz(2) = -1; },
+         "E-Subset of a set not formed yet", false},
+        {"subset name", {auxwrite::tag("ss"), with([](NRecord& r) { r.subsetName = "S\"B"; })}, "zg", {},
+         "E-Illegal set name", false},
         {"room", {auxwrite::tag("ss"), auxwrite::nRecord(good)}, "zg", [] { rvinc5.ssmpst(1) = 40; },
          "E-Parameter value problem", true},
         {"no place", {auxwrite::tag("ss"), auxwrite::nRecord(good)}, "zg", [] { rvinc5.ssmpst(1) = 0; },
@@ -275,13 +281,34 @@ TEST_F(SubsetRecords, RefusedNRecords) {
         rvinc5.ssmpst(1) = 1;
         if (c.setup) c.setup();
         const int unit = statementFile(c.records);
-        EXPECT_EQ(niss(unit, 1, c.caller), c.error);
+        niss(unit, 1, c.caller);
+        EXPECT_TRUE(endedWith(c.error));
         EXPECT_EQ(advised(), c.advice);
         EXPECT_TRUE(traced("ZGNISS"));
         EXPECT_EQ(map(1, 2), (std::vector<std::int32_t>{0, 0}));
     }
     const std::vector<std::string> lines{"   **STOP since end of file reached during"};
     EXPECT_TRUE(testing_support::containsRun(textLines(), lines)) << cap.out();
+}
+
+// The record names its two sets by number and by name: a number within
+// range but of another set is found by its name.
+TEST_F(SubsetRecords, TheRecordNamesItsSetsAsTheTablesDo) {
+    set(1, "REG", {"USA", "ROW", "EU"});
+    set(2, "SUB", {"eu", "usa"});
+    set(3, "TWO", {"usa", "row"});
+    rvinc5.ssmpst(1) = 1;
+    const int unit = group(auxwrite::nRecord({.subset = 1, .smallSet = 3, .bigSet = 1, .kind = 'e',
+                                              .subsetName = "SUB", .supersetName = "REG"}));
+    niss(unit, 1);
+    EXPECT_EQ(err.trimmed().substr(0, 2), "E-");
+    EXPECT_TRUE(hasLine("  %% Subset 1 names \"SUB\" and \"REG\" as its sets,")) << cap.out();
+    EXPECT_TRUE(hasLine("   but the tables name them \"TWO\" and \"REG\".")) << cap.out();
+    EXPECT_TRUE(outContains("/" + lastStatementFile() + "'"));
+    // Put down to the files once.
+    EXPECT_EQ(cap.out().find("%% The contents of the file"), cap.out().rfind("%% The contents of the file"));
+    EXPECT_FALSE(advised());
+    EXPECT_EQ(map(1, 2), (std::vector<std::int32_t>{0, 0}));
 }
 
 TEST_F(SubsetRecords, ThePassDecision) {
@@ -385,12 +412,17 @@ TEST_F(SubsetRecords, RefusedIRecords) {
         {"caller", {auxwrite::tag("ss"), auxwrite::iRecord(good)}, "zgx", "E-Unexpected CALLER", true},
         {"tag", {auxwrite::tag("st"), auxwrite::iRecord(good)}, "zg", "E-Expected SS", true},
         {"number", {auxwrite::tag("ss"), with([](IRecord& r) { r.subset = 3; })}, "zg", "E-N1 unexpected value", true},
-        {"small 0", {auxwrite::tag("ss"), with([](IRecord& r) { r.smallSet = 0; })}, "zg", decoded("E 3 110"), false},
-        {"small 11", {auxwrite::tag("ss"), with([](IRecord& r) { r.smallSet = 11; })}, "zg", decoded("E 3 120"),
+        {"small 0", {auxwrite::tag("ss"), with([](IRecord& r) { r.smallSet = 0; })}, "zg", checked("E 3 110"), false},
+        {"small 11", {auxwrite::tag("ss"), with([](IRecord& r) { r.smallSet = 11; })}, "zg", checked("E 3 120"),
          false},
-        {"big 0", {auxwrite::tag("ss"), with([](IRecord& r) { r.bigSet = 0; })}, "zg", decoded("E 3 130"), false},
-        {"big 11", {auxwrite::tag("ss"), with([](IRecord& r) { r.bigSet = 11; })}, "zg", decoded("E 3 140"), false},
-        {"small without place", {auxwrite::tag("ss"), with([](IRecord& r) { r.smallSet = 3; })}, "zg",
+        {"big 0", {auxwrite::tag("ss"), with([](IRecord& r) { r.bigSet = 0; })}, "zg", checked("E 3 130"), false},
+        {"big 11", {auxwrite::tag("ss"), with([](IRecord& r) { r.bigSet = 11; })}, "zg", checked("E 3 140"), false},
+        {"small without place",
+         {auxwrite::tag("ss"), with([](IRecord& r) {
+              r.smallSet = 3;
+              r.subsetName = "NONE";
+          })},
+         "zg",
          decoded("E 3 150"), false},
         {"cut short", {auxwrite::tag("ss"), auxwrite::dataRecord({auxwrite::integer(1)})}, "zg", "E--READ ERROR",
          false},
@@ -403,7 +435,8 @@ TEST_F(SubsetRecords, RefusedIRecords) {
         set(2, "FWD", {"t1"});
         set(3, "NONE", {});
         const int unit = statementFile(c.records);
-        EXPECT_EQ(iss(unit, 1, c.caller), c.error);
+        iss(unit, 1, c.caller);
+        EXPECT_TRUE(endedWith(c.error));
         EXPECT_EQ(advised(), c.advice);
         EXPECT_TRUE(traced("ZGISS"));
     }
@@ -480,23 +513,23 @@ TEST_F(Complements, RefusedCRecords) {
     const std::vector<Case> cases{
         {"caller", {auxwrite::tag("ss"), complement()}, "r", {}, "E-Unexpected CALLER", true},
         {"tag", {auxwrite::tag("st"), complement()}, "zg", {}, "E-Expected SS", true},
-        {"chain of -1", {auxwrite::tag("ss"), chainOf(-1)}, "zg", {}, decoded("E 3 110"), false},
+        {"chain of -1", {auxwrite::tag("ss"), chainOf(-1)}, "zg", {}, checked("E 3 110"), false},
         {"chain of 2147483647", {auxwrite::tag("ss"), chainOf(std::numeric_limits<std::int32_t>::max())}, "zg", {},
-         decoded("E 3 120"), false},
+         checked("E 3 120"), false},
         {"chain longer than its record", {auxwrite::tag("ss"), chainOf(3)}, "zg", {}, "E--READ ERROR", false},
-        {"A 0", {auxwrite::tag("ss"), complement({1}, 0)}, "zg", {}, decoded("E 3 130"), false},
-        {"A 11", {auxwrite::tag("ss"), complement({1}, 11)}, "zg", {}, decoded("E 3 140"), false},
-        {"B 0", {auxwrite::tag("ss"), complement({1}, 1, 0)}, "zg", {}, decoded("E 3 150"), false},
-        {"B 11", {auxwrite::tag("ss"), complement({1}, 1, 11)}, "zg", {}, decoded("E 3 160"), false},
-        {"link 0", {auxwrite::tag("ss"), complement({0})}, "zg", {}, decoded("E 3 170"), false},
-        {"link 7", {auxwrite::tag("ss"), complement({7})}, "zg", {}, decoded("E 3 180"), false},
+        {"A 0", {auxwrite::tag("ss"), complement({1}, 0)}, "zg", {}, checked("E 3 130"), false},
+        {"A 11", {auxwrite::tag("ss"), complement({1}, 11)}, "zg", {}, checked("E 3 140"), false},
+        {"B 0", {auxwrite::tag("ss"), complement({1}, 1, 0)}, "zg", {}, checked("E 3 150"), false},
+        {"B 11", {auxwrite::tag("ss"), complement({1}, 1, 11)}, "zg", {}, checked("E 3 160"), false},
+        {"link 0", {auxwrite::tag("ss"), complement({0})}, "zg", {}, checked("E 3 170"), false},
+        {"link 7", {auxwrite::tag("ss"), complement({7})}, "zg", {}, checked("E 3 180"), false},
         {"place below", {auxwrite::tag("ss"), complement()}, "zg", [] { rvinc5.ssmpst(1) = -9653; },
-         decoded("E 3 190"), false},
+         checked("E 3 190"), false},
         {"place beyond", {auxwrite::tag("ss"), complement()}, "zg", [] { rvinc5.ssmpst(1) = 40; },
-         decoded("E 3 200"), false},
+         checked("E 3 200"), false},
         {"room", {auxwrite::tag("ss"), complement()}, "zg", [] { rvinc5.ssmpst(2) = 39; },
          "E-Parameter value problem", true},
-        {"count", {auxwrite::tag("ss"), complement()}, "zg", [] { rvinc5.ssz(3) = 2; }, decoded("E 1 100"), false},
+        {"count", {auxwrite::tag("ss"), complement()}, "zg", [] { rvinc5.ssz(3) = 2; }, checked("E 1 100"), false},
         {"no record", {auxwrite::tag("ss")}, "zg", {}, "E--END OF FILE DURING READ", false},
     };
     for (const Case& c : cases) {
@@ -504,7 +537,8 @@ TEST_F(Complements, RefusedCRecords) {
         if (c.setup) c.setup();
         const int unit = statementFile(c.records);
         const std::int32_t recorded = tables::qviwk.size;
-        EXPECT_EQ(ssc(unit, 2, 3, c.caller), c.error);
+        ssc(unit, 2, 3, c.caller);
+        EXPECT_TRUE(endedWith(c.error));
         EXPECT_EQ(advised(), c.advice);
         EXPECT_TRUE(traced("ZGSSC"));
         EXPECT_FALSE(tables::qviwk.iwork.allocated());

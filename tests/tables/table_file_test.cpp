@@ -39,7 +39,7 @@ auxwrite::TableArray& arrayAt(AuxiliaryModel& model, const std::string& header) 
 // Gives A N entries, new ones 0 or "n".
 void resize(auxwrite::TableArray& a, std::size_t n) {
     if (a.type == "1C") {
-        a.strings.resize(n, "n");
+        a.strings.resize(n, a.header == "CSTP" ? "r" : "n");
     } else {
         a.values.resize(n, 0);
         a.rows = static_cast<std::int32_t>(n);
@@ -215,6 +215,24 @@ TEST_F(ReadTableFile, CsowAcceptsOnlyYAndNWhileFlsmTakesAnythingElseAsFalse) {
     EXPECT_TRUE(traced("ZGRXT1"));
 }
 
+// The one-letter tables that stand for a choice: a letter outside the
+// choice (a damaged file) is refused, as the tables would otherwise take
+// it for one of the letters.
+TEST_F(ReadTableFile, LettersOutsideTheirChoiceAreRefused) {
+    for (const char* header : {"IGPS", "CSTP", "CSPI", "STPS", "SSPS"}) {
+        SCOPED_TRACE(header);
+        AuxiliaryModel model = smallDataModel();
+        arrayAt(model, header).strings.back() = "x";
+        ASSERT_TRUE(prepare(model)) << err.trimmed();
+        EXPECT_EQ(readFirst(), "E-Unexpected " + std::string(header));
+        EXPECT_NE(cap.out().find("are not as expected (header '" + std::string(header) + "')."), std::string::npos)
+            << cap.out();
+        EXPECT_TRUE(advised());
+        testing_support::closeAllUnits();
+        store_testing::resetStores();
+    }
+}
+
 TEST_F(ReadTableFile, EachReadTakesTheFirstCoefficientOfItsAction) {
     AuxiliaryModel model = smallDataModel();
     arrayAt(model, "IGTP").strings = {"rd", "fm", "rd"};
@@ -300,7 +318,7 @@ TEST_F(ReadTableFile, EveryCountSumAndIndexReadIsChecked) {
             result = readSecond(true);
             routine = "ZGRXT2";
         }
-        EXPECT_EQ(result, decodedLabel(c.label));
+        EXPECT_TRUE(contentsFailure(decodedLabel(c.label), "pulsar.axt")) << result;
         EXPECT_TRUE(traced(routine));
         EXPECT_EQ(echo(), "off");
         testing_support::closeAllUnits();
@@ -312,8 +330,31 @@ TEST_F(ReadTableFile, AReadBeyondTheNumberOfReadsIsChecked) {
     AuxiliaryModel model = smallDataModel();
     arrayAt(model, "IGTP").strings[13] = "rd";  // the WRITE's action
     ASSERT_TRUE(prepare(model)) << err.trimmed();
-    EXPECT_EQ(readFirst(), decodedLabel("E 2 310"));
+    readFirst();
+    EXPECT_TRUE(contentsFailure(decodedLabel("E 2 310"), "pulsar.axt"));
     EXPECT_TRUE(traced("ZGRXT1"));
+}
+
+// The names of the coefficients and sets hold only the characters of
+// names, and a set name begins with a letter.
+TEST_F(ReadTableFile, NamesAreChecked) {
+    struct Case {
+        std::string header, name, error, shown;
+    };
+    for (const Case& c : std::vector<Case>{{"CSNM", "V\"1", "E-Illegal coefficient name", "V\"1"},
+                                           {"STNM", "R\xE9G", "E-Illegal set name", "R?G"},
+                                           {"STNM", "1REG", "E-Illegal set name", "1REG"}}) {
+        SCOPED_TRACE(c.header + " " + c.shown);
+        AuxiliaryModel model = smallDataModel();
+        arrayAt(model, c.header).strings.at(0) = c.name;
+        ASSERT_TRUE(prepare(model)) << err.trimmed();
+        EXPECT_EQ(readFirst(), c.error);
+        EXPECT_TRUE(outContains("name '" + c.shown + "' is not allowed:")) << cap.out();
+        EXPECT_TRUE(outContains("  are not as expected (header '" + c.header + "').")) << cap.out();
+        EXPECT_TRUE(traced("ZGRXT1"));
+        testing_support::closeAllUnits();
+        store_testing::resetStores();
+    }
 }
 
 TEST_F(ReadTableFile, AMissingHeaderLeavesTheEchoOff) {
@@ -323,6 +364,7 @@ TEST_F(ReadTableFile, AMissingHeaderLeavesTheEchoOff) {
     setEcho("on");
     EXPECT_EQ(readFirst(), "E-HEADER NOT FOUND");
     EXPECT_TRUE(traced("ZGRXT1"));
+    EXPECT_TRUE(outContains("  are not as expected (header 'STNM')."));
     EXPECT_EQ(echo(), "off");
 }
 
