@@ -808,7 +808,9 @@ TEST_F(Passes, TheExtraActionLoopBetweenTheGroups) {
         settle();
         const int unit = openScratchUnit("run.exs");
         const std::string end = "    dn";
-        if (ended) ASSERT_EQ(platform::writeRecord(unit, std::span<const char>(end.data(), end.size())), 0);
+        if (ended) {
+            ASSERT_EQ(platform::writeRecord(unit, std::span<const char>(end.data(), end.size())), 0);
+        }
         command::runFileUnit(command::unit::kExs) = unit;
         zgmain.switches.EXSACTS = true;
         runSolutions();
@@ -906,8 +908,6 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
     zgpostsim1 = {};
     psimmod1 = {};
 }
-
-}  // namespace
 
 // ---- The preparation after the preliminary pass --------------------------------
 
@@ -1155,3 +1155,5 @@ TEST_F(Preparation, AfterPostSimulationPass2) {
     EXPECT_TRUE(testing_support::allocationCalls().empty());
     EXPECT_EQ(tables::rvinc5.MMSHK, 0);
 }
+
+}  // namespace

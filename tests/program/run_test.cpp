@@ -1139,7 +1139,9 @@ TEST_F(ProgramRun, AFailedRunLeavesNoScratchFiles) {
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(holdsBlock(lines(r.out), {exact("   (" + c.error + ")")})) << r.out;
         for (const std::string scratchFile : {"run.el2", "run.exs", "run.inx"}) {
-            if (scratchFile != c.folder) EXPECT_FALSE(fs::exists(own.path() / scratchFile)) << scratchFile;
+            if (scratchFile != c.folder) {
+                EXPECT_FALSE(fs::exists(own.path() / scratchFile)) << scratchFile;
+            }
         }
         EXPECT_TRUE(fs::is_directory(own.path() / c.folder));
     }

@@ -193,8 +193,8 @@ struct VariantCase {
     bool cvl;
     Lines cvlSpec;  // the CVL file's contents compared (pulsar.cvl.txt's format)
     const char* output = nullptr;  // the WRITE's file, when it is checked
-    Lines outputLines;             // its lines in order, for a text file
-    Lines outputArrays;            // its arrays (pulsar.cvl.txt's format), for a Header Array file
+    Lines outputLines = {};   // its lines in order, for a text file
+    Lines outputArrays = {};  // its arrays (pulsar.cvl.txt's format), for a Header Array file
 };
 
 class PulsarVariant : public PulsarEndToEnd, public ::testing::WithParamInterface<VariantCase> {};

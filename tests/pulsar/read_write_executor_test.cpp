@@ -61,7 +61,9 @@ TEST_F(ReadWriteExecutor, Pass1ReadsEveryArrayIntoItsCoefficient) {
         EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
         for (const pulsargen::DataArray& a : arrays) {
             const int csno = a.header == "TMDN" ? 23 : a.header == "TMNM" ? 24 : 0;
-            if (csno > 0) EXPECT_EQ(values(csno), a.values) << a.header;
+            if (csno > 0) {
+                EXPECT_EQ(values(csno), a.values) << a.header;
+            }
         }
         std::vector<std::string> shown;
         for (const std::string& line : shownLines()) {
