@@ -37,3 +37,42 @@ void cmgas(int nstat, int pos, int& next, int nsets, services::CharArrayView set
            std::span<std::int32_t> argset, services::CharField elemNames, services::CharField errtxt);
 
 }  // namespace closure
+
+#include "closure/argument_references.h"
+
+namespace closure {
+
+// What cmchss chooses from: the availability adjective AVADJ, the phrase
+// KEY that begins the statements (no trailing blanks; "subtotal" for
+// subtotal statements), the default DEFLT ("a" all available, "n" none,
+// "d" the default choice, "?" an error) used when no statement begins with
+// KEY; the variables and their tables (with a second name list); the list
+// capacity MMLIST and its name; the available and the default choices; the
+// subtotal description's field; whether set and subset information is
+// there for items naming sets or arguments.
+struct StatementChoice {
+    std::string_view avadj;
+    std::string_view key;
+    char deflt = 'n';
+    ArgumentReferenceTables tables{};
+    std::span<const std::int32_t> ncomp;
+    int mmlist = 0;
+    std::string_view listName;
+    std::span<const std::int32_t> avcnt;
+    int avlen = 0;
+    std::span<const std::int32_t> avlist;
+    std::span<const std::int32_t> dfcnt;
+    int dflen = 0;
+    std::span<const std::int32_t> dflist;
+    services::CharField subtotalDescription{nullptr, 0};
+    bool setInfo = false;
+    bool subsetInfo = false;
+};
+
+// cmchss: the components chosen by the Command file's statements that begin
+// with KEY (every such statement, or the next subtotal statement), or the
+// default: the choice (CNT, LEN, LIST) and its TOTAL, reported.
+void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, std::span<std::int32_t> list,
+            int& total, services::CharField errtxt);
+
+}  // namespace closure

@@ -74,3 +74,121 @@ TEST_F(ClosureItems, ArgumentLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Variables v over A (3 components), the macro m, x over (A,B) (6), all
+// available; statements of the Command file choose among them.
+class StatementChoices : public testing_support::CapturedRunTest {
+protected:
+    void SetUp() override {
+        CapturedRunTest::SetUp();
+        in.avadj = "exogenous";
+        in.key = "endogenous";
+        in.deflt = 'a';
+        in.tables.nv = 3;
+        in.tables.names = {names.data(), 15, 3};
+        in.tables.nind = nind;
+        in.tables.stn = stn;
+        in.tables.sets = {sizes, {}, elad, {elements.data(), 12, 5}, {setNames.data(), 12, 2}};
+        in.tables.declarations = {0, 0, {}, {}};
+        in.tables.subsets = {{setTypes.data(), 1, 2}, {}, {}, {}, 0};
+        in.ncomp = ncomp;
+        in.mmlist = 20;
+        in.listName = "MMLIST";
+        in.avcnt = avcnt;
+        in.subtotalDescription = services::CharField(description);
+        in.setInfo = true;
+        in.subsetInfo = true;
+    }
+    void TearDown() override { command::qvcm = command::StatementStore{}; }
+    // The counts and list chosen by STATEMENTS, with the total; or the
+    // error text.
+    std::string chosen(const std::vector<std::string>& statements) {
+        command::qvcm = testing_support::storeOf(statements.empty() ? std::vector<std::string>{"other ;"} : statements);
+        cap.clear();
+        err.clear();
+        Numbers cnt(3, -1), list(20, 0);
+        int len = -1, total = -1;
+        closure::cmchss(in, cnt, len, list, total, err);
+        if (!err.trimmed().empty()) return std::string(err.trimmed());
+        std::string out = std::to_string(cnt[0]) + " " + std::to_string(cnt[1]) + " " + std::to_string(cnt[2]) + ":";
+        for (int i = 0; i < len; ++i) out += " " + std::to_string(list[static_cast<std::size_t>(i)]);
+        return out + " total " + std::to_string(total);
+    }
+    bool shown(const std::string& text) const { return cap.out().find(text) != std::string::npos; }
+
+    std::string names = "v              m              x              ";
+    Numbers nind = {1, 0, 2};
+    Numbers stn = {1, 1, 2};
+    Numbers sizes = {3, 2};
+    Numbers elad = {1, 4};
+    std::string elements = "a1          a2          a3          b1          b2          ";
+    std::string setNames = "A           B           ";
+    std::string setTypes = "nn";
+    Numbers ncomp = {3, 1, 6};
+    Numbers avcnt = {3, 1, 6};
+    std::string description = std::string(10, ' ');
+    closure::StatementChoice in;
+};
+
+TEST_F(StatementChoices, ItemsOfStatements) {
+    struct Case {
+        std::vector<std::string> statements;
+        std::string result;
+    };
+    const Case cases[] = {
+        {{}, "3 1 6: total 10"},
+        {{"endogenous ;"}, "0 0 0: total 0"},
+        {{"endogenous v 2 - 3 x ;"}, "2 0 6: 2 3 total 8"},
+        {{"endogenous v %all ;"}, "3 1 6: total 10"},
+        {{"endogenous %all v ;"}, "E-NOTNEW > 0 after CHAI1V called."},
+        {{"endogenous v 1 ;", "exogenous m ;", "endogenous v 3 ;"}, "2 0 0: 1 3 total 2"},
+        {{"endogenous v 1 ;", "endogenous v 1 ;"}, "E-NOTNEW > 0 after CHAI1V called."},
+        {{"endogenous %MACRO ;"}, "0 1 0: total 1"},
+        {{"endogenous %abcdef ;"}, "E-Unknown % command"},
+        {{"endogenous (A,B) ;"}, "0 0 6: total 6"},
+        {{"endogenous (B) ;"}, "E-None chosen from set specification"},
+        {{"endogenous x(A,\"b2\") ;"}, "0 0 3: 4 5 6 total 3"},
+        {{"endogenous x 4 x(A,\"b2\") ;"}, "E-NOTNEW > 0 after CLCMPA called."},
+        {{"endogenous z ;"}, "E-Unknown variable"},
+        {{"endogenous v 1 - ;"}, "E- can not find components."},
+        {{"endogenous x(A,C) ;"}, "E-Error reading set arguments"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chosen(c.statements), c.result) << (c.statements.empty() ? "" : c.statements.front());
+    }
+    chosen({"endogenous v 2 - 3 x ;"});
+    EXPECT_TRUE(shown("  Total number (of components) chosen to"));
+    EXPECT_TRUE(shown("   be endogenous is 8."));
+    chosen({"endogenous %abcdef ;"});
+    EXPECT_TRUE(shown(" Unknown % command '%abcdef',."));
+}
+
+TEST_F(StatementChoices, DefaultsAndMissingInformation) {
+    in.deflt = 'n';
+    EXPECT_EQ(chosen({}), "0 0 0: total 0");
+    in.deflt = '?';
+    EXPECT_EQ(chosen({}), "E-set not specified");
+    EXPECT_TRUE(shown(" The endogenous variables have not been specified."));
+    in.deflt = 'q';
+    EXPECT_EQ(chosen({}), "E-Unexpected DEFLT");
+    in.subsetInfo = false;
+    EXPECT_EQ(chosen({"endogenous x(A,B) ;"}), "E-Set or variable info not available");
+    EXPECT_TRUE(shown("Cannot process 'x(A,B)'."));
+    EXPECT_EQ(chosen({"endogenous (A,B) ;"}), "0 0 6: total 6");
+    in.setInfo = false;
+    EXPECT_EQ(chosen({"endogenous (A,B) ;"}), "E-Set or variable info not available");
+}
+
+TEST_F(StatementChoices, SubtotalStatements) {
+    in.key = "subtotal";
+    EXPECT_EQ(chosen({"subtotal v 1 = my sum ;", "subtotal x = other ;"}), "1 0 0: 1 total 1");
+    EXPECT_EQ(description, "my sum    ");
+    EXPECT_TRUE(shown(" (Subtotal description is 'my sum    '.)"));
+    EXPECT_TRUE(shown("   be summed over is 1."));
+    EXPECT_EQ(chosen({"subtotal v = a description too long ;"}), "E-Subtotal too long");
+    EXPECT_TRUE(shown("  (Subtotal descriptions cannot exceed 10 characters.)"));
+}
+
+}  // namespace
