@@ -228,6 +228,32 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
         r.statement = nstat;
         r.nomlist = nominated;
 
+        // The argument list of an item, read by cmgas from the word at K.
+        int narg = 0;
+        std::vector<std::int32_t> argset(kMostArguments, 0);
+        std::string elems(kMostArguments * kArgumentElementLength, ' ');
+        auto readArguments = [&]() {
+            cmgas(nstat, k, k, static_cast<int>(t.sets.names.count), t.sets.names, narg, argset, CharField(elems),
+                  errtxt);
+            return !services::failedWithTrace(errtxt, kTrace);
+        };
+        // Every variable over the NARGS sets REQUIRED (none: the macro
+        // variables) chosen whole; choosing none is the error NONE.
+        auto chooseBySets = [&](const ChoiceRequest& request, int nargs, std::span<const std::int32_t> required,
+                                std::string_view none) {
+            ArgumentSetChoice sets;
+            sets.nargof = t.nind;
+            sets.argsets = t.stn;
+            sets.setNames = t.sets.names;
+            sets.nargs = nargs;
+            sets.required = required;
+            int nchosen = 0;
+            chsvs(request, sets, nchosen, errtxt);
+            if (services::failedWithTrace(errtxt, kTrace)) return false;
+            if (nchosen > 0) return true;
+            services::failHere(errtxt, none, kTrace, false);
+            return false;
+        };
         for (;;) {
             const int itemStart = k;
             int kafter = k;
@@ -263,19 +289,8 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
                 } else if (command == "none") {
                     std::fill(cnt.begin(), cnt.begin() + nv, 0);
                     std::fill(choice.begin(), choice.end(), 'n');
-                } else {
-                    ArgumentSetChoice sets;
-                    sets.nargof = t.nind;
-                    sets.argsets = t.stn;
-                    sets.setNames = t.sets.names;
-                    sets.nargs = 0;
-                    int nchosen = 0;
-                    chsvs(r, sets, nchosen, errtxt);
-                    if (services::failedWithTrace(errtxt, kTrace)) return;
-                    if (nchosen == 0) {
-                        services::failHere(errtxt, "E-No macros chosen", kTrace, false);
-                        return;
-                    }
+                } else if (!chooseBySets(r, 0, {}, "E-No macros chosen")) {
+                    return;
                 }
                 k = kafter;
                 continue;
@@ -286,23 +301,9 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
                     cannotProcess(R"(\n Set name and/or variable argument info is not available.)");
                     return;
                 }
-                int narg = 0;
-                std::vector<std::int32_t> argset(kMostArguments, 0);
-                std::string elems(kMostArguments * kArgumentElementLength, ' ');
-                cmgas(nstat, k, k, static_cast<int>(t.sets.names.count), t.sets.names, narg, argset,
-                      CharField(elems), errtxt);
-                if (services::failedWithTrace(errtxt, kTrace)) return;
-                ArgumentSetChoice sets;
-                sets.nargof = t.nind;
-                sets.argsets = t.stn;
-                sets.setNames = t.sets.names;
-                sets.nargs = narg;
-                sets.required = std::span<const std::int32_t>(argset).first(static_cast<std::size_t>(narg));
-                int nchosen = 0;
-                chsvs(r, sets, nchosen, errtxt);
-                if (services::failedWithTrace(errtxt, kTrace)) return;
-                if (nchosen == 0) {
-                    services::failHere(errtxt, "E-None chosen from set specification", kTrace, false);
+                if (!readArguments()) return;
+                if (!chooseBySets(r, narg, std::span<const std::int32_t>(argset).first(static_cast<std::size_t>(narg)),
+                                  "E-None chosen from set specification")) {
                     return;
                 }
                 continue;
@@ -316,12 +317,7 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
                     return;
                 }
                 name = std::string(w.substr(0, open));
-                int narg = 0;
-                std::vector<std::int32_t> argset(kMostArguments, 0);
-                std::string elems(kMostArguments * kArgumentElementLength, ' ');
-                cmgas(nstat, k, k, static_cast<int>(t.sets.names.count), t.sets.names, narg, argset,
-                      CharField(elems), errtxt);
-                if (services::failedWithTrace(errtxt, kTrace)) return;
+                if (!readArguments()) return;
                 int nnom = 0, ok = 0, sorted = 0;
                 clcmpa(name, narg, argset, elems, t, {nominated, in.mmlist, in.listName, 0}, nnom, ok, sorted, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
@@ -352,7 +348,7 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
                 return;
             }
             if (result.notnew > 0) {
-                showItemExcerpt(nstat, itemStart, errtxt);
+                showItemExcerpt(nstat, itemStart + 1, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
                 services::qvto2(R"(\n Some components of '%t' have been specified)", " more than once.",
                                 services::trimRight(t.names.element(zeroBased(result.ivar))), " ", 0, 0, errtxt);
@@ -374,7 +370,7 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
             }
             text = services::trimRight(text);
             if (text.size() > in.subtotalDescription.size()) {
-                showItemExcerpt(nstat, k, errtxt);
+                showItemExcerpt(nstat, k + 1, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
                 services::qvto(R"(\n Subtotal description is too long.)", errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/statement_store.h"
+#include "services/run_control.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
 
@@ -189,6 +190,24 @@ TEST_F(StatementChoices, SubtotalStatements) {
     EXPECT_TRUE(shown("   be summed over is 1."));
     EXPECT_EQ(chosen({"subtotal v = a description too long ;"}), "E-Subtotal too long");
     EXPECT_TRUE(shown("  (Subtotal descriptions cannot exceed 10 characters.)"));
+}
+
+TEST_F(StatementChoices, RefusedItemsInRecoveryModeAndTheSecondList) {
+    // A refused item cannot be skipped: in recovery mode it is an internal
+    // error of the statement reader.
+    services::qvsrec(true);
+    EXPECT_EQ(chosen({"endogenous v 9 ;"}), "E-CHAI1V error");
+    EXPECT_EQ(chosen({"endogenous x(A,\"zz\") ;"}), "E-CLCMPA error");
+
+    avcnt = {3, 0, 6};
+    EXPECT_EQ(chosen({"endogenous %macro ;"}), "E-No macros chosen");
+
+    const std::string levels = "vl             ml             xl             ";
+    in.tables.secondListGiven = true;
+    in.tables.secondNames = {levels.data(), 15, 3};
+    EXPECT_EQ(chosen({"endogenous xl 2 ;"}), "0 0 1: 2 total 1");
+    EXPECT_EQ(chosen({"endogenous z ;"}), "E-Unknown variable");
+    EXPECT_TRUE(shown(" 'z' is not one of the variables (linear or levels)."));
 }
 
 }  // namespace

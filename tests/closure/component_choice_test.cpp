@@ -126,6 +126,27 @@ TEST_F(ComponentChoice, UnavailableComponentsPassedOverOrRefused) {
     EXPECT_EQ(err.trimmed(), "");
 }
 
+TEST_F(ComponentChoice, UnavailableComponentNamedByItsElements) {
+    // x over (A2, B2), both with known elements; component 3 is (a1, b2).
+    const Numbers nind = {1, 0, 0, 2};
+    const Numbers stn = {1, 1, 2};
+    const Numbers sizes = {2, 2};
+    const Numbers elad = {1, 3};
+    const std::string status = "kk";
+    const std::string elements = "a1          a2          b1          b2          ";
+    const std::string setNames = "A2          B2          ";
+    request.argumentTablesKnown = true;
+    request.nind = nind;
+    request.stn = stn;
+    request.sets = {sizes, {status.data(), 1, 2}, elad, {elements.data(), 12, 4}, {setNames.data(), 12, 2}};
+    avstat = "yyyyyyyyny";
+    avcnt = {5, 0, 1, 3};
+    EXPECT_EQ(choose("x", {3}),
+              (Lines{"x(a1,b2) [this is component number 3] is not exogenous",
+                     " and so it cannot be chosen to be endogenous.", "(No change made to components of 'x'.)"}));
+    EXPECT_EQ(stat, "nnnnnnnnnn");
+}
+
 TEST_F(ComponentChoice, FaultyNominationsChangeNothing) {
     struct Case {
         Numbers nom;
