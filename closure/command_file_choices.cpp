@@ -40,8 +40,8 @@ void readItemWord(CharField word, int nstat, int k, int& kafter, CharField errtx
 void showItemExcerpt(int nstat, int k, CharField errtxt) {
     const command::StatementStore& q = command::qvcm;
     const std::int32_t start = q.cmst.values()[zeroBased(nstat)];
-    command::cmsep("sm", q.MMCM, nstat, q.cmst.values(), q.cmen.values(), q.MMCMCH, (start < 0 ? -start : start) + k - 1,
-                   q.cmch.chars(), errtxt);
+    const int at = (start < 0 ? -start : start) + k - 1;
+    command::cmsep("sm", q.MMCM, nstat, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(), errtxt);
 }
 
 }  // namespace
@@ -354,7 +354,8 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
                                 services::trimRight(t.names.element(zeroBased(result.ivar))), " ", 0, 0, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
                 services::failHere(errtxt,
-                                   withArguments ? "E-NOTNEW > 0 after CLCMPA called." : "E-NOTNEW > 0 after CHAI1V called.",
+                                   withArguments ? "E-NOTNEW > 0 after CLCMPA called."
+                                                 : "E-NOTNEW > 0 after CHAI1V called.",
                                    kTrace, false);
                 return;
             }
@@ -366,7 +367,8 @@ void cmchss(const StatementChoice& in, std::span<std::int32_t> cnt, int& len, st
             const std::int64_t to = q.cmen.values()[zeroBased(nstat)] - 1;
             std::string_view text;
             if (to >= from) {
-                text = std::string_view(q.cmch.chars().data() + zeroBased(from), static_cast<std::size_t>(to - from + 1));
+                text = std::string_view(q.cmch.chars().data() + zeroBased(from),
+                                        static_cast<std::size_t>(to - from + 1));
             }
             text = services::trimRight(text);
             if (text.size() > in.subtotalDescription.size()) {

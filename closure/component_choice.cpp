@@ -288,7 +288,9 @@ void chsvs(const ChoiceRequest& base, const ArgumentSetChoice& s, int& nchosen, 
         setStart += static_cast<std::size_t>(na < 0 ? 0 : na);
         if (base.avcnt[iv] <= 0 || na != s.nargs) continue;
         bool same = true;
-        for (int i = 0; i < na && same; ++i) same = s.argsets[from + static_cast<std::size_t>(i)] == s.required[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < static_cast<std::size_t>(na) && same; ++i) {
+            same = s.argsets[from + i] == s.required[i];
+        }
         if (!same) continue;
         ++nchosen;
         ChoiceRequest r = base;

@@ -97,7 +97,8 @@ TEST_F(ArgumentReferences, RefusedReferences) {
         {"v", {1, 2, 2}, {}, {" Expected 2 arguments for variable 'v', but found 3."}},
         {"v", {1, 0}, {"", "c1"},
          {" Argument number 2 of variable 'v' is '\"c1\"'.", "  This is not an element of the required set 'B'."}},
-        {"v", {2, 2}, {}, {" Argument number 1 of variable 'v' is 'B'.", "  This is not a subset of the required set 'A'."}},
+        {"v", {2, 2}, {},
+         {" Argument number 1 of variable 'v' is 'B'.", "  This is not a subset of the required set 'A'."}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(listed(c.name, c.args, c.elems), "ok 0 sorted -1:") << c.name;

@@ -119,8 +119,8 @@ TEST_F(ComponentChoice, UnavailableComponentsPassedOverOrRefused) {
 
     stat = "nnnnnnnnnn";
     EXPECT_EQ(choose("v", {1, 2}),
-              (Lines{"Component number 2 of variable 'v' is not exogenous", " and so it cannot be chosen to be endogenous.",
-                     "(No change made to components of 'v'.)"}));
+              (Lines{"Component number 2 of variable 'v' is not exogenous",
+                     " and so it cannot be chosen to be endogenous.", "(No change made to components of 'v'.)"}));
     EXPECT_EQ(result.done, 0);
     EXPECT_EQ(stat, "nnnnnnnnnn");
     EXPECT_EQ(err.trimmed(), "");
