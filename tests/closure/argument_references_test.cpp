@@ -18,19 +18,21 @@ using Numbers = std::vector<std::int32_t>;
 using Lines = std::vector<std::string>;
 
 // Sets A (a1, a2, a3), B (b1, b2), S a subset of A holding a3 and a1 in
-// that order, T one holding a1 and a3; variables v over (A,B) and u over B.
+// that order, T one holding a1 and a3, the intertemporal ALLT (t0 .. t3)
+// and its subset FWDT (t1 .. t3) one place in; variables v over (A,B), u
+// over B and k over (B,ALLT).
 class ArgumentReferences : public testing_support::CapturedRunTest {
 protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
         services::qvsrec(true);
-        tables.nv = 2;
-        tables.names = {varNames.data(), 15, 2};
+        tables.nv = 3;
+        tables.names = {varNames.data(), 15, 3};
         tables.nind = nind;
         tables.stn = stn;
-        tables.sets = {sizes, {}, elad, {elements.data(), 12, 9}, {setNames.data(), 12, 4}};
-        tables.declarations = {2, 2, small, big};
-        tables.subsets = {{setTypes.data(), 1, 4}, ssio, ssms, ssmp, 2};
+        tables.sets = {sizes, {}, elad, {elements.data(), 12, 16}, {setNames.data(), 12, 6}};
+        tables.declarations = {3, 3, small, big};
+        tables.subsets = {{setTypes.data(), 1, 6}, ssio, ssms, ssmp, 3};
     }
     // The numbers of NAME with the arguments ARGS (a set's number, or 0
     // with the element in ELEMS), or the error text.
@@ -55,19 +57,20 @@ protected:
     }
     Lines shown() const { return closure_testing::shownTerminalLines(cap.out()); }
 
-    std::string varNames = "v              u              ";
-    Numbers nind = {2, 1};
-    Numbers stn = {1, 2, 2};
-    Numbers sizes = {3, 2, 2, 2};
-    Numbers elad = {1, 4, 6, 8};
+    std::string varNames = "v              u              k              ";
+    Numbers nind = {2, 1, 2};
+    Numbers stn = {1, 2, 2, 2, 5};
+    Numbers sizes = {3, 2, 2, 2, 4, 3};
+    Numbers elad = {1, 4, 6, 8, 10, 14};
     std::string elements = "a1          a2          a3          b1          b2          "
-                           "a3          a1          a1          a3          ";
-    std::string setNames = "A           B           S           T           ";
-    std::string setTypes = "nnnn";
-    Numbers small = {3, 4};
-    Numbers big = {1, 1};
-    Numbers ssio = {0, 0};
-    Numbers ssms = {1, 3};
+                           "a3          a1          a1          a3          "
+                           "t0          t1          t2          t3          t1          t2          t3          ";
+    std::string setNames = "A           B           S           T           ALLT        FWDT        ";
+    std::string setTypes = "nnnnii";
+    Numbers small = {3, 4, 6};
+    Numbers big = {1, 1, 5};
+    Numbers ssio = {0, 0, 1};
+    Numbers ssms = {1, 3, 0};
     Numbers ssmp = {3, 1, 1, 3};
     Numbers list;
     closure::ArgumentReferenceTables tables;
@@ -83,6 +86,14 @@ TEST_F(ArgumentReferences, ComponentNumbersOfTheReference) {
     // An element in another case.
     EXPECT_EQ(listed("v", {1, 0}, {"", "B1"}), "ok 1 sorted 1: 1 2 3");
     EXPECT_EQ(listed("u", {0}, {"b2"}), "ok 1 sorted 1: 2");
+}
+
+TEST_F(ArgumentReferences, IntertemporalSubsetCarriedByItsOffset) {
+    // k over (B,ALLT): FWDT's positions 1 .. 3 stand for ALLT's 2 .. 4.
+    EXPECT_EQ(listed("k", {2, 6}), "ok 1 sorted 1: 3 4 5 6 7 8");
+    EXPECT_EQ(listed("k", {0, 6}, {"b2", ""}), "ok 1 sorted 1: 4 6 8");
+    EXPECT_EQ(listed("k", {2, 5}), "ok 1 sorted 1: 1 2 3 4 5 6 7 8");
+    EXPECT_EQ(listed("k", {2, 0}, {"", "T1"}), "ok 1 sorted 1: 3 4");
 }
 
 TEST_F(ArgumentReferences, RefusedReferences) {
@@ -113,6 +124,43 @@ TEST_F(ArgumentReferences, InternalChecksAndCapacity) {
     EXPECT_EQ(listed("v", {-1, 2}, {"a2"}), "E-Unexpected ARG value");
     EXPECT_EQ(listed("v", {1, 2}, {}, 6), "E-Parameter value problem");
     EXPECT_EQ(listed("v", {1, 2}, {}, 7), "ok 1 sorted 1: 1 2 3 4 5 6");
+    // An empty subset covers no component (no position of it to carry up).
+    sizes[3] = 0;
+    EXPECT_EQ(listed("v", {4, 2}), "ok 1 sorted 1:");
+}
+
+TEST_F(ArgumentReferences, SubsetChainOf200DeclarationsAtMost) {
+    // Sets S1 .. S202 of one element, each declared a subset of the one
+    // before it; c over S1.
+    constexpr int kSets = 202;
+    Numbers chainSizes(kSets, 1), chainElad(kSets, 1), chainSmall, chainBig, chainStarts;
+    Numbers chainMaps(kSets - 1, 1), chainOffsets(kSets - 1, 0);
+    std::string chainNames;
+    for (int i = 1; i <= kSets; ++i) {
+        std::string n = "S" + std::to_string(i);
+        n.resize(12, ' ');
+        chainNames += n;
+        if (i < kSets) {
+            chainSmall.push_back(i + 1);
+            chainBig.push_back(i);
+            chainStarts.push_back(i);
+        }
+    }
+    const std::string chainTypes(kSets, 'n');
+    const std::string variable = "c              ";
+    const Numbers one = {1};
+    tables.nv = 1;
+    tables.names = {variable.data(), 15, 1};
+    tables.nind = one;
+    tables.stn = one;
+    tables.sets = {chainSizes, {}, chainElad, {elements.data(), 12, 1}, {chainNames.data(), 12, kSets}};
+    tables.declarations = {kSets - 1, kSets - 1, chainSmall, chainBig};
+    tables.subsets = {{chainTypes.data(), 1, kSets}, chainOffsets, chainStarts, chainMaps, kSets - 1};
+
+    EXPECT_EQ(listed("c", {kSets - 1}), "ok 1 sorted 1: 1");  // 200 declarations up
+    EXPECT_EQ(listed("c", {kSets}), "E-Parameter value problem");
+    EXPECT_TRUE(printed("  (Parameter problem with 'DSMAP declared in subroutine CLCMPA'.)")) << cap.out();
+    EXPECT_TRUE(printed(testing_support::traceLine("CLCMPA")));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "command/statement_store.h"
 #include "services/run_control.h"
+#include "tests/closure/terminal_lines.h"
+#include "tests/command/command_file_fixture.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
 
@@ -80,10 +82,10 @@ namespace {
 
 // Variables v over A (3 components), the macro m, x over (A,B) (6), all
 // available; statements of the Command file choose among them.
-class StatementChoices : public testing_support::CapturedRunTest {
+class StatementChoices : public testing_support::CommandFileTest {
 protected:
     void SetUp() override {
-        CapturedRunTest::SetUp();
+        CommandFileTest::SetUp();
         in.avadj = "exogenous";
         in.key = "endogenous";
         in.deflt = 'a';
@@ -102,11 +104,14 @@ protected:
         in.setInfo = true;
         in.subsetInfo = true;
     }
-    void TearDown() override { command::qvcm = command::StatementStore{}; }
     // The counts and list chosen by STATEMENTS, with the total; or the
     // error text.
     std::string chosen(const std::vector<std::string>& statements) {
         command::qvcm = testing_support::storeOf(statements.empty() ? std::vector<std::string>{"other ;"} : statements);
+        return chosenFromStore();
+    }
+    // The same from the statements of qvcm as they are.
+    std::string chosenFromStore() {
         cap.clear();
         err.clear();
         Numbers cnt(3, -1), list(20, 0);
@@ -208,6 +213,119 @@ TEST_F(StatementChoices, RefusedItemsInRecoveryModeAndTheSecondList) {
     EXPECT_EQ(chosen({"endogenous xl 2 ;"}), "0 0 1: 2 total 1");
     EXPECT_EQ(chosen({"endogenous z ;"}), "E-Unknown variable");
     EXPECT_TRUE(shown(" 'z' is not one of the variables (linear or levels)."));
+}
+
+TEST_F(StatementChoices, ExcerptUnderTheRefusedItem) {
+    // The refused statement is the third (after one of its own phrase, but
+    // for a subtotal statement, which is read alone): the excerpt shows it
+    // with the marker under the first character of the item refused, then
+    // the first line of the refusal.
+    services::qvscmf(true);
+    services::qvsrec(false);
+    struct Case {
+        std::string key;
+        std::string statement;
+        int column;
+        std::string error;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"endogenous", "endogenous v 1 zz ;", 16, "E-Unknown variable", " 'zz' is not one of the variables."},
+        {"endogenous", "endogenous v 4 ;", 12, testing_support::kNotRecovering,
+         " Component number 4 chosen is out of range."},
+        {"endogenous", "endogenous %abc ;", 12, "E-Unknown % command", " Unknown % command '%abc',."},
+        {"endogenous", "endogenous x 1 x(A,\"b1\") ;", 16, "E-NOTNEW > 0 after CLCMPA called.",
+         " Some components of 'x' have been specified more than once."},
+        {"endogenous", "endogenous v 2 - 3 v 3 ;", 20, "E-NOTNEW > 0 after CHAI1V called.",
+         " Some components of 'v' have been specified more than once."},
+        {"subtotal", "subtotal v = a description too long ;", 14, "E-Subtotal too long",
+         " Subtotal description is too long."},
+    };
+    for (const Case& c : cases) {
+        in.key = c.key;
+        const std::string before = c.key == "subtotal" ? "endogenous m ;" : c.key + " m ;";
+        EXPECT_EQ(chosen({"exogenous m ;", before, c.statement}), c.error) << c.statement;
+        const std::vector<std::string> wanted = {
+            " " + c.statement, std::string(static_cast<std::size_t>(c.column), ' ') + "?",
+            " %% Semantic error in Command file statement number 3 near",
+            "      character number " + std::to_string(c.column) + ".", c.refusal};
+        EXPECT_TRUE(testing_support::containsRun(closure_testing::shownTerminalLines(cap.out()), wanted))
+            << cap.out();
+    }
+    // Sets named where no set information is at hand.
+    in.key = "endogenous";
+    in.setInfo = false;
+    EXPECT_EQ(chosen({"exogenous m ;", "endogenous v (A,B) ;"}), "E-Set or variable info not available");
+    EXPECT_TRUE(testing_support::containsRun(
+        closure_testing::shownTerminalLines(cap.out()),
+        {" endogenous v (A,B) ;", std::string(14, ' ') + "?",
+         " %% Semantic error in Command file statement number 2 near", "      character number 14.",
+         "Cannot process '(A,B)'.", " Set name and/or variable argument info is not available."}))
+        << cap.out();
+}
+
+TEST_F(StatementChoices, StatementsOfALoadedCommandFile) {
+    // Statements as the loader stores them: over several lines, between
+    // statements of other phrases, keywords shortened or in capitals; a
+    // phrase of two words; subtotal statements one per call.
+    ASSERT_EQ(load("! the closure\n"
+                   "exo m ;\n"
+                   "ENDOGENOUS v 2\n"
+                   "   3 x(A,\"b2\") ;\n"
+                   "subtotal x 1 = first of x ;\n"
+                   "cumulatively-retained endogenous x 2 ;\n"
+                   "endo %MACRO ;\n"
+                   "subtotal v = all of v ;\n"),
+              "");
+    services::qvscmf(true);
+    struct Step {
+        std::string key;
+        std::string result;
+        std::string description;  // after a subtotal statement
+        std::string total;        // the total's second line
+    };
+    const Step steps[] = {
+        {"endogenous", "2 1 3: 2 3 4 5 6 total 6", "", "    be endogenous is 6."},
+        {"endogenous", "3 1 6: total 10", "", "    be endogenous is 10."},  // none left: the default
+        {"subtotal", "0 0 1: 1 total 1", "first of x", "    be summed over is 1."},
+        {"cumulatively-retained endogenous", "0 0 1: 2 total 1", "",
+         "    be cumulatively-retained endogenous is 1."},
+        {"subtotal", "3 0 0: total 3", "all of v  ", "    be summed over is 3."},
+    };
+    for (const Step& step : steps) {
+        in.key = step.key;
+        description.assign(10, ' ');
+        EXPECT_EQ(chosenFromStore(), step.result) << step.key;
+        if (!step.description.empty()) {
+            EXPECT_EQ(description, step.description);
+        }
+        EXPECT_TRUE(printed(step.total)) << cap.out();
+    }
+}
+
+TEST_F(StatementChoices, ListCapacityReachedThroughAnItem) {
+    // Room for two listed components: the list of an item, and the choice
+    // built at the end, checked against it under its name.
+    in.mmlist = 2;
+    struct Case {
+        std::string statement;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"endogenous x(A,\"b2\") ;", "CLCMPA"},
+        {"endogenous v 1 2 3 ;", "CMGVCL"},
+        {"endogenous v 1 x 1 2 ;", "SSCTL"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(chosen({c.statement}), "E-Parameter value problem") << c.statement;
+        EXPECT_TRUE(testing_support::containsRun(
+            closure_testing::shownTerminalLines(cap.out()),
+            {" (Parameter problem with 'MMLIST'.)", " (Current value is 2 but should be at least 3.)"}))
+            << cap.out();
+        EXPECT_TRUE(printed(testing_support::traceLine(c.trace))) << c.statement;
+        EXPECT_TRUE(printed(testing_support::traceLine("CMCHSS"))) << c.statement;
+    }
+    EXPECT_EQ(chosen({"endogenous x 1 2 ;"}), "0 0 2: 1 2 total 2");
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "command/option_records.h"
+#include "command/statement_store.h"
 #include "services/run_control.h"
 #include "tests/closure/terminal_lines.h"
+#include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
 
 namespace {
@@ -124,6 +127,72 @@ TEST_F(ComponentChoice, UnavailableComponentsPassedOverOrRefused) {
     EXPECT_EQ(result.done, 0);
     EXPECT_EQ(stat, "nnnnnnnnnn");
     EXPECT_EQ(err.trimmed(), "");
+}
+
+TEST_F(ComponentChoice, LongMessagesBreakAtTheirMark) {
+    // x renamed to a name of 15 characters; a description and an adjective
+    // long enough to pass the terminal's width after it.
+    names.replace(45, kChoiceNameLength, "abcdefghijklmno");
+    request.desc = "cumulatively-retained endogenous";
+    request.avadj = "available to be retained as well";
+    struct Case {
+        Numbers nom;
+        std::string avstat;
+        Lines shown;
+    };
+    const Case cases[] = {
+        {{}, "yyyyyyyyyy",
+         {"(All components of 'abcdefghijklmno' chosen to be", "cumulatively-retained endogenous.)"}},
+        {{2, 4}, "yyyyyyyyyy",
+         {"(The following components of 'abcdefghijklmno' have been chosen to be",
+          "cumulatively-retained endogenous :", "2, 4"}},
+        {{3}, "yyyyyyyyny",
+         {"Component number 3 of variable 'abcdefghijklmno' is not",
+          "available to be retained as well",
+          " and so it cannot be chosen to be cumulatively-retained endogenous.",
+          "(No change made to components of 'abcdefghijklmno'.)"}},
+    };
+    for (const Case& c : cases) {
+        stat = "nnnnnnnnnn";
+        avstat = c.avstat;
+        request.avstat = avstat;
+        avcnt[3] = static_cast<std::int32_t>(std::count(avstat.begin() + 6, avstat.end(), 'y'));
+        EXPECT_EQ(choose("abcdefghijklmno", c.nom), c.shown);
+    }
+    // Short enough for one line: no break.
+    request.desc = "endogenous";
+    stat = "nnnnnnnnnn";
+    avstat = "yyyyyyyyyy";
+    request.avstat = avstat;
+    avcnt[3] = 4;
+    EXPECT_EQ(choose("abcdefghijklmno"), Lines{"(All components of 'abcdefghijklmno' chosen to be endogenous.)"});
+}
+
+TEST_F(ComponentChoice, CommandFileExcerptBeforeTheRefusal) {
+    // The request comes from the second statement; its position is the
+    // blank before the word the marker is to stand under (here "6").
+    command::qvcm = testing_support::storeOf({"exogenous m ;", "endogenous v 2 6 ;"});
+    request.statement = 2;
+    request.position = 15;
+    const Lines excerpt = {"endogenous v 2 6 ;", "               ?",
+                           "%% Semantic error in Command file statement number 2 near",
+                           "     character number 16."};
+    const Lines refusal = {"Component number 6 chosen is out of range.", "Variable 'v' only has 5 components.",
+                           "(No change made to components of 'v'.)"};
+    struct Case {
+        bool fromFile;
+        bool positionKnown;
+        bool excerptShown;
+    };
+    for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        services::qvscmf(c.fromFile);
+        request.positionKnown = c.positionKnown;
+        Lines want = c.excerptShown ? excerpt : Lines{};
+        want.insert(want.end(), refusal.begin(), refusal.end());
+        EXPECT_EQ(choose("v", {2, 6}), want) << c.fromFile << c.positionKnown;
+        EXPECT_EQ(stat, "nnnnnnnnnn");
+    }
+    command::qvcm = command::StatementStore{};
 }
 
 TEST_F(ComponentChoice, UnavailableComponentNamedByItsElements) {
