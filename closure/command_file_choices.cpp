@@ -135,6 +135,15 @@ void cmgas(int nstat, int pos, int& next, int nsets, services::CharArrayView set
             services::failHere(errtxt, "E-Error reading set arguments", kTrace, false);
             return;
         }
+        // Nothing may follow the ")" in its word: it would go unread.
+        if (done && endpos >= 1 && static_cast<std::size_t>(endpos) < text.size()) {
+            showWordInLine(text, endpos + 1, static_cast<int>(text.size()), kTrace, errtxt);
+            if (services::isError(errtxt)) return;
+            services::qvto("Expecting a blank after ')'.", errtxt);
+            if (services::failedWithTrace(errtxt, kTrace)) return;
+            services::failHere(errtxt, "E-Error reading set arguments", kTrace, false);
+            return;
+        }
         k = kafter;
         if (done) break;
         firstWord = false;

@@ -74,6 +74,17 @@ TEST_F(ClosureItems, ArgumentLists) {
     EXPECT_EQ(read("endogenous (A,C) ;", 11), "E-Error reading set arguments");
     EXPECT_EQ(read("endogenous v(A,A,A,A,A,A,A,A) ;", 11), "E-Error reading set arguments");
     EXPECT_NE(cap.out().find("Too many arguments. At most 7 are allowed."), std::string::npos);
+    // Text after the ")" in its word would go unread: refused, with the
+    // word and a marker under that text.
+    for (const std::string statement : {"endogenous v(A,B)w ;", "endogenous (A, B)3 ;"}) {
+        cap.clear();
+        EXPECT_EQ(read(statement, 11), "E-Error reading set arguments") << statement;
+        const std::vector<std::string> shown = closure_testing::shownTerminalLines(cap.out());
+        ASSERT_GE(shown.size(), 3U);
+        const std::string word = shown[0];
+        EXPECT_EQ(shown[1], std::string(word.find(')') + 1, ' ') + "?") << statement;
+        EXPECT_EQ(shown[2], "Expecting a blank after ')'.");
+    }
 }
 
 }  // namespace
@@ -195,6 +206,15 @@ TEST_F(StatementChoices, SubtotalStatements) {
     EXPECT_TRUE(shown("   be summed over is 1."));
     EXPECT_EQ(chosen({"subtotal v = a description too long ;"}), "E-Subtotal too long");
     EXPECT_TRUE(shown("  (Subtotal descriptions cannot exceed 10 characters.)"));
+
+    // A field of 60 characters printed whole passes the terminal's width:
+    // the line breaks at its mark, before the quoted field.
+    std::string wide(60, ' ');
+    in.subtotalDescription = services::CharField(wide);
+    EXPECT_EQ(chosen({"subtotal v 1 = my sum ;"}), "1 0 0: 1 total 1");
+    EXPECT_TRUE(testing_support::containsRun(testing_support::lines(cap.out()),
+                                             {"  (Subtotal description is", "  'my sum" + std::string(54, ' ') + "'.)"}))
+        << cap.out();
 }
 
 TEST_F(StatementChoices, RefusedItemsInRecoveryModeAndTheSecondList) {
