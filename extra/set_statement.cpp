@@ -1,0 +1,454 @@
+// The SET statement:
+//
+//   xset set-name [ #information# ] definition ;
+//
+// where the definition is SIZE n, MAXIMUM SIZE n [ SIZE coefficient ],
+// SIZE coefficient, or a list of elements "( a, b, c1 - c10 )". The states:
+// 1 before the set name, 2 after it, 3 after SIZE, 4 in the element list
+// before an element, 5 after an element, 7 after the size, 8 at the size
+// coefficient, 20 before the ";".
+#include "extra/set_statement.h"
+
+#include <cassert>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "extra/error_reports.h"
+#include "extra/explained_errors.h"
+#include "extra/parser_state.h"
+#include "extra/tokeniser.h"
+#include "platform/io_status.h"
+#include "program/records/shared_records.h"
+#include "services/error_return.h"
+#include "services/io_reports.h"
+#include "services/strings.h"
+#include "tables/stores/direct_records.h"
+
+namespace extra {
+
+using services::CharField;
+using services::failedWithTrace;
+
+namespace {
+
+constexpr std::string_view kSetStatementTrace = "ZMSST";
+constexpr int kSetNameLength = 12;
+constexpr int kSetElementLength = 12;
+constexpr int kSetSizeDigits = 9;
+constexpr int kSetMessageWidth = 75;
+// The last position an element record can have.
+constexpr std::int64_t kSetLastPosition = 2147483647;
+
+// TEXT cut or padded to the 75 characters in which the state messages and
+// the range hint are written.
+std::string setMessageLine(std::string_view text) {
+    std::string line(text.substr(0, kSetMessageWidth));
+    line.resize(kSetMessageWidth, ' ');
+    return line;
+}
+
+// NAME without trailing blanks, in upper case: the key under which
+// element names compare.
+std::string setElementKey(std::string_view name) {
+    std::string key(services::trimRight(name));
+    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return key;
+}
+
+bool setIsLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
+bool setIsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool setIsWordOperator(std::string_view word) {
+    if (word.empty()) return false;
+    for (char ch : word)
+        if (!setIsLetter(ch)) return false;
+    return true;
+}
+
+// One SET statement being parsed into set NUMST+1.
+class SetStatementParse {
+public:
+    SetStatementParse(bool& endOfText, ExtraTables& t, int& setNumber, SetActionValues& values,
+                      const StatementContext& c, CharField errtxt)
+        : endOfText_(endOfText), t_(t), run_(t.run), setNumber_(setNumber), v_(values), c_(c), err_(errtxt),
+          n_(t.run.NUMST + 1) {}
+
+    void parse() {
+        assert(n_ >= 1 && n_ <= run_.MMNST);
+        run_.stnm(n_).assign("");
+        run_.szub(n_) = 0;
+        run_.elad(n_) = 0;
+        run_.stelst(n_).assign("u");
+        run_.stlb(n_).assign("");
+        run_.sttp(n_).assign("n");
+        v_ = SetActionValues{};
+        setNumber_ = 0;
+
+        Token token;
+        int state = 1;
+        bool readNext = true;
+        while (state != kEnded) {
+            if (readNext) {
+                zmsnt2(c_, token, err_);
+                if (failedWithTrace(err_, kSetStatementTrace)) return;
+                if (token.kind == 'f') endOfText_ = true;
+            }
+            readNext = true;
+            state = step(state, token, readNext);
+        }
+    }
+
+private:
+    static constexpr int kEnded = 0;
+
+    bool isOperator(const Token& token, std::string_view op) const { return token.kind == 'o' && token.word() == op; }
+    bool isKeyword(const Token& token, std::string_view word) const {
+        return token.kind == 'n' && services::equalIgnoringCase(token.word(), word);
+    }
+
+    int step(int state, const Token& token, bool& readNext) {
+        const char kind = token.kind;
+        switch (state) {
+            case 1:
+                if (kind == 'n' || kind == 'd') return setName(token) ? 2 : kEnded;
+                // Any operator but the "(" is reserved; the qualifier is not
+                // read here.
+                if (kind == 'o' && token.word() != "(") {
+                    syntax(" %t is reserved as an operator. It cannot be used as a SET name."
+                           R"(\n (See section 4.2.1 of QVD-2.))",
+                           token.word());
+                    return kEnded;
+                }
+                return wrong(kind, "Expecting set name or '('.");
+            case 2:
+                if (kind == 'i' && !maximum_) {
+                    if (!informationGiven_) {
+                        informationGiven_ = true;
+                        run_.stlb(n_).assign(token.word());
+                        return 2;
+                    }
+                    if (!explainedSyntaxError(c_, " More than one lot of information given.  All but the first are ignored.",
+                                              " ", 0, kSetStatementTrace, err_))
+                        return kEnded;
+                    return 2;
+                }
+                if (isKeyword(token, "SIZE")) {
+                    if (!maximum_) v_.SZST = 'f';
+                    return 3;
+                }
+                if (isKeyword(token, "MAXIMUM") && !maximum_) {
+                    maximum_ = true;
+                    return 2;
+                }
+                if (isOperator(token, "(") && !maximum_) {
+                    v_.SZST = 'f';
+                    run_.stelst(n_).assign("f");
+                    count_ = 0;
+                    return 4;
+                }
+                if (kind == 'n' && !maximum_) {
+                    readNext = false;
+                    return 7;
+                }
+                if (maximum_) return wrong(kind, "Expecting 'SIZE'.");
+                if (informationGiven_) return wrong(kind, "Expecting 'MAXIMUM', 'SIZE' or '('.");
+                return wrong(kind, "Looking for information, 'MAXIMUM', 'SIZE' or '('.");
+            case 3:
+                if (kind == 'd') return size(token) ? 7 : kEnded;
+                if (kind == 'n') {
+                    v_.SZST = 'c';
+                    readNext = false;
+                    return 8;
+                }
+                if (kind == 'r') {
+                    explainedSyntaxError(c_, " Set sizes cannot contain a decimal point.", " ", 0, kSetStatementTrace,
+                                         err_);
+                    return kEnded;
+                }
+                return wrong(kind, maximum_ ? "Expecting set maximum size." : "Expecting set size.");
+            case 4:
+                return listElement(token);
+            case 5:
+                if (isOperator(token, ",")) {
+                    range_ = false;
+                    commaSeen_ = true;
+                    return 4;
+                }
+                // A "-" straight after a range would leave its first element
+                // unsettled: a wrong token.
+                if (isOperator(token, "-") && !rangeMade_) {
+                    range_ = true;
+                    rangePosition_ = zmsdi.RDCPOS;
+                    return 4;
+                }
+                if (isOperator(token, ")")) {
+                    run_.szub(n_) = static_cast<std::int32_t>(count_);
+                    if (commaSeen_ && !duplicatesChecked()) return kEnded;
+                    return 20;
+                }
+                return wrong(kind, "Expecting ',' or '-' or ')' as part of list of fixed set elements.");
+            case 7:
+                if (isOperator(token, ";") && !maximum_) {
+                    endOfStatement();
+                    return kEnded;
+                }
+                if (isKeyword(token, "SIZE") && maximum_) {
+                    v_.SZST = 'c';
+                    return 8;
+                }
+                return wrong(kind, maximum_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
+                                            : "Expecting ';' or 'READ ELEMENTS FROM ...'.");
+            case 8:
+                if (kind != 'n') return wrong(kind, "Expecting integer coefficient name.");
+                return sizeCoefficient(token) ? 20 : kEnded;
+            case 20:
+                if (isOperator(token, ";")) {
+                    endOfStatement();
+                    return kEnded;
+                }
+                return wrong(kind, "Expecting ';'.");
+            default:
+                failInternally(err_, "E-Unexpected state", kSetStatementTrace);
+                return kEnded;
+        }
+    }
+
+    // A wrong token: its syntax error (none for an error token) and the
+    // state's message; the statement ends.
+    int wrong(char kind, std::string_view message) {
+        refusedToken(kind, c_, "%s", setMessageLine(message), kSetStatementTrace, err_);
+        return kEnded;
+    }
+    bool syntax(std::string_view fmt, std::string_view text = " ", int number = 0) {
+        return explainedSyntaxError(c_, fmt, text, number, kSetStatementTrace, err_);
+    }
+    bool semantic(std::string_view fmt, std::string_view text = " ", int number = 0) {
+        return explainedSemanticError(c_, fmt, text, number, kSetStatementTrace, err_);
+    }
+    // A semantic error at the "-" of the range being expanded.
+    bool rangeError(std::string_view fmt) {
+        zmsme2(c_, rangePosition_, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        explainToBoth(fmt, R"(\x)", " ", 0, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
+    // The set name; parsing goes on after its errors.
+    bool setName(const Token& token) {
+        const std::string_view name = token.word();
+        if (!setIsLetter(name.front()) && !syntax(" Set names must begin with a letter.")) return false;
+        if (static_cast<int>(name.size()) > kSetNameLength &&
+            !syntax(" Set names are restricted to %i characters.", " ", kSetNameLength))
+            return false;
+        const std::string_view stored = name.substr(0, kSetNameLength);
+        for (int i = 1; i <= run_.NUMST; ++i) {
+            if (!services::equalIgnoringCase(run_.stnm(i).trimmed(), stored)) continue;
+            if (!semantic(" This has already been used as a set.")) return false;
+            break;
+        }
+        run_.stnm(n_).assign(stored);
+        maximum_ = false;
+        informationGiven_ = false;
+        return true;
+    }
+
+    // The size of SIZE n or MAXIMUM SIZE n, stored after its errors.
+    bool size(const Token& token) {
+        std::int32_t value = 0;
+        if (token.length > kSetSizeDigits) {
+            if (!syntax(" Set sizes are restricted to %i characters.", " ", kSetSizeDigits)) return false;
+        } else {
+            value = static_cast<std::int32_t>(std::stol(std::string(token.word())));
+            if (value == 0 && !semantic(" At present, size zero is not allowed.")) return false;
+        }
+        run_.szub(n_) = value;
+        return true;
+    }
+
+    // The coefficient of SIZE coefficient; only its first failing check is
+    // reported.
+    bool sizeCoefficient(const Token& token) {
+        const tables::ModelTables& m = t_.model;
+        int number = 0;
+        for (int i = 1; i <= m.NUMCS; ++i)
+            if (services::equalIgnoringCase(m.csnam(i).trimmed(), token.word())) {
+                number = i;
+                break;
+            }
+        if (number == 0) return semantic(" Unknown coefficient.");
+        v_.SZCN = number;
+        if (m.cstp(number)[0] != 'i') return semantic(" This is not an integer coefficient.");
+        if (m.csnind(number) != 0) return semantic(" Set size coefficients must have no arguments.");
+        if (m.csdif(number) != 0 && zmsdc2.BracketPostsim != 'y')
+            return semantic(" Set size coefficients must be parameters.");
+        return true;
+    }
+
+    // State 4: one element of the list, or the ")" of an empty list.
+    int listElement(const Token& token) {
+        const char kind = token.kind;
+        const bool name = kind == 'n' || kind == 'd' || (kind == 'o' && setIsWordOperator(token.word()));
+        if (!name) {
+            if (count_ == 0 && !range_ && isOperator(token, ")")) {
+                run_.szub(n_) = 0;
+                return 20;
+            }
+            return wrong(kind, count_ == 0 && !range_
+                                   ? R"m(Expecting a set element name [or ")" if defining empty set].)m"
+                                   : "Expecting a set element name.");
+        }
+        const std::string_view element = token.word();
+        if (!setIsLetter(element.front()) && !syntax(" Set element names must begin with a letter."))
+            return kEnded;
+        if (static_cast<int>(element.size()) > kSetElementLength &&
+            !semantic(" Set element names are restricted to %i characters.", " ", kSetElementLength))
+            return kEnded;
+        if (range_) {
+            rangeMade_ = true;
+            return expandRange(element) ? 5 : kEnded;
+        }
+        rangeMade_ = false;
+        if (!writeElement(element.substr(0, kSetElementLength))) return kEnded;
+        previous_ = std::string(element);
+        return 5;
+    }
+
+    // Writes NAME as the list's next element; a position past the last
+    // one an element record can have is a failed allocation.
+    bool writeElement(std::string_view name) {
+        const std::int64_t position = static_cast<std::int64_t>(program::zgtpei.TPSTEL) + count_ + 1;
+        if (position > kSetLastPosition) return tooManyElements();
+        std::string record(name);
+        record.resize(kSetElementLength, ' ');
+        tables::zmptrc(units1.EL2UN, static_cast<int>(position), record, err_, kSetElementLength);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        ++count_;
+        return true;
+    }
+    bool tooManyElements() {
+        services::qvaerr(platform::kStatusAllocFailed, err_);
+        failedWithTrace(err_, kSetStatementTrace);
+        return false;
+    }
+
+    // The range from the previous element to LAST; its errors are reported
+    // at the "-" and add nothing.
+    bool expandRange(std::string_view last) {
+        const std::string_view first = previous_;
+        std::size_t stem = 0;
+        while (stem < first.size() && stem < last.size() &&
+               std::toupper(static_cast<unsigned char>(first[stem])) ==
+                   std::toupper(static_cast<unsigned char>(last[stem])))
+            ++stem;
+        if (stem == 0) return rangeError(" Element names before and after this have no common stem.");
+        while (stem > 0 && setIsDigit(first[stem - 1])) --stem;
+        if (stem >= first.size() || stem >= last.size())
+            return rangeError(" Expected at least one digit after common stem in names before and after this.");
+        const std::string_view a = first.substr(stem), b = last.substr(stem);
+        for (std::string_view digits : {a, b})
+            for (char ch : digits)
+                if (!setIsDigit(ch))
+                    return rangeError(" Expected digits only after common stem in names before and after this.");
+        if (a.size() > kSetSizeDigits || b.size() > kSetSizeDigits)
+            return rangeError(" Expected at most 9 digits after common stem in names before and after this.");
+        const std::int64_t x = std::stoll(std::string(a)), y = std::stoll(std::string(b));
+        if (x >= y)
+            return rangeError(
+                " After the common stem, expected first integer to be less than the second.");
+        const std::string stemText(first.substr(0, stem));
+        const std::size_t d1 = a.size(), d2 = b.size();
+        if (d2 < d1 || (d1 < d2 && ((a.front() == '0' && d1 >= 2) || b.front() == '0'))) {
+            if (!rangeError(" Digits before and after the common stem do not match.")) return false;
+            const std::string xs = std::to_string(x), ys = std::to_string(y);
+            std::string hint = "   Expected '" + stemText + xs + " - " + stemText + ys + "'";
+            if (xs.size() < ys.size())
+                hint += " or '" + stemText + std::string(ys.size() - xs.size(), '0') + xs + " - " + stemText + ys + "'";
+            explainToBoth("%s", R"(\x)", setMessageLine(hint), 0, err_);
+            return !failedWithTrace(err_, kSetStatementTrace);
+        }
+        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + count_ + (y - x) > kSetLastPosition)
+            return tooManyElements();
+        for (std::int64_t k = x + 1; k <= y; ++k) {
+            std::string number = std::to_string(k);
+            if (d1 == d2 && number.size() < d1) number.insert(0, d1 - number.size(), '0');
+            if (!writeElement(stemText + number)) return false;
+        }
+        return true;
+    }
+
+    // At the ")" of a list with a ",": the first name used twice (case
+    // ignored), with its two element numbers.
+    bool duplicatesChecked() {
+        std::unordered_map<std::string, std::int64_t> seen;
+        services::FixedString buffer(kSetElementLength);
+        for (std::int64_t j = 1; j <= count_; ++j) {
+            tables::zmgtrc(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + j), buffer.field(), err_,
+                           kSetElementLength);
+            if (failedWithTrace(err_, kSetStatementTrace)) return false;
+            const auto [at, fresh] = seen.try_emplace(setElementKey(buffer.view()), j);
+            if (fresh) continue;
+            zmsme2(c_, zmsdi.RDCPOS, err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return false;
+            services::qvtog('b', units1.INFUN,
+                            R"( The same name (ignoring case) "%t" has been used for)"
+                            R"(\n  element numbers %i and %i in this set.)",
+                            R"(\x)", R"(\x)", buffer.trimmed(), " ", " ", static_cast<int>(at->second),
+                            static_cast<int>(j), 0.0f, 0.0f, err_);
+            return !failedWithTrace(err_, kSetStatementTrace);
+        }
+        return true;
+    }
+
+    // The ";": the checks of coefficients not in memory, then the entry.
+    void endOfStatement() {
+        if (!zmsdl.STMTOK) return;
+        const tables::ModelTables& m = t_.model;
+        for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN}) {
+            if (number <= 0 || !static_cast<bool>(m.csow(number))) continue;
+            zmsme2(c_, zmsdi.RDCPOS, err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return;
+            services::qvtog('b', units1.INFUN,
+                            R"( Coefficient '%t' cannot be used %s\n  an "extra" set since it is not in memory.)",
+                            R"(\x)", R"(\x)", m.csnam(number).trimmed(), "in the definition of", " ", 0, 0, 0.0f,
+                            0.0f, err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return;
+        }
+        if (!zmsdl.STMTOK) return;
+        ++run_.NUMST;
+        if (run_.szub(n_) < 0) run_.szub(n_) = 0;
+        if (run_.stelst(n_)[0] == 'f') {
+            run_.elad(n_) = program::zgtpei.TPSTEL + 1;
+            program::zgtpei.TPSTEL += run_.szub(n_);
+        }
+        setNumber_ = run_.NUMST;
+    }
+
+    bool& endOfText_;
+    ExtraTables& t_;
+    tables::RunTables& run_;
+    int& setNumber_;
+    SetActionValues& v_;
+    const StatementContext& c_;
+    CharField err_;
+    const int n_;
+    bool maximum_ = false;
+    bool informationGiven_ = false;
+    std::int64_t count_ = 0;
+    bool range_ = false;
+    bool rangeMade_ = false;
+    bool commaSeen_ = false;
+    std::string previous_;
+    std::int32_t rangePosition_ = 0;
+};
+
+}  // namespace
+
+void zmsst(bool& endOfText, ExtraTables& tables, int& setNumber, SetActionValues& values,
+           const StatementContext& statement, CharField errtxt) {
+    endOfText = false;
+    SetStatementParse(endOfText, tables, setNumber, values, statement, errtxt).parse();
+}
+
+}  // namespace extra

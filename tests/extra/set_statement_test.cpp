@@ -1,0 +1,164 @@
+// The SET statement on the small test model's tables: sets entered with
+// their sizes and listed elements (ranges expanded on the element scratch
+// file), and refused ones with their messages, each statement seeing the
+// sets that the statements before it entered.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "extra/parser_state.h"
+#include "extra/set_statement.h"
+#include "program/records/shared_records.h"
+#include "services/assertions.h"
+#include "tests/extra/small_model_fixture.h"
+
+namespace {
+
+using extra_testing::reportsAmong;
+using extra_testing::SmallModelTest;
+
+class SetStatement : public SmallModelTest {
+protected:
+    // zmsst on statement N, after the check that the set table has room.
+    void parse(int n) {
+        const extra::StatementContext c = ready(n);
+        services::incpar(tables::rvinc5.NUMST + 1, tables::rvinc5.MMNST, "MMNST", err);
+        ASSERT_EQ(err.trimmed(), "");
+        extra::ExtraTables t = tables();
+        extra::zmsst(endOfText, t, setNumber, values, c, err);
+    }
+    // The names at element positions FIRST to FIRST+COUNT-1.
+    std::vector<std::string> names(int first, int count) {
+        std::vector<std::string> out;
+        services::FixedString buffer(12);
+        for (int p = first; p < first + count; ++p) {
+            tables::zmgtrc(el2, p, buffer.field(), err, 12);
+            EXPECT_EQ(err.trimmed(), "");
+            out.emplace_back(buffer.trimmed());
+        }
+        return out;
+    }
+
+    bool endOfText = false;
+    int setNumber = 0;
+    extra::SetActionValues values;
+};
+
+// Statements in order: entered with their size, status and elements, or
+// refused with their explanations in the INF file.
+TEST_F(SetStatement, DefinitionsInOrder) {
+    struct Case {
+        std::string statement;
+        bool entered;
+        std::vector<std::string> explanation{};
+        int reports = 0;
+        int size = 0;
+        char status = 'u';
+        char sizeStatus = 'u';
+        std::vector<std::string> elements{};
+    };
+    const std::vector<Case> cases{
+        {"xset s1 (a, b, c) ;", true, {}, 0, 3, 'f', 'f', {"a", "b", "c"}},
+        {"xset s2 () ;", true, {}, 0, 0, 'f', 'f'},
+        {"xset s3 (c1 - c3, x) ;", true, {}, 0, 4, 'f', 'f', {"c1", "c2", "c3", "x"}},
+        {"xset s4 (c08 - c11) ;", true, {}, 0, 4, 'f', 'f', {"c08", "c09", "c10", "c11"}},
+        {"xset s5 (c8 - c11) ;", true, {}, 0, 4, 'f', 'f', {"c8", "c9", "c10", "c11"}},
+        {"xset s6 (if, prod) ;", true, {}, 0, 2, 'f', 'f', {"IF", "PROD"}},
+        {"xset s7 (c999999998 - c999999999) ;", true, {}, 0, 2, 'f', 'f', {"c999999998", "c999999999"}},
+        {"xset s8 # Eight # SIZE 10 ;", true, {}, 0, 10, 'u', 'f'},
+        {"xset s9 maximum size 10 size nosuch ;", false, {" Unknown coefficient."}, 1, 10, 'u', 'c'},
+        {"xset s9 maximum size 10 size val ;", false, {" This is not an integer coefficient."}, 1, 10, 'u', 'c'},
+        {"xset s9 size map ;", false, {" Set size coefficients must have no arguments."}, 1, 0, 'u', 'c'},
+        // Refused.
+        {"xset S1 size 3 ;", false, {" This has already been used as a set."}, 1, 3, 'u', 'f'},
+        {"xset t (a, ) ;", false, {"Expecting a set element name."}, 1, 0, 'f', 'f'},
+        {"xset t (a, A) ;", false,
+         {R"( The same name (ignoring case) "A" has been used for)", "  element numbers 1 and 2 in this set."}, 1,
+         2, 'f', 'f'},
+        {"xset t (c1 - c1) ;", false,
+         {" After the common stem, expected first integer to be less than the second."}, 1, 1, 'f', 'f'},
+        {"xset t (a1 - b2) ;", false, {" Element names before and after this have no common stem."}, 1, 1, 'f', 'f'},
+        {"xset t (ab - ac) ;", false,
+         {" Expected digits only after common stem in names before and after this."}, 1, 1, 'f', 'f'},
+        {"xset t (c1 - c) ;", false,
+         {" Expected at least one digit after common stem in names before and after this."}, 1, 1, 'f', 'f'},
+        {"xset t (c1 - cx2) ;", false,
+         {" Expected digits only after common stem in names before and after this."}, 1, 1, 'f', 'f'},
+        {"xset t (c1 - c010) ;", false,
+         {" Digits before and after the common stem do not match.", "   Expected 'c1 - c10' or 'c01 - c10'"}, 1,
+         1, 'f', 'f'},
+        {"xset t (c1 - c1234567890) ;", false,
+         {" Expected at most 9 digits after common stem in names before and after this."}, 1, 1, 'f', 'f'},
+        {"xset t (c1 - c5 - c8) ;", false, {"Expecting ',' or '-' or ')' as part of list of fixed set elements."}, 1,
+         0, 'f', 'f'},
+        {"xset t size 0 ;", false, {" At present, size zero is not allowed."}, 1, 0, 'u', 'f'},
+        {"xset t size 1234567890 ;", false, {" Set sizes are restricted to 9 characters."}, 1, 0, 'u', 'f'},
+        {"xset t size 2.5 ;", false, {" Set sizes cannot contain a decimal point."}, 1, 0, 'u', 'f'},
+        {"xset t maximum size 10 ;", false, {"Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."}, 1, 10, 'u'},
+        {"xset t ;", false, {"Looking for information, 'MAXIMUM', 'SIZE' or '('."}, 1},
+        {"xset t #info# ;", false, {"Expecting 'MAXIMUM', 'SIZE' or '('."}, 1},
+        {"xset t siz 3 ;", false, {"Expecting ';' or 'READ ELEMENTS FROM ...'."}, 1},
+        {"xset t #one# #two# Size 3 ;", false,
+         {" More than one lot of information given.  All but the first are ignored."}, 1, 3, 'u', 'f'},
+        {"xset IF (a) ;", false,
+         {" IF is reserved as an operator. It cannot be used as a SET name.", " (See section 4.2.1 of QVD-2.)"},
+         1},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.statement + "\n";
+    ASSERT_EQ(load(text), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        const tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST;
+        const int tpstel = program::zgtpei.TPSTEL;
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "");
+        const int n = before + 1;
+        EXPECT_EQ(r.NUMST, c.entered ? n : before);
+        EXPECT_EQ(setNumber, c.entered ? n : 0);
+        EXPECT_EQ(r.szub(n), c.size);
+        EXPECT_EQ(r.stelst(n)[0], c.status);
+        EXPECT_EQ(values.SZST, c.sizeStatus);
+        EXPECT_EQ(infLines(), c.explanation);
+        EXPECT_EQ(reportsAmong(terminalLines()), c.reports);
+        EXPECT_EQ(extra::zmsdl.STMTOK, c.reports == 0);
+        EXPECT_FALSE(endOfText);
+        const int written = static_cast<int>(c.elements.size());
+        if (written > 0) {
+            EXPECT_EQ(names(tpstel + 1, written), c.elements);
+        }
+        const bool listed = c.entered && c.status == 'f';
+        EXPECT_EQ(program::zgtpei.TPSTEL, listed ? tpstel + c.size : tpstel);
+        EXPECT_EQ(r.elad(n), listed ? tpstel + 1 : 0);
+    }
+}
+
+// The name, information and size coefficient are kept in the entry.
+TEST_F(SetStatement, TheEntryHoldsTheNameAndInformation) {
+    ASSERT_EQ(load("xset NewSet #Some information# maximum size 7 size nosuch ;\n"), "");
+    parse(1);
+    const tables::RunTables& r = tables::rvinc5;
+    const int n = r.NUMST + 1;
+    EXPECT_EQ(r.stnm(n).trimmed(), "NewSet");
+    EXPECT_EQ(r.stlb(n).trimmed(), "Some information");
+    EXPECT_EQ(r.sttp(n)[0], 'n');
+    EXPECT_EQ(r.szub(n), 7);
+    EXPECT_EQ(values.SZCN, 0);
+}
+
+// An element whose position would pass the largest record number is
+// refused before it is written.
+TEST_F(SetStatement, AnElementPastTheLastPositionIsRefused) {
+    ASSERT_EQ(load("xset big (c1 - c9) ;\n"), "");
+    const int before = tables::rvinc5.NUMST;
+    program::zgtpei.TPSTEL = 2147483647;
+    parse(1);
+    EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
+    EXPECT_EQ(tables::rvinc5.NUMST, before);
+    EXPECT_EQ(setNumber, 0);
+}
+
+}  // namespace
