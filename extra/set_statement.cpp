@@ -18,6 +18,8 @@
 
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
+#include "extra/file_statements.h"
+#include "extra/name_lookups.h"
 #include "extra/parser_state.h"
 #include "extra/tokeniser.h"
 #include "platform/io_status.h"
@@ -113,15 +115,15 @@ private:
         switch (state) {
             case 1:
                 if (kind == 'n' || kind == 'd') return setName(token) ? 2 : kEnded;
-                // Any operator but the "(" is reserved; the qualifier is not
-                // read here.
-                if (kind == 'o' && token.word() != "(") {
+                if (isOperator(token, "(") && !qualifierRead_) return 22;
+                // Any other operator, a second "(" included, is reserved.
+                if (kind == 'o') {
                     syntax(" %t is reserved as an operator. It cannot be used as a SET name."
                            R"(\n (See section 4.2.1 of QVD-2.))",
                            token.word());
                     return kEnded;
                 }
-                return wrong(kind, "Expecting set name or '('.");
+                return wrong(kind, qualifierRead_ ? "Expecting set name." : "Expecting set name or '('.");
             case 2:
                 if (kind == 'i' && !maximum_) {
                     if (!informationGiven_) {
@@ -143,6 +145,14 @@ private:
                     return 2;
                 }
                 if (isOperator(token, "(") && !maximum_) {
+                    if (type() == 'i') {
+                        bool range = false;
+                        if (!rangeFollows(range)) return kEnded;
+                        if (range) {
+                            readNext = false;
+                            return 7;
+                        }
+                    }
                     v_.SZST = 'f';
                     run_.stelst(n_).assign("f");
                     count_ = 0;
@@ -190,6 +200,19 @@ private:
                 }
                 return wrong(kind, "Expecting ',' or '-' or ')' as part of list of fixed set elements.");
             case 7:
+                if (type() == 'i' && services::equalIgnoringCase(token.word(), "READ")) {
+                    syntax(R"( "READ ELEMENTS" is not allowed for intertemporal sets.\n  [See section 3.1 of QVD-2.])");
+                    return kEnded;
+                }
+                if (type() == 'i' && isOperator(token, "(")) {
+                    firstBound_ = true;
+                    return 31;
+                }
+                if (type() != 'i' && isKeyword(token, "READ")) {
+                    run_.stelst(n_).assign("r");
+                    if (v_.SZST != 'f') v_.SZST = 'e';
+                    return 12;
+                }
                 if (isOperator(token, ";") && !maximum_) {
                     endOfStatement();
                     return kEnded;
@@ -198,8 +221,87 @@ private:
                     v_.SZST = 'c';
                     return 8;
                 }
+                if (type() != 'n')
+                    return wrong(kind, maximum_ ? "Expecting '(', 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
+                                                : "Expecting '(', ';' or 'READ ELEMENTS FROM ...'.");
                 return wrong(kind, maximum_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
                                             : "Expecting ';' or 'READ ELEMENTS FROM ...'.");
+            case 12: {
+                if (kind == 'e' || kind == 'f') return unexpectedMessageState();
+                bool mismatch = true;
+                zmsxw(token.word(), kind, c_, "ELEMENTS", units1.INFUN, mismatch, err_);
+                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
+                clause_ = FileClause{};
+                clause_.substate = 1;
+                return 13;
+            }
+            case 13:
+                if (kind == 'e' || kind == 'f') return unexpectedMessageState();
+                zmsloc("r", token.word(), kind, c_, true, clause_, run_, t_.NUMFL, err_);
+                if (failedWithTrace(err_, kSetStatementTrace) || clause_.expecting) return kEnded;
+                if (!clause_.complete) return 13;
+                v_.fileNumber = clause_.fileNumber;
+                v_.header.assign(clause_.header.view());
+                readNext = clause_.consumed;
+                return 20;
+            case 22:
+                if (kind != 'n')
+                    return wrong(kind, "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.");
+                if (services::equalIgnoringCase(token.word(), "INTERTEMPORAL")) {
+                    run_.sttp(n_).assign("i");
+                } else if (services::equalIgnoringCase(token.word(), "NON_INTERTEMPORAL")) {
+                    run_.sttp(n_).assign("n");
+                } else {
+                    run_.sttp(n_).assign("u");
+                    if (!semantic(" Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'."))
+                        return kEnded;
+                }
+                return 23;
+            case 23:
+                if (!isOperator(token, ")")) return wrong(kind, "Expecting ')'.");
+                qualifierRead_ = true;
+                return 1;
+            case 31:
+                if (kind != 'n') return wrong(kind, "Expecting intertemporal element stem.");
+                return stem(token) ? 32 : kEnded;
+            case 32:
+                if (!isOperator(token, "[")) return wrong(kind, "Expecting '[' as part of intertemporal element specification.");
+                coefficientSeen_ = integerSeen_ = signSeen_ = false;
+                sign_ = 1;
+                return 33;
+            case 33:
+                if (kind == 'n' && !coefficientSeen_ && !signSeen_) {
+                    coefficientSeen_ = true;
+                    return boundCoefficient(token) ? 34 : kEnded;
+                }
+                if (kind == 'd' && !integerSeen_) {
+                    integerSeen_ = true;
+                    boundInteger(token);
+                    return 34;
+                }
+                if (isOperator(token, "-") && !signSeen_) {
+                    signSeen_ = true;
+                    sign_ = -1;
+                    return 33;
+                }
+                return wrong(kind, coefficientSeen_ || signSeen_ ? "Expecting integer." : "Expecting coefficient or integer.");
+            case 34:
+                if (isOperator(token, "]")) return 35;
+                if ((isOperator(token, "+") || isOperator(token, "-")) && !integerSeen_) {
+                    sign_ = token.word() == "+" ? 1 : -1;
+                    signSeen_ = true;
+                    return 33;
+                }
+                return wrong(kind, integerSeen_ ? "Expecting ']' as part of intertemporal element specification."
+                                                : "Expecting '+', '-' or ']' as part of intertemporal element.");
+            case 35:
+                if (isOperator(token, ")")) return endOfRange() ? 20 : kEnded;
+                if (isOperator(token, "-") && firstBound_) {
+                    firstBound_ = false;
+                    return 31;
+                }
+                return wrong(kind, firstBound_ ? "Expecting '-' or ')' as part of intertemporal element specification."
+                                               : "Expecting ')' as part of intertemporal element specification.");
             case 8:
                 if (kind != 'n') return wrong(kind, "Expecting integer coefficient name.");
                 return sizeCoefficient(token) ? 20 : kEnded;
@@ -227,6 +329,127 @@ private:
     bool semantic(std::string_view fmt, std::string_view text = " ", int number = 0) {
         return explainedSemanticError(c_, fmt, text, number, kSetStatementTrace, err_);
     }
+    char type() const { return run_.sttp(n_)[0]; }
+
+    int unexpectedMessageState() {
+        failInternally(err_, "E-Unexpected message state", kSetStatementTrace);
+        return kEnded;
+    }
+
+    // After the "(" of an intertemporal set: whether the second token
+    // after it is "[", so that the "(" opens a range.
+    bool rangeFollows(bool& range) {
+        zmssrp();
+        Token first, second;
+        zmsnt2(c_, first, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        zmsnt2(c_, second, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        zmsrrp(err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        range = isOperator(second, "[");
+        return true;
+    }
+
+    // The stem of a bound: remembered for the start, compared for the end.
+    bool stem(const Token& token) {
+        const std::string_view name = token.word();
+        if (name.size() > kSetStemLength &&
+            !syntax(" Intertemporal element stem names are restricted to %i characters.", " ",
+                    static_cast<int>(kSetStemLength)))
+            return false;
+        const std::string_view cut = name.substr(0, kSetStemLength);
+        if (firstBound_) {
+            stem_ = std::string(cut);
+            return true;
+        }
+        if (!services::equalIgnoringCase(stem_, cut)) return semantic(" Intertemporal elements stems are different.");
+        return true;
+    }
+
+    // The coefficient inside the brackets of a bound.
+    bool boundCoefficient(const Token& token) {
+        const tables::ModelTables& m = t_.model;
+        bool found = false;
+        char kind = ' ', postsim = ' ';
+        int number = 0;
+        zmsmcv(token.word(), token.length, m.MMNCS, m.NUMCS, m.csnam, m.MMNVC, m.NUMVC, m.vcnam, found, kind, number,
+               postsim, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        if (!found) return semantic(" Unknown coefficient.");
+        if (kind == 'v') return semantic(" Variables are not expected here.");
+        if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n')
+            return semantic(R"( This coefficient "%t" is a Postsim one, so is  only allowed in Postsim statements.)",
+                            m.csnam(number).trimmed());
+        (firstBound_ ? v_.start : v_.IEIN) = 0;
+        (firstBound_ ? v_.ISCN : v_.IECN) = number;
+        if (m.cstp(number)[0] != 'i') return semantic(" This is not an integer coefficient.");
+        if (m.csnind(number) != 0) return semantic(" Set size coefficients must have no arguments.");
+        if (m.csdif(number) != 0 && zmsdc2.BracketPostsim != 'y')
+            return semantic(" Set size coefficients must be parameters.");
+        return true;
+    }
+
+    // The integer inside the brackets of a bound, with its sign. The
+    // tokeniser's integers fit 9 digits here only; longer ones saturate.
+    void boundInteger(const Token& token) {
+        const std::int64_t value = token.length > kSetSizeDigits ? 999999999 : std::stoll(std::string(token.word()));
+        (firstBound_ ? v_.start : v_.IEIN) = static_cast<std::int32_t>(sign_ * value);
+        if (!coefficientSeen_) (firstBound_ ? v_.ISCN : v_.IECN) = 0;
+    }
+
+    // The ")" of an intertemporal range: the end bound, the size checks,
+    // the status.
+    bool endOfRange() {
+        if (zmsdl.STMTOK && firstBound_) {
+            v_.IEIN = v_.start;
+            v_.IECN = v_.ISCN;
+        }
+        const std::int64_t fullCount = static_cast<std::int64_t>(v_.IEIN) - v_.start + 1;
+        if (zmsdl.STMTOK && v_.SZST == 'f') {
+            if (v_.ISCN == v_.IECN) {
+                if (fullCount != run_.szub(n_) &&
+                    !twoNumbers(" Number of elements %i does not agree with set size %i specified.", fullCount,
+                                run_.szub(n_)))
+                    return false;
+            } else if (!semantic(" Set size fixed but not a fixed number of elements."
+                                 R"(\n  [ Use 'MAXIMUM SIZE', not 'SIZE'. ])")) {
+                return false;
+            }
+        } else if (v_.SZST != 'f') {
+            if (v_.ISCN < 0 || v_.ISCN != v_.IECN) {
+                v_.SZST = 'i';
+            } else {
+                v_.SZST = 'f';
+                if (zmsdl.STMTOK) {
+                    if (maximum_ || type() != 'i') {
+                        if (fullCount != run_.szub(n_) && !twoNumbers(
+                                " The fixed number %i of elements does not agree with the"
+                                R"(\n  MAXIMUM SIZE %i specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ])",
+                                fullCount, run_.szub(n_)))
+                            return false;
+                    } else {
+                        run_.szub(n_) = static_cast<std::int32_t>(fullCount);
+                    }
+                }
+            }
+        }
+        if (zmsdl.STMTOK) {
+            run_.stelst(n_).assign("i");
+            v_.ISTEM.assign(stem_);
+        }
+        return true;
+    }
+
+    // A semantic error explained by FMT with two integers.
+    bool twoNumbers(std::string_view fmt, std::int64_t first, std::int64_t second) {
+        zmsme2(c_, zmsdi.RDCPOS, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::qvtog('b', units1.INFUN, fmt, R"(\x)", R"(\x)", " ", " ", " ", static_cast<int>(first),
+                        static_cast<int>(second), 0.0f, 0.0f, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
     // A semantic error at the "-" of the range being expanded.
     bool rangeError(std::string_view fmt) {
         zmsme2(c_, rangePosition_, err_);
@@ -403,6 +626,21 @@ private:
 
     // The ";": the checks of coefficients not in memory, then the entry.
     void endOfStatement() {
+        if (zmsdl.STMTOK && type() == 'i') {
+            const char status = run_.stelst(n_)[0];
+            const bool accepted = (v_.SZST == 'f' && (status == 'f' || status == 'i')) ||
+                                  (v_.SZST == 'i' && status == 'i') || status == '=';
+            if (!accepted) {
+                zmsme2(c_, zmsdi.RDCPOS, err_);
+                if (failedWithTrace(err_, kSetStatementTrace)) return;
+                services::qvtog('b', units1.INFUN,
+                                R"( Intertemporal sets must either have their fixed elements \n%t)"
+                                R"(\n   or must have intertemporal elements as in \n%t.)",
+                                R"(\x)", R"(\x)", "   specified as in case (1) in section 3.1 of QVD-2,",
+                                "   case (5) in section 3.1 of QVD-2", " ", 0, 0, 0.0f, 0.0f, err_);
+                if (failedWithTrace(err_, kSetStatementTrace)) return;
+            }
+        }
         if (!zmsdl.STMTOK) return;
         const tables::ModelTables& m = t_.model;
         for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN}) {
@@ -426,6 +664,14 @@ private:
     }
 
     bool& endOfText_;
+    bool qualifierRead_ = false;
+    bool firstBound_ = false;
+    bool coefficientSeen_ = false;
+    bool integerSeen_ = false;
+    bool signSeen_ = false;
+    int sign_ = 1;
+    std::string stem_;
+    FileClause clause_;
     ExtraTables& t_;
     tables::RunTables& run_;
     int& setNumber_;

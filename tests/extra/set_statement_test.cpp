@@ -161,4 +161,87 @@ TEST_F(SetStatement, AnElementPastTheLastPositionIsRefused) {
     EXPECT_EQ(setNumber, 0);
 }
 
+// Qualifiers, intertemporal ranges and READ ELEMENTS: the set's type,
+// status and size with the intertemporal values and the file clause.
+TEST_F(SetStatement, IntertemporalAndReadElements) {
+    struct Case {
+        std::string statement;
+        bool entered;
+        std::vector<std::string> explanation{};
+        char type = 'n';
+        char status = 'u';
+        char sizeStatus = 'u';
+        int size = 0;
+        int iscn = -1, iecn = -1, start = 0, iein = 0;
+        std::string stem{};
+        int file = 0;
+    };
+    const std::string clause = R"(from file infile header "ABCD")";
+    const std::vector<Case> cases{
+        {"xset (INTERTEMPORAL) t1 (p[0] - p[10]) ;", true, {}, 'i', 'i', 'f', 11, 0, 0, 0, 10, "p"},
+        {"xset (intertemporal) t2 size 11 (p[0] - P[10]) ;", true, {}, 'i', 'i', 'f', 11, 0, 0, 0, 10, "p"},
+        {"xset (intertemporal) t3 (p[3]) ;", true, {}, 'i', 'i', 'f', 1, 0, 0, 3, 3, "p"},
+        {"xset (intertemporal) t4 (p[-2] - p[2]) ;", true, {}, 'i', 'i', 'f', 5, 0, 0, -2, 2, "p"},
+        {"xset (intertemporal) t5 (y2001, y2002) ;", true, {}, 'i', 'f', 'f', 2},
+        {"xset (non_intertemporal) t6 read elements " + clause + " ;", true, {}, 'n', 'r', 'e', 0, -1, -1, 0, 0,
+         "", 1},
+        {"xset t7 size 5 read elements " + clause + " ;", true, {}, 'n', 'r', 'f', 5, -1, -1, 0, 0, "", 1},
+        {"xset t8 maximum size 5 read elements " + clause + " ;", true, {}, 'n', 'r', 'e', 5, -1, -1, 0, 0, "", 1},
+        // Refused.
+        {"xset (intertemporal) u size 12 (p[0] - p[10]) ;", false,
+         {" Number of elements 11 does not agree with set size 12 specified."}, 'i', 'u', 'f', 12, 0, 0, 0, 10},
+        {"xset (intertemporal) u maximum size 20 (p[0] - p[10]) ;", false,
+         {" The fixed number 11 of elements does not agree with the",
+          "  MAXIMUM SIZE 20 specified. [ Use just 'SIZE', not 'MAXIMUM SIZE'. ]"},
+         'i', 'u', 'f', 20, 0, 0, 0, 10},
+        {"xset (intertemporal) u (p[0] - q[5]) ;", false, {" Intertemporal elements stems are different."}, 'i', 'f',
+         'f', 0, 0, 0, 0, 5},
+        {"xset (intertemporal) u size 10 ;", false,
+         {" Intertemporal sets must either have their fixed elements", "   specified as in case (1) in section 3.1 of QVD-2,",
+          "   or must have intertemporal elements as in", "   case (5) in section 3.1 of QVD-2."},
+         'i', 'u', 'f', 10},
+        {"xset (intertemporal) u read elements " + clause + " ;", false,
+         {R"( "READ ELEMENTS" is not allowed for intertemporal sets.)", "  [See section 3.1 of QVD-2.]"}, 'i'},
+        {"xset (time) u (a, b) ;", false,
+         {" Unexpected SET qualifier. Expected 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'."}, 'u', 'f', 'f', 2},
+        {"xset (intertemporal) u (p[-nt]) ;", false, {"Expecting integer."}, 'i'},
+        {"xset (intertemporal) u (p[+2]) ;", false, {"Expecting coefficient or integer."}, 'i'},
+        {"xset (intertemporal) (u) ;", false,
+         {" ( is reserved as an operator. It cannot be used as a SET name.", " (See section 4.2.1 of QVD-2.)"},
+         'i'},
+        {"xset (intertemporal) u (p[1] - p[2] - p[3]) ;", false,
+         {"Expecting ')' as part of intertemporal element specification."}, 'i'},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.statement + "\n";
+    ASSERT_EQ(load(text), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        const tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST;
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "");
+        const int n = before + 1;
+        EXPECT_EQ(r.NUMST, c.entered ? n : before);
+        EXPECT_EQ(infLines(), c.explanation);
+        EXPECT_EQ(r.sttp(n)[0], c.type);
+        if (c.explanation.empty() || c.size != 0) {
+            EXPECT_EQ(r.stelst(n)[0], c.status);
+            EXPECT_EQ(values.SZST, c.sizeStatus);
+            EXPECT_EQ(r.szub(n), c.size);
+            EXPECT_EQ(values.ISCN, c.iscn);
+            EXPECT_EQ(values.IECN, c.iecn);
+            EXPECT_EQ(values.start, c.start);
+            EXPECT_EQ(values.IEIN, c.iein);
+        }
+        if (c.entered) {
+            EXPECT_EQ(values.ISTEM.trimmed(), c.stem);
+            EXPECT_EQ(values.fileNumber, c.file);
+            EXPECT_EQ(values.header.trimmed(), c.file != 0 ? "ABCD" : "");
+            EXPECT_EQ(r.elad(n), c.status == 'f' ? r.elad(n) : 0);
+        }
+    }
+}
+
 }  // namespace
