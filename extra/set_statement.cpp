@@ -15,19 +15,26 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+#include <algorithm>
 
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
 #include "extra/file_statements.h"
 #include "extra/name_lookups.h"
 #include "extra/parser_state.h"
+#include "extra/subset_relation.h"
 #include "extra/tokeniser.h"
 #include "platform/io_status.h"
 #include "program/records/shared_records.h"
+#include "services/assertions.h"
 #include "services/error_return.h"
+#include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/strings.h"
+#include "tables/derived_sets.h"
 #include "tables/stores/direct_records.h"
+#include "tables/stores/value_stores.h"
 
 namespace extra {
 
@@ -43,6 +50,9 @@ constexpr int kSetSizeDigits = 9;
 constexpr int kSetMessageWidth = 75;
 // The last position an element record can have.
 constexpr std::int64_t kSetLastPosition = 2147483647;
+// The path stack of the question whether one operand lies in the other.
+constexpr int kSetPathLimit = 200;
+constexpr std::string_view kSetPathLimitName = "MSSDEC declared locally in ZMSST";
 
 // TEXT cut or padded to the 75 characters in which the state messages and
 // the range hint are written.
@@ -73,8 +83,9 @@ bool setIsWordOperator(std::string_view word) {
 class SetStatementParse {
 public:
     SetStatementParse(bool& endOfText, ExtraTables& t, int& setNumber, SetActionValues& values,
-                      const StatementContext& c, CharField errtxt)
-        : endOfText_(endOfText), t_(t), run_(t.run), setNumber_(setNumber), v_(values), c_(c), err_(errtxt),
+                      ImpliedSubsetValues& implied, const StatementContext& c, CharField errtxt)
+        : endOfText_(endOfText), t_(t), run_(t.run), setNumber_(setNumber), v_(values), implied_(implied), c_(c),
+          err_(errtxt),
           n_(t.run.NUMST + 1) {}
 
     void parse() {
@@ -86,6 +97,7 @@ public:
         run_.stlb(n_).assign("");
         run_.sttp(n_).assign("n");
         v_ = SetActionValues{};
+        implied_ = ImpliedSubsetValues{};
         setNumber_ = 0;
 
         Token token;
@@ -158,6 +170,7 @@ private:
                     count_ = 0;
                     return 4;
                 }
+                if (isOperator(token, "=") && !maximum_) return equalsSign();
                 if (kind == 'n' && !maximum_) {
                     readNext = false;
                     return 7;
@@ -244,6 +257,33 @@ private:
                 v_.header.assign(clause_.header.view());
                 readNext = clause_.consumed;
                 return 20;
+            case 41:
+                if (kind != 'n') return wrong(kind, "Expecting first set name as part of set complement statement.");
+                return lookUpSet(token, a_) ? 42 : kEnded;
+            case 42:
+                return expressionOperator(token);
+            case 43:
+                if (kind != 'n') return wrong(kind, "Expecting second set name as part of set complement statement.");
+                if (!lookUpSet(token, b_) || !secondOperandChecked()) return kEnded;
+                if (zmsdl.STMTOK && !formed()) return kEnded;
+                return 20;
+            case 44:
+                if (isKeyword(token, "UP") || isKeyword(token, "DOWN")) {
+                    down_ = isKeyword(token, "DOWN");
+                    return 45;
+                }
+                return wrong(kind, R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)");
+            case 45: {
+                if (kind == 'e' || kind == 'f') return unexpectedMessageState();
+                bool mismatch = true;
+                zmsxw(token.word(), kind, c_, "BY", units1.INFUN, mismatch, err_);
+                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
+                return 46;
+            }
+            case 46:
+                if (kind != 'n')
+                    return wrong(kind, "Expecting Coefficient or Variable name as part of Set Ranked statement.");
+                return ranked(token) ? 20 : kEnded;
             case 22:
                 if (kind != 'n')
                     return wrong(kind, "Expecting a SET qualifier 'INTERTEMPORAL' or 'NON_INTERTEMPORAL'.");
@@ -448,6 +488,389 @@ private:
         services::qvtog('b', units1.INFUN, fmt, R"(\x)", R"(\x)", " ", " ", " ", static_cast<int>(first),
                         static_cast<int>(second), 0.0f, 0.0f, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
+    // "=" after the set name: a condition is refused, else the first
+    // operand follows.
+    int equalsSign() {
+        zmssrp();
+        bool errorToken = false, found = false;
+        zmsiq(3, c_, errorToken, found, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return kEnded;
+        zmsrrp(err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return kEnded;
+        if (errorToken) return kEnded;
+        if (found) {
+            v_.conditionFlag = 1;
+            zmsme2(c_, zmsdi.RDCPOS, err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return kEnded;
+            services::qvtog('b', units1.INFUN,
+                            R"( At present, sets defined by %s\n  allowed in "extra" statements (that is, those on %s).)",
+                            R"(\x)", R"(\x)", "a condition are not", "a Command file", " ", 0, 0, 0.0f, 0.0f, err_);
+            failedWithTrace(err_, kSetStatementTrace);
+            return kEnded;
+        }
+        return 41;
+    }
+
+    // A set operand: its number, 0 when unknown (reported).
+    bool lookUpSet(const Token& token, int& number) {
+        number = 0;
+        zmsmst(token.word(), token.length, run_.MMNST, run_.NUMST, run_.stnm, false, 1, {}, zmsdc2.CurrentPostsim, c_,
+               number, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
+    char statusOf(int set) const { return run_.stelst(set)[0]; }
+    char typeOf(int set) const { return run_.sttp(set)[0]; }
+
+    // State 42: the operator after the first operand, or the ";" of a copy.
+    int expressionOperator(const Token& token) {
+        if (isOperator(token, ";")) {
+            copy();
+            return kEnded;
+        }
+        if (isOperator(token, "-")) {
+            v_.SETCND = 'c';
+        } else if (isOperator(token, "+")) {
+            v_.SETCND = 'u';
+            disjoint_ = true;
+        } else if (isKeyword(token, "UNION")) {
+            v_.SETCND = 'u';
+        } else if (isKeyword(token, "INTERSECT")) {
+            v_.SETCND = 'i';
+        } else if (isKeyword(token, "x")) {
+            v_.SETCND = 'p';
+        } else if (isKeyword(token, "RANKED")) {
+            v_.SETCND = 'r';
+        } else {
+            return wrong(token.kind, "Expecting '-',UNION,INTERSECT,'+' in set complement/union/intersect.");
+        }
+        if (v_.SETCND != 'p' && a_ > 0 && statusOf(a_) == 'u' &&
+            !semanticWithTexts(R"( Sets in set %t \n    statements must %t\n   But the earlier set "%t" has unknown elements.)",
+                               "union/intersect/prod/complement/ranked ", "have element names.",
+                               run_.stnm(a_).trimmed()))
+            return kEnded;
+        if (a_ > 0 && typeOf(a_) == 'i' &&
+            !semantic(" Intertemporal sets are not allowed in SET"
+                      R"(\n   union/interesct/prod/complement/ranked statements.)"))
+            return kEnded;
+        if (qualifierRead_ && type() == 'i' &&
+            !semantic(R"q( The set qualifier "(INTERTEMPORAL)" is not allowed in SET)q"
+                      R"(\n   union/interesct/prod/complement/ranked statements.)"))
+            return kEnded;
+        return v_.SETCND == 'r' ? 44 : 43;
+    }
+
+    // A semantic error explained by FMT with up to three texts.
+    bool semanticWithTexts(std::string_view fmt, std::string_view t1, std::string_view t2 = " ",
+                           std::string_view t3 = " ", int number = 0) {
+        zmsme2(c_, zmsdi.RDCPOS, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::qvtog('b', units1.INFUN, fmt, R"(\x)", R"(\x)", t1, t2, t3, number, 0, 0.0f, 0.0f, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
+    // State 43: the checks of the second operand, then the codes.
+    bool secondOperandChecked() {
+        const char form = v_.SETCND;
+        if (form != 'p' && b_ > 0 && typeOf(b_) == 'i' &&
+            !semantic(" Intertemporal sets are not allowed in SET statements"
+                      R"(\n  of the form "set1 = set2 -/UNION/INTERSECT set3".)"))
+            return false;
+        if (form == 'c' && a_ > 0 && b_ > 0) {
+            const tables::RunTables& r = run_;
+            const SubsetDeclarations declarations{r.MMNSS, r.NUMSS, r.ssltsn.values(), r.ssbgsn.values()};
+            std::vector<std::int32_t> entries(kSetPathLimit);
+            const PathStack stack{entries, kSetPathLimit, kSetPathLimitName, 0};
+            bool found = false;
+            int depth = 0;
+            zmsmis(b_, a_, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return false;
+            if (!found && !semanticWithTexts(" Set '%t' is not a subset of set '%t'.", run_.stnm(b_).trimmed(),
+                                             run_.stnm(a_).trimmed()))
+                return false;
+        }
+        if ((form == 'u' || form == 'i') && b_ > 0 && statusOf(b_) == 'u' &&
+            !semanticWithTexts(" Sets in set union/intersect statements must have %t"
+                               R"(\n   But this set '%t' has unknown elements.)",
+                               "element names.", run_.stnm(b_).trimmed()))
+            return false;
+        const std::int32_t code = form == 'c' ? -100 : form == 'u' ? (disjoint_ ? -112 : -110) : form == 'i' ? -120 : -140;
+        v_.ISCN = v_.IECN = code;
+        v_.start = a_;
+        v_.IEIN = b_;
+        return true;
+    }
+
+    // The new set's type from the operands'.
+    void commonType() { run_.sttp(n_).assign(typeOf(a_) == typeOf(b_) ? std::string(1, typeOf(a_)) : "u"); }
+
+    // A size worked out by a form, which must fit an element count.
+    bool sizeFits(std::int64_t size) {
+        if (size <= kSetLastPosition) return true;
+        return tooManyElements();
+    }
+
+    // While the statement is free of errors: the new set by its form.
+    bool formed() {
+        const bool known = statusOf(a_) == 'f' && statusOf(b_) == 'f';
+        const std::int64_t sa = run_.szub(a_), sb = run_.szub(b_);
+        switch (v_.SETCND) {
+            case 'c':
+                v_.SZST = 'C';
+                commonType();
+                implied_.kind = statusOf(a_) != 'u' && statusOf(b_) != 'u' ? 'e' : 'C';
+                if (known) {
+                    if (!complement()) return false;
+                } else {
+                    run_.szub(n_) = static_cast<std::int32_t>(sa);
+                    run_.stelst(n_).assign(statusOf(a_) == 'u' || statusOf(b_) == 'u' ? "u" : "C");
+                }
+                return implySubset(n_, a_);
+            case 'u':
+                v_.SZST = 'U';
+                commonType();
+                implied_.kind = 'e';
+                if (known) {
+                    if (!setUnion()) return false;
+                } else {
+                    if (!sizeFits(sa + sb)) return false;
+                    run_.szub(n_) = static_cast<std::int32_t>(sa + sb);
+                    run_.stelst(n_).assign("U");
+                }
+                if (!zmsdl.STMTOK) return true;
+                return implySubset(a_, n_) && implySubset(b_, n_);
+            case 'i':
+                v_.SZST = 'I';
+                commonType();
+                implied_.kind = 'e';
+                if (known) {
+                    if (!intersection()) return false;
+                } else {
+                    run_.szub(n_) = static_cast<std::int32_t>(std::min(sa, sb));
+                    run_.stelst(n_).assign("I");
+                }
+                return implySubset(n_, a_) && implySubset(n_, b_);
+            default:
+                return product(known, sa, sb);
+        }
+    }
+
+    // The product: names by zgelpr when both operands list theirs.
+    bool product(bool known, std::int64_t sa, std::int64_t sb) {
+        v_.SZST = 'p';
+        run_.sttp(n_).assign("n");
+        implied_.fileNumber = 0;
+        implied_.header.assign("");
+        const std::int64_t size = std::max<std::int64_t>(sa * sb, 0);
+        if (!sizeFits(size)) return false;
+        run_.szub(n_) = static_cast<std::int32_t>(size);
+        if (!known) {
+            run_.stelst(n_).assign(statusOf(a_) == 'u' || statusOf(b_) == 'u' ? "u" : "p");
+            return true;
+        }
+        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + size > kSetLastPosition) return tooManyElements();
+        run_.stelst(n_).assign("f");
+        run_.elad(n_) = program::zgtpei.TPSTEL + 1;
+        bool distinct = true;
+        services::FixedString first(kSetElementLength), second(kSetElementLength);
+        int i = 0, j = 0;
+        tables::zgelpr(units1.EL2UN, 0, tables::rvinc3.stel, run_.stnm(a_).view(), run_.stnm(b_).view(), " ",
+                       run_.elad(a_), run_.elad(b_), run_.elad(n_), static_cast<int>(sa), static_cast<int>(sb),
+                       distinct, first.field(), second.field(), i, j, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        if (distinct) return true;
+        zmsme2(c_, zmsdi.RDCPOS, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::qvtog('b', units1.INFUN,
+                        R"( Unable to allocate names for elements of Set product.)"
+                        R"(\n [Problem occurs with element "%t" (number %i) of first)"
+                        R"(\n   set, and element "%t" (number %i) of second set.])",
+                        R"(\x)", R"(\x)", first.trimmed(), second.trimmed(), " ", i, j, 0.0f, 0.0f, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
+    // The names of set SET, in order.
+    bool namesOf(int set, std::vector<std::string>& out) {
+        services::FixedString buffer(kSetElementLength);
+        out.clear();
+        for (int k = 0; k < run_.szub(set); ++k) {
+            tables::zmgtrc(units1.EL2UN, run_.elad(set) + k, buffer.field(), err_, kSetElementLength);
+            if (failedWithTrace(err_, kSetStatementTrace)) return false;
+            out.emplace_back(buffer.view());
+        }
+        return true;
+    }
+    // A case-insensitive index of NAMES: key to first position.
+    static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {
+        std::unordered_map<std::string, std::size_t> index;
+        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(setElementKey(names[k]), k);
+        return index;
+    }
+    // The new set's elements from TPSTEL+1 on, as a fixed list.
+    bool listed(const std::vector<std::string>& names) {
+        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + static_cast<std::int64_t>(names.size()) >
+            kSetLastPosition)
+            return tooManyElements();
+        run_.stelst(n_).assign("f");
+        run_.elad(n_) = program::zgtpei.TPSTEL + 1;
+        count_ = 0;
+        for (const std::string& name : names)
+            if (!writeElement(services::trimRight(name))) return false;
+        run_.szub(n_) = static_cast<std::int32_t>(names.size());
+        return true;
+    }
+
+    bool complement() {
+        std::vector<std::string> a, b, out;
+        if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
+        const auto inB = indexOf(b);
+        for (const std::string& name : a)
+            if (!inB.contains(setElementKey(name))) out.push_back(name);
+        services::tsteqiWide(static_cast<std::int64_t>(out.size()), run_.szub(a_) - static_cast<std::int64_t>(run_.szub(b_)),
+                             "E 1 640", err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        return listed(out);
+    }
+
+    bool setUnion() {
+        std::vector<std::string> a, b;
+        if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
+        const auto inA = indexOf(a);
+        std::vector<std::string> out = a;
+        for (const std::string& name : b) {
+            if (!inA.contains(setElementKey(name))) {
+                out.push_back(name);
+                continue;
+            }
+            if (!disjoint_) continue;
+            if (!semanticWithTexts(R"( Union is not disjoint since element "%t"\n   is in both of the sets whose union is %t.)",
+                                   services::trimRight(name), "being formed"))
+                return false;
+            out.push_back(name);
+        }
+        return listed(out);
+    }
+
+    bool intersection() {
+        std::vector<std::string> a, b, out;
+        if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
+        const auto inB = indexOf(b);
+        for (const std::string& name : a) {
+            const auto found = inB.find(setElementKey(name));
+            if (found != inB.end()) out.push_back(b[found->second]);
+        }
+        return listed(out);
+    }
+
+    // The ";" of "s = a": the copy.
+    void copy() {
+        v_.SETCND = '=';
+        if (a_ > 0 && typeOf(a_) == 'i') {
+            if (qualifierRead_ && type() == 'i') {
+                if (!semanticWithTexts(" Set statments of the form %t"
+                                       R"(\n   where set2 is an intertemporal set are not allowed.)",
+                                       R"("SET (INTERTEMPORAL) set1 = set2 ;")"))
+                    return;
+            } else if (!qualifierRead_ &&
+                       !semantic(" Intertemporal sets are only allowed in SET statements"
+                                 R"(\n  of the form "set1 = set2 ;" when an explicit qualifier)"
+                                 R"q(\n   "(INTERTEMPORAL)" or "(NON_INTETEMPORAL)" is included.)q")) {
+                return;
+            }
+        }
+        if (a_ > 0 && statusOf(a_) == 'u' &&
+            !semanticWithTexts(" Sets in set equality statements must have %t"
+                               R"(\n   But this set '%t' has unknown elements.)",
+                               "element names.", run_.stnm(a_).trimmed()))
+            return;
+        if (zmsdl.STMTOK) {
+            v_.SZST = '?';
+            run_.szub(n_) = run_.szub(a_);
+            run_.stelst(n_).assign("=");
+            if (statusOf(a_) == 'f') {
+                std::vector<std::string> names;
+                if (!namesOf(a_, names) || !listed(names)) return;
+            }
+            v_.ISCN = v_.IECN = -130;
+            v_.start = v_.IEIN = a_;
+            implied_.kind = 'e';
+            if (type() == typeOf(a_) && !(implySubset(a_, n_) && implySubset(n_, a_))) return;
+        }
+        endOfStatement();
+    }
+
+    // The ranking name after BY, then the ranked values.
+    bool ranked(const Token& token) {
+        const tables::ModelTables& m = t_.model;
+        bool found = false;
+        char kind = ' ', postsim = ' ';
+        int number = 0;
+        zmsmcv(token.word(), token.length, m.MMNCS, m.NUMCS, m.csnam, m.MMNVC, m.NUMVC, m.vcnam, found, kind, number,
+               postsim, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        bool ok = true;
+        std::int32_t rankedBy = 0;
+        if (!found) {
+            ok = semantic(" Unknown coefficient or variable.");
+        } else if (kind == 'v') {
+            rankedBy = -number;
+            const std::string name(services::trimRight(m.vcnam(number).view()));
+            if (zmsdc2.CurrentPostsim == 'n') {
+                ok = semanticWithTexts(R"( This variable "%t" is only allowed in Postsim statements.)", name);
+            } else if (m.vcnind(number) != 1) {
+                ok = semanticWithTexts(" Only variables with one argument are allowed here, but"
+                                       R"(\n  this variable has %i arguments.)",
+                                       " ", " ", " ", m.vcnind(number));
+            } else if (a_ > 0 && m.vcstn(m.vcstnp(number)) != a_) {
+                ok = semanticWithTexts(R"( The argument of this variable does not range %t "%t".)", "over the set",
+                                       run_.stnm(a_).trimmed());
+            }
+        } else {
+            rankedBy = number;
+            const std::string name(m.csnam(number).trimmed());
+            if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n') {
+                ok = semanticWithTexts(R"( This coefficient "%t" is a Postsim one, so is  only allowed in Postsim statements.)",
+                                       name);
+            } else if (m.cstp(number)[0] != 'r') {
+                ok = semanticWithTexts(R"( This Coefficient "%t" is not a REAL Coefficient so is not allowed here.)", name);
+            } else if (m.csnind(number) != 1) {
+                ok = semanticWithTexts(" Only Coefficients with one argument are allowed here, but"
+                                       R"(\n  this Coefficient has %i arguments.)",
+                                       " ", " ", " ", m.csnind(number));
+            } else if (a_ > 0 && m.csstn(m.csstnp(number)) != a_) {
+                ok = semanticWithTexts(R"( The argument of this Coefficient does not range %t "%t".)", "over the set",
+                                       run_.stnm(a_).trimmed());
+            }
+        }
+        if (!ok) return false;
+        v_.ISCN = v_.IECN = -210;
+        v_.start = a_;
+        v_.IEIN = rankedBy;
+        v_.ISTEM.assign(down_ ? "d" : "u");
+        if (!zmsdl.STMTOK) return true;
+        v_.SZST = '?';
+        run_.szub(n_) = run_.szub(a_);
+        run_.stelst(n_).assign("R");
+        implied_.kind = 'e';
+        return implySubset(a_, n_) && implySubset(n_, a_);
+    }
+
+    // Enters the subset declaration SMALL in BIG with its "ss" action.
+    bool implySubset(int small, int big) {
+        tables::RunTables& r = run_;
+        services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        ++r.NUMSS;
+        r.ssltsn(r.NUMSS) = small;
+        r.ssbgsn(r.NUMSS) = big;
+        ++r.NUMIG;
+        r.igtp(r.NUMIG).assign("ss");
+        implied_.number = r.NUMSS;
+        return true;
     }
 
     // A semantic error at the "-" of the range being expanded.
@@ -664,6 +1087,10 @@ private:
     }
 
     bool& endOfText_;
+    int a_ = 0;
+    int b_ = 0;
+    bool disjoint_ = false;
+    bool down_ = false;
     bool qualifierRead_ = false;
     bool firstBound_ = false;
     bool coefficientSeen_ = false;
@@ -676,6 +1103,7 @@ private:
     tables::RunTables& run_;
     int& setNumber_;
     SetActionValues& v_;
+    ImpliedSubsetValues& implied_;
     const StatementContext& c_;
     CharField err_;
     const int n_;
@@ -691,10 +1119,10 @@ private:
 
 }  // namespace
 
-void zmsst(bool& endOfText, ExtraTables& tables, int& setNumber, SetActionValues& values,
+void zmsst(bool& endOfText, ExtraTables& tables, int& setNumber, SetActionValues& values, ImpliedSubsetValues& implied,
            const StatementContext& statement, CharField errtxt) {
     endOfText = false;
-    SetStatementParse(endOfText, tables, setNumber, values, statement, errtxt).parse();
+    SetStatementParse(endOfText, tables, setNumber, values, implied, statement, errtxt).parse();
 }
 
 }  // namespace extra

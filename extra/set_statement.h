@@ -38,14 +38,26 @@ struct SetActionValues {
     std::int32_t conditionFlag = 0;
 };
 
+// The subset declaration that a set expression implies last, handed back
+// with the SET values: its number, its kind letter ("e" by elements, "C"
+// complement), and the file number and header of its action.
+struct ImpliedSubsetValues {
+    std::int32_t number = 0;
+    char kind = ' ';
+    std::int32_t fileNumber = 0;
+    services::FixedString header{kSetHeaderLength};
+};
+
 // Parses the text after "xset" into set NUMST+1 of TABLES.run (the caller
 // has checked that it fits): stnm, szub, elad, stelst, stlb and sttp, the
 // names of listed elements written to the element scratch file (units1
 // EL2UN) from TPSTEL+1 on. VALUES receives the SET action values. Free of
 // errors, the statement raises NUMST by one, SETNUMBER is the new set's
 // number, and a listed set's names count into TPSTEL. ENDOFTEXT is set
-// when the text ended too early.
+// when the text ended too early. A set expression ("s = a UNION b") also
+// enters the subset declarations it implies, each with an "ss" action, and
+// hands back the last in IMPLIED.
 void zmsst(bool& endOfText, ExtraTables& tables, int& setNumber, SetActionValues& values,
-           const StatementContext& statement, services::CharField errtxt);
+           ImpliedSubsetValues& implied, const StatementContext& statement, services::CharField errtxt);
 
 }  // namespace extra

@@ -26,7 +26,7 @@ protected:
         services::incpar(tables::rvinc5.NUMST + 1, tables::rvinc5.MMNST, "MMNST", err);
         ASSERT_EQ(err.trimmed(), "");
         extra::ExtraTables t = tables();
-        extra::zmsst(endOfText, t, setNumber, values, c, err);
+        extra::zmsst(endOfText, t, setNumber, values, implied, c, err);
     }
     // The names at element positions FIRST to FIRST+COUNT-1.
     std::vector<std::string> names(int first, int count) {
@@ -43,6 +43,7 @@ protected:
     bool endOfText = false;
     int setNumber = 0;
     extra::SetActionValues values;
+    extra::ImpliedSubsetValues implied;
 };
 
 // Statements in order: entered with their size, status and elements, or
