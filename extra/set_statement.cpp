@@ -1066,7 +1066,9 @@ private:
         }
         if (!zmsdl.STMTOK) return;
         const tables::ModelTables& m = t_.model;
-        for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN}) {
+        // A ranked set's coefficient must be in memory as well.
+        const std::int32_t rankedBy = v_.ISCN == -210 ? v_.IEIN : 0;
+        for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN, rankedBy}) {
             if (number <= 0 || !static_cast<bool>(m.csow(number))) continue;
             zmsme2(c_, zmsdi.RDCPOS, err_);
             if (failedWithTrace(err_, kSetStatementTrace)) return;

@@ -245,4 +245,117 @@ TEST_F(SetStatement, IntertemporalAndReadElements) {
     }
 }
 
+// Set expressions over sets of the test's own: the new set's size, status
+// and elements, its codes, and the subset declarations implied.
+class SetExpression : public SetStatement {
+protected:
+    void SetUp() override {
+        SetStatement::SetUp();
+        a3 = addSet("A3", 'n', 'f', {"x", "y", "z"});
+        b1 = addSet("B1", 'n', 'f', {"y"});
+        xy = addSet("XY", 'n', 'f', {"x", "y"});
+        yz = addSet("YZ", 'n', 'f', {"Y", "z"});
+        yx = addSet("YX", 'n', 'f', {"Y", "X"});
+        big = addSet("BIG", 'n', 'u');
+        tables::rvinc5.szub(big) = 999999999;
+        u3 = addSet("U3", 'n', 'u');
+        tables::rvinc5.szub(u3) = 3;
+        tables::RunTables& r = tables::rvinc5;
+        ++r.NUMSS;
+        r.ssltsn(r.NUMSS) = b1;
+        r.ssbgsn(r.NUMSS) = a3;
+    }
+    int a3 = 0, b1 = 0, xy = 0, yz = 0, yx = 0, big = 0, u3 = 0;
+};
+
+TEST_F(SetExpression, FormsInOrder) {
+    struct Case {
+        std::string statement;
+        bool entered;
+        std::vector<std::string> explanation{};
+        char status = 'u';
+        int size = 0;
+        std::vector<std::string> elements{};
+        int code = -1;
+        // Implied declarations (small, big) by set name; "S" the new set.
+        std::vector<std::pair<std::string, std::string>> declarations{};
+        char kind = ' ';
+        std::string error{};
+    };
+    const std::vector<Case> cases{
+        {"xset c1 = a3 ;", true, {}, 'f', 3, {"x", "y", "z"}, -130, {{"A3", "S"}, {"S", "A3"}}, 'e'},
+        {"xset c2 = a3 - b1 ;", true, {}, 'f', 2, {"x", "z"}, -100, {{"S", "A3"}}, 'e'},
+        {"xset c3 = xy union yz ;", true, {}, 'f', 3, {"x", "y", "z"}, -110, {{"XY", "S"}, {"YZ", "S"}}, 'e'},
+        {"xset c4 = xy intersect yz ;", true, {}, 'f', 1, {"Y"}, -120, {{"S", "XY"}, {"S", "YZ"}}, 'e'},
+        {"xset c5 = xy x b1 ;", true, {}, 'f', 2, {}, -140},
+        {"xset c6 = big x u3 ;", false, {}, 'u', 0, {}, -1, {}, ' ', "E-Insufficient memory"},
+        {"xset c7 = u3 x u3 ;", true, {}, 'u', 9, {}, -140},
+        {"xset c8 = big union big ;", false,
+         {" Sets in set union/intersect/prod/complement/ranked", "    statements must have element names.",
+          R"(   But the earlier set "BIG" has unknown elements.)",
+          " Sets in set union/intersect statements must have element names.",
+          "   But this set 'BIG' has unknown elements."}},
+        // Refused.
+        {"xset d1 = xy + yz ;", false,
+         {R"( Union is not disjoint since element "Y")", "   is in both of the sets whose union is being formed."}},
+        {"xset d2 = xy + yx ;", false,
+         {R"( Union is not disjoint since element "Y")", "   is in both of the sets whose union is being formed.",
+          R"( Union is not disjoint since element "X")", "   is in both of the sets whose union is being formed."}},
+        {"xset d3 = a3 - xy ;", false, {" Set 'XY' is not a subset of set 'A3'."}},
+        {"xset d4 = u3 ;", false,
+         {" Sets in set equality statements must have element names.", "   But this set 'U3' has unknown elements."}},
+        {"xset d5 = (all, i, a3 : x) ;", false,
+         {R"( At present, sets defined by a condition are not)",
+          R"(  allowed in "extra" statements (that is, those on a Command file).)"}},
+        {"xset d6 = a3 ranked down by nosuch ;", false, {" Unknown coefficient or variable."}},
+        {"xset d7 = a3 ranked up by map ;", false,
+         {R"( This Coefficient "MAP" is not a REAL Coefficient so is not allowed here.)"}},
+        {"xset d8 = a3 ranked up by val ;", false,
+         {" Only Coefficients with one argument are allowed here, but", "  this Coefficient has 2 arguments."}},
+        {"xset d9 = a3 y b1 ;", false, {"Expecting '-',UNION,INTERSECT,'+' in set complement/union/intersect."}},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.statement + "\n";
+    ASSERT_EQ(load(text), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST, subsets = r.NUMSS, actions = r.NUMIG;
+        const int tpstel = program::zgtpei.TPSTEL;
+        parse(static_cast<int>(i) + 1);
+        EXPECT_EQ(err.trimmed(), c.error);
+        err.assign("");
+        const int n = before + 1;
+        EXPECT_EQ(r.NUMST, c.entered ? n : before);
+        EXPECT_EQ(infLines(), c.explanation);
+        if (!c.entered) {
+            EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
+            EXPECT_EQ(r.NUMSS, subsets);
+            continue;
+        }
+        EXPECT_EQ(r.stelst(n)[0], c.status);
+        EXPECT_EQ(r.szub(n), c.size);
+        EXPECT_EQ(values.ISCN, c.code);
+        EXPECT_EQ(values.IECN, c.code);
+        if (!c.elements.empty()) {
+            EXPECT_EQ(r.elad(n), tpstel + 1);
+            EXPECT_EQ(names(tpstel + 1, c.size), c.elements);
+        }
+        ASSERT_EQ(r.NUMSS, subsets + static_cast<int>(c.declarations.size()));
+        EXPECT_EQ(r.NUMIG, actions + static_cast<int>(c.declarations.size()));
+        for (std::size_t k = 0; k < c.declarations.size(); ++k) {
+            const int d = subsets + static_cast<int>(k) + 1;
+            const auto number = [&](const std::string& name) { return name == "S" ? n : SmallModelTest::setNumber(name); };
+            EXPECT_EQ(r.ssltsn(d), number(c.declarations[k].first));
+            EXPECT_EQ(r.ssbgsn(d), number(c.declarations[k].second));
+            EXPECT_EQ(r.igtp(d - subsets + actions).trimmed(), "ss");
+        }
+        if (!c.declarations.empty()) {
+            EXPECT_EQ(implied.number, r.NUMSS);
+            EXPECT_EQ(implied.kind, c.kind);
+        }
+    }
+}
+
 }  // namespace
