@@ -845,6 +845,11 @@ private:
             }
         }
         if (!ok) return false;
+        // The ranking coefficient must be in memory, like a size
+        // coefficient; checked before the implied declarations are made.
+        if (zmsdl.STMTOK && found && kind != 'v' && static_cast<bool>(m.csow(number)) &&
+            !notInMemory(m.csnam(number).trimmed()))
+            return false;
         v_.ISCN = v_.IECN = -210;
         v_.start = a_;
         v_.IEIN = rankedBy;
@@ -855,6 +860,13 @@ private:
         run_.stelst(n_).assign("R");
         implied_.kind = 'e';
         return implySubset(a_, n_) && implySubset(n_, a_);
+    }
+
+    // The semantic error for coefficient NAME, whose values are not in
+    // memory.
+    bool notInMemory(std::string_view name) {
+        return semanticWithTexts(R"( Coefficient '%t' cannot be used %s\n  an "extra" set since it is not in memory.)",
+                                 name, "in the definition of");
     }
 
     // Enters the subset declaration SMALL in BIG with its "ss" action.
@@ -1066,17 +1078,9 @@ private:
         }
         if (!zmsdl.STMTOK) return;
         const tables::ModelTables& m = t_.model;
-        // A ranked set's coefficient must be in memory as well.
-        const std::int32_t rankedBy = v_.ISCN == -210 ? v_.IEIN : 0;
-        for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN, rankedBy}) {
+        for (const std::int32_t number : {v_.SZCN, v_.ISCN, v_.IECN}) {
             if (number <= 0 || !static_cast<bool>(m.csow(number))) continue;
-            zmsme2(c_, zmsdi.RDCPOS, err_);
-            if (failedWithTrace(err_, kSetStatementTrace)) return;
-            services::qvtog('b', units1.INFUN,
-                            R"( Coefficient '%t' cannot be used %s\n  an "extra" set since it is not in memory.)",
-                            R"(\x)", R"(\x)", m.csnam(number).trimmed(), "in the definition of", " ", 0, 0, 0.0f,
-                            0.0f, err_);
-            if (failedWithTrace(err_, kSetStatementTrace)) return;
+            if (!notInMemory(m.csnam(number).trimmed())) return;
         }
         if (!zmsdl.STMTOK) return;
         ++run_.NUMST;

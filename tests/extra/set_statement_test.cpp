@@ -358,4 +358,40 @@ TEST_F(SetExpression, FormsInOrder) {
     }
 }
 
+// A set ranked by a real coefficient of one argument over its set: the
+// codes, the direction and the two declarations; refused while the
+// coefficient's values are not in memory.
+TEST_F(SetExpression, RankedByACoefficient) {
+    tables::ModelTables& m = tables::rvinc1;
+    int val = 0;
+    for (int k = 1; k <= m.NUMCS; ++k)
+        if (m.csnam(k).trimmed() == "VAL") val = k;
+    ASSERT_NE(val, 0);
+    m.csnind(val) = 1;
+    m.csstn(m.csstnp(val)) = a3;
+    m.csow(val) = false;
+    ASSERT_EQ(load("xset r1 = a3 ranked down by val ;\nxset r2 = a3 ranked up by val ;\n"), "");
+    tables::RunTables& r = tables::rvinc5;
+    const int subsets = r.NUMSS;
+    parse(1);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(setNumber, r.NUMST);
+    EXPECT_EQ(r.stelst(setNumber)[0], 'R');
+    EXPECT_EQ(r.szub(setNumber), 3);
+    EXPECT_EQ(values.ISCN, -210);
+    EXPECT_EQ(values.start, a3);
+    EXPECT_EQ(values.IEIN, val);
+    EXPECT_EQ(values.ISTEM.trimmed(), "d");
+    EXPECT_EQ(values.SZST, '?');
+    EXPECT_EQ(r.NUMSS, subsets + 2);
+    m.csow(val) = true;
+    const int sets = r.NUMST;
+    parse(2);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(infLines(), (std::vector<std::string>{" Coefficient 'VAL' cannot be used in the definition of",
+                                                     R"(  an "extra" set since it is not in memory.)"}));
+    EXPECT_EQ(r.NUMST, sets);
+    EXPECT_EQ(r.NUMSS, subsets + 2);
+}
+
 }  // namespace
