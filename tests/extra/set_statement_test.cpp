@@ -313,6 +313,16 @@ TEST_F(SetExpression, FormsInOrder) {
         {"xset d8 = a3 ranked up by val ;", false,
          {" Only Coefficients with one argument are allowed here, but", "  this Coefficient has 2 arguments."}},
         {"xset d9 = a3 y b1 ;", false, {"Expecting '-',UNION,INTERSECT,'+' in set complement/union/intersect."}},
+        {"xset e1 = allt ;", false,
+         {" Intertemporal sets are only allowed in SET statements", R"(  of the form "set1 = set2 ;" when an explicit qualifier)",
+          R"q(   "(INTERTEMPORAL)" or "(NON_INTETEMPORAL)" is included.)q"}},
+        {"xset (intertemporal) e2 = allt ;", false,
+         {R"( Set statments of the form "SET (INTERTEMPORAL) set1 = set2 ;")",
+          "   where set2 is an intertemporal set are not allowed."}},
+        {"xset (non_intertemporal) e3 = allt ;", true, {}, 'f', 4, {"t0", "t1", "t2", "t3"}, -130},
+        {"xset (intertemporal) e4 = xy union yz ;", false,
+         {R"q( The set qualifier "(INTERTEMPORAL)" is not allowed in SET)q",
+          "   union/interesct/prod/complement/ranked statements."}},
     };
     std::string text;
     for (const Case& c : cases) text += c.statement + "\n";
@@ -356,6 +366,26 @@ TEST_F(SetExpression, FormsInOrder) {
             EXPECT_EQ(implied.kind, c.kind);
         }
     }
+}
+
+// A size coefficient whose values are not in memory cannot size a set.
+TEST_F(SetStatement, ASizeCoefficientNotInMemoryIsRefused) {
+    tables::ModelTables& m = tables::rvinc1;
+    int map = 0;
+    for (int k = 1; k <= m.NUMCS; ++k)
+        if (m.csnam(k).trimmed() == "MAP") map = k;
+    ASSERT_NE(map, 0);
+    m.csnind(map) = 0;
+    m.csow(map) = true;
+    ASSERT_EQ(load("xset s size map ;\n"), "");
+    const int before = tables::rvinc5.NUMST;
+    parse(1);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(values.SZST, 'c');
+    EXPECT_EQ(values.SZCN, map);
+    EXPECT_EQ(infLines(), (std::vector<std::string>{" Coefficient 'MAP' cannot be used in the definition of",
+                                                     R"(  an "extra" set since it is not in memory.)"}));
+    EXPECT_EQ(tables::rvinc5.NUMST, before);
 }
 
 // A set ranked by a real coefficient of one argument over its set: the
