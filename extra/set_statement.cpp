@@ -423,6 +423,13 @@ private:
                             m.csnam(number).trimmed());
         (firstBound_ ? v_.start : v_.IEIN) = 0;
         (firstBound_ ? v_.ISCN : v_.IECN) = number;
+        return sizeCoefficientChecked(number);
+    }
+
+    // The checks of coefficient NUMBER as a set size (or a bound of an
+    // intertemporal range); only the first failing one is reported.
+    bool sizeCoefficientChecked(int number) {
+        const tables::ModelTables& m = t_.model;
         if (m.cstp(number)[0] != 'i') return semantic(" This is not an integer coefficient.");
         if (m.csnind(number) != 0) return semantic(" Set size coefficients must have no arguments.");
         if (m.csdif(number) != 0 && zmsdc2.BracketPostsim != 'y')
@@ -937,11 +944,7 @@ private:
             }
         if (number == 0) return semantic(" Unknown coefficient.");
         v_.SZCN = number;
-        if (m.cstp(number)[0] != 'i') return semantic(" This is not an integer coefficient.");
-        if (m.csnind(number) != 0) return semantic(" Set size coefficients must have no arguments.");
-        if (m.csdif(number) != 0 && zmsdc2.BracketPostsim != 'y')
-            return semantic(" Set size coefficients must be parameters.");
-        return true;
+        return sizeCoefficientChecked(number);
     }
 
     // State 4: one element of the list, or the ")" of an empty list.
