@@ -1,12 +1,17 @@
 // The SET statement:
 //
-//   xset set-name [ #information# ] definition ;
+//   xset [ ( INTERTEMPORAL | NON_INTERTEMPORAL ) ] set-name [ #information# ]
+//        definition ;
 //
 // where the definition is SIZE n, MAXIMUM SIZE n [ SIZE coefficient ],
-// SIZE coefficient, or a list of elements "( a, b, c1 - c10 )". The states:
-// 1 before the set name, 2 after it, 3 after SIZE, 4 in the element list
-// before an element, 5 after an element, 7 after the size, 8 at the size
-// coefficient, 20 before the ";".
+// SIZE coefficient, a list of elements "( a, b, c1 - c10 )", an
+// intertemporal range "( p[0] - p[NT-1] )", READ ELEMENTS with a file
+// clause, or "=" and a set expression (a copy, a - b, a UNION b, a + b,
+// a INTERSECT b, a x b, a RANKED UP|DOWN BY c). The states: 1 before the
+// set name (22 and 23 inside the qualifier), 2 after it, 3 after SIZE,
+// 4 and 5 in the element list, 7 after the size, 8 at the size
+// coefficient, 12 and 13 in READ ELEMENTS, 31 to 35 in an intertemporal
+// range, 41 to 46 in a set expression, 20 before the ";".
 #include "extra/set_statement.h"
 
 #include <cassert>
