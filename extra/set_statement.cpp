@@ -423,9 +423,7 @@ private:
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
         if (!found) return semantic(" Unknown coefficient.");
         if (kind == 'v') return semantic(" Variables are not expected here.");
-        if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n')
-            return semantic(R"( This coefficient "%t" is a Postsim one, so is  only allowed in Postsim statements.)",
-                            m.csnam(number).trimmed());
+        if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n') return postsimCoefficient(m.csnam(number).trimmed());
         (firstBound_ ? v_.start : v_.IEIN) = 0;
         (firstBound_ ? v_.ISCN : v_.IECN) = number;
         return sizeCoefficientChecked(number);
@@ -577,10 +575,23 @@ private:
     // A semantic error explained by FMT with up to three texts.
     bool semanticWithTexts(std::string_view fmt, std::string_view t1, std::string_view t2 = " ",
                            std::string_view t3 = " ", int number = 0) {
+        return semanticInPieces(fmt, R"(\x)", t1, t2, t3, number);
+    }
+    // A semantic error explained by the pieces FMT1 and FMT2 with up to
+    // three texts: a line too long for the output breaks between the
+    // pieces, not inside a quoted name.
+    bool semanticInPieces(std::string_view fmt1, std::string_view fmt2, std::string_view t1,
+                          std::string_view t2 = " ", std::string_view t3 = " ", int number = 0) {
         zmsme2(c_, zmsdi.RDCPOS, err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        services::qvtog('b', units1.INFUN, fmt, R"(\x)", R"(\x)", t1, t2, t3, number, 0, 0.0f, 0.0f, err_);
+        services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", t1, t2, t3, number, 0, 0.0f, 0.0f, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
+    }
+    // The semantic error for coefficient NAME, a Postsim one, outside
+    // Postsim statements.
+    bool postsimCoefficient(std::string_view name) {
+        return semanticInPieces(R"( This coefficient "%t" is a Postsim one, so is)",
+                                "  only allowed in Postsim statements.", name);
     }
 
     // State 43: the checks of the second operand, then the codes.
@@ -830,7 +841,7 @@ private:
             rankedBy = -number;
             const std::string name(services::trimRight(m.vcnam(number).view()));
             if (zmsdc2.CurrentPostsim == 'n') {
-                ok = semanticWithTexts(R"( This variable "%t" is only allowed in Postsim statements.)", name);
+                ok = semanticInPieces(R"( This variable "%t" is)", " only allowed in Postsim statements.", name);
             } else if (m.vcnind(number) != 1) {
                 ok = semanticWithTexts(" Only variables with one argument are allowed here, but"
                                        R"(\n  this variable has %i arguments.)",
@@ -843,10 +854,9 @@ private:
             rankedBy = number;
             const std::string name(m.csnam(number).trimmed());
             if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n') {
-                ok = semanticWithTexts(R"( This coefficient "%t" is a Postsim one, so is  only allowed in Postsim statements.)",
-                                       name);
+                ok = postsimCoefficient(name);
             } else if (m.cstp(number)[0] != 'r') {
-                ok = semanticWithTexts(R"( This Coefficient "%t" is not a REAL Coefficient so is not allowed here.)", name);
+                ok = semanticInPieces(R"( This Coefficient "%t" is not a REAL Coefficient)", " so is not allowed here.", name);
             } else if (m.csnind(number) != 1) {
                 ok = semanticWithTexts(" Only Coefficients with one argument are allowed here, but"
                                        R"(\n  this Coefficient has %i arguments.)",
@@ -897,11 +907,12 @@ private:
         return true;
     }
 
-    // A semantic error at the "-" of the range being expanded.
-    bool rangeError(std::string_view fmt) {
+    // A semantic error at the "-" of the range being expanded, explained
+    // by the pieces FMT1 and FMT2.
+    bool rangeError(std::string_view fmt1, std::string_view fmt2 = R"(\x)") {
         zmsme2(c_, rangePosition_, err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        explainToBoth(fmt, R"(\x)", " ", 0, err_);
+        explainToBoth(fmt1, fmt2, " ", 0, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
     }
 
@@ -1011,7 +1022,7 @@ private:
         if (stem == 0) return rangeError(" Element names before and after this have no common stem.");
         while (stem > 0 && setIsDigit(first[stem - 1])) --stem;
         if (stem >= first.size() || stem >= last.size())
-            return rangeError(" Expected at least one digit after common stem in names before and after this.");
+            return rangeError(" Expected at least one digit after common stem in names", " before and after this.");
         const std::string_view a = first.substr(stem), b = last.substr(stem);
         for (std::string_view digits : {a, b})
             for (char ch : digits)

@@ -40,6 +40,44 @@ protected:
         return out;
     }
 
+    // What a test makes of a coefficient: its value type, its number of
+    // arguments (the first over the set ARGUMENT), whether it is not a
+    // parameter, whether its values are not in memory, its Postsim letter.
+    struct CoefficientKind {
+        char type = 'i';
+        int arguments = 0;
+        int argument = 0;
+        int notParameter = 0;
+        bool notInMemory = false;
+        char postsim = 'n';
+    };
+    // Coefficient NAME made of kind K; answers its number.
+    static int coefficientOfKind(const std::string& name, const CoefficientKind& k) {
+        tables::ModelTables& m = tables::rvinc1;
+        int number = 0;
+        for (int i = 1; i <= m.NUMCS; ++i)
+            if (m.csnam(i).trimmed() == name) number = i;
+        EXPECT_NE(number, 0) << name;
+        if (number == 0) return 0;
+        m.cstp(number).assign(std::string(1, k.type));
+        m.csnind(number) = k.arguments;
+        if (k.arguments > 0) m.csstn(m.csstnp(number)) = k.argument;
+        m.csdif(number) = k.notParameter;
+        m.csow(number) = k.notInMemory;
+        m.cspostsim(number).assign(std::string(1, k.postsim));
+        return number;
+    }
+    // The tables' one variable, V: ARGUMENTS arguments, the first over SET.
+    static void variableV(int arguments, int set) {
+        tables::ModelTables& m = tables::rvinc1;
+        ASSERT_GE(m.MMNVC, 1);
+        m.NUMVC = 1;
+        m.vcnam(1).assign("V");
+        m.vcnind(1) = arguments;
+        m.vcstnp(1) = 1;
+        m.vcstn(1) = set;
+    }
+
     bool endOfText = false;
     int setNumber = 0;
     extra::SetActionValues values;
@@ -106,9 +144,7 @@ TEST_F(SetStatement, DefinitionsInOrder) {
          {" IF is reserved as an operator. It cannot be used as a SET name.", " (See section 4.2.1 of QVD-2.)"},
          1},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);
@@ -225,9 +261,7 @@ TEST_F(SetStatement, IntertemporalAndReadElements) {
         {"xset (intertemporal) u (p[1] - p[2] - p[3]) ;", false,
          {"Expecting ')' as part of intertemporal element specification."}, 'i'},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);
@@ -257,6 +291,144 @@ TEST_F(SetStatement, IntertemporalAndReadElements) {
     }
 }
 
+// Coefficients in the brackets of an intertemporal range, each statement
+// with coefficient NT (the model's MAP, renamed) of the case's kind and the
+// parser's two Postsim states: the bound values, the size status and size
+// worked out at the ")", and the checks of the coefficient (only the first
+// failing one reported; its values must be in memory).
+TEST_F(SetStatement, IntertemporalBoundsByCoefficient) {
+    using Kind = CoefficientKind;
+    struct Case {
+        std::string statement;
+        Kind nt{};
+        char currentPostsim = 'n';
+        char bracketPostsim = 'n';
+        std::vector<std::string> explanation{};
+        char sizeStatus = 'u';
+        int size = 0;
+        // The bound values; NT_ stands for NT's number.
+        int iscn = -1, iecn = -1, start = 0, iein = 0;
+    };
+    constexpr int NT_ = -1000;
+    const Kind scalar{};
+    const std::string notInteger = " This is not an integer coefficient.";
+    const std::vector<Case> cases{
+        {"xset (intertemporal) t1 (p[0] - p[NT]) ;", scalar, 'n', 'n', {}, 'i', 0, 0, NT_, 0, 0},
+        {"xset (intertemporal) t2 maximum size 20 (p[0] - p[NT]) ;", scalar, 'n', 'n', {}, 'i', 20, 0, NT_, 0, 0},
+        // One bound: the end is the start.
+        {"xset (intertemporal) t3 (p[NT-1]) ;", scalar, 'n', 'n', {}, 'f', 1, NT_, NT_, -1, -1},
+        // One coefficient at both ends: a fixed number of elements.
+        {"xset (intertemporal) t4 (p[NT-3] - p[nt+2]) ;", scalar, 'n', 'n', {}, 'f', 6, NT_, NT_, -3, 2},
+        // Not a parameter, inside an xpostsim bracket.
+        {"xset (intertemporal) t5 (p[-2] - p[NT]) ;", {'i', 0, 0, 1}, 'n', 'y', {}, 'i', 0, 0, NT_, -2, 0},
+        // A Postsim coefficient in a Postsim statement.
+        {"xset (intertemporal) t6 (p[0] - p[NT]) ;", {'i', 0, 0, 0, false, 'y'}, 'y', 'n', {}, 'i', 0, 0, NT_, 0, 0},
+        // Refused.
+        {"xset (intertemporal) u size 11 (p[0] - p[NT]) ;", scalar, 'n', 'n',
+         {" Set size fixed but not a fixed number of elements.", "  [ Use 'MAXIMUM SIZE', not 'SIZE'. ]"}, 'f', 11, 0,
+         NT_, 0, 0},
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'r'}, 'n', 'n', {notInteger}, 'i', 0, 0, NT_, 0, 0},
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'r', 1, 1, 1}, 'n', 'n', {notInteger}, 'i', 0, 0, NT_, 0, 0},
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'i', 1, 1, 1}, 'n', 'n',
+         {" Set size coefficients must have no arguments."}, 'i', 0, 0, NT_, 0, 0},
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'i', 0, 0, 1}, 'n', 'n',
+         {" Set size coefficients must be parameters."}, 'i', 0, 0, NT_, 0, 0},
+        // A Postsim coefficient outside Postsim statements is not stored.
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'i', 0, 0, 0, false, 'y'}, 'n', 'n',
+         {R"( This coefficient "NT" is a Postsim one, so is)", "  only allowed in Postsim statements."}, 'i', 0, 0, -1,
+         0, 0},
+        {"xset (intertemporal) u (p[0] - p[NT]) ;", {'i', 0, 0, 0, true}, 'n', 'n',
+         {" Coefficient 'NT' cannot be used in the definition of", R"(  an "extra" set since it is not in memory.)"},
+         'i', 0, 0, NT_, 0, 0},
+        {"xset (intertemporal) u (p[0] - p[nosuch]) ;", scalar, 'n', 'n', {" Unknown coefficient."}, 'i', 0, 0, -1, 0,
+         0},
+        {"xset (intertemporal) u (p[0] - p[v]) ;", scalar, 'y', 'y', {" Variables are not expected here."}, 'i', 0, 0,
+         -1, 0, 0},
+    };
+    tables::rvinc1.csnam(coefficientOfKind("MAP", scalar)).assign("NT");
+    variableV(0, 0);
+    ASSERT_EQ(load(commandFileOf(cases)), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement + " (case " + std::to_string(i + 1) + ")");
+        const int nt = coefficientOfKind("NT", c.nt);
+        const auto number = [nt](int value) { return value == NT_ ? nt : value; };
+        extra::zmsdc2.CurrentPostsim = c.currentPostsim;
+        extra::zmsdc2.BracketPostsim = c.bracketPostsim;
+        const tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST;
+        const int tpstel = program::zgtpei.TPSTEL;
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "");
+        const int n = before + 1;
+        const bool entered = c.explanation.empty();
+        EXPECT_EQ(infLines(), c.explanation);
+        EXPECT_EQ(r.NUMST, entered ? n : before);
+        EXPECT_EQ(setNumber, entered ? n : 0);
+        EXPECT_EQ(values.SZST, c.sizeStatus);
+        EXPECT_EQ(r.szub(n), c.size);
+        EXPECT_EQ(values.ISCN, number(c.iscn));
+        EXPECT_EQ(values.IECN, number(c.iecn));
+        EXPECT_EQ(values.start, c.start);
+        EXPECT_EQ(values.IEIN, c.iein);
+        EXPECT_EQ(values.SZCN, 0);
+        if (entered) {
+            EXPECT_EQ(r.sttp(n)[0], 'i');
+            EXPECT_EQ(r.stelst(n)[0], 'i');
+            EXPECT_EQ(values.ISTEM.trimmed(), "p");
+            EXPECT_EQ(r.elad(n), 0);
+        }
+        EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
+    }
+}
+
+// A statement whose text ends before its ";" (stored directly): the
+// end-of-text flag with the state's message after the report, or, in the
+// states without a message (after READ and before BY), the internal error.
+TEST_F(SetStatement, TheTextEndsTooEarly) {
+    struct Case {
+        std::string statement;
+        std::string message;
+        std::string error{};
+    };
+    const std::vector<Case> cases{
+        {"xset", "Expecting set name or '('."},
+        {"xset (intertemporal)", "Expecting set name."},
+        {"xset s", "Looking for information, 'MAXIMUM', 'SIZE' or '('."},
+        {"xset s size 3", "Expecting ';' or 'READ ELEMENTS FROM ...'."},
+        {"xset s maximum size 3 size", "Expecting integer coefficient name."},
+        {"xset s (a, b", "Expecting ',' or '-' or ')' as part of list of fixed set elements."},
+        {"xset s (a, b)", "Expecting ';'."},
+        {"xset (intertemporal) t (", R"m(Expecting a set element name [or ")" if defining empty set].)m"},
+        {"xset (intertemporal) t (p[0] -", "Expecting intertemporal element stem."},
+        {"xset (intertemporal) t (p[NT", "Expecting '+', '-' or ']' as part of intertemporal element."},
+        {"xset s = com union", "Expecting second set name as part of set complement statement."},
+        {"xset s = com ranked", R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)"},
+        {"xset s read", "", "E-Unexpected message state"},
+        {"xset s read elements", "", "E-Unexpected message state"},
+        {"xset s = com ranked up", "", "E-Unexpected message state"},
+    };
+    tables::rvinc1.csnam(coefficientOfKind("MAP", {})).assign("NT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        storeDirectly({c.statement});
+        const int before = tables::rvinc5.NUMST;
+        parse(1);
+        EXPECT_TRUE(endOfText);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_EQ(tables::rvinc5.NUMST, before);
+        EXPECT_EQ(setNumber, 0);
+        if (c.error.empty()) {
+            EXPECT_EQ(reportsAmong(terminalLines()), 1);
+            EXPECT_EQ(infLines(), std::vector<std::string>{c.message});
+        } else {
+            EXPECT_TRUE(internalErrorOnBoth(terminalLines(), "ZMSST", c.error));
+        }
+        err.assign("");
+        extra::zmsdl.STMTOK = extra::pflgl.ALLOK = true;
+    }
+}
+
 // Set expressions over sets of the test's own: the new set's size, status
 // and elements, its codes, and the subset declarations implied.
 class SetExpression : public SetStatement {
@@ -272,12 +444,27 @@ protected:
         tables::rvinc5.szub(big) = 999999999;
         u3 = addSet("U3", 'n', 'u');
         tables::rvinc5.szub(u3) = 3;
+        // Two sets whose product names a_b_c twice (from a_b and c, and
+        // from a and b_c).
+        sab = addSet("SAB", 'n', 'f', {"a_b", "a"});
+        tbc = addSet("TBC", 'n', 'f', {"c", "b_c"});
+        // Sets whose elements are read during the run.
+        r4 = addSet("RD4", 'n', 'r');
+        tables::rvinc5.szub(r4) = 4;
+        r2 = addSet("RD2", 'n', 'r');
+        tables::rvinc5.szub(r2) = 2;
+        declare(b1, a3);
+        declare(r2, r4);
+        declare(u3, r4);
+    }
+    // The subset declaration SMALL in BIG.
+    static void declare(int small, int big) {
         tables::RunTables& r = tables::rvinc5;
         ++r.NUMSS;
-        r.ssltsn(r.NUMSS) = b1;
-        r.ssbgsn(r.NUMSS) = a3;
+        r.ssltsn(r.NUMSS) = small;
+        r.ssbgsn(r.NUMSS) = big;
     }
-    int a3 = 0, b1 = 0, xy = 0, yz = 0, yx = 0, big = 0, u3 = 0;
+    int a3 = 0, b1 = 0, xy = 0, yz = 0, yx = 0, big = 0, u3 = 0, sab = 0, tbc = 0, r4 = 0, r2 = 0;
 };
 
 TEST_F(SetExpression, FormsInOrder) {
@@ -335,10 +522,12 @@ TEST_F(SetExpression, FormsInOrder) {
         {"xset (intertemporal) e4 = xy union yz ;", false,
          {R"q( The set qualifier "(INTERTEMPORAL)" is not allowed in SET)q",
           "   union/interesct/prod/complement/ranked statements."}},
+        {"xset e5 = sab x tbc ;", false,
+         {" Unable to allocate names for elements of Set product.",
+          R"( [Problem occurs with element "a" (number 2) of first)",
+          R"(   set, and element "b_c" (number 2) of second set.])"}},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);
@@ -376,6 +565,135 @@ TEST_F(SetExpression, FormsInOrder) {
         if (!c.declarations.empty()) {
             EXPECT_EQ(implied.number, r.NUMSS);
             EXPECT_EQ(implied.kind, c.kind);
+        }
+    }
+}
+
+// Forms over sets whose elements are not listed: each leaves the letter
+// of the form the run carries out ("u" when the run cannot place the set),
+// with the size it can tell now; sizes that add up past the largest
+// element count are refused before anything is entered.
+TEST_F(SetExpression, FormsOverUnlistedElements) {
+    struct Case {
+        std::string statement;
+        char status = 'u';
+        std::int64_t size = 0;
+        char sizeStatus = 'u';
+        int declarations = 0;
+        char kind = ' ';
+        std::string error{};
+    };
+    const std::string read = R"( read elements from file infile header "ABCD" ;)";
+    const std::vector<Case> cases{
+        {"xset f1 = rd4 ;", '=', 4, '?', 2, 'e'},
+        {"xset f2 = rd4 - rd2 ;", 'C', 4, 'C', 1, 'e'},
+        {"xset f3 = rd4 - u3 ;", 'u', 4, 'C', 1, 'C'},
+        {"xset f4 = rd4 union rd2 ;", 'U', 6, 'U', 2, 'e'},
+        {"xset f5 = rd4 + xy ;", 'U', 6, 'U', 2, 'e'},
+        {"xset f6 = rd4 intersect xy ;", 'I', 2, 'I', 2, 'e'},
+        {"xset f7 = xy x rd4 ;", 'p', 8, 'p'},
+        {"xset f8 = xy x u3 ;", 'u', 6, 'p'},
+        // Unions of sets read during the run, each of 999999999 elements.
+        {"xset w1 size 999999999" + read, 'r', 999999999, 'f'},
+        {"xset w2 maximum size 999999999" + read, 'r', 999999999, 'e'},
+        {"xset w12 = w1 union w2 ;", 'U', 1999999998, 'U', 2, 'e'},
+        {"xset w3 size 999999999" + read, 'r', 999999999, 'f'},
+        {"xset w123 = w12 union w3 ;", 'u', 0, 'u', 0, ' ', "E-Insufficient memory"},
+        {"xset w4 = w3 + w12 ;", 'u', 0, 'u', 0, ' ', "E-Insufficient memory"},
+    };
+    ASSERT_EQ(load(commandFileOf(cases)), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST, subsets = r.NUMSS;
+        const int tpstel = program::zgtpei.TPSTEL;
+        parse(static_cast<int>(i) + 1);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_EQ(infLines(), std::vector<std::string>{});
+        EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
+        EXPECT_EQ(r.NUMSS, subsets + c.declarations);
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.NUMST, before);
+            EXPECT_EQ(setNumber, 0);
+            err.assign("");
+            continue;
+        }
+        const int n = before + 1;
+        EXPECT_EQ(r.NUMST, n);
+        EXPECT_EQ(r.stelst(n)[0], c.status);
+        EXPECT_EQ(r.szub(n), c.size);
+        EXPECT_EQ(r.sttp(n)[0], 'n');
+        EXPECT_EQ(r.elad(n), 0);
+        EXPECT_EQ(values.SZST, c.sizeStatus);
+        if (c.declarations > 0) {
+            EXPECT_EQ(implied.number, r.NUMSS);
+            EXPECT_EQ(implied.kind, c.kind);
+        }
+    }
+}
+
+// Sets ranked by a variable or by a Postsim coefficient (the model's VAL,
+// renamed VALUE_BY_COM, of one argument): allowed only in Postsim
+// statements, the variable with one argument, each over the ranked set.
+// IEIN is the coefficient's number, or minus the variable's, refused or
+// not. A message too long for a line breaks between its pieces.
+TEST_F(SetExpression, RankedByAVariableOrAPostsimCoefficient) {
+    struct Case {
+        std::string statement;
+        char currentPostsim;
+        char coefficientPostsim = 'n';
+        int variableArguments = 1;
+        // The set over which the coefficient and V range.
+        std::string over = "A3";
+        std::vector<std::string> explanation{};
+        char coefficientType = 'r';
+    };
+    const std::vector<Case> cases{
+        {"xset r1 = a3 ranked up by v ;", 'y'},
+        {"xset r2 = a3 ranked down by value_by_com ;", 'y', 'y'},
+        // Refused.
+        {"xset u = a3 ranked up by v ;", 'n', 'n', 1, "A3",
+         {R"( This variable "V" is only allowed in Postsim statements.)"}},
+        {"xset u = a3 ranked up by v ;", 'y', 'n', 2, "A3",
+         {" Only variables with one argument are allowed here, but", "  this variable has 2 arguments."}},
+        {"xset u = a3 ranked up by v ;", 'y', 'n', 1, "XY",
+         {R"( The argument of this variable does not range over the set "A3".)"}},
+        {"xset u = a3 ranked up by value_by_com ;", 'n', 'y', 1, "A3",
+         {R"( This coefficient "VALUE_BY_COM" is a Postsim one, so is)", "  only allowed in Postsim statements."}},
+        {"xset u = a3 ranked up by value_by_com ;", 'y', 'y', 1, "XY",
+         {R"( The argument of this Coefficient does not range over the set "A3".)"}},
+        {"xset u = a3 ranked up by value_by_com ;", 'n', 'n', 1, "A3",
+         {R"( This Coefficient "VALUE_BY_COM" is not a REAL Coefficient)", " so is not allowed here."}, 'i'},
+    };
+    const int val = coefficientOfKind("VAL", {});
+    tables::rvinc1.csnam(val).assign("VALUE_BY_COM");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement + " (case " + std::to_string(i + 1) + ")");
+        const int over = SmallModelTest::setNumber(c.over);
+        coefficientOfKind("VALUE_BY_COM", {c.coefficientType, 1, over, 0, false, c.coefficientPostsim});
+        variableV(c.variableArguments, over);
+        extra::zmsdc2.CurrentPostsim = c.currentPostsim;
+        tables::RunTables& r = tables::rvinc5;
+        const int before = r.NUMST, subsets = r.NUMSS;
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "");
+        const bool entered = c.explanation.empty();
+        EXPECT_EQ(infLines(), c.explanation);
+        EXPECT_EQ(values.ISCN, -210);
+        EXPECT_EQ(values.IECN, -210);
+        EXPECT_EQ(values.start, a3);
+        EXPECT_EQ(values.IEIN, c.statement.ends_with("by v ;") ? -1 : val);
+        EXPECT_EQ(values.ISTEM.trimmed(), c.statement.find(" down ") != std::string::npos ? "d" : "u");
+        EXPECT_EQ(r.NUMST, entered ? before + 1 : before);
+        EXPECT_EQ(r.NUMSS, entered ? subsets + 2 : subsets);
+        if (entered) {
+            EXPECT_EQ(setNumber, before + 1);
+            EXPECT_EQ(r.stelst(setNumber)[0], 'R');
+            EXPECT_EQ(r.szub(setNumber), 3);
+            EXPECT_EQ(values.SZST, '?');
         }
     }
 }
