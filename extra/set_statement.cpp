@@ -105,21 +105,14 @@ public:
         implied_ = ImpliedSubsetValues{};
         setNumber_ = 0;
 
-        Token token;
-        int state = 1;
-        bool readNext = true;
-        while (state != kEnded) {
-            if (readNext) {
-                zmsnt2(c_, token, err_);
-                if (failedWithTrace(err_, kSetStatementTrace)) return;
-                if (token.kind == 'f') endOfText_ = true;
-            }
-            readNext = true;
-            state = step(state, token, readNext);
-        }
+        walkStatementStates(c_, endOfText_, kSetStatementTrace, err_,
+                            [this](int state, const Token& token, bool& readNext) {
+                                return step(state, token, readNext);
+                            });
     }
 
 private:
+    // The state that ends the walk of the statement.
     static constexpr int kEnded = 0;
 
     bool isOperator(const Token& token, std::string_view op) const { return token.kind == 'o' && token.word() == op; }
@@ -412,15 +405,23 @@ private:
         return true;
     }
 
+    // The coefficient, else the variable, named by TOKEN: whether one is
+    // FOUND, its KIND ("c" or "v"), its NUMBER and a coefficient's Postsim
+    // letter POSTSIM.
+    bool coefficientOrVariable(const Token& token, bool& found, char& kind, int& number, char& postsim) {
+        const tables::ModelTables& m = t_.model;
+        zmsmcv(token.word(), token.length, m.MMNCS, m.NUMCS, m.csnam, m.MMNVC, m.NUMVC, m.vcnam, found, kind, number,
+               postsim, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+
     // The coefficient inside the brackets of a bound.
     bool boundCoefficient(const Token& token) {
         const tables::ModelTables& m = t_.model;
         bool found = false;
         char kind = ' ', postsim = ' ';
         int number = 0;
-        zmsmcv(token.word(), token.length, m.MMNCS, m.NUMCS, m.csnam, m.MMNVC, m.NUMVC, m.vcnam, found, kind, number,
-               postsim, err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        if (!coefficientOrVariable(token, found, kind, number, postsim)) return false;
         if (!found) return semantic(" Unknown coefficient.");
         if (kind == 'v') return semantic(" Variables are not expected here.");
         if (postsim == 'y' && zmsdc2.CurrentPostsim == 'n') return postsimCoefficient(m.csnam(number).trimmed());
@@ -830,9 +831,7 @@ private:
         bool found = false;
         char kind = ' ', postsim = ' ';
         int number = 0;
-        zmsmcv(token.word(), token.length, m.MMNCS, m.NUMCS, m.csnam, m.MMNVC, m.NUMVC, m.vcnam, found, kind, number,
-               postsim, err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        if (!coefficientOrVariable(token, found, kind, number, postsim)) return false;
         bool ok = true;
         std::int32_t rankedBy = 0;
         if (!found) {

@@ -51,12 +51,17 @@ protected:
         bool notInMemory = false;
         char postsim = 'n';
     };
+    // The number of coefficient NAME; 0 when there is none.
+    static int coefficientNumber(const std::string& name) {
+        const tables::ModelTables& m = tables::rvinc1;
+        for (int i = 1; i <= m.NUMCS; ++i)
+            if (m.csnam(i).trimmed() == name) return i;
+        return 0;
+    }
     // Coefficient NAME made of kind K; answers its number.
     static int coefficientOfKind(const std::string& name, const CoefficientKind& k) {
         tables::ModelTables& m = tables::rvinc1;
-        int number = 0;
-        for (int i = 1; i <= m.NUMCS; ++i)
-            if (m.csnam(i).trimmed() == name) number = i;
+        const int number = coefficientNumber(name);
         EXPECT_NE(number, 0) << name;
         if (number == 0) return 0;
         m.cstp(number).assign(std::string(1, k.type));
@@ -701,9 +706,7 @@ TEST_F(SetExpression, RankedByAVariableOrAPostsimCoefficient) {
 // A size coefficient whose values are not in memory cannot size a set.
 TEST_F(SetStatement, ASizeCoefficientNotInMemoryIsRefused) {
     tables::ModelTables& m = tables::rvinc1;
-    int map = 0;
-    for (int k = 1; k <= m.NUMCS; ++k)
-        if (m.csnam(k).trimmed() == "MAP") map = k;
+    const int map = coefficientNumber("MAP");
     ASSERT_NE(map, 0);
     m.csnind(map) = 0;
     m.csow(map) = true;
@@ -723,9 +726,7 @@ TEST_F(SetStatement, ASizeCoefficientNotInMemoryIsRefused) {
 // coefficient's values are not in memory.
 TEST_F(SetExpression, RankedByACoefficient) {
     tables::ModelTables& m = tables::rvinc1;
-    int val = 0;
-    for (int k = 1; k <= m.NUMCS; ++k)
-        if (m.csnam(k).trimmed() == "VAL") val = k;
+    const int val = coefficientNumber("VAL");
     ASSERT_NE(val, 0);
     m.csnind(val) = 1;
     m.csstn(m.csstnp(val)) = a3;
