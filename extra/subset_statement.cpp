@@ -72,21 +72,14 @@ public:
         fileNumber_ = 0;
         header_.fill(' ');
 
-        Token token;
-        int state = 1;
-        bool readNext = true;
-        while (state != kEnded) {
-            if (readNext) {
-                zmsnt2(c_, token, err_);
-                if (failedWithTrace(err_, kSubsetStatementTrace)) return;
-                if (token.kind == 'f') endOfText_ = true;
-            }
-            readNext = true;
-            state = step(state, token, readNext);
-        }
+        walkStatementStates(c_, endOfText_, kSubsetStatementTrace, err_,
+                            [this](int state, const Token& token, bool& readNext) {
+                                return step(state, token, readNext);
+                            });
     }
 
 private:
+    // The state that ends the walk of the statement.
     static constexpr int kEnded = 0;
 
     // State STATE takes TOKEN; the next state. READNEXT is cleared when

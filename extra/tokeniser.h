@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "extra/extra_statements.h"
+#include "services/error_return.h"
 #include "services/fixed_text.h"
 
 namespace extra {
@@ -40,5 +42,28 @@ void zmsgnc(const StatementContext& statement, bool& end, char& character, servi
 void zmssrp();
 // Goes back to the saved position; without one it is an internal error.
 void zmsrrp(services::CharField errtxt);
+
+// Walks the states of one statement's parser from state 1 until STEP
+// answers 0: STEP(state, token, readNext) handles TOKEN in STATE and
+// answers the next state, clearing READNEXT to have the same token handled
+// again there. A token of kind "f" (the end of the statement) sets
+// ENDOFTEXT before its state handles it; an error text from the tokeniser
+// ends the walk with the trace line of TRACE.
+template <class Step>
+void walkStatementStates(const StatementContext& statement, bool& endOfText, std::string_view trace,
+                         services::CharField errtxt, Step&& step) {
+    Token token;
+    int state = 1;
+    bool readNext = true;
+    while (state != 0) {
+        if (readNext) {
+            zmsnt2(statement, token, errtxt);
+            if (services::failedWithTrace(errtxt, trace)) return;
+            if (token.kind == 'f') endOfText = true;
+        }
+        readNext = true;
+        state = step(state, token, readNext);
+    }
+}
 
 }  // namespace extra

@@ -54,6 +54,7 @@
 #include "extra/file_statements.h"
 #include "extra/parser_state.h"
 #include "extra/postsim.h"
+#include "extra/set_statement.h"
 #include "extra/subset_statement.h"
 #include "extra/tokeniser.h"
 #include "fuzz/harness.h"
@@ -323,7 +324,8 @@ void readTokens(const extra::StatementContext& c) {
 }
 
 // Statement N of the store, whose first word is KEYWORD ("xpostsim",
-// "xfile" or "xsubset"), parsed as its handler parses it.
+// "xfile", "xset" or "xsubset"), parsed as its handler parses it; an
+// accepted set stays in the tables for the statements after it.
 void parseStatement(int n, std::string_view keyword) {
     tables::RunTables& r = tables::rvinc5;
     program::AuxiliaryHead& head = program::auxiliaryHead;
@@ -337,13 +339,30 @@ void parseStatement(int n, std::string_view keyword) {
     }
     // The phase's check that the table has room.
     const bool file = keyword == "xfile";
+    const bool set = keyword == "xset";
     if (file) services::incpar(head.NUMFL + 1, r.MMNFL, "MMNFL", err);
+    else if (set) services::incpar(r.NUMST + 1, r.MMNST, "MMNST", err);
     else services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err);
     checkExtra("incpar", err);
     if (services::isError(err)) return;
     extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
     extra::units1.EL2UN = elementFile().unit;
-    if (file) {
+    if (set) {
+        const std::int32_t before = r.NUMST;
+        const std::int32_t elements = program::zgtpei.TPSTEL;
+        int number = 0;
+        extra::SetActionValues values;
+        extra::ImpliedSubsetValues implied;
+        extra::zmsst(endOfText, t, number, values, implied, c, err);
+        checkExtra("zmsst", err);
+        if (r.NUMST != (number != 0 ? number : before) || (number != 0 && number != before + 1))
+            fail("zmsst", "the count of sets");
+        if (number != 0 && r.szub(number) < 0) fail("zmsst", "a negative size");
+        if (number == 0 && program::zgtpei.TPSTEL != elements) fail("zmsst", "elements counted for a refused set");
+        if (number != 0 && r.stelst(number)[0] == 'f' &&
+            (r.elad(number) != elements + 1 || program::zgtpei.TPSTEL != elements + r.szub(number)))
+            fail("zmsst", "the elements of a listed set");
+    } else if (file) {
         const std::int32_t before = head.NUMFL;
         FixedString information(extra::kFileInformationLength);
         int number = 0;
@@ -377,7 +396,8 @@ void readExtraStatements() {
         const std::string keyword = text.substr(0, text.find(' '));
         if (std::find(kExtraKeywords.begin(), kExtraKeywords.end(), keyword) == kExtraKeywords.end()) continue;
         readTokens(extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context);
-        if (keyword == "xpostsim" || keyword == "xfile" || keyword == "xsubset") parseStatement(n, keyword);
+        if (keyword == "xpostsim" || keyword == "xfile" || keyword == "xsubset" || keyword == "xset")
+            parseStatement(n, keyword);
     }
 }
 
@@ -437,6 +457,8 @@ void rawStatement(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::initialise("extra-statements-fuzz", "input.cmf");
+    // A range or product of millions of elements ends in a write failure.
+    fuzz_harness::limitFileSize(16);
     fuzz_harness::startInput(nullptr, 0);
     const std::string stem = fuzz_harness::privateFolder() + "/example";
     std::ostringstream why;

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,18 @@ inline platform::console::Capture& silence() {
 inline void removePrivateFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(privateFolder(), ignored);
+}
+
+// Limits the size of any file the target writes to MEGABYTES, with the
+// signal of a write past it ignored, so that the write fails and the code
+// under test reports it instead of the run being killed.
+inline void limitFileSize(std::size_t megabytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t bytes = static_cast<rlim_t>(megabytes) * 1024 * 1024;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max > bytes ? bytes : limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // Makes the private folder PREFIX-PID in the fuzz program's own build

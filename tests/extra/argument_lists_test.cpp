@@ -90,9 +90,7 @@ TEST_F(ArgumentLists, ChecksAndTheirMessages) {
          {{" Number of arguments must not exceed 7."}, {" Expected 1 argument(s), but found 9."}}},
         {"xwrite (all, i, COM) NOTHING(i) ;", 0, 1, 'a', 0, {}},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    load(text);
+    load(commandFileOf(cases));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);

@@ -69,9 +69,7 @@ TEST_F(FileStatement, AcceptedStatementsFillTheirEntry) {
         // ";".
         {R"(xfile f2 "a b=c;d.har" ;)", {"f2", "old", "h", "   ", " ", "a b=c;d.har", "a"}, ""},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     const int before = program::auxiliaryHead.NUMFL;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -154,9 +152,7 @@ TEST_F(FileStatement, RefusedStatementsAreExplained) {
                                 qualifierExpected2},
          false},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     const int before = program::auxiliaryHead.NUMFL;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];

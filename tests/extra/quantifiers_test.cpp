@@ -79,9 +79,7 @@ TEST_F(Quantifiers, TheWrongTokenOfEachState) {
         {"xwrite (all, c COM) ;", ",", 16},      {"xwrite (all, c, 5) ;", "set name", 17},
         {"xwrite (all, c, COM ;", ")", 21},      {"xwrite (all, c? COM) ;", ",", 0},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    load(text);
+    load(commandFileOf(cases));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);
@@ -134,9 +132,7 @@ TEST_F(Quantifiers, IndexNamesReportedAndStillDeclared) {
         {"xwrite (all, c, COM)(all, C, MARG) CM(c) ;", {" Index is already active."}, {"c", "C"}},
         {"xwrite (all, c, NOSET) CM(c) ;", {" Unknown set."}, {"c"}},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    load(text);
+    load(commandFileOf(cases));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);

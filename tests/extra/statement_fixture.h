@@ -70,6 +70,15 @@ protected:
         Base::TearDown();
     }
 
+    // The Command file of CASES: the statement of each case (its member
+    // "statement") on a line of its own, in order, so that case i is
+    // statement i + 1 of the store once loaded.
+    template <class Cases>
+    static std::string commandFileOf(const Cases& cases) {
+        std::string text;
+        for (const auto& c : cases) text += c.statement + "\n";
+        return text;
+    }
     // The store filled directly with STATEMENTS in their stored form.
     static void storeDirectly(const std::vector<std::string>& statements) {
         command::qvcm = testing_support::storeOf(statements);

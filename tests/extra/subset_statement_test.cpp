@@ -153,9 +153,7 @@ TEST_F(SubsetStatement, DeclarationsInOrder) {
           " Expecting a SUBSET qualifier (BY_ELEMENTS or BY_NUMBERS)."},
          1},
     };
-    std::string text;
-    for (const Case& c : cases) text += c.statement + "\n";
-    ASSERT_EQ(load(text), "");
+    ASSERT_EQ(load(commandFileOf(cases)), "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.statement);
