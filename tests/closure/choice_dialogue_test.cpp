@@ -15,13 +15,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Numbers = std::vector<std::int32_t>;
+using closure_testing::readOf;
 using testing_support::containsRun;
 using testing_support::joinedLines;
 using testing_support::traceLine;
-
-// The prompt lines of a read and the answer's echo (a blank line echoed
-// as a blank).
-Lines readOf(const std::string& answer) { return {"  ", "  ", answer.empty() ? "  " : " " + answer}; }
 
 const Lines kNextCommand = {"  ", "  > Next command (or ? for help)"};
 

@@ -15,6 +15,12 @@
 
 namespace closure_testing {
 
+// The prompt lines of a read and the answer's echo (a blank line echoed
+// as a blank).
+inline std::vector<std::string> readOf(const std::string& answer) {
+    return {"  ", "  ", answer.empty() ? "  " : " " + answer};
+}
+
 // Variables v over (A, B) with 10 components of which 2, 3, 4 and 7 are
 // available; m, a macro; x over (A, B), all 10 available; e over the empty
 // set C, without components; u over D, none of its 3 available. Sets A

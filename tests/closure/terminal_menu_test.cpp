@@ -15,13 +15,11 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+using closure_testing::readOf;
 using closure_testing::TerminalChooserTest;
 using testing_support::containsRun;
 using testing_support::joinedLines;
 using testing_support::traceLine;
-
-// The prompt lines of a read and the answer's echo.
-Lines readOf(const std::string& answer) { return {"  ", "  ", " " + answer}; }
 
 const Lines kMenuHeading = {"  ", "    CHOICE OF WHICH endogenous VARIABLES YOU WANT", "                 TO BE exogenous."};
 
@@ -182,6 +180,13 @@ TEST_F(TerminalChooserTest, NoMacroAvailable) {
     const Lines batch = menu("mn", "m\n");
     EXPECT_EQ(err.trimmed(), "E-Unexpected input in non-recovery mode");
     EXPECT_TRUE(containsRun(batch, joinedLines({kRetry, testing_support::traceLines("CHSS", std::string(err.trimmed()))})));
+
+    // The same from a Stored-input file without recovery.
+    useStoredInput("m\nn\n");
+    const Lines stored = menuFromAnswers("mn");
+    EXPECT_EQ(err.trimmed(), "E-Unexpected input in non-recovery mode");
+    EXPECT_TRUE(containsRun(stored, joinedLines({readOf("m"), {"  ", "   None of the endogenous variables are macros."},
+                                                 kRetry})));
 }
 
 // chfew's refusals: a variable whose count stays 0, a repetition, a
@@ -423,6 +428,12 @@ TEST_F(TerminalChooserTest, BriefLineTooWide) {
     chooser.llinew = 79;
     menu("am1fsLw", "a\n");
     EXPECT_EQ(err.trimmed(), "");
+    // Sixteen words of six characters: within a width of 200, not within
+    // the buffer of 79.
+    chooser.llinew = 200;
+    menu(std::string(16, 'a'), "a\n");
+    EXPECT_EQ(err.trimmed(), "E-Parameter value problem");
+    EXPECT_NE(cap.out().find("LLTMPL in CHSS"), std::string::npos);
 }
 
 }  // namespace
