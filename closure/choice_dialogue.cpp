@@ -124,6 +124,21 @@ void writeCommandHelp(char letter, std::string_view avadj, CharField errtxt) {
     }
 }
 
+// The choice of every variable over the sets REQUIRED (none: the macro
+// variables), recorded in the chooser's order list.
+ArgumentSetChoice setChoiceOf(const TerminalChooser& s, std::span<const std::int32_t> required) {
+    ArgumentSetChoice sets;
+    sets.nargof = s.tables.nind;
+    sets.argsets = s.tables.stn;
+    sets.setNames = s.tables.sets.names;
+    sets.nargs = static_cast<int>(required.size());
+    sets.required = required;
+    sets.record = s.record;
+    sets.dvord = s.dvord;
+    sets.dvlen = s.dvlen;
+    return sets;
+}
+
 // Adds variable V to the order list unless it is there already.
 bool recordDialogueVariable(const TerminalChooser& s, int v, CharField errtxt) {
     constexpr std::string_view kTrace = "CHASL";
@@ -209,16 +224,8 @@ void chssl(const TerminalChooser& s, ChosenComponents& chosen, int& quit, CharFi
         }
         if (whole == 'm') {
             ChoiceRequest r = terminalRequest(s, off, chosen.cnt);
-            ArgumentSetChoice macros;
-            macros.nargof = s.tables.nind;
-            macros.argsets = s.tables.stn;
-            macros.setNames = s.tables.sets.names;
-            macros.nargs = 0;
-            macros.record = s.record;
-            macros.dvord = s.dvord;
-            macros.dvlen = s.dvlen;
             int nchosen = 0;
-            chsvs(r, macros, nchosen, errtxt);
+            chsvs(r, setChoiceOf(s, {}), nchosen, errtxt);
             if (services::failedWithTrace(errtxt, kTrace)) return;
             continue;
         }
@@ -357,17 +364,9 @@ void chasl(std::string_view line, int pos, char command, const TerminalChooser& 
             bool accepted = false;
             if (!readArguments(start, false, accepted, at)) return;
             if (!accepted) continue;
-            ArgumentSetChoice sets;
-            sets.nargof = tables.nind;
-            sets.argsets = tables.stn;
-            sets.setNames = tables.sets.names;
-            sets.nargs = narg;
-            sets.required = std::span<const std::int32_t>(argset).first(static_cast<std::size_t>(narg));
-            sets.record = s.record;
-            sets.dvord = s.dvord;
-            sets.dvlen = s.dvlen;
             int nchosen = 0;
-            chsvs(r, sets, nchosen, errtxt);
+            chsvs(r, setChoiceOf(s, std::span<const std::int32_t>(argset).first(static_cast<std::size_t>(narg))),
+                  nchosen, errtxt);
             if (services::failedWithTrace(errtxt, kTrace)) return;
             if (nchosen == 0 && refused()) return;
             continue;

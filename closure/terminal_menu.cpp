@@ -190,11 +190,15 @@ ChoiceRequest terminalRequest(const TerminalChooser& s, std::span<const std::int
 
 void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& chosen, CharField errtxt) {
     constexpr std::string_view kTrace = "CHSS";
+    // "w" alone would show the available components for ever: a menu must
+    // offer at least one way of choosing.
+    bool unexpected = choices.find_first_not_of('w') == std::string_view::npos;
     for (char c : choices) {
-        if (kMenuLetters.find(c) == std::string_view::npos) {
-            services::failHere(errtxt, "E--UNEXPECTED CHOICE IN GLOBANSCHOICE", kTrace, true);
-            return;
-        }
+        if (kMenuLetters.find(c) == std::string_view::npos) unexpected = true;
+    }
+    if (unexpected) {
+        services::failHere(errtxt, "E--UNEXPECTED CHOICE IN GLOBANSCHOICE", kTrace, true);
+        return;
     }
     const bool heading = choices.size() > 1 || choices == "1" || choices == "f" || choices == "s";
     const bool noneAllowed = choices.find('n') != std::string_view::npos;

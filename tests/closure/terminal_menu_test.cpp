@@ -366,9 +366,13 @@ TEST_F(TerminalChooserTest, NoRoomForTheFirstItem) {
 
 // The internal checks.
 TEST_F(TerminalChooserTest, InternalErrors) {
-    menu("ax", "");
-    EXPECT_EQ(err.trimmed(), "E--UNEXPECTED CHOICE IN GLOBANSCHOICE");
-    EXPECT_TRUE(adviceWritten());
+    // A letter that is no answer; no way of choosing, only "w".
+    for (std::string_view choices : {"ax", "w", "ww", ""}) {
+        menu(choices, "a\n");
+        EXPECT_EQ(cap.out().find("CHOICE OF WHICH"), std::string::npos);
+        EXPECT_EQ(err.trimmed(), "E--UNEXPECTED CHOICE IN GLOBANSCHOICE") << choices;
+        EXPECT_TRUE(adviceWritten());
+    }
 
     menu(std::string(20, 'a') + "L", "");
     EXPECT_EQ(err.trimmed(), "E--TYPE: 1  POSITION: 133");
