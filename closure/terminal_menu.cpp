@@ -149,8 +149,8 @@ void askMenuLetter(std::string_view choices, const TerminalChooser& s, char& let
     letter = answer[0] == ' ' ? 'L' : answer[0];
 }
 
-// The trace name and the checks shared by whichc and avlc: the count of
-// variable V lies in 0 .. NCOMP(V).
+// The check of whichc and avlc (routine TRACE) that a variable's available
+// COUNT lies in 0 .. NCOMP.
 bool availableCountFails(int count, int ncomp, std::string_view trace, CharField errtxt) {
     services::tstlei(0, count, "E 1 110", errtxt);
     if (!services::isError(errtxt)) services::tstlei(count, ncomp, "E 1 120", errtxt);
