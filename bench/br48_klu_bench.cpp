@@ -121,6 +121,7 @@ struct KluFactors {
         klu_defaults(&common);
         common.btf = 1;
         common.scale = 0;
+        // KLU's interface takes non-const arrays that it only reads.
         auto& ap = const_cast<std::vector<int>&>(a.ap);
         auto& ai = const_cast<std::vector<int>&>(a.ai);
         auto& ax = const_cast<std::vector<double>&>(a.ax);
