@@ -23,6 +23,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "services/fixed_text.h"
@@ -363,8 +364,11 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
     // The right-hand side in the permuted numbering: in W, or for a single
     // solve of a square system in X, whose entries the solve into W(1..N)
     // then no longer needs, so that the solution goes back to X in one
-    // pass with nothing copied.
-    const bool solveIntoW = job == 1 && m == n;
+    // pass with nothing copied. Not when X is RHS's own storage, which
+    // must be read whole first.
+    const std::less<const float*> before;
+    const bool apart = !before(xs.data(), rhss.data() + rows) || !before(rhss.data(), xs.data() + columns);
+    const bool solveIntoW = job == 1 && m == n && apart;
     OneBased<float> permuted = solveIntoW ? x : w;
     if (!trans) {
         for (std::int32_t i = 1; i <= m; ++i) permuted(keep(i)) = rhs(i);
