@@ -38,7 +38,19 @@ test-asan: build-asan
 
 test: test-release test-asan
 
+# make bench first installs, with one "apt-get update", the packages the
+# benchmarks need that are missing (KLU from SuiteSparse, Google Benchmark,
+# the reference BLAS).
+BENCH_PACKAGES := libbenchmark-dev libblas-dev libsuitesparse-dev
+
 bench:
+	@missing=""; for p in $(BENCH_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  DEBIAN_FRONTEND=noninteractive apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 

@@ -146,6 +146,56 @@ void lowerTransposedSolve(const DenseFactors& f, std::int32_t r, OneBased<float>
     for (std::int32_t j = r - 1; j >= 1; --j) b(j) -= sdot_(r - j, f.at(j + 1, j), kOne, &b(j + 1), kOne);
 }
 
+// The sparse loops of the block solves. Each walks COUNT entries held as
+// values and rows (rows numbered from 1) against a vector V whose first
+// entry is row 1, one entry after the other in storage order, so that
+// every sum is formed in the same order as a plain loop forms it; the
+// unrolling only saves loop control. V never overlaps the factor arrays.
+
+// V(row) -= T * value for each entry.
+inline void scatterSubtract(float* __restrict v, const float* __restrict values, const std::int32_t* __restrict rows,
+                            std::int32_t count, float t) {
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const std::int32_t r0 = rows[i], r1 = rows[i + 1], r2 = rows[i + 2], r3 = rows[i + 3];
+        const float p0 = t * values[i], p1 = t * values[i + 1], p2 = t * values[i + 2], p3 = t * values[i + 3];
+        v[services::zeroBased(r0)] -= p0;
+        v[services::zeroBased(r1)] -= p1;
+        v[services::zeroBased(r2)] -= p2;
+        v[services::zeroBased(r3)] -= p3;
+    }
+    for (; i < count; ++i) v[services::zeroBased(rows[i])] -= t * values[i];
+}
+
+// V(row) += value * T for each entry.
+inline void scatterAdd(float* __restrict v, const float* __restrict values, const std::int32_t* __restrict rows,
+                       std::int32_t count, float t) {
+    std::int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const std::int32_t r0 = rows[i], r1 = rows[i + 1], r2 = rows[i + 2], r3 = rows[i + 3];
+        const float p0 = values[i] * t, p1 = values[i + 1] * t, p2 = values[i + 2] * t, p3 = values[i + 3] * t;
+        v[services::zeroBased(r0)] += p0;
+        v[services::zeroBased(r1)] += p1;
+        v[services::zeroBased(r2)] += p2;
+        v[services::zeroBased(r3)] += p3;
+    }
+    for (; i < count; ++i) v[services::zeroBased(rows[i])] += values[i] * t;
+}
+
+// S + value * V(row) summed over the entries in order.
+inline float gatherAdd(float s, const float* __restrict v, const float* __restrict values,
+                       const std::int32_t* __restrict rows, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) s += values[i] * v[services::zeroBased(rows[i])];
+    return s;
+}
+
+// S - value * V(row) over the entries in order.
+inline float gatherSubtract(float s, const float* __restrict v, const float* __restrict values,
+                            const std::int32_t* __restrict rows, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) s -= values[i] * v[services::zeroBased(rows[i])];
+    return s;
+}
+
 // The positions of one block's factors: the factor arrays, the column
 // pointers and the shape of the full part.
 struct BlockFactors {
@@ -154,7 +204,6 @@ struct BlockFactors {
     OneBased<const std::int32_t> iptrl;
     OneBased<const std::int32_t> iptru;
 
-    bool hasPivot(std::int32_t k) const { return iptru(k) < iptrl(k); }
     // The first and last positions of the U part of column K >= 2.
     std::int32_t uFirst(std::int32_t k) const { return iptrl(k - 1) + 1; }
     std::int32_t uLast(std::int32_t k) const { return iptru(k); }
@@ -189,6 +238,103 @@ void writeEntry(int unit, int level, std::int32_t m, std::int32_t n, std::int32_
     }
     const auto shown = unit_lines::shownCount(static_cast<int>(b.size()), level);
     unit_lines::writeReals(unit, " B =", b.first(static_cast<std::size_t>(shown)));
+}
+
+// The solve proper of BR50C on one M-by-N block of factors F: R holds the
+// right-hand side (M entries, N with TRANS) and is destroyed, X receives
+// the solution (N entries, M with TRANS), G is the scratch of the full
+// part (max(MF, NF) entries), BLAS the switch of its dense solve.
+void solveWithBlockFactors(const BlockFactors& f, std::int32_t m, std::int32_t n, std::int32_t np, bool trans,
+                           std::int32_t blas, float* r, float* x, std::span<float> g) {
+    const float* const fact = f.fact.data();
+    const std::int32_t* const irnf = f.irnf.data();
+    const std::int32_t* const iptrl = f.iptrl.data();
+    const std::int32_t* const iptru = f.iptru.data();
+    const auto at = [](std::int32_t pos) { return services::zeroBased(pos); };
+    // Column K's pivot entry is at IPTRU(K)+1 and the rest of its L part
+    // up to IPTRL(K); it has a pivot when that range is not empty. Its U
+    // part (K >= 2) is IPTRL(K-1)+1 .. IPTRU(K).
+    const auto hasPivot = [&](std::int32_t k) { return iptru[at(k)] < iptrl[at(k)]; };
+    const auto uCount = [&](std::int32_t k) { return iptru[at(k)] - iptrl[at(k - 1)]; };
+    const auto uStart = [&](std::int32_t k) { return iptrl[at(k - 1)]; };  // storage index of its first entry
+    // The full part: its row list, its factors and its pivot vector.
+    const std::int32_t mf = f.irnf(2);
+    const std::int32_t nf = n - np;
+    const std::int32_t fullStart = f.iptrl(n) + 1;
+    const bool full = nf > 0 && mf > 0;
+    const auto fullFactors = [&] { return f.fact.from(fullStart); };
+    const auto fullPivots = [&] { return f.irnf.from(fullStart + mf); };
+    const auto gathered = [&] { return g.first(static_cast<std::size_t>(std::max(mf, nf))); };
+
+    if (!trans) {
+        // Forward elimination with the sparse pivot columns.
+        for (std::int32_t k = 1; k <= np; ++k) {
+            const std::int32_t pivot = iptru[at(k)];  // storage index of the pivot entry
+            const std::int32_t end = iptrl[at(k)];
+            if (pivot >= end) {
+                x[at(k)] = 0.0f;
+                continue;
+            }
+            const float xk = fact[pivot] * r[at(irnf[pivot])];
+            x[at(k)] = xk;
+            if (xk == 0.0f) continue;
+            scatterSubtract(r, fact + pivot + 1, irnf + pivot + 1, end - pivot - 1, xk);
+        }
+        // The full part.
+        if (full) {
+            const std::span<float> gs = gathered();
+            for (std::int32_t i = 1; i <= mf; ++i) gs[at(i)] = r[at(f.irnf(fullStart + i - 1))];
+            BR50H(false, mf, nf, fullFactors(), mf, fullPivots(), gs, blas);
+            for (std::int32_t i = 1; i <= nf; ++i) x[at(np + i)] = gs[at(i)];
+        } else {
+            for (std::int32_t k = np + 1; k <= n; ++k) x[at(k)] = 0.0f;
+        }
+        // Back substitution: the columns of the full part, then the pivot
+        // columns; a pivot column without a pivot gives 0.
+        for (std::int32_t k = n; k >= std::max(np + 1, 2); --k) {
+            const float xk = x[at(k)];
+            if (xk == 0.0f) continue;
+            scatterAdd(x, fact + uStart(k), irnf + uStart(k), uCount(k), xk);
+        }
+        for (std::int32_t k = np; k >= 2; --k) {
+            if (!hasPivot(k)) {
+                x[at(k)] = 0.0f;
+                continue;
+            }
+            const float xk = x[at(k)];
+            if (xk == 0.0f) continue;
+            scatterAdd(x, fact + uStart(k), irnf + uStart(k), uCount(k), xk);
+        }
+        if (np >= 1 && !hasPivot(1)) x[0] = 0.0f;
+    } else {
+        // The same steps transposed, in the opposite order.
+        for (std::int32_t i = 1; i <= m; ++i) x[at(i)] = 0.0f;
+        // The U entries, gathered by rows: the pivot columns, then the
+        // columns of the full part.
+        if (np >= 1 && !hasPivot(1)) r[0] = 0.0f;
+        for (std::int32_t k = 2; k <= n; ++k) {
+            if (k <= np && !hasPivot(k)) {
+                r[at(k)] = 0.0f;
+                continue;
+            }
+            r[at(k)] = gatherAdd(r[at(k)], r, fact + uStart(k), irnf + uStart(k), uCount(k));
+        }
+        // The full part, scattered to its rows.
+        if (full) {
+            const std::span<float> gs = gathered();
+            for (std::int32_t i = 1; i <= nf; ++i) gs[at(i)] = r[at(np + i)];
+            BR50H(true, mf, nf, fullFactors(), mf, fullPivots(), gs, blas);
+            for (std::int32_t i = 1; i <= mf; ++i) x[at(f.irnf(fullStart + i - 1))] = gs[at(i)];
+        }
+        // The pivot columns in reverse.
+        for (std::int32_t k = np; k >= 1; --k) {
+            const std::int32_t pivot = iptru[at(k)];
+            const std::int32_t end = iptrl[at(k)];
+            if (pivot >= end) continue;
+            const float s = gatherSubtract(r[at(k)], x, fact + pivot + 1, irnf + pivot + 1, end - pivot - 1);
+            x[at(irnf[pivot])] += fact[pivot] * s;
+        }
+    }
 }
 
 }  // namespace
@@ -243,101 +389,23 @@ void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
     const BlockFactors f{OneBased(facts), OneBased(irnfs), OneBased(iptrls), OneBased(iptrus)};
     OneBased b(bs);
     OneBased x(xs), w(ws);
-    const std::int32_t mf = f.irnf(2);
-    const std::int32_t nf = n - np;
+    const std::int32_t rows = trans ? n : m;
     const bool diagnostics = diagnosticsUnit > 0 && level > 2;
-    if (diagnostics) {
-        const auto rows = static_cast<std::size_t>(trans ? n : m);
-        writeEntry(diagnosticsUnit, level, m, n, np, trans, mf, nf, f, bs.first(rows));
-    }
-    // The full part: its row list, its factors and its pivot vector.
-    const std::int32_t fullStart = f.iptrl(n) + 1;
-    const bool full = nf > 0 && mf > 0;
-    const auto fullFactors = [&] { return f.fact.from(fullStart); };
-    const auto fullPivots = [&] { return f.irnf.from(fullStart + mf); };
-    // The dense solve gathers its right-hand side after the copy of B.
-    const std::int32_t gatherAt = (trans ? n : m) + 1;
-
-    if (!trans) {
-        for (std::int32_t i = 1; i <= m; ++i) w(i) = b(i);
-        // Forward elimination with the sparse pivot columns.
-        for (std::int32_t k = 1; k <= np; ++k) {
-            if (!f.hasPivot(k)) {
-                x(k) = 0.0f;
-                continue;
-            }
-            const std::int32_t p = f.iptru(k) + 1;
-            const float xk = f.fact(p) * w(f.irnf(p));
-            x(k) = xk;
-            if (xk == 0.0f) continue;
-            for (std::int32_t q = p + 1; q <= f.iptrl(k); ++q) w(f.irnf(q)) -= xk * f.fact(q);
-        }
-        // The full part.
-        if (full) {
-            std::span<float> g = w.slice(gatherAt, std::max(mf, nf));
-            for (std::int32_t i = 1; i <= mf; ++i) g[i - 1] = w(f.irnf(fullStart + i - 1));
-            BR50H(false, mf, nf, fullFactors(), mf, fullPivots(), g, icntl(5));
-            for (std::int32_t i = 1; i <= nf; ++i) x(np + i) = g[i - 1];
-        } else {
-            for (std::int32_t k = np + 1; k <= n; ++k) x(k) = 0.0f;
-        }
-        // Back substitution: the columns of the full part, then the pivot
-        // columns; a pivot column without a pivot gives 0.
-        for (std::int32_t k = n; k >= std::max(np + 1, 2); --k) {
-            const float xk = x(k);
-            if (xk == 0.0f) continue;
-            for (std::int32_t q = f.uFirst(k); q <= f.uLast(k); ++q) x(f.irnf(q)) += f.fact(q) * xk;
-        }
-        for (std::int32_t k = np; k >= 2; --k) {
-            if (!f.hasPivot(k)) {
-                x(k) = 0.0f;
-                continue;
-            }
-            const float xk = x(k);
-            if (xk == 0.0f) continue;
-            for (std::int32_t q = f.uFirst(k); q <= f.uLast(k); ++q) x(f.irnf(q)) += f.fact(q) * xk;
-        }
-        if (np >= 1 && !f.hasPivot(1)) x(1) = 0.0f;
-        // The block's own column permutation.
-        if (iq(1) > 0) {
-            for (std::int32_t i = 1; i <= n; ++i) w(i) = x(i);
-            for (std::int32_t i = 1; i <= n; ++i) x(iq(i)) = w(i);
-        }
+    if (diagnostics)
+        writeEntry(diagnosticsUnit, level, m, n, np, trans, f.irnf(2), n - np, f,
+                   bs.first(static_cast<std::size_t>(rows)));
+    // The right-hand side is copied into W, where the solve works on it;
+    // the rows of the full part are gathered after it.
+    if (trans && iq(1) > 0) {
+        for (std::int32_t i = 1; i <= n; ++i) w(i) = b(iq(i));
     } else {
-        // The same steps transposed, in the opposite order.
-        if (iq(1) > 0) {
-            for (std::int32_t i = 1; i <= n; ++i) w(i) = b(iq(i));
-        } else {
-            for (std::int32_t i = 1; i <= n; ++i) w(i) = b(i);
-        }
-        for (std::int32_t i = 1; i <= m; ++i) x(i) = 0.0f;
-        // The U entries, gathered by rows: the pivot columns, then the
-        // columns of the full part.
-        if (np >= 1 && !f.hasPivot(1)) w(1) = 0.0f;
-        for (std::int32_t k = 2; k <= n; ++k) {
-            if (k <= np && !f.hasPivot(k)) {
-                w(k) = 0.0f;
-                continue;
-            }
-            float s = w(k);
-            for (std::int32_t q = f.uFirst(k); q <= f.uLast(k); ++q) s += f.fact(q) * w(f.irnf(q));
-            w(k) = s;
-        }
-        // The full part, scattered to its rows.
-        if (full) {
-            std::span<float> g = w.slice(gatherAt, std::max(mf, nf));
-            for (std::int32_t i = 1; i <= nf; ++i) g[i - 1] = w(np + i);
-            BR50H(true, mf, nf, fullFactors(), mf, fullPivots(), g, icntl(5));
-            for (std::int32_t i = 1; i <= mf; ++i) x(f.irnf(fullStart + i - 1)) = g[i - 1];
-        }
-        // The pivot columns in reverse.
-        for (std::int32_t k = np; k >= 1; --k) {
-            if (!f.hasPivot(k)) continue;
-            const std::int32_t p = f.iptru(k) + 1;
-            float s = w(k);
-            for (std::int32_t q = p + 1; q <= f.iptrl(k); ++q) s -= f.fact(q) * x(f.irnf(q));
-            x(f.irnf(p)) += f.fact(p) * s;
-        }
+        for (std::int32_t i = 1; i <= rows; ++i) w(i) = b(i);
+    }
+    solveWithBlockFactors(f, m, n, np, trans, icntl(5), ws.data(), xs.data(), w.from(rows + 1));
+    // The block's own column permutation.
+    if (!trans && iq(1) > 0) {
+        for (std::int32_t i = 1; i <= n; ++i) w(i) = x(i);
+        for (std::int32_t i = 1; i <= n; ++i) x(iq(i)) = w(i);
     }
     if (diagnostics) {
         const std::int32_t count = trans ? m : n;
@@ -346,48 +414,77 @@ void BR50C(std::int32_t m, std::int32_t n, std::span<const std::int32_t> icntls,
     }
 }
 
-void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, std::int32_t lfact, std::span<const float> fact,
-           std::span<const float> as, std::span<const std::int32_t> irnf, std::span<const std::int32_t> irns,
+void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] std::int32_t lfact,
+           std::span<const float> fact, std::span<const float> as, std::span<const std::int32_t> irnf,
+           std::span<const std::int32_t> irns,
            std::span<const std::int32_t> iptrds, std::span<const std::int32_t> iptros, std::int32_t nb,
            std::span<const std::int32_t> blockss, std::span<const std::int32_t> iptrl,
            std::span<const std::int32_t> iptru, std::span<float> rhss, std::span<float> xs, bool trans,
            std::span<const std::int32_t> icntl, std::span<float> w) {
     assert(ne >= 0 && as.size() >= static_cast<std::size_t>(ne) && fact.size() >= static_cast<std::size_t>(lfact));
-    OneBased a(as);
-    OneBased blocks(blockss), irn(irns), iptrd(iptrds), iptro(iptros);
-    OneBased rhs(rhss), x(xs);
-    OneBased factArea(fact);
-    OneBased irnfArea(irnf);
-    OneBased l(iptrl), u(iptru);
-    // Factorised blocks have no column permutation of their own.
-    const std::int32_t iqb[1] = {0};
-    std::int32_t info[1] = {0};
-    // Solves factorised block K (order NC, columns FIRST..) with BR50C.
+    assert(iptrds.size() >= static_cast<std::size_t>(n) + 1 && iptros.size() >= static_cast<std::size_t>(n) + 1);
+    assert(rhss.size() >= static_cast<std::size_t>(n) && xs.size() >= static_cast<std::size_t>(n));
+    assert(blockss.size() >= 3 * static_cast<std::size_t>(nb));
+    // The walk runs over every column and entry once, so it reads the
+    // arrays through plain pointers, positions from 1 converted where
+    // they are used. A column's diagonal-block entries are A(IPTRD(j)) ..
+    // A(IPTRD(j+1)-1), its off-diagonal entries A(IPTRO(j)) ..
+    // A(IPTRO(j+1)-1).
+    const float* const a = as.data();
+    const std::int32_t* const irn = irns.data();
+    const std::int32_t* const iptrd = iptrds.data();
+    const std::int32_t* const iptro = iptros.data();
+    const std::int32_t* const blocks = blockss.data();
+    float* const rhs = rhss.data();
+    float* const x = xs.data();
+    const auto at = [](std::int32_t pos) { return services::zeroBased(pos); };
+    // Solves factorised block K (order NC, columns FIRST..) in place on
+    // its rows of RHS, which the walk no longer needs, with the rest of W
+    // as the scratch of its full part.
+    const std::int32_t blas = OneBased(icntl)(5);
     const auto factorised = [&](std::int32_t k, std::int32_t nc, std::int32_t first) {
-        const std::int32_t start = k == 1 ? 1 : blocks(3 * k);
-        BR50C(nc, nc, icntl, iqb, blocks(3 * k - 1), trans, lfact - start + 1, factArea.from(start),
-              irnfArea.from(start), l.slice(first, nc), u.slice(first, nc), rhs.slice(first, nc),
-              x.slice(first, nc), w, info);
+        const std::int32_t start = k == 1 ? 1 : blocks[at(3 * k)];
+        const auto columns = [&](std::span<const std::int32_t> pointers) {
+            return OneBased(pointers.subspan(at(first), static_cast<std::size_t>(nc)));
+        };
+        const BlockFactors f{OneBased(fact.subspan(at(start))), OneBased(irnf.subspan(at(start))), columns(iptrl),
+                             columns(iptru)};
+        solveWithBlockFactors(f, nc, nc, blocks[at(3 * k - 1)], trans, blas, rhs + at(first), x + at(first), w);
     };
     if (!trans) {
         std::int32_t last = n;
         for (std::int32_t k = nb; k >= 1; --k) {
-            const std::int32_t nc = blocks(3 * k - 2);
+            const std::int32_t nc = blocks[at(3 * k - 2)];
             const std::int32_t first = last - nc + 1;
-            if (blocks(3 * k - 1) < 0) {
+            if (nc == 1 && blocks[at(3 * k - 1)] < 0) {
+                // A 1-by-1 triangular block, the most common kind, with
+                // its one column kept in registers.
+                const std::int32_t d = iptrd[at(last)];
+                const float xj = rhs[at(last)] / a[at(d)];
+                x[at(last)] = xj;
+                scatterSubtract(rhs, a + d, irn + d, iptrd[at(last + 1)] - d - 1, xj);
+                if (k != 1) {
+                    const std::int32_t o = iptro[at(last)];
+                    scatterSubtract(rhs, a + at(o), irn + at(o), iptro[at(last + 1)] - o, xj);
+                }
+                last = first - 1;
+                continue;
+            }
+            if (blocks[at(3 * k - 1)] < 0) {
                 // Triangular: the diagonal entry leads each column.
                 for (std::int32_t j = last; j >= first; --j) {
-                    const float xj = rhs(j) / a(iptrd(j));
-                    x(j) = xj;
-                    for (std::int32_t q = iptrd(j) + 1; q < iptrd(j + 1); ++q) rhs(irn(q)) -= xj * a(q);
+                    const std::int32_t d = iptrd[at(j)];
+                    const float xj = rhs[at(j)] / a[at(d)];
+                    x[at(j)] = xj;
+                    scatterSubtract(rhs, a + d, irn + d, iptrd[at(j + 1)] - d - 1, xj);
                 }
             } else {
                 factorised(k, nc, first);
             }
             if (k != 1) {
                 for (std::int32_t j = first; j <= last; ++j) {
-                    const float xj = x(j);
-                    for (std::int32_t q = iptro(j); q < iptro(j + 1); ++q) rhs(irn(q)) -= xj * a(q);
+                    const std::int32_t o = iptro[at(j)];
+                    scatterSubtract(rhs, a + at(o), irn + at(o), iptro[at(j + 1)] - o, x[at(j)]);
                 }
             }
             last = first - 1;
@@ -395,20 +492,33 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, std::int32_t lfact,
     } else {
         std::int32_t first = 1;
         for (std::int32_t k = 1; k <= nb; ++k) {
-            const std::int32_t nc = blocks(3 * k - 2);
+            const std::int32_t nc = blocks[at(3 * k - 2)];
             const std::int32_t last = first + nc - 1;
+            if (nc == 1 && blocks[at(3 * k - 1)] < 0) {
+                // A 1-by-1 triangular block, its column kept in registers.
+                float s = rhs[at(first)];
+                if (k != 1) {
+                    const std::int32_t o = iptro[at(first)];
+                    s = gatherSubtract(s, x, a + at(o), irn + at(o), iptro[at(first + 1)] - o);
+                    rhs[at(first)] = s;
+                }
+                const std::int32_t d = iptrd[at(first)];
+                s = gatherSubtract(s, x, a + d, irn + d, iptrd[at(first + 1)] - d - 1);
+                x[at(first)] = s / a[at(d)];
+                first = last + 1;
+                continue;
+            }
             if (k != 1) {
                 for (std::int32_t j = first; j <= last; ++j) {
-                    float s = rhs(j);
-                    for (std::int32_t q = iptro(j); q < iptro(j + 1); ++q) s -= a(q) * x(irn(q));
-                    rhs(j) = s;
+                    const std::int32_t o = iptro[at(j)];
+                    rhs[at(j)] = gatherSubtract(rhs[at(j)], x, a + at(o), irn + at(o), iptro[at(j + 1)] - o);
                 }
             }
-            if (blocks(3 * k - 1) < 0) {
+            if (blocks[at(3 * k - 1)] < 0) {
                 for (std::int32_t j = first; j <= last; ++j) {
-                    float s = rhs(j);
-                    for (std::int32_t q = iptrd(j) + 1; q < iptrd(j + 1); ++q) s -= a(q) * x(irn(q));
-                    x(j) = s / a(iptrd(j));
+                    const std::int32_t d = iptrd[at(j)];
+                    const float s = gatherSubtract(rhs[at(j)], x, a + d, irn + d, iptrd[at(j + 1)] - d - 1);
+                    x[at(j)] = s / a[at(d)];
                 }
             } else {
                 factorised(k, nc, first);

@@ -23,6 +23,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "services/fixed_text.h"
@@ -360,14 +361,24 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
     if (diagnostics)
         writeSolveEntry(diagnosticsUnit, level, f, trans, job, cntl, icntl, rhss.first(static_cast<std::size_t>(rows)));
 
-    // The right-hand side in the permuted numbering.
+    // The right-hand side in the permuted numbering: in W, or for a single
+    // solve of a square system in X, whose entries the solve into W(1..N)
+    // then no longer needs, so that the solution goes back to X in one
+    // pass with nothing copied. Not when X is RHS's own storage, which
+    // must be read whole first.
+    const std::less<const float*> before;
+    const bool apart = !before(xs.data(), rhss.data() + rows) || !before(rhss.data(), xs.data() + columns);
+    const bool solveIntoW = job == 1 && m == n && apart;
+    OneBased<float> permuted = solveIntoW ? x : w;
     if (!trans) {
-        for (std::int32_t i = 1; i <= m; ++i) w(keep(i)) = rhs(i);
+        for (std::int32_t i = 1; i <= m; ++i) permuted(keep(i)) = rhs(i);
     } else {
-        for (std::int32_t j = 1; j <= n; ++j) w(j) = rhs(keep(m + j));
+        for (std::int32_t j = 1; j <= n; ++j) permuted(j) = rhs(keep(m + j));
     }
 
-    if (job == 1) {
+    if (solveIntoW) {
+        solvePermuted(f, trans, controls, x.slice(1, n), w.slice(1, n), w.from(n + 1));
+    } else if (job == 1) {
         solvePermuted(f, trans, controls, w.slice(1, rows), x.slice(1, columns), w.from(rows + 1));
     } else {
         const std::span<float> scratch = w.from(3 * rows + columns + 1);
@@ -439,8 +450,10 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
         }
     }
 
-    // The solution back in the numbering of A.
-    for (std::int32_t j = 1; j <= columns; ++j) w(j) = x(j);
+    // The solution back in the numbering of A, from W(1..C), which keeps
+    // the permuted solution.
+    if (!solveIntoW)
+        for (std::int32_t j = 1; j <= columns; ++j) w(j) = x(j);
     if (job >= 3) {
         services::FixedString err = services::newErrorText();
         services::qvto1(" [Number of iterations in BR48C was %i.]", " ", lastIteration, err);

@@ -214,6 +214,41 @@ TEST_F(Br48Solve, TheRightHandSideIsLeftPermutedAboveJobOne) {
     }
 }
 
+TEST_F(Br48Solve, OneSolveLeavesThePermutedSolutionInWAndMayShareRhsAndX) {
+    // A solve with JOB 1 leaves the solution in the permuted numbering in
+    // W(1..N); one array may hold the right-hand side and take the
+    // solution, with the same result to the bit.
+    const testing_support::BlockSystem s =
+        testing_support::randomBlockSystem(8, {1, 4, 1, 3}, {true, false, true, false}, true);
+    const Br48Factors f = testing_support::buildBr48(
+        s.a, s.rowOrder, s.colOrder,
+        {{1, BlockKind::Triangular}, {4, BlockKind::Sparse}, {1, BlockKind::Triangular}, {3, BlockKind::Mixed, 1}});
+    const std::vector<float> b = toFloats(testing_support::randomVector(9, f.n));
+    const Br48Controls c;
+    for (bool trans : {false, true}) {
+        std::vector<float> rhs = b, x(static_cast<std::size_t>(f.n)), error(3);
+        std::vector<float> w(static_cast<std::size_t>(solve::br48cWorkLength(f.m, f.n, trans, 1)));
+        std::vector<std::int32_t> iw(static_cast<std::size_t>(f.n));
+        std::array<std::int32_t, 20> info{};
+        solve::BR48C(f.m, f.n, trans, 1, f.la, f.a, f.irn, f.keep, c.cntl, c.icntl, rhs, x, error, w, iw, info);
+        ASSERT_EQ(info[0], 0);
+        EXPECT_EQ(rhs, b) << "trans " << trans;
+        for (int j = 1; j <= f.n; ++j) {
+            // Without the transpose permuted column j is column KEEP(M+j);
+            // with it, permuted row j is row i where KEEP(i) = j.
+            if (!trans)
+                EXPECT_EQ(w[j - 1], x[f.keep[f.m + j - 1] - 1]) << j;
+            else
+                EXPECT_EQ(w[f.keep[j - 1] - 1], x[j - 1]) << j;
+        }
+        std::vector<float> shared = b;
+        solve::BR48C(f.m, f.n, trans, 1, f.la, f.a, f.irn, f.keep, c.cntl, c.icntl, shared, shared, error, w, iw,
+                     info);
+        ASSERT_EQ(info[0], 0);
+        EXPECT_EQ(shared, x) << "trans " << trans;
+    }
+}
+
 TEST_F(Br48Solve, NoRefinementAllowedLeavesZeroAndReportsNonconvergence) {
     for (int job : {2, 3}) {
         const int unit = openUnit("errors.txt");

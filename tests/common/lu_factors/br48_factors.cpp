@@ -82,6 +82,37 @@ BlockArea blockArea(const Dense& b, int np, double tolerance) {
     return area;
 }
 
+BlockArea sparseBlockArea(int order, const SparseColumns& lower, const SparseColumns& upper) {
+    BlockArea area;
+    area.fact = {0.0f, 0.0f};
+    area.irnf = {0, 0};
+    const auto add = [&](double value, int row) {
+        area.fact.push_back(static_cast<float>(value));
+        area.irnf.push_back(row);
+    };
+    // The pivots first: the U part of a column divides by earlier pivots.
+    std::vector<double> pivot(static_cast<std::size_t>(order) + 1, 0.0);
+    for (int k = 1; k <= order; ++k)
+        for (std::int64_t p = upper.ptr[k - 1]; p < upper.ptr[k]; ++p)
+            if (upper.row[p] == k) pivot[k] = upper.value[p];
+    for (int k = 1; k <= order; ++k) {
+        for (std::int64_t p = upper.ptr[k - 1]; p < upper.ptr[k]; ++p) {
+            const int i = upper.row[p];
+            if (i < k && upper.value[p] != 0.0) add(-upper.value[p] / pivot[i], i);
+        }
+        area.iptru.push_back(static_cast<std::int32_t>(area.fact.size()));
+        if (pivot[k] == 0.0) throw std::invalid_argument("a block factor with a zero pivot");
+        add(1.0 / pivot[k], k);
+        for (std::int64_t p = lower.ptr[k - 1]; p < lower.ptr[k]; ++p) {
+            const int r = lower.row[p];
+            if (r > k && lower.value[p] != 0.0) add(lower.value[p] * pivot[k], r);
+        }
+        area.iptrl.push_back(static_cast<std::int32_t>(area.fact.size()));
+    }
+    area.rank = order;
+    return area;
+}
+
 Br48Factors buildBr48(const Dense& a, const std::vector<int>& rowOrder, const std::vector<int>& colOrder,
                       const std::vector<BlockSpec>& blocks, const Dense* factorsOf, double tolerance) {
     const Dense p = permuted(a, rowOrder, colOrder);

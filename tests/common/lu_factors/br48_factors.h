@@ -53,6 +53,21 @@ struct BlockArea {
 // factors out as the BR48 kernels read them.
 BlockArea blockArea(const Dense& b, int np, double tolerance = 0.0);
 
+// A square matrix's columns held sparse: the entries of column k (from 1)
+// at positions ptr[k-1] .. ptr[k]-1 of row and value, rows from 1.
+struct SparseColumns {
+    std::vector<std::int64_t> ptr;
+    std::vector<std::int32_t> row;
+    std::vector<double> value;
+};
+
+// The factor area of a factorised block of order ORDER held all sparse
+// (NP = ORDER, no full part) from factors made elsewhere: the block's rows
+// are taken in pivot order, so that B = L*U with L unit lower (its unit
+// diagonal may be held or not) and U upper with the pivots on its
+// diagonal; the same layout as blockArea's.
+BlockArea sparseBlockArea(int order, const SparseColumns& lower, const SparseColumns& upper);
+
 // The BR48 arrays of A with rows ROW_ORDER and columns COL_ORDER (permuted
 // row r is row ROW_ORDER[r-1] of A) in the diagonal blocks BLOCKS. The
 // factors are those of FACTORS_OF (A itself when null), a matrix of the
