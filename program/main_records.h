@@ -242,6 +242,11 @@ struct PassState {
     double SUBSTART = 0.0;
     double SUBLEN = 0.0;
     double SUBEND = 0.0;
+    // The Newton answer of the pass: asked (1) or no Newton step (0), the
+    // answer ("u", "c", "n" or blank) and the corrections that follow.
+    std::int32_t NewtonAsk = 0;
+    char NewtonAnswer = ' ';
+    std::int32_t NewtonCorrections = 0;
     // Rewind the EWK work file at the start of the pass.
     bool EWKREWIND = false;
     // The CPU clock at the start of the solution, before and after the
