@@ -151,13 +151,13 @@ bool recordProblem(const ShockProblem& problem, std::string_view when, std::int3
         services::qvto1("%t", line.view(), 0, errtxt);
         if (failedWithTrace(errtxt, kShockCheckTrace)) return false;
     }
-    services::qvtog('t', 0, " [Size of error is %r.]", "", "", " ", " ", " ", 0, 0, problem.error, 0.0f, errtxt);
+    services::qvtog('t', 0, " [Size of error is %r.]", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.error, 0.0f, errtxt);
     if (failedWithTrace(errtxt, kShockCheckTrace)) return false;
     if (problem.shocked) {
-        services::qvtog('t', 0, "SHVAL=%r, SOLVAL=%r", "", "", " ", " ", " ", 0, 0, problem.shval, problem.solval,
+        services::qvtog('t', 0, "SHVAL=%r, SOLVAL=%r", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.shval, problem.solval,
                         errtxt);
     } else {
-        services::qvtog('t', 0, "SOLVAL=%r", "", "", " ", " ", " ", 0, 0, problem.solval, 0.0f, errtxt);
+        services::qvtog('t', 0, "SOLVAL=%r", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.solval, 0.0f, errtxt);
     }
     return !failedWithTrace(errtxt, kShockCheckTrace);
 }
@@ -343,7 +343,7 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
                     problem.shval = shval;
                     problem.solval = solval;
                     if (services::debugOn(kEachComponentFlag)) {
-                        services::qvtog('t', 0, "%t. %t, component %i. SHVAL=%r, SOLVAL=%r", "", "",
+                        services::qvtog('t', 0, "%t. %t, component %i. SHVAL=%r, SOLVAL=%r", R"(\x)", R"(\x)",
                                         kShockCheckTrace, t.cvcnam(cv).view(), " ", k, 0, shval, solval, errtxt);
                         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
                     }
@@ -371,8 +371,8 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
                 }
                 if (problem.shocked && called == "end") {
                     if (services::debugOn(kOverwriteFlag)) {
-                        services::qvtog('t', 0, " [%t. Overwriting ENDSOL value=%r", "\n            with Shock value=%r.]",
-                                        "", t.cvcnam(cv).view(), " ", " ", 0, 0, solval, problem.shval, errtxt);
+                        services::qvtog('t', 0, " [%t. Overwriting ENDSOL value=%r",
+                                        R"(\n            with Shock value=%r.])", R"(\x)", t.cvcnam(cv).view(), " ", " ", 0, 0, solval, problem.shval, errtxt);
                         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
                     }
                     r.endsol(position) = problem.shval;
@@ -398,15 +398,15 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
     if (origSh.entriesPassedOver(ncomp) != origSh.length)
         return shockCheckFailure("E-OrigShLstSkip/TOrigShLst problem", errtxt);
     if (services::debugOn(kLargestErrorFlag)) {
-        services::qvtog('t', 0, "[%t. Maximum error SOLVAL/SHVAL from 1 is %r.]", "", "", kShockCheckTrace, " ", " ",
+        services::qvtog('t', 0, "[%t. Maximum error SOLVAL/SHVAL from 1 is %r.]", R"(\x)", R"(\x)", kShockCheckTrace, " ", " ",
                         0, 0, largestError, 0.0f, errtxt);
         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
     }
     const std::int32_t found = program::shsolcheck1.Problems - problemsBefore;
     if (found > 0) {
         services::qvtog('t', 0, " [Information only. Found %i new fatal errors in routine %t.",
-                        "   On this call, WhenCalled=%t, KMSTSL=%i.]", "", kShockCheckTrace, called, " ", found, kmstsl,
-                        0.0f, 0.0f, errtxt);
+                        R"(\n   On this call, WhenCalled=%t, KMSTSL=%i.])", R"(\x)", kShockCheckTrace, called, " ",
+                        found, kmstsl, 0.0f, 0.0f, errtxt);
         failedWithTrace(errtxt, kShockCheckTrace);
     }
 }
