@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "program/records/shared_records.h"
 #include "services/debug_options.h"
+#include "services/run_control.h"
 #include "tables/stores/model_tables.h"
 #include "tables/stores/run_tables.h"
 #include "tests/common/naming_tables.h"
@@ -182,8 +183,13 @@ protected:
 TEST_F(ShockCheck, PassingSolutionOverwrittenAtTheEnd) {
     solution(1) = 10.09f;
     solution(6) = 0.00025f;
+    services::qvseha("on", e.field());
     check("end");
     EXPECT_EQ(e.trimmed(), "");
+    // The echo of reads is off while the lists are read, then as before.
+    services::FixedString echo(5);
+    services::qveha(echo.field(), e.field());
+    EXPECT_EQ(echo.trimmed(), "on");
     EXPECT_EQ(program::shsolcheck1.Problems, 0);
     EXPECT_EQ(program::shsolcheck1.Problem, 0);
     EXPECT_EQ(cap.out(), "");
