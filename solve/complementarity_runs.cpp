@@ -78,17 +78,17 @@ bool countMarks(const tables::TextArray<1>& marks, std::int32_t ncvc, std::span<
 
 void zgcppr(std::string_view which, std::int32_t approxSteps, bool option, CharField method, std::int32_t,
             std::int32_t& solutions, std::int32_t, std::span<std::int32_t> stepCounts, std::int32_t& count1,
-            std::int32_t& count2, std::int32_t& autoAcc, std::int32_t& further, bool tested1, bool tested2,
-            bool& flag1, bool& flag2, bool levels, bool fromEquationsAndBcv, std::int32_t attempt, CharField errtxt) {
+            std::int32_t& count2, std::int32_t& autoAcc, std::int32_t& further, bool tested1, bool tested2, bool& flag1,
+            bool& flag2, bool levels, bool fromEquationsAndBcv, std::int32_t attempt, CharField errtxt) {
     KeptRunSettings& kept = keptRunSettings;
     if (services::trimRight(which) == "approx") {
         if (attempt == 1) {
             if (fromEquationsAndBcv) {
-                services::qvto1(R"(\n \%\% Cannot use existing Equations and BCV file\n%t.)", kWhenComplementarities,
-                                0, errtxt);
+                services::qvto1(R"(\n \%\% Cannot use existing Equations and BCV file\n%t.)", kWhenComplementarities, 0,
+                                errtxt);
                 if (failedWithTrace(errtxt, kRunSettingsTrace)) return;
-                services::failHere(errtxt, "E-Using old Eq/BCV not allowed with complementarities",
-                                   kRunSettingsTrace, false);
+                services::failHere(errtxt, "E-Using old Eq/BCV not allowed with complementarities", kRunSettingsTrace,
+                                   false);
                 return;
             }
             if (!levels) {
@@ -100,8 +100,7 @@ void zgcppr(std::string_view which, std::int32_t approxSteps, bool option, CharF
                                    kRunSettingsTrace, false);
                 return;
             }
-            const std::size_t used =
-                std::min(static_cast<std::size_t>(std::max(solutions, 0)), stepCounts.size());
+            const std::size_t used = std::min(static_cast<std::size_t>(std::max(solutions, 0)), stepCounts.size());
             kept = {count1, count2, flag1, flag2,
                     std::accumulate(stepCounts.begin(), stepCounts.begin() + static_cast<std::ptrdiff_t>(used), 0)};
         }
@@ -114,8 +113,7 @@ void zgcppr(std::string_view which, std::int32_t approxSteps, bool option, CharF
         count2 = 0;
         flag1 = flag1 && (tested2 || option);
         flag2 = flag2 && (tested1 || option);
-        services::qvto1(R"(\n ===> Beginning approximate %t run (%i-step Euler).)", kComplementarity, steps,
-                        errtxt);
+        services::qvto1(R"(\n ===> Beginning approximate %t run (%i-step Euler).)", kComplementarity, steps, errtxt);
         failedWithTrace(errtxt, kRunSettingsTrace);
         return;
     }
@@ -138,20 +136,17 @@ void zgcppr(std::string_view which, std::int32_t approxSteps, bool option, CharF
 }
 
 void zgcpep(std::int32_t, const tables::TextArray<1>& cpxnap, const tables::TextArray<1>& cpshap, std::int32_t,
-            std::int32_t ncvc, std::span<const std::int32_t> cvcncp, std::int32_t mmlist,
-            std::span<std::int32_t> excmp, std::span<std::int32_t> endcmp, std::int32_t& texlst,
-            std::span<std::int32_t> exlst, std::int32_t& tendlst, std::span<std::int32_t> endlst,
-            std::span<std::int32_t> shcomp, std::int32_t& tshlst, std::span<std::int32_t> shlst, std::int32_t,
-            std::int32_t, CharField errtxt) {
+            std::int32_t ncvc, std::span<const std::int32_t> cvcncp, std::int32_t mmlist, std::span<std::int32_t> excmp,
+            std::span<std::int32_t> endcmp, std::int32_t& texlst, std::span<std::int32_t> exlst, std::int32_t& tendlst,
+            std::span<std::int32_t> endlst, std::span<std::int32_t> shcomp, std::int32_t& tshlst,
+            std::span<std::int32_t> shlst, std::int32_t, std::int32_t, CharField errtxt) {
     const std::int32_t n = std::clamp<std::int32_t>(
-        ncvc, 0,
-        static_cast<std::int32_t>(std::min({cvcncp.size(), excmp.size(), endcmp.size(), shcomp.size()})));
+        ncvc, 0, static_cast<std::int32_t>(std::min({cvcncp.size(), excmp.size(), endcmp.size(), shcomp.size()})));
     if (n != ncvc) {
         services::failHere(errtxt, "E-NCVC beyond the closure tables", kAccurateClosureTrace, true);
         return;
     }
-    if (!countMarks(cpxnap, ncvc, cvcncp, 'x', 'n', excmp, endcmp, "E-Unexpected CPXNAP character ", errtxt))
-        return;
+    if (!countMarks(cpxnap, ncvc, cvcncp, 'x', 'n', excmp, endcmp, "E-Unexpected CPXNAP character ", errtxt)) return;
     const std::string_view xn(cpxnap.chars().data(), cpxnap.chars().size());
     closure::ssctl('x', 1, xn, ncvc, cvcncp, 0, excmp, mmlist, "MMLIST", 0, exlst, texlst, errtxt);
     if (failedWithTrace(errtxt, kAccurateClosureTrace)) return;

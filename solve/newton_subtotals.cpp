@@ -30,9 +30,9 @@ constexpr std::string_view kSubtotalBlanks = "    ";
 // Writes the tag record of one column: the blanks, the subtotal number
 // (0 for the final column) and the subinterval the column belongs to.
 bool writeSubtotalTag(int unit, std::int32_t subtotal, std::int32_t subinterval, CharField errtxt) {
-    const int status = platform::writeRecordParts(
-        unit, {std::span<const char>(kSubtotalBlanks.data(), kSubtotalBlanks.size()), platform::itemBytes(subtotal),
-               platform::itemBytes(subinterval)});
+    const int status =
+        platform::writeRecordParts(unit, {std::span<const char>(kSubtotalBlanks.data(), kSubtotalBlanks.size()),
+                                          platform::itemBytes(subtotal), platform::itemBytes(subinterval)});
     if (status == platform::kStatusOk) return true;
     services::qvwerr(unit, status, errtxt);
     services::peretm(kSubtotalColumnsTrace, errtxt);
@@ -55,10 +55,10 @@ std::int32_t subtotalOfColumn(std::int32_t j, std::int32_t nsubt) { return j <= 
 
 }  // namespace
 
-void zgnewt(bool suppress, bool allowed, std::int32_t& ask, bool newtonMethod, char& answer,
-            std::int32_t& corrections, std::int32_t stepTarget, std::int32_t& stepCount, std::string_view method,
-            std::int32_t solution, std::int32_t solutions, std::int32_t, std::int32_t, bool preliminaryPass,
-            bool simulation, CharField errtxt) {
+void zgnewt(bool suppress, bool allowed, std::int32_t& ask, bool newtonMethod, char& answer, std::int32_t& corrections,
+            std::int32_t stepTarget, std::int32_t& stepCount, std::string_view method, std::int32_t solution,
+            std::int32_t solutions, std::int32_t, std::int32_t, bool preliminaryPass, bool simulation,
+            CharField errtxt) {
     ask = 1;
     answer = ' ';
     if (simulation && newtonMethod && services::trimRight(method) != "euler") {

@@ -28,10 +28,10 @@ namespace solve {
 // at the end when STEPTARGET equals STEPCOUNT); the corrections are added
 // to STEPCOUNT. Newton's method with a SIMULATION needs METHOD "euler":
 // else "E - Newton solution needs Euler method".
-void zgnewt(bool suppress, bool allowed, std::int32_t& ask, bool newtonMethod, char& answer,
-            std::int32_t& corrections, std::int32_t stepTarget, std::int32_t& stepCount, std::string_view method,
-            std::int32_t solution, std::int32_t solutions, std::int32_t unused1, std::int32_t unused2,
-            bool preliminaryPass, bool simulation, services::CharField errtxt);
+void zgnewt(bool suppress, bool allowed, std::int32_t& ask, bool newtonMethod, char& answer, std::int32_t& corrections,
+            std::int32_t stepTarget, std::int32_t& stepCount, std::string_view method, std::int32_t solution,
+            std::int32_t solutions, std::int32_t unused1, std::int32_t unused2, bool preliminaryPass, bool simulation,
+            services::CharField errtxt);
 
 // zgceps: in subinterval 1 (FORCE clear) writes NSUBT + 1 zero columns of
 // TBCOL values to PNSUN; otherwise, unless automatic accuracy (AUTOACC) is

@@ -57,8 +57,8 @@ constexpr int kOverwriteFlag = 199;
 
 // Positions the shock work file after the header record HEADER and reads
 // the block of values into SHOCK (MMSHK values), NREAD of them.
-bool readShockValues(int unit, std::string_view header, std::int32_t mmshk, std::int32_t& nread,
-                     std::span<float> shock, std::string_view trace, CharField errtxt) {
+bool readShockValues(int unit, std::string_view header, std::int32_t mmshk, std::int32_t& nread, std::span<float> shock,
+                     std::string_view trace, CharField errtxt) {
     services::FixedString work(header.size());
     services::posfil(unit, header, work.field(), errtxt);
     if (failedWithTrace(errtxt, trace)) return false;
@@ -91,8 +91,8 @@ struct ComponentList {
 // The component list under HEADER of the shock work file.
 bool readShockList(int unit, std::string_view header, std::span<const std::int32_t> ncomp, std::int32_t mmlist,
                    ComponentList& out, CharField errtxt) {
-    closure::rptrd(unit, header, true, "4b", static_cast<int>(out.counts.size()), ncomp, out.counts, out.length,
-                   mmlist, "MMLIST", out.list, errtxt);
+    closure::rptrd(unit, header, true, "4b", static_cast<int>(out.counts.size()), ncomp, out.counts, out.length, mmlist,
+                   "MMLIST", out.list, errtxt);
     return !failedWithTrace(errtxt, kShockCheckTrace);
 }
 
@@ -123,8 +123,8 @@ struct ShockProblem {
 // Records PROBLEM in shsolcheck1 and shsolcheck2 (the first of the run,
 // or every one with debug flag 197) and counts it; with flag 197 prints
 // it at once.
-bool recordProblem(const ShockProblem& problem, std::string_view when, std::int32_t subinterval,
-                   std::int32_t kmstsl, CharField errtxt) {
+bool recordProblem(const ShockProblem& problem, std::string_view when, std::int32_t subinterval, std::int32_t kmstsl,
+                   CharField errtxt) {
     services::FixedString name(statements::kComponentNameLength);
     int length = 0;
     statements::zgcvac("va", problem.variable, true, problem.component, {}, ",", true, name.field(), length, errtxt);
@@ -134,11 +134,13 @@ bool recordProblem(const ShockProblem& problem, std::string_view when, std::int3
         auto& lines = program::shsolcheck2;
         const bool endOfSolution = when == "endmstsl";
         lines[0].assign(" %%  There was a problem accumulating the results for");
-        lines[1].assign(" " + std::string(name.view().substr(0, static_cast<std::size_t>(std::max(length, 0)))) +
-                        (problem.shocked ? " (which is a shocked component)." : " which is exogenous and not shocked."));
+        lines[1].assign(
+            " " + std::string(name.view().substr(0, static_cast<std::size_t>(std::max(length, 0)))) +
+            (problem.shocked ? " (which is a shocked component)." : " which is exogenous and not shocked."));
         lines[2].assign(" This happened in subinterval number " + figures(subinterval) + (endOfSolution ? "" : "."));
         int next = 3;
-        if (endOfSolution) lines[next++].assign("    at the end of multi-step solution number " + figures(kmstsl) + ".");
+        if (endOfSolution)
+            lines[next++].assign("    at the end of multi-step solution number " + figures(kmstsl) + ".");
         lines[static_cast<std::size_t>(next)].assign(problem.ratio ? " [Error reported is a ratio.]"
                                                                    : " [Error reported is a difference.]");
         program::shsolcheck1.ErrorSize = problem.error;
@@ -151,11 +153,12 @@ bool recordProblem(const ShockProblem& problem, std::string_view when, std::int3
         services::qvto1("%t", line.view(), 0, errtxt);
         if (failedWithTrace(errtxt, kShockCheckTrace)) return false;
     }
-    services::qvtog('t', 0, " [Size of error is %r.]", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.error, 0.0f, errtxt);
+    services::qvtog('t', 0, " [Size of error is %r.]", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.error, 0.0f,
+                    errtxt);
     if (failedWithTrace(errtxt, kShockCheckTrace)) return false;
     if (problem.shocked) {
-        services::qvtog('t', 0, "SHVAL=%r, SOLVAL=%r", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.shval, problem.solval,
-                        errtxt);
+        services::qvtog('t', 0, "SHVAL=%r, SOLVAL=%r", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.shval,
+                        problem.solval, errtxt);
     } else {
         services::qvtog('t', 0, "SOLVAL=%r", R"(\x)", R"(\x)", " ", " ", " ", 0, 0, problem.solval, 0.0f, errtxt);
     }
@@ -191,8 +194,8 @@ void zgcpsi(int unit, std::int32_t nvar, std::span<const std::int32_t> counts, s
             if (type == 'p') {
                 const double denominator = 100.0 + c * x;
                 if (denominator == 0.0) {
-                    services::qvto2(R"(\n Error partitioning shock.)", R"(\n Levels value is zero before this subinterval.)",
-                                    " ", " ", 0, 0, errtxt);
+                    services::qvto2(R"(\n Error partitioning shock.)",
+                                    R"(\n Levels value is zero before this subinterval.)", " ", " ", 0, 0, errtxt);
                     if (failedWithTrace(errtxt, kPartitionTrace)) return;
                     errtxt.assign("E-Partition shock error");
                     services::peretm(kPartitionTrace, errtxt);
@@ -226,8 +229,7 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
                                  errtxt) ||
         !services::tstleiAdvised(ncvc, static_cast<std::int64_t>(t.excmp.size()), "E 1 120", kShockCheckTrace,
                                  errtxt) ||
-        !services::tstleiAdvised(t.NUMVC, static_cast<std::int64_t>(t.ncp.size()), "E 1 130", kShockCheckTrace,
-                                 errtxt))
+        !services::tstleiAdvised(t.NUMVC, static_cast<std::int64_t>(t.ncp.size()), "E 1 130", kShockCheckTrace, errtxt))
         return;
     const std::span<const std::int32_t> ncomp(t.cvcncp.data(), static_cast<std::size_t>(std::max(ncvc, 0)));
     std::int64_t total = 0;
@@ -263,8 +265,8 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
         const std::span<const char> types = t.cvctp.chars();
         const double c = endOfSolution ? before : 0.0;
         const double s = endOfSolution ? fraction : before + fraction;
-        zgcpsi(unit, ncvc, origSh.counts, std::string_view(types.data(), types.size()), r.MMSHK, shocks, useShock, c,
-               s, 0, 0, errtxt);
+        zgcpsi(unit, ncvc, origSh.counts, std::string_view(types.data(), types.size()), r.MMSHK, shocks, useShock, c, s,
+               0, 0, errtxt);
         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
     }
 
@@ -305,7 +307,8 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
     const std::int64_t solutionEntries =
         endOfSolution ? std::min<std::int64_t>(r.mstsol.extent(1), r.SolutionValuesInUse)
                       : std::min<std::int64_t>(static_cast<std::int64_t>(r.endsol.size()), r.SolutionValuesInUse);
-    const bool mstsolColumn = !endOfSolution || (r.mstsol.extent(2) >= 1 && kmstsl >= 1 && kmstsl <= r.mstsol.extent(3));
+    const bool mstsolColumn =
+        !endOfSolution || (r.mstsol.extent(2) >= 1 && kmstsl >= 1 && kmstsl <= r.mstsol.extent(3));
     bool walked = true;
     for (std::int32_t v = 1; v <= t.NUMVC && walked; ++v) {
         const char status = t.vcstat(v)[0];
@@ -372,7 +375,8 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
                 if (problem.shocked && called == "end") {
                     if (services::debugOn(kOverwriteFlag)) {
                         services::qvtog('t', 0, " [%t. Overwriting ENDSOL value=%r",
-                                        R"(\n            with Shock value=%r.])", R"(\x)", t.cvcnam(cv).view(), " ", " ", 0, 0, solval, problem.shval, errtxt);
+                                        R"(\n            with Shock value=%r.])", R"(\x)", t.cvcnam(cv).view(), " ",
+                                        " ", 0, 0, solval, problem.shval, errtxt);
                         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
                     }
                     r.endsol(position) = problem.shval;
@@ -398,8 +402,8 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
     if (origSh.entriesPassedOver(ncomp) != origSh.length)
         return shockCheckFailure("E-OrigShLstSkip/TOrigShLst problem", errtxt);
     if (services::debugOn(kLargestErrorFlag)) {
-        services::qvtog('t', 0, "[%t. Maximum error SOLVAL/SHVAL from 1 is %r.]", R"(\x)", R"(\x)", kShockCheckTrace, " ", " ",
-                        0, 0, largestError, 0.0f, errtxt);
+        services::qvtog('t', 0, "[%t. Maximum error SOLVAL/SHVAL from 1 is %r.]", R"(\x)", R"(\x)", kShockCheckTrace,
+                        " ", " ", 0, 0, largestError, 0.0f, errtxt);
         if (failedWithTrace(errtxt, kShockCheckTrace)) return;
     }
     const std::int32_t found = program::shsolcheck1.Problems - problemsBefore;

@@ -50,7 +50,7 @@ void zgcpsi(int unit, std::int32_t nvar, std::span<const std::int32_t> counts, s
 // exactly), BEFORE and FRACTION being the parts of the total shock applied
 // before and by this subinterval. Problems are recorded in shsolcheck1 and
 // shsolcheck2 and are not failures of the routine.
-void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t subinterval, bool unused,
-            double before, double fraction, services::CharField errtxt);
+void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t subinterval, bool unused, double before,
+            double fraction, services::CharField errtxt);
 
 }  // namespace solve

@@ -103,8 +103,8 @@ TEST_F(ComplementarityRuns, Refusals) {
     RunSettings s;
     switchTo("approx", s, 0, false, 1, false, false, true, true);
     EXPECT_EQ(err.trimmed(), "E-Using old Eq/BCV not allowed with complementarities");
-    EXPECT_TRUE(shows({"  %% Cannot use existing Equations and BCV file",
-                       "    when model contains complementarities."}))
+    EXPECT_TRUE(
+        shows({"  %% Cannot use existing Equations and BCV file", "    when model contains complementarities."}))
         << cap.out();
     EXPECT_EQ(s.method.trimmed(), "gragg");
     err.clear();
@@ -131,8 +131,8 @@ protected:
         ASSERT_EQ(cpshap.allocate({static_cast<std::int64_t>(shocked.size())}), 0);
         std::copy(exogenous.begin(), exogenous.end(), cpxnap.chars().begin());
         std::copy(shocked.begin(), shocked.end(), cpshap.chars().begin());
-        solve::zgcpep(0, cpxnap, cpshap, 0, 2, ncomp, kListSize, excmp, endcmp, texlst, exlst, tendlst, endlst,
-                      shcomp, tshlst, shlst, 0, 0, err.field());
+        solve::zgcpep(0, cpxnap, cpshap, 0, 2, ncomp, kListSize, excmp, endcmp, texlst, exlst, tendlst, endlst, shcomp,
+                      tshlst, shlst, 0, 0, err.field());
     }
     static std::vector<std::int32_t> head(const std::vector<std::int32_t>& list, int n) {
         return {list.begin(), list.begin() + n};

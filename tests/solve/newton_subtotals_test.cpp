@@ -37,8 +37,8 @@ protected:
         ask = -1;
         reply = '?';
         corrections = -1;
-        solve::zgnewt(suppress, allowed, ask, newton, reply, corrections, target, count, method, solution, solutions,
-                      0, 0, preliminary, simulation, err.field());
+        solve::zgnewt(suppress, allowed, ask, newton, reply, corrections, target, count, method, solution, solutions, 0,
+                      0, preliminary, simulation, err.field());
     }
     std::int32_t ask = 0;
     char reply = ' ';
@@ -126,9 +126,9 @@ TEST_F(NewtonAnswer, TerminalAnswers) {
     EXPECT_EQ(reply, 'c');
     EXPECT_EQ(corrections, 0);
     EXPECT_EQ(count, 5);
-    EXPECT_TRUE(testing_support::containsRun(out(), {"  Do you want to",
-                                                     "     give the usual shocks                        [u] or",
-                                                     "     add a Newton correction to the usual shocks  [c], or"}))
+    EXPECT_TRUE(testing_support::containsRun(
+        out(), {"  Do you want to", "     give the usual shocks                        [u] or",
+                "     add a Newton correction to the usual shocks  [c], or"}))
         << cap.out();
     EXPECT_TRUE(testing_support::containsRun(out(), {"  How many (if any) subsequent Newton corrections do you want?"}))
         << cap.out();
@@ -169,12 +169,12 @@ protected:
         ASSERT_EQ(platform::rewindUnit(unit), 0);
         services::FixedString e = services::newErrorText();
         for (const Column& c : columns) {
-            ASSERT_EQ(platform::writeRecordParts(unit, {std::span<const char>(kColumnBlanks.data(), 4),
-                                                        platform::itemBytes(c.subtotal),
-                                                        platform::itemBytes(c.subinterval)}),
-                      0);
-            headerarray::wr1r1b(unit, static_cast<int>(c.values.size()), c.values, 1,
-                                static_cast<int>(c.values.size()), 8000, kColumnBlanks, e);
+            ASSERT_EQ(
+                platform::writeRecordParts(unit, {std::span<const char>(kColumnBlanks.data(), 4),
+                                                  platform::itemBytes(c.subtotal), platform::itemBytes(c.subinterval)}),
+                0);
+            headerarray::wr1r1b(unit, static_cast<int>(c.values.size()), c.values, 1, static_cast<int>(c.values.size()),
+                                8000, kColumnBlanks, e);
             ASSERT_EQ(e.trimmed(), "");
         }
         ASSERT_EQ(platform::endFileUnit(unit), 0);
@@ -204,8 +204,7 @@ protected:
         return out;
     }
     void copy(int nsubt, int subinterval, bool autoAcc = false, bool force = false, int tbcol = kTbcol) {
-        solve::zgceps(kMbncol, work, ensun, pnsun, true, true, tbcol, nsubt, autoAcc, force, subinterval,
-                      err.field());
+        solve::zgceps(kMbncol, work, ensun, pnsun, true, true, tbcol, nsubt, autoAcc, force, subinterval, err.field());
     }
     static constexpr int kMbncol = 5;
     static constexpr int kTbcol = 3;

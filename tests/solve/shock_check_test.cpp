@@ -55,7 +55,8 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         testing_support::clearNamingTables();
-        testing_support::setSets({{"REG", 2, {"north", "south"}}, {"SEC", 4, {"farming", "mining", "services", "trade"}}});
+        testing_support::setSets(
+            {{"REG", 2, {"north", "south"}}, {"SEC", 4, {"farming", "mining", "services", "trade"}}});
         setVariables();
         program::shsolcheck1 = {};
         for (services::FixedString& line : program::shsolcheck2) line.clear();
@@ -247,8 +248,8 @@ TEST_F(ShockCheck, RatioAndDifferenceTests) {
                                  : c.position == 2 ? "p(\"south\")"
                                  : c.position == 6 ? "q(\"mining\")"
                                                    : "q(\"trade\")";
-        EXPECT_EQ(recorded()[1], " " + name +
-                                     (shocked ? " (which is a shocked component)." : " which is exogenous and not shocked."));
+        EXPECT_EQ(recorded()[1],
+                  " " + name + (shocked ? " (which is a shocked component)." : " which is exogenous and not shocked."));
     }
 }
 
@@ -286,11 +287,10 @@ TEST_F(ShockCheck, EndOfAMultiStepSolution) {
     tables::rvinc5.mstsol(8, 1, 2) = 0.25f;
     check("endmstsl", 0.5, 0.5, 2, 2);
     EXPECT_EQ(program::shsolcheck1.Problems, 1);
-    EXPECT_EQ(recorded(), (Lines{" %%  There was a problem accumulating the results for",
-                                 " q(\"trade\") which is exogenous and not shocked.",
-                                 " This happened in subinterval number 2",
-                                 "    at the end of multi-step solution number 2.",
-                                 " [Error reported is a difference.]"}));
+    EXPECT_EQ(recorded(),
+              (Lines{" %%  There was a problem accumulating the results for",
+                     " q(\"trade\") which is exogenous and not shocked.", " This happened in subinterval number 2",
+                     "    at the end of multi-step solution number 2.", " [Error reported is a difference.]"}));
     // The cumulative results are not read, nor overwritten.
     EXPECT_EQ(solution(1), 10.0f);
 }
@@ -358,10 +358,11 @@ TEST_F(ShockCheck, DebugLines) {
     const Lines shown = out();
     EXPECT_TRUE(testing_support::containsRun(shown, {" ZGCSHS. p, component 1. SHVAL=10.000000, SOLVAL=10.050000"}))
         << cap.out();
-    EXPECT_TRUE(testing_support::containsRun(shown, {" [ZGCSHS. Maximum error SOLVAL/SHVAL from 1 is 4.99999523E-03.]"}))
+    EXPECT_TRUE(
+        testing_support::containsRun(shown, {" [ZGCSHS. Maximum error SOLVAL/SHVAL from 1 is 4.99999523E-03.]"}))
         << cap.out();
-    EXPECT_TRUE(testing_support::containsRun(shown, {"  [p. Overwriting ENDSOL value=10.050000",
-                                                     "             with Shock value=10.000000.]"}))
+    EXPECT_TRUE(testing_support::containsRun(
+        shown, {"  [p. Overwriting ENDSOL value=10.050000", "             with Shock value=10.000000.]"}))
         << cap.out();
     services::zgdebg.fill(0);
     services::zgdebg[197 - 1] = 1;
@@ -372,11 +373,10 @@ TEST_F(ShockCheck, DebugLines) {
     EXPECT_EQ(program::shsolcheck1.Problems, 2);
     // The latest problem is recorded.
     EXPECT_EQ(recorded()[1], " q(\"trade\") which is exogenous and not shocked.");
-    EXPECT_TRUE(testing_support::containsRun(out(), {"  %%  There was a problem accumulating the results for",
-                                                     "  p(\"south\") which is exogenous and not shocked.",
-                                                     "  This happened in subinterval number 1.",
-                                                     "  [Error reported is a difference.]", "  [Size of error is 1.0000000.]",
-                                                     " SOLVAL=1.0000000"}))
+    EXPECT_TRUE(testing_support::containsRun(
+        out(), {"  %%  There was a problem accumulating the results for",
+                "  p(\"south\") which is exogenous and not shocked.", "  This happened in subinterval number 1.",
+                "  [Error reported is a difference.]", "  [Size of error is 1.0000000.]", " SOLVAL=1.0000000"}))
         << cap.out();
 }
 
@@ -443,8 +443,8 @@ TEST_F(ShockPartition, Failures) {
     writeShockFile();
     partition(1.0, 0.5);
     EXPECT_EQ(e.trimmed(), "E-Partition shock error");
-    EXPECT_TRUE(testing_support::containsRun(out(), {"  Error partitioning shock.",
-                                                     "  Levels value is zero before this subinterval."}))
+    EXPECT_TRUE(testing_support::containsRun(
+        out(), {"  Error partitioning shock.", "  Levels value is zero before this subinterval."}))
         << cap.out();
     EXPECT_FALSE(adviceWritten());
     e.clear();
