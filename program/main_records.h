@@ -49,13 +49,6 @@ struct SparseSizesNeeded {
 };
 inline SparseSizesNeeded pknz2;
 
-// cplog2: two complementarity switches of the run.
-struct ComplementaritySwitches {
-    bool Member1 = false;
-    bool Member2 = false;
-};
-inline ComplementaritySwitches cplog2;
-
 // cplog3: 1 a complementarity switch of the run.
 inline bool cplog3 = false;
 
@@ -68,24 +61,6 @@ struct NewtonDeltaSwitches {
     bool Member2 = false;
 };
 inline NewtonDeltaSwitches delnewtl;
-
-// shsolcheck1: the shock check's findings.
-struct ShockCheck {
-    // 1: a problem was found (0 none).
-    std::int32_t Problem = 0;
-    // 2: the size of the first error.
-    float ErrorSize = 0.0f;
-    // 3: the number of problems.
-    std::int32_t Problems = 0;
-};
-inline ShockCheck shsolcheck1;
-
-// shsolcheck2: five message lines of 80 characters about the first problem
-// of the shock check.
-inline constexpr std::size_t kShockLineLength = 80;
-inline constexpr int kShockLines = 5;
-inline std::array<services::FixedString, kShockLines> shsolcheck2 =
-    services::fixedStrings<kShockLines>(kShockLineLength);
 
 // qvmain1: the main program's error text, passed last to every routine it
 // calls: blank, or "E" and the failure.
@@ -201,19 +176,6 @@ struct CapabilityCounts {
     std::int32_t Assertions = 0;
 };
 
-// zgsubt1: the number of subtotal solutions of the run.
-inline std::int32_t zgsubt1 = 0;
-// cplog4: automatic accuracy is in force (kept for the accurate
-// complementarity run).
-inline bool cplog4 = false;
-// cpin1: the number of step counts, then the step counts (in a simulation).
-struct StepCountsKept {
-    std::int32_t Count = 0;
-    std::array<std::int32_t, 3> Steps{};
-};
-inline StepCountsKept cpin1;
-// cpch1: the first four characters of the solution-method word.
-inline services::FixedString cpch1{4};
 // delnewti: member 1, the number of the Newton variable "$del_Newton"
 // among the variables, -1 when it is not there.
 inline std::int32_t delnewti = -1;
@@ -280,6 +242,11 @@ struct PassState {
     double SUBSTART = 0.0;
     double SUBLEN = 0.0;
     double SUBEND = 0.0;
+    // The Newton answer of the pass: asked (1) or no Newton step (0), the
+    // answer ("u", "c", "n" or blank) and the corrections that follow.
+    std::int32_t NewtonAsk = 0;
+    char NewtonAnswer = ' ';
+    std::int32_t NewtonCorrections = 0;
     // Rewind the EWK work file at the start of the pass.
     bool EWKREWIND = false;
     // The CPU clock at the start of the solution, before and after the

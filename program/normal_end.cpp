@@ -17,7 +17,7 @@
 #include "services/formatter.h"
 #include "services/memory_probe.h"
 #include "services/strings.h"
-#include "solve/convergence/convergence_report.h"
+#include "solve/convergence_report.h"
 #include "solve/reports/run_reports.h"
 #include "tables/memory_movers.h"
 #include "tables/memory_reports.h"

@@ -28,7 +28,10 @@
 #include "services/io_reports.h"
 #include "services/run_control.h"
 #include "services/strings.h"
+#include "solve/complementarity_runs.h"
 #include "solve/lu_flags.h"
+#include "solve/newton_subtotals.h"
+#include "solve/shock_check.h"
 #include "statements/averages_file.h"
 #include "statements/coefficient_writers.h"
 #include "statements/model_interface.h"
@@ -257,9 +260,12 @@ void copySubtotalColumns() {
     }
     if (!columns || !m().switches.SubtotalUnit2Open) return;
     const tables::RunTables& r = tables::rvinc5;
-    zgceps(r.SolutionValuesInUse, r.pndsol, command::runFileUnit(command::unit::kEn0),
-           command::runFileUnit(command::unit::kPn0), m().switches.SubtotalUnit1Open, m().switches.SubtotalUnit2Open,
-           r.MultiStepCount, r.SubtotalCount, cplog4, 0, zgpf1.Subinterval, errorText());
+    // ENSUN is the EN0 scratch file (its open flag copied in
+    // SubtotalUnit2Open), PNSUN the PN0 one.
+    solve::zgceps(r.MBNCOL, r.pndsol.values(), command::runFileUnit(command::unit::kEn0),
+                  command::runFileUnit(command::unit::kPn0), m().switches.SubtotalUnit2Open,
+                  m().switches.SubtotalUnit1Open, r.SolutionValuesInUse, r.SubtotalCount, cplog4, false,
+                  zgpf1.Subinterval, errorText());
     checkCall();
 }
 
@@ -655,9 +661,10 @@ Next passBody() {
     }
     writePassMessages();
     if (w.SIMPOSS) {
-        zgnewt(s.EXTRAPSOL, w.SIMPOSS, m().settings.Newton, s.SHOWNPASS, s.SHOWNPASSES,
-               m().run.settings.Method.view(), zgpf1.Solution, zgpf1.StepCounts, zgpf1.Subinterval,
-               zgpf1.Subintervals, zgprei.PreliminaryPass, w.SIMWANT, errorText());
+        newtonAnswerRoutine(s.EXTRAPSOL, w.SIMPOSS, s.NewtonAsk, m().settings.Newton, s.NewtonAnswer,
+                            s.NewtonCorrections, s.SHOWNPASS, s.SHOWNPASSES, m().run.settings.Method.view(),
+                            zgpf1.Solution, zgpf1.StepCounts, zgpf1.Subinterval, zgpf1.Subintervals,
+                            zgprei.PreliminaryPass, w.SIMWANT, errorText());
         checkCall();
     }
     writePostSimulationMessage();
@@ -729,16 +736,29 @@ void setUpSolutions() {
     }
     if (w.CPAPPROX && !postSimulation() && !cplog1.ApproximateRun) {
         if (s.ATTEMPT >= 2) {
-            zgcpep(tables::rvcomp, errorText());
+            const tables::ModelTables& t = tables::rvinc1;
+            tables::RunTables& r = tables::rvinc5;
+            solve::zgcpep(0, r.cpxnap, r.cpshap, 0, t.CondensedCount, t.cvcncp.values(), r.MMLIST, t.excmp.values(),
+                          t.endcmp.values(), r.TEXLST, r.exlst.values(), r.TENDLST, r.endlst.values(),
+                          t.shcomp.values(), r.TSHLST, r.shlst.values(), 0, 0, errorText());
             checkCall();
         }
         command::SolutionSettings& settings = m().run.settings;
         std::int32_t nsol = w.NSOL;
-        zgcppr("approx", m().settings.ApproxRunEulerSteps, cplog7, settings.Method.field(), zgpf1.Subintervals,
-               zgpf1.StepCounts, settings.StepCounts, nsol, w.EXTRAP, zgrcw1, dolevl, zgpf1.FromEquationsAndBcv,
-               s.ATTEMPT, errorText());
+        // The approximate run is one solution without extrapolation; the
+        // further count and the two flags that the switch also covers have
+        // no counterpart in this program.
+        std::int32_t extrapolate = w.EXTRAP ? 1 : 0;
+        std::int32_t further = 0;
+        bool flag1 = false;
+        bool flag2 = false;
+        solve::zgcppr("approx", m().settings.ApproxRunEulerSteps, cplog7, settings.Method.field(), zgpf1.Subintervals,
+                      zgpf1.StepCounts, tables::rvinc5.SubtotalCount, settings.StepCounts, nsol, extrapolate,
+                      zgrcw1.AutomaticAccuracy, further, false, false, flag1, flag2, dolevl,
+                      zgpf1.FromEquationsAndBcv, s.ATTEMPT, errorText());
         checkCall();
         w.NSOL = nsol;
+        w.EXTRAP = extrapolate != 0;
         cplog1.ApproximateRun = true;
         cplog1.AccurateRun = false;
         cplog2.Member2 = !services::debugOn(182);
@@ -850,8 +870,8 @@ Next testLoops() {
         return Next::ExtraPass;
     }
     if (w.SIMWANT && !s.EXTRAPSOL && !postSimulation()) {
-        zgcshs("endmstsl", command::runFileUnit(command::unit::kSwk), zgpf1.Solution, zgpf1.Subinterval,
-               w.CpApproxAtStart, s.SUBSTART, s.SUBLEN, errorText());
+        shockCheckRoutine("endmstsl", command::runFileUnit(command::unit::kSwk), zgpf1.Solution, zgpf1.Subinterval,
+                          w.CpApproxAtStart, s.SUBSTART, s.SUBLEN, errorText());
         checkCall();
     }
     const float end = readCpu();

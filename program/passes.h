@@ -10,9 +10,17 @@
 #pragma once
 
 #include "program/main_program.h"
+#include "solve/newton_subtotals.h"
+#include "solve/shock_check.h"
 #include "statements/model_interface.h"
 
 namespace program {
+
+// The Newton answer of a pass and the shock check at the end of a
+// solution, as the loops call them: the simulation's own routines, which a
+// test may replace to watch the calls.
+inline decltype(&solve::zgnewt) newtonAnswerRoutine = &solve::zgnewt;
+inline decltype(&solve::zgcshs) shockCheckRoutine = &solve::zgcshs;
 
 // The set-up once before the solutions: the subinterval, its fractions,
 // the attempt, automatic accuracy, the complementarity set-up, the

@@ -9,7 +9,11 @@
 // starts with.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "services/fixed_text.h"
 
 namespace program {
 
@@ -25,6 +29,32 @@ inline ComplementarityRuns cplog1;
 // cplog1a: 1 the reads and formulas of the accurate complementarity run have
 // been done once.
 inline bool cplog1a = false;
+
+// cplog2: two complementarity switches of the run.
+struct ComplementaritySwitches {
+    bool Member1 = false;
+    bool Member2 = false;
+};
+inline ComplementaritySwitches cplog2;
+
+// cplog4: automatic accuracy is in force (kept for the accurate
+// complementarity run).
+inline bool cplog4 = false;
+
+// cpin1: the number of step counts, then the step counts (in a simulation),
+// kept for the accurate complementarity run.
+struct StepCountsKept {
+    std::int32_t Count = 0;
+    std::array<std::int32_t, 3> Steps{};
+};
+inline StepCountsKept cpin1;
+
+// cpch1: the first four characters of the solution-method word, kept for
+// the accurate complementarity run.
+inline services::FixedString cpch1{4};
+
+// zgsubt1: the number of subtotal solutions of the run.
+inline std::int32_t zgsubt1 = 0;
 
 // cplog5: redo the steps when a complementarity state changes during the
 // approximate run.
@@ -105,6 +135,24 @@ inline DisplaySwitches zgdspl;
 // accurately; it only grows during a run and is reported at its end.
 inline std::int32_t pkwens = 0;
 
+// shsolcheck1: the shock check's findings, reported at the end of the run.
+struct ShockCheck {
+    // 1: a problem was found (0 none).
+    std::int32_t Problem = 0;
+    // 2: the size of the error of the recorded problem.
+    float ErrorSize = 0.0f;
+    // 3: the number of problems found in the run.
+    std::int32_t Problems = 0;
+};
+inline ShockCheck shsolcheck1;
+
+// shsolcheck2: five message lines of 80 characters about the recorded
+// problem of the shock check.
+inline constexpr std::size_t kShockLineLength = 80;
+inline constexpr int kShockLines = 5;
+inline std::array<services::FixedString, kShockLines> shsolcheck2 =
+    services::fixedStrings<kShockLines>(kShockLineLength);
+
 // zgnzbg: the sparse sizes passed to the memory report.
 struct SparseSizes {
     // 1 to 3: a triple of sparse sizes.
@@ -156,6 +204,9 @@ struct SolvePlan {
     bool WarnSolveAccuracy = false;
     // 17: the run started from existing Equations and BCV files.
     bool FromEquationsAndBcv = false;
+    // The Brindle U parameter, written to the Solution file (nothing in
+    // this program sets it).
+    float BrindleU = 0.0f;
 };
 inline SolvePlan zgpf1;
 

@@ -131,6 +131,10 @@ struct RunTables {
     NumberArray<float> shock;
     std::int32_t MMLIST = 0;
     NumberArray<std::int32_t> exlst, endlst, shlst, sblist;
+    // The entries in use of exlst, endlst and shlst (the closure in use).
+    std::int32_t TEXLST = 0;
+    std::int32_t TENDLST = 0;
+    std::int32_t TSHLST = 0;
     // Solution columns; 0 after allocation.
     std::int32_t MBNCOL = 0;
     NumberArray<float> endsol, pndsol;

@@ -20,7 +20,6 @@
 #include "program/passes.h"
 #include "program/records/shared_records.h"
 #include "program/run_settings.h"
-#include "program/simulation_stand_ins.h"
 #include "program/tables_phase.h"
 #include "headerarray/char_arrays.h"
 #include "headerarray/file_style.h"
@@ -224,6 +223,40 @@ TEST_F(PulsarPasses, TheSetDumpOnTheExtraPass) {
 
 // ---- The loops in-process -------------------------------------------------------
 
+// What the Newton answer was asked with, in order (the answer itself is the
+// simulation's own routine's).
+struct NewtonCall {
+    bool extrapolationSolution = false;
+    bool newton = false;
+    int shownPass = 0;
+    int solution = 0;
+    bool preliminaryPass = false;
+};
+std::vector<NewtonCall> newtonCalls;
+
+void recordNewtonCall(bool suppress, bool allowed, std::int32_t& ask, bool newtonMethod, char& answer,
+                      std::int32_t& corrections, std::int32_t stepTarget, std::int32_t& stepCount,
+                      std::string_view method, std::int32_t solution, std::int32_t solutions, std::int32_t unused1,
+                      std::int32_t unused2, bool preliminaryPass, bool simulation, services::CharField errtxt) {
+    newtonCalls.push_back({suppress, newtonMethod, stepTarget, solution, preliminaryPass});
+    solve::zgnewt(suppress, allowed, ask, newtonMethod, answer, corrections, stepTarget, stepCount, method, solution,
+                  solutions, unused1, unused2, preliminaryPass, simulation, errtxt);
+}
+
+// What the shock check was asked for, in order: the faked simulations have
+// no shock work file for it to read.
+struct ShockCheckCall {
+    std::string action;
+    int solution = 0;
+    int subinterval = 0;
+};
+std::vector<ShockCheckCall> shockCheckCalls;
+
+void recordShockCheckCall(std::string_view when, int, std::int32_t kmstsl, std::int32_t subinterval, bool, double,
+                          double, services::CharField) {
+    shockCheckCalls.push_back({std::string(when), kmstsl, subinterval});
+}
+
 class Passes : public ModelRunTest {
 protected:
     void SetUp() override {
@@ -240,6 +273,8 @@ protected:
         testing_support::allocationCalls().clear();
         newtonCalls.clear();
         shockCheckCalls.clear();
+        newtonAnswerRoutine = recordNewtonCall;
+        shockCheckRoutine = recordShockCheckCall;
         testing_support::failRangeTestsIn = 0;
         rvkzc = true;
         zgpostsim1 = {};
@@ -259,6 +294,8 @@ protected:
         tables::rvinc8 = {};
     }
     void TearDown() override {
+        newtonAnswerRoutine = &solve::zgnewt;
+        shockCheckRoutine = &solve::zgcshs;
         freeValueStores();
         services::zgdebg.fill(0);
         testing_support::failRangeTestsIn = 0;
@@ -299,6 +336,9 @@ protected:
         s.SZENDN = true;
         s.SHDONE = true;
         s.CPAPPROX = false;
+        // The Command file's Newton answers: no corrections, so that the
+        // pass counts stay those of the step counts.
+        command::newti = {};
         zgpf1.StepCounts = static_cast<int>(steps.size());
         for (std::size_t i = 0; i < steps.size(); ++i) zgmain.run.settings.StepCounts[i] = steps[i];
         zgmain.run.settings.Method.assign(method);

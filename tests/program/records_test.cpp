@@ -42,6 +42,7 @@ void expectStartValues() {
     EXPECT_EQ(zgpf1.Subinterval, 0);
     EXPECT_EQ(zgpf1.Subintervals, 1);
     EXPECT_EQ(zgpf1.StepCounts, 0);
+    EXPECT_EQ(zgpf1.BrindleU, 0.0f);
     EXPECT_FALSE(zgpf1.ReportCpu || zgpf1.SelectXacVariables || zgpf1.DeleteSolutionFile);
     EXPECT_TRUE(zgpf1.ReusePivots);
     EXPECT_TRUE(zgpf1.IterativeRefinement);
@@ -70,6 +71,7 @@ TEST(SharedRecords, StartValuesOfARun) {
     zgdspi.Decimals = 2;
     zgpf1.Subinterval = 3;
     zgpf1.ReportCpu = true;
+    zgpf1.BrindleU = 0.5f;
     zgprei.StartPositionsGiven = true;
     zgtpei.TPSTEL = 40;
     zgtpsi.NSSMP = 7;

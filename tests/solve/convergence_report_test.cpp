@@ -1,7 +1,7 @@
 // The end-of-run list of components with convergence problems: nothing
 // without problems, each problem named with its subinterval after the
 // warning header, and the failures when an entry lies beyond the list.
-#include "solve/convergence/convergence_report.h"
+#include "solve/convergence_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The end-of-run list of components with convergence problems.
-#include "solve/convergence/convergence_report.h"
+#include "solve/convergence_report.h"
 
 #include <algorithm>
 
