@@ -15,6 +15,7 @@
 #include "extra/parser_state.h"
 #include "extra/parser_stubs.h"
 #include "extra/subset_relation.h"
+#include "extra/write_statements.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
 
@@ -30,8 +31,6 @@ constexpr std::string_view kActionGroupTrace = "ZMCD3T";
 // values.
 constexpr std::size_t kActionLongNameLength = 70;
 constexpr std::string_view kUpdatedLongName = "Updated value";
-// The header of a write of all sets.
-constexpr std::string_view kAllSetsHeader = "xXaS";
 // The set mappings an item may carry (none in an extra statement).
 constexpr int kActionMappingRoom = 60;
 constexpr std::string_view kActionMappingRoomName = "MXMPSK";
