@@ -114,7 +114,9 @@ private:
                         state = 2;
                         readNext = false;
                     } else if (op == "ALL" || codeIs(item, "rv") || codeIs(item, "vv")) {
-                        if (codeIs(item, "vv") && !(kind_ == 'w' && typeSeen_))
+                        // A display takes a variable with its argument list
+                        // as it does after quantifiers.
+                        if (codeIs(item, "vv") && !(kind_ == 'd' || (kind_ == 'w' && typeSeen_)))
                             return fail("E-Unexpected XIGTP/WRTYPEREC");
                         ACTP_ = 'c';
                         state = 3;

@@ -163,3 +163,184 @@ TEST_F(WriteStatementTest, StatementsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The model with the files of these tests declared.
+class WriteStatementFilesTest : public WriteStatementTest {
+protected:
+    // The statements of TEXT follow the files; the writes after them give
+    // the write table room for the statements the tests store directly.
+    void loadWithFiles(const std::string& text = "") {
+        std::string room;
+        for (int i = 0; i < 16; ++i) room += "xwrite CA to terminal ;\n";
+        loadWrites(kWriteFiles + text + room);
+        for (int n = 1; n <= kWriteFileStatements; ++n) {
+            parse(n);
+            ASSERT_EQ(err.trimmed(), "");
+        }
+        terminalLines();
+    }
+    // The statements of STATEMENTS in the store, parsed in order: the
+    // terminal lines they write.
+    std::vector<std::string> parseStored(const std::vector<std::string>& statements) {
+        storeDirectly(statements);
+        std::vector<std::string> lines;
+        for (int n = 1; n <= static_cast<int>(statements.size()); ++n) {
+            extra::pflgl.ALLOK = true;
+            parse(n);
+            EXPECT_FALSE(services::isError(err.trimmed())) << err.trimmed();
+            for (const std::string& l : terminalLines()) lines.push_back(l);
+        }
+        return lines;
+    }
+};
+
+// A wrong token in each state: the syntax error, the state's message, and
+// the end-of-text flag when the text ended.
+TEST_F(WriteStatementFilesTest, WrongTokens) {
+    struct Case {
+        std::string statement;
+        std::string message;
+        bool endOfText = false;
+    };
+    const std::vector<Case> cases{
+        {"xwrite ; ;", " Looking for a quantifier or a coefficient name."},
+        {"xwrite", " Looking for a quantifier or a coefficient name.", true},
+        {"xwrite ( 5 ) CA to file new1 ;", " Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM."},
+        {"xwrite ( columns ) CA to file new1 ;", " Expecting a WRITE qualifier SET/ALLSETS/BY_ELEMENTS/POSTSIM."},
+        {"xwrite ( set MARG to file new1 ;", " Expecting ')' to end WRITE qualifier SET."},
+        {"xdisplay ( set ) CA ;", " Expecting the DISPLAY qualifier POSTSIM."},
+        {"xdisplay ( postsim CA ;", " Expecting ')' to end a DISPLAY qualifier."},
+        {R"(xwrite CA to file new1 header "ABCD" 5 ;)", " Expected information, ';' or 'LONGNAME'."},
+        {R"(xwrite (allsets) to file new2 header "ABCD" ;)", " (Neither header nor long name allowed here.)"},
+        {"xdisplay CA 5 ;", " Expected information or ';'."},
+        {"xdisplay CA", " Expected information or ';'.", true},
+    };
+    loadWithFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::vector<std::string> lines = parseStored({c.statement});
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), c.message) << testing::PrintToString(lines);
+        EXPECT_EQ(reports(lines), 1) << testing::PrintToString(lines);
+        EXPECT_FALSE(extra::zmsdl.STMTOK);
+        EXPECT_EQ(endOfText, c.endOfText);
+    }
+}
+
+// Some values assigned: a warning, counted, with the "W-" text; the
+// statement is still accepted.
+TEST_F(WriteStatementFilesTest, SomeValuesAssigned) {
+    loadWithFiles("xdisplay CS ;\n");
+    int before = 0, after = 0;
+    services::qvwrn("hm", before);
+    parse(kWriteFileStatements + 1);
+    services::qvwrn("hm", after);
+    EXPECT_EQ(after, before + 1);
+    EXPECT_EQ(err.trimmed(), R"(W-Only some values assigned to coefficient in "extra" write/display)");
+    EXPECT_TRUE(extra::zmsdl.STMTOK);
+    const std::vector<std::string> lines = terminalLines();
+    EXPECT_TRUE(testing_support::containsRun(
+        lines, {" %%WARNING.  Only some values have been assigned to coefficient",
+                R"( 'CS' which is being written or displayed in an "extra" statement.)"}))
+        << testing::PrintToString(lines);
+    err.clear();
+    EXPECT_EQ(tokenItems(), (std::vector<std::string>{"op:BDISP", "ar:14", "op:EDISP"}));
+}
+
+// A write of all sets after an earlier write to the same file; a write to
+// a GAMS file inside the Postsim brackets; objects of 8 arguments.
+TEST_F(WriteStatementFilesTest, FurtherRefusals) {
+    loadWithFiles();
+    EXPECT_EQ(explanations(parseStored({R"(xwrite CA to file new2 header "CA" ;)", R"(xwrite (allsets) to file new2 ;)"})),
+              (std::vector<std::string>{" Cannot WRITE(ALLSETS) to this file since is",
+                                        "  an earlier write to this same file."}));
+
+    extra::zmsdc2.BracketPostsim = 'y';
+    EXPECT_EQ(explanations(parseStored({R"(xwrite CA to file g1 ;)"})),
+              std::vector<std::string>{" Writes to a GAMS file are not allowed in the Postsim a ZIN file."});
+    extra::zmsdc2.BracketPostsim = 'n';
+
+    tables::rvinc1.csnind(written::CA) = 8;
+    const std::vector<std::string> lines = parseStored({R"(xwrite CA to file new1 header "CA8" ;)", "xdisplay CA ;"});
+    EXPECT_EQ(explanations(lines),
+              (std::vector<std::string>{" Cannot  write coefficients with more than 7 arguments.",
+                                        " Cannot  display coefficients with more than 7 arguments."}))
+        << testing::PrintToString(lines);
+}
+
+// The "3t" groups written from the streams of accepted statements.
+TEST_F(WriteStatementFilesTest, GroupsOfParsedStatements) {
+    loadWithFiles();
+    extra::nssbfi = tables::rvinc5.NUMSS;
+    using read_write_testing::Action;
+    auto write = [](int obno, const std::string& name, std::vector<int> argset, const std::string& header) {
+        Action a;
+        a.igtype = "wr";
+        a.igno = 7;
+        a.actp = 's';
+        a.obno = obno;
+        a.obname = name;
+        a.argset = std::move(argset);
+        a.flno = a.nwflno = 3;
+        a.flkind = 'h';
+        a.header = a.headr2 = header;
+        a.rdtxor = std::string(tables::rvinc5.fltoo(3).view());
+        a.txsep = tables::rvinc5.flspsp(3)[0];
+        a.readno = 0;
+        a.every = ' ';
+        a.postsim = 'n';
+        a.ifhdr = 'a';
+        a.longName = " ";
+        return a;
+    };
+    struct Case {
+        std::string statement;
+        Action group;
+    };
+    Action subset = write(written::CA, "CA", {added::COM}, "CAM");
+    subset.actp = 'S';
+    subset.ifhdr = 's';
+    subset.ieint = {0};
+    subset.dataSets = {added::MARG};
+    subset.nssmap = {1};
+    subset.list = {1};
+    Action integer = write(written::I3, "I3", {1, 1, 1}, "I3");
+    integer.cstp = 'i';
+    Action variable = write(-written::x, "x", {added::COM}, "");
+    variable.igtype = "ds";
+    variable.actp = 'c';
+    variable.ieint = {2};
+    variable.flno = variable.nwflno = 0;
+    variable.flkind = ' ';
+    variable.rdtxor = "???";
+    variable.txsep = ' ';
+    variable.lnlen = 1;
+    variable.ifhdr = 's';
+    variable.postsim = 'y';
+    variable.comtxt = "shown";
+    const std::vector<Case> cases{
+        {R"(xwrite (all, i, MARG) CA(i) to file new1 header "CAM" ;)", subset},
+        {R"(xwrite I3 to file new1 header "I3" ;)", integer},
+        {R"(xdisplay (postsim) x("c2") #shown# ;)", variable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        parseStored({c.statement});
+        ASSERT_TRUE(extra::zmsdl.STMTOK) << cap.out();
+        extra::ReadWriteResults p;
+        p.firstToken = results.firstToken;
+        p.text = results.information.view();
+        p.postsim = results.postsim == 'y' ? 'y' : 'n';
+        p.formLetter = results.formLetter;
+        const int unit = newExsFile();
+        extra::zmcd3t(7, unit, c.group.igtype, p, tables::rvinc1, tables::rvinc5, tokens, {}, err);
+        ASSERT_EQ(err.trimmed(), "") << cap.out();
+        auxwrite::RecordList want{auxwrite::tag("3t")};
+        for (const auxwrite::Record& r : read_write_testing::recordsOf(c.group)) want.push_back(r);
+        EXPECT_EQ(exsRecords(unit), bytesOf(want));
+    }
+}
+
+}  // namespace
