@@ -41,9 +41,10 @@ protected:
     }
     // The example's sets formed on the preliminary pass, and the extra set
     // and subset entered in the tables as the extra statements' phase
-    // enters them (the set as PRD, set 6, is entered).
-    void prepare() {
-        load("pulsar_in.har");
+    // enters them (the set as PRD, set 6, is entered). MORE follows the
+    // example's Command file.
+    void prepare(const std::string& more = "") {
+        load("pulsar_in.har", more);
         ASSERT_EQ(preliminaryPass(), "");
         tables::RunTables& r = tables::rvinc5;
         ASSERT_GE(r.MMNST, kExtraActionSet);
