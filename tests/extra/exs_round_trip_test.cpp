@@ -74,16 +74,6 @@ protected:
         testing_support::ExtraActionTables::TearDown();
     }
 
-    // The EXS file of the scratch folder, new, on the EXS unit.
-    void newExsFile() {
-        int& unit = command::runFileUnit(command::unit::kExs);
-        if (unit > 0 && platform::unitConnected(unit)) platform::closeUnit(unit);
-        std::filesystem::remove(scratch.path() / "run.exs");
-        services::qvunit("new", unit, err);
-        bool opened = false;
-        services::opflpn(unit, "run.exs", "new", "unformatted", opened, err);
-        ASSERT_TRUE(opened) << err.trimmed();
-    }
 
     extra::ExtraTables extraTables() {
         program::AuxiliaryHead& head = program::auxiliaryHead;
