@@ -92,7 +92,7 @@ TEST_F(WriteStatementTest, StatementsInOrder) {
         {R"(xwrite CO to file new1 header "CO" ;)",
          {R"( Coefficient 'CO' cannot be written or displayed in an "extra")", "  statement since it is not in memory."}},
         {R"(xdisplay (postsim) CP ;)",
-         {R"( This coefficient "CP)", R"(" is a Postsim one, so is  only allowed in Postsim statements.)"}},
+         {R"( This coefficient "CP" is a Postsim one, so is)", "  only allowed in Postsim statements."}},
         {R"(xwrite (postsim) CP to file new1 header "CP" ;)", {}, {}, 'c', 'a'},
         {R"(xwrite x to file new1 header "X" ;)", {" A variable must not occur here."}},
         // A variable gets no check of assigned values, whatever the
