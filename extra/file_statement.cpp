@@ -83,14 +83,8 @@ public:
         if (failedWithTrace(err_, kFileStatementTrace)) return;
         tab_ = static_cast<char>(tabCode);
 
-        Token token;
-        int state = 1;
-        while (state != kEnded) {
-            zmsnt2(c_, token, err_);
-            if (failedWithTrace(err_, kFileStatementTrace)) return;
-            if (token.kind == 'f') endOfText_ = true;
-            state = step(state, token);
-        }
+        walkStatementStates(c_, endOfText_, kFileStatementTrace, err_,
+                            [this](int state, const Token& token, bool&) { return step(state, token); });
     }
 
 private:

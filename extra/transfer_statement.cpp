@@ -44,14 +44,8 @@ public:
         run_.trhd(n_).assign("");
         run_.trfln1(n_) = 0;
         run_.trfln2(n_) = 0;
-        Token token;
-        int state = 1;
-        while (state != kEnded) {
-            zmsnt2(c_, token, err_);
-            if (failedWithTrace(err_, kTransferTrace)) return;
-            if (token.kind == 'f') endOfText_ = true;
-            state = step(state, token);
-        }
+        walkStatementStates(c_, endOfText_, kTransferTrace, err_,
+                            [this](int state, const Token& token, bool&) { return step(state, token); });
     }
 
 private:
