@@ -158,7 +158,6 @@ bool chooseComponents(const BacksolvedVariables& b, std::string_view desc, bool 
                       CharField errtxt) {
     out.counts.assign(static_cast<std::size_t>(std::max(b.nvar(), 1)), 0);
     out.list.assign(static_cast<std::size_t>(b.mmlist), 0);
-    const int total = static_cast<int>(std::min<std::int64_t>(b.endo.total, services::kLargest4ByteInteger));
     if (fromCommandFile) {
         closure::StatementChoice in;
         in.avadj = "endogenous";
@@ -179,7 +178,9 @@ bool chooseComponents(const BacksolvedVariables& b, std::string_view desc, bool 
         closure::cmchss(in, out.counts, out.length, out.list, out.total, errtxt);
         return !failedWithTrace(errtxt, kSetupTrace);
     }
-    std::string avstat(static_cast<std::size_t>(std::max(total, 1)), ' ');
+    // The availability and choice arrays: a letter per component of the
+    // list's variables.
+    std::string avstat(static_cast<std::size_t>(b.mmlist), ' ');
     std::string stat(avstat.size(), ' ');
     closure::TerminalChooser chooser;
     chooser.avadj = "endogenous";
@@ -258,13 +259,12 @@ bool writeDataRecord(int unit, std::span<const char> bytes, CharField errtxt) {
 }
 
 // The variable headers of every variable.
-bool writeVariableHeaders(closure::SolutionArrays& out, CharField errtxt) {
+bool writeVariableHeaders(closure::SolutionArrays& out) {
     const tables::ModelTables& t = tables::rvinc1;
     std::string status(t.vcstat.view().data, static_cast<std::size_t>(std::max(t.NUMVC, 0)));
     std::replace(status.begin(), status.end(), 'B', 's');
     if (status.empty()) status = " ";
     const services::CharArrayView statusView{status.data(), 1, static_cast<std::size_t>(std::max(t.NUMVC, 0))};
-    (void)errtxt;
     return out.texts("VCNM", "VCNM", t.vcnam.view(), t.NUMVC, 15, "VCNAM(NUMVC) - names of all the variables") &&
            out.integers("VCNI", "VCNI", t.vcnind.values(), t.NUMVC,
                         "VCNIND(NUMVC) - how many arguments each variable has") &&
@@ -285,8 +285,7 @@ bool writeModelAndDescription(int unit, std::string_view style, closure::Solutio
     closure::wmodel(unit, style, model.Name.view(), model.Version, model.Identifier.view(), errtxt);
     if (failedWithTrace(errtxt, kSetupTrace)) return false;
     const command::VerbalDescription& d = command::verbal_description;
-    const std::string_view vdscRecord = out.ha() ? "" : "VDSC";
-    if (!out.texts("VDSC", vdscRecord, d.lines.view(), std::max(d.NUMDES, 0),
+    if (!out.texts("VDSC", "VDSC", d.lines.view(), std::max(d.NUMDES, 0),
                    static_cast<int>(command::kVerbalLineLength), "Verbal description of this simulation"))
         return false;
     closure::wrvars(unit, style, 'b', b.nvar(), b.nvar(), b.nameView(), b.ncomp, errtxt);
@@ -476,7 +475,7 @@ void zgssim(std::string_view action, bool shockValues, char sup, int, bool autoa
     }
     solutionTopWritten = true;
 
-    if (!out.start() || !writeVariableHeaders(out, errtxt) ||
+    if (!out.start() || !writeVariableHeaders(out) ||
         !writeModelAndDescription(unit, style, out, model, b, errtxt) || !writeClosure(unit, style, out, b, errtxt))
         return;
     if (shockValues && !writeShockValues(unit, out, shockHeader, b, errtxt)) return;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command/run_closing.h"
 #include "command/run_files.h"
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
@@ -394,6 +395,24 @@ TEST_F(SimulationSetup, InternalErrorsAndTheAccurateRun) {
     closeSolution();
     EXPECT_EQ(harHeaders("run.sl4"), (std::vector<std::string>{"XXWT"}));
     EXPECT_FALSE(tables::zgmemwf.CdkExists);
+}
+
+// The CND work file is deleted by the end of the run, a normal end or an
+// error end.
+TEST_F(SimulationSetup, TheEndOfTheRunDeletesTheCndFile) {
+    for (const std::string error : {"", "E-Failed later"}) {
+        SCOPED_TRACE(error);
+        solve::setSimulationSetupStartValues();
+        solutionFile("ha", "run" + std::to_string(error.size()) + ".sl4");
+        ASSERT_EQ(run("all", "a\nd\n**end\n"), "") << cap.out();
+        ASSERT_TRUE(fs::exists("run.cdk"));
+        closeSolution();
+        err.assign(error);
+        command::zgcmf(command::RunFileArguments{}, command::RunEnd{}, err);
+        EXPECT_EQ(err.trimmed(), error) << cap.out();
+        EXPECT_FALSE(fs::exists("run.cdk"));
+        EXPECT_FALSE(tables::zgmemwf.CdkExists);
+    }
 }
 
 TEST_F(SimulationSetup, ACndFileThatCannotBeOpenedEndsTheRun) {
