@@ -221,9 +221,6 @@ TEST_F(SimulationSetup, AllInBlockedStyleWritesTheSameRecords) {
     std::vector<std::string> named;
     for (const std::string& x : h)
         if (std::find(expected.begin(), expected.end(), x) != expected.end()) named.push_back(x);
-    // The data records of UVAL and CINA are not header-name records; the
-    // two characters "yn" begin no block.
-    named.resize(std::min(named.size(), expected.size()));
     EXPECT_EQ(named, expected);
     EXPECT_EQ(std::count(h.begin(), h.end(), "PSHK"), 0);
     std::size_t at = after(r, "VDSC");
