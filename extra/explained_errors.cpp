@@ -4,6 +4,7 @@
 #include "extra/error_reports.h"
 #include "extra/parser_state.h"
 #include "services/error_return.h"
+#include "services/formatter.h"
 
 namespace extra {
 
@@ -32,6 +33,15 @@ bool explainedSyntaxError(const StatementContext& statement, std::string_view fm
 bool explainedSemanticError(const StatementContext& statement, std::string_view fmt, std::string_view text,
                             int number, std::string_view trace, CharField errtxt) {
     return explainAfterReport(zmsme2, statement, fmt, text, number, trace, errtxt);
+}
+
+bool explainedSemanticError(const StatementContext& statement, std::string_view fmt1, std::string_view fmt2,
+                            std::string_view text1, std::string_view text2, std::string_view text3,
+                            std::string_view trace, CharField errtxt) {
+    zmsme2(statement, zmsdi.RDCPOS, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", text1, text2, text3, 0, 0, 0.0f, 0.0f, errtxt);
+    return !failedWithTrace(errtxt, trace);
 }
 
 bool refusedToken(char tokenKind, const StatementContext& statement, std::string_view fmt, std::string_view text,

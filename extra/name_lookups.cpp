@@ -130,4 +130,13 @@ void zmsiq(int NMCHRQ, const StatementContext& statement, bool& errorToken, bool
     found = true;
 }
 
+bool keywordToken(const Token& token, std::string_view word, const StatementContext& statement,
+                  std::string_view trace, services::CharField errtxt) {
+    if (token.kind == 'e') return false;
+    bool mismatch = true;
+    zmsxw(token.word(), token.kind, statement, word, units1.INFUN, mismatch, errtxt);
+    if (services::failedWithTrace(errtxt, trace)) return false;
+    return !mismatch;
+}
+
 }  // namespace extra

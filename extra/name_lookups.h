@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "extra/extra_statements.h"
+#include "extra/tokeniser.h"
 #include "services/fixed_text.h"
 #include "tables/stores/store_array.h"
 
@@ -39,6 +40,13 @@ void zmsmcv(std::string_view name, int nameLength, int MMNCS, int NUMCS, const t
 // message also to UNIT).
 void zmsxw(std::string_view tokenText, char tokenKind, const StatementContext& statement, std::string_view keyword,
            int unit, bool& mismatch, services::CharField errtxt);
+
+// Whether TOKEN is the keyword WORD, checked by zmsxw (its report to the
+// INF file); an error token, which the tokeniser has reported, is not,
+// without a further message. After a failure the trace line of TRACE is
+// written.
+bool keywordToken(const Token& token, std::string_view word, const StatementContext& statement,
+                  std::string_view trace, services::CharField errtxt);
 
 // Reads up to NMCHRQ (1 to 3) tokens and tells whether they are the first
 // NMCHRQ of "( ALL ,": FOUND; ERRORTOKEN when one was a lexical error. It

@@ -150,11 +150,7 @@ private:
     // The token must be the keyword WORD; then state NEXT. An error token
     // ends the statement without a further message.
     int keyword(const Token& token, std::string_view word, int next) {
-        if (token.kind == 'e') return kEnded;
-        bool mismatch = true;
-        zmsxw(token.word(), token.kind, c_, word, units1.INFUN, mismatch, err_);
-        if (failedWithTrace(err_, kSubsetStatementTrace) || mismatch) return kEnded;
-        return next;
+        return keywordToken(token, word, c_, kSubsetStatementTrace, err_) ? next : kEnded;
     }
 
     // The set named by TOKEN, its number (0 when unknown) stored in SLOT,

@@ -19,9 +19,12 @@
 //    is made ready as the phase makes it ready and read by the tokeniser
 //    to its end, with a trial reading (save, read, go back) after its
 //    first token; "xpostsim" statements are then parsed by their parser,
-//    and "xfile" and "xsubset" statements by theirs after the phase's
-//    check that their table has room, on the example's tables and EL2
-//    file (what they enter stays, for the statements after them); last,
+//    and "xfile", "xset", "xsubset", "xwrite", "xdisplay" and "xtransfer"
+//    statements by theirs after the phase's check that their table has
+//    room, on the example's tables and EL2 file (what they enter stays,
+//    for the statements after them); an accepted write or display has its
+//    action records written from its token stream onto a scratch EXS
+//    file; last,
 //    the whole extra-statement phase runs over the store (the
 //    stand-ins of the handlers not yet built refuse their statements with
 //    an "E-" text). The phase's scratch files are named after the input,
@@ -50,6 +53,7 @@
 
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
+#include "extra/action_writers.h"
 #include "extra/extra_statements.h"
 #include "extra/file_statements.h"
 #include "extra/parser_state.h"
@@ -57,6 +61,8 @@
 #include "extra/set_statement.h"
 #include "extra/subset_statement.h"
 #include "extra/tokeniser.h"
+#include "extra/transfer_statements.h"
+#include "extra/write_statements.h"
 #include "fuzz/harness.h"
 #include "fuzz/model_loading.h"
 #include "platform/files.h"
@@ -323,9 +329,77 @@ void readTokens(const extra::StatementContext& c) {
     fail("zmsnt2", "no end of the statement");
 }
 
+// The action records of an accepted write or display (KEYWORD), whose
+// parse gave RESULTS and TOKENS, written onto a scratch EXS file.
+void writeActionRecords(std::string_view keyword, const extra::WriteDisplayResults& results,
+                        const extra::TokenStore& tokens) {
+    FixedString err = services::newErrorText();
+    int unit = 0;
+    services::qvunit("new", unit, err);
+    const std::string path = fuzz_harness::privateFolder() + "/statement.exs";
+    bool opened = false;
+    services::opflpn(unit, path, "new", "unformatted", opened, err);
+    if (!opened) fail("open", path);
+    extra::ReadWriteResults p;
+    p.firstToken = results.firstToken;
+    p.text = results.information.view();
+    p.postsim = results.postsim == 'y' ? 'y' : extra::zmsdc2.BracketPostsim;
+    p.formLetter = results.formLetter;
+    extra::zmcd3t(tables::rvinc5.NUMIG, unit, keyword == "xwrite" ? "wr" : "ds", p, tables::rvinc1, tables::rvinc5,
+                  tokens, {}, err);
+    checkExtra("zmcd3t", err);
+    FixedString own = services::newErrorText();
+    services::clseq(unit, "delete", own);
+    services::qvunit("end", unit, own);
+}
+
+// A WRITE or DISPLAY statement (KEYWORD) parsed in context C, with the
+// checks of its counts; an accepted one has its records written.
+void parseWrite(const extra::StatementContext& c, std::string_view keyword, extra::ExtraTables& t) {
+    tables::RunTables& r = tables::rvinc5;
+    FixedString err = services::newErrorText();
+    const bool write = keyword == "xwrite";
+    if (write) services::incpar(r.NUMWR + 1, r.MMNWR, "MMNWR", err);
+    checkExtra("incpar", err);
+    if (services::isError(err)) return;
+    static extra::TokenStore tokens;
+    static std::int32_t displays = 0;
+    const std::int32_t writes = r.NUMWR, shown = displays;
+    extra::WriteDisplayResults results;
+    bool endOfText = false;
+    extra::zmsrwd(write ? "wr" : "ds", endOfText, t, displays, tokens, results, c, err);
+    checkExtra("zmsrwd", err);
+    if (services::isError(err)) return;
+    if (write && (r.NUMWR != writes + 1 || results.number != r.NUMWR)) fail("zmsrwd", "the count of writes");
+    if (!write && (displays != shown + 1 || results.number != displays)) fail("zmsrwd", "the count of displays");
+    if (tokens.last < 0 || tokens.last > static_cast<int>(tokens.records.size())) fail("zmsrwd", "the token count");
+    if (!extra::pflgl.ALLOK || !extra::zmsdl.STMTOK) return;
+    if (write) {
+        r.wrfln(r.NUMWR) = results.fileNumber;
+        r.wrhd(r.NUMWR).assign(results.header.view());
+    }
+    writeActionRecords(keyword, results, tokens);
+}
+
+// A TRANSFER statement parsed in context C, with the check of its count.
+void parseTransfer(const extra::StatementContext& c, extra::ExtraTables& t) {
+    tables::RunTables& r = tables::rvinc5;
+    FixedString err = services::newErrorText();
+    const std::int32_t before = r.NUMTR;
+    int number = 0;
+    bool endOfText = false;
+    extra::zmstr(endOfText, t, number, c, err);
+    checkExtra("zmstr", err);
+    if (r.NUMTR != (number != 0 ? number : before) || (number != 0 && number != before + 1))
+        fail("zmstr", "the count of transfers");
+    if (number != 0 && (r.trhd(number).trimmed().empty() || r.trfln1(number) <= 0 || r.trfln2(number) == 0))
+        fail("zmstr", "an entry without its header or files");
+}
+
 // Statement N of the store, whose first word is KEYWORD ("xpostsim",
-// "xfile", "xset" or "xsubset"), parsed as its handler parses it; an
-// accepted set stays in the tables for the statements after it.
+// "xfile", "xset", "xsubset", "xwrite", "xdisplay" or "xtransfer"), parsed
+// as its handler parses it; an accepted set stays in the tables for the
+// statements after it.
 void parseStatement(int n, std::string_view keyword) {
     tables::RunTables& r = tables::rvinc5;
     program::AuxiliaryHead& head = program::auxiliaryHead;
@@ -335,6 +409,14 @@ void parseStatement(int n, std::string_view keyword) {
     if (keyword == "xpostsim") {
         extra::zmsps(endOfText, c, err);
         checkExtra("zmsps", err);
+        return;
+    }
+    if (keyword == "xwrite" || keyword == "xdisplay" || keyword == "xtransfer") {
+        extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        extra::units1.EL2UN = elementFile().unit;
+        if (keyword == "xtransfer") parseTransfer(c, t);
+        else parseWrite(c, keyword, t);
+        extra::units1.EL2UN = 0;
         return;
     }
     // The phase's check that the table has room.
@@ -396,8 +478,7 @@ void readExtraStatements() {
         const std::string keyword = text.substr(0, text.find(' '));
         if (std::find(kExtraKeywords.begin(), kExtraKeywords.end(), keyword) == kExtraKeywords.end()) continue;
         readTokens(extra::prepareStatement(s, n, keyword, tables::rvinc5, true).context);
-        if (keyword == "xpostsim" || keyword == "xfile" || keyword == "xsubset" || keyword == "xset")
-            parseStatement(n, keyword);
+        parseStatement(n, keyword);
     }
 }
 

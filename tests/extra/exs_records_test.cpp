@@ -233,16 +233,6 @@ constexpr const char* kRoundTripTrace = "ZGPEXX";
 
 class ExsRoundTrip : public testing_support::ExtraActionTables {
 protected:
-    // The EXS file of the scratch folder, new, on the EXS unit.
-    void newExsFile() {
-        int& unit = command::runFileUnit(command::unit::kExs);
-        if (unit > 0 && platform::unitConnected(unit)) platform::closeUnit(unit);
-        std::filesystem::remove(scratch.path() / "run.exs");
-        services::qvunit("new", unit, err);
-        bool opened = false;
-        services::opflpn(unit, "run.exs", "new", "unformatted", opened, err);
-        ASSERT_TRUE(opened) << err.trimmed();
-    }
     // Writes RECORD on the EXS file.
     template <class R>
     void put(const R& record) {

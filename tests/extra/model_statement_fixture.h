@@ -62,13 +62,14 @@ inline constexpr int CM = 3, V12 = 4, VR = 5, VT = 6, VK = 7, VC = 8, V2 = 9, VP
 
 class ModelStatementTest : public ExtraStatementTestOn<testing_support::ModelRunTest> {
 protected:
-    // The extended model with the Command file TEXT, read up to the extra
-    // statements; the parsers' element-name unit is the EL2 file.
-    void load(const std::string& text) {
+    // The extended model, with the further objects of MORE, and the Command
+    // file TEXT, read up to the extra statements; the parsers' element-name
+    // unit is the EL2 file.
+    void load(const std::string& text, const std::string& more = "") {
         const std::filesystem::path models =
             std::filesystem::path(__FILE__).parent_path().parent_path() / "tables" / "models";
         std::istringstream in(testing_support::ScratchDir::readFile((models / "small_data.model").string()) +
-                              kModelAdditions);
+                              kModelAdditions + more);
         auxwrite::Breaches breaches;
         auxwrite::Description d = auxwrite::readDescription(in, breaches);
         ASSERT_TRUE(breaches.empty()) << breaches.front().text;

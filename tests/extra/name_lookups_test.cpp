@@ -20,7 +20,7 @@ namespace {
 class NameLookups : public extra_testing::ExtraStatementTest {
 protected:
     void SetUp() override {
-        ExtraStatementTest::SetUp();
+        extra_testing::ExtraStatementTest::SetUp();
         tables::RunTables& r = tables::rvinc5;
         tables::allst("p", 5, err);
         ASSERT_EQ(err.trimmed(), "");
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         tables::rvinc5 = tables::RunTables{};
         tables::rvinc1 = tables::ModelTables{};
-        ExtraStatementTest::TearDown();
+        extra_testing::ExtraStatementTest::TearDown();
     }
     // Whether one error report was written (and the flags cleared), then
     // the flags set again.

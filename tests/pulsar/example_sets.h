@@ -35,9 +35,10 @@ constexpr std::array<int, 14> kSubsetOwnSet{2, 4, 3, 2, 7, 4, 6, 5, 9, 10, 12, 1
 class ExampleSets : public ModelRunTest {
 protected:
     // The example's tables, the Statement file positioned after "BCBC" and
-    // logical file 1 named DATA (in the scratch folder).
-    void load(const std::string& data) {
-        ASSERT_EQ(startExample(), "");
+    // logical file 1 named DATA (in the scratch folder); MORE follows the
+    // example's Command file.
+    void load(const std::string& data, const std::string& more = "") {
+        ASSERT_EQ(startExample(more), "");
         ASSERT_EQ(run(program::modelTables), program::Next::NormalEnd) << program::qvmain1.trimmed();
         tables::rvinc5.afn(1, 1).assign((scratch.path() / data).string());
         services::qvunit("new", rdun_, err);

@@ -15,6 +15,7 @@
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/records/shared_records.h"
+#include "services/open_files.h"
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tests/pulsar/example_sets.h"
@@ -41,9 +42,10 @@ protected:
     }
     // The example's sets formed on the preliminary pass, and the extra set
     // and subset entered in the tables as the extra statements' phase
-    // enters them (the set as PRD, set 6, is entered).
-    void prepare() {
-        load("pulsar_in.har");
+    // enters them (the set as PRD, set 6, is entered). MORE follows the
+    // example's Command file.
+    void prepare(const std::string& more = "") {
+        load("pulsar_in.har", more);
         ASSERT_EQ(preliminaryPass(), "");
         tables::RunTables& r = tables::rvinc5;
         ASSERT_GE(r.MMNST, kExtraActionSet);
@@ -71,6 +73,16 @@ protected:
         cap.clear();
     }
     static int exsUnit() { return command::runFileUnit(command::unit::kExs); }
+    // The EXS file of the scratch folder, new, on the EXS unit.
+    void newExsFile() {
+        int& unit = command::runFileUnit(command::unit::kExs);
+        if (unit > 0 && platform::unitConnected(unit)) platform::closeUnit(unit);
+        std::filesystem::remove(scratch.path() / "run.exs");
+        services::qvunit("new", unit, err);
+        bool opened = false;
+        services::opflpn(unit, "run.exs", "new", "unformatted", opened, err);
+        ASSERT_TRUE(opened) << err.trimmed();
+    }
     // The pass: the preliminary pass (0), the first full pass (1), or a
     // later one (2), on which no set, subset or transfer is due.
     static void pass(int n) {

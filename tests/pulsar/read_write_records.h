@@ -38,6 +38,8 @@ struct Action {
     char every = 'n';
     bool isvar = false;
     char ifhdr = 'n';
+    // The statement's Postsim letter (blank in the translator's groups).
+    char postsim = ' ';
     // The statement's own text (comment lines, Display headings).
     std::string comtxt;
     // The long name of a write, or its length when given.
@@ -72,7 +74,7 @@ inline auxwrite::RecordList recordsOf(const Action& a) {
          {integer(a.flno), integer(a.nwflno), text(std::string(1, a.flkind), 1), text(a.header, 4),
           text(a.headr2, 4), integer(lnlen), text(std::string(1, a.cstp), 1), logical(a.ondisk), text(a.obname, 15),
           logical(a.updmod), text(std::string(1, a.prelim), 1), text(a.rdtxor, 3), text(std::string(1, a.txsep), 1),
-          integer(a.readno), text(std::string(1, a.every), 1), text(a.comtxt, 80), text("", 1), logical(a.isvar),
+          integer(a.readno), text(std::string(1, a.every), 1), text(a.comtxt, 80), text(std::string(1, a.postsim), 1), logical(a.isvar),
           text(std::string(1, a.ifhdr), 1)}) {
         arg.push_back(f);
     }
@@ -143,6 +145,7 @@ inline Action displayOf() {
     a.obname = "TMSK_L";
     a.argset = {12, 1, 1};
     a.flno = 0;
+    a.flkind = ' ';
     return a;
 }
 
