@@ -210,10 +210,11 @@ void memoryWorkFiles(Closing& c, std::string_view action, std::initializer_list<
     }
 }
 
-// The CDK file, left by the solution code, is deleted at a normal end.
+// The CDK (CND) work file, left by the simulation set-up, is deleted at
+// the end of the run, an error end included: it is only work space.
 void cdkFile(Closing& c, std::string_view action) {
     tables::MemoryWorkFiles& m = tables::zgmemwf;
-    if (!m.CdkExists || c.errorSeen || action != "delete") return;
+    if (!m.CdkExists || action != "delete") return;
     FixedString local = services::newErrorText();
     int unit = 0;
     FixedString description(6, "CNDWKU");

@@ -28,8 +28,9 @@ struct RunEnd {
 // Closes every run file whose open flag is set and clears the flag, giving
 // its unit back; a CVL file wanted and opened by the run set-up but never
 // written is deleted. ERRTXT beginning with "E" is the error end: incomplete new
-// files are deleted quietly, the CDK file is left alone and the Command
-// file is named in three lines. A failing close leaves its error text and
+// files are deleted quietly and the Command file is named in three lines.
+// The CDK (CND) work file is deleted at every end unless debug flag 124
+// keeps the work files. A failing close leaves its error text and
 // the following files are still closed; the internal errors "E-EQS should
 // be kept", "E-SLN should be kept", "E-SLX should be kept" and "E-SAVELU
 // should be false" arise only at a normal end, with the advice and the

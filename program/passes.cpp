@@ -17,7 +17,6 @@
 #include "program/pass_planner.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
-#include "program/simulation_stand_ins.h"
 #include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -32,6 +31,7 @@
 #include "solve/lu_flags.h"
 #include "solve/newton_subtotals.h"
 #include "solve/shock_check.h"
+#include "solve/simulation_setup.h"
 #include "statements/averages_file.h"
 #include "statements/coefficient_writers.h"
 #include "statements/model_interface.h"
@@ -107,7 +107,8 @@ void setUpPostSimulationPass() {
         }
     }
     if (zgpostsim1.Pass3) {
-        zgssim("juststss", rvotl3, m().settings.SSL, p().SHOWNPASSES, zgrcw1, errorText());
+        solve::zgssim("juststss", rvotl3, m().settings.SSL, p().SHOWNPASSES, zgrcw1.AutomaticAccuracy != 0, m().run.model,
+                      errorText());
         checkCall();
     }
 }

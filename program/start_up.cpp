@@ -25,6 +25,7 @@
 #include "services/open_files.h"
 #include "services/random_numbers.h"
 #include "services/run_start.h"
+#include "solve/simulation_setup.h"
 #include "statements/read_write_executor.h"
 #include "tables/auxiliary_files.h"
 #include "tables/stores/interpreter_sizes.h"
@@ -69,6 +70,7 @@ void setStartValues() {
     // sh0x).
     setRecordStartValues();
     command::setOptionRecordStartValues();
+    solve::setSimulationSetupStartValues();
     cd9077 = {false, true};
     command::e2wk.Needed = cd9077.PreliminaryScheme;
     command::rdti.InUse = false;

@@ -35,17 +35,6 @@ struct KeptRunSettings {
 };
 KeptRunSettings keptRunSettings;
 
-// The solution-method word whose first four characters FIRST4 are: the
-// kept characters name the method uniquely, and the method word itself is
-// what the run's tests compare.
-std::string_view methodWordOf(std::string_view first4) {
-    static constexpr std::array<std::string_view, 4> kMethodWords = {"euler", "gragg", "midpt", "path"};
-    const std::string_view kept = services::trimRight(first4);
-    for (std::string_view word : kMethodWords)
-        if (!kept.empty() && word.substr(0, kept.size()) == kept) return word;
-    return first4;
-}
-
 // Counts the components of each variable marked MARK in MARKS (the
 // letters allowed are MARK and OTHER; when OTHERCOUNTS is given, the OTHER
 // letters are counted there). Any other letter fails with WHAT and it.
@@ -75,6 +64,17 @@ bool countMarks(const tables::TextArray<1>& marks, std::int32_t ncvc, std::span<
 }
 
 }  // namespace
+
+// The solution-method word whose first four characters FIRST4 are: the
+// kept characters name the method uniquely, and the method word itself is
+// what the run's tests compare.
+std::string_view methodWordOf(std::string_view first4) {
+    static constexpr std::array<std::string_view, 4> kMethodWords = {"euler", "gragg", "midpt", "path"};
+    const std::string_view kept = services::trimRight(first4);
+    for (std::string_view word : kMethodWords)
+        if (!kept.empty() && word.substr(0, kept.size()) == kept) return word;
+    return first4;
+}
 
 void zgcppr(std::string_view which, std::int32_t approxSteps, bool option, CharField method, std::int32_t,
             std::int32_t& solutions, std::int32_t, std::span<std::int32_t> stepCounts, std::int32_t& count1,

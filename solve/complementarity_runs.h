@@ -41,4 +41,9 @@ void zgcpep(std::int32_t unused1, const tables::TextArray<1>& cpxnap, const tabl
             std::span<std::int32_t> shcomp, std::int32_t& tshlst, std::span<std::int32_t> shlst, std::int32_t unused3,
             std::int32_t unused4, services::CharField errtxt);
 
+// The solution-method word ("euler", "gragg", "midpt" or "path") whose
+// first characters FIRST4 are (the four kept in cpch1); FIRST4 itself when
+// none is.
+std::string_view methodWordOf(std::string_view first4);
+
 }  // namespace solve

@@ -55,21 +55,6 @@ constexpr int kEveryProblemFlag = 197;
 constexpr int kTightTolerancesFlag = 198;
 constexpr int kOverwriteFlag = 199;
 
-// Positions the shock work file after the header record HEADER and reads
-// the block of values into SHOCK (MMSHK values), NREAD of them.
-bool readShockValues(int unit, std::string_view header, std::int32_t mmshk, std::int32_t& nread, std::span<float> shock,
-                     std::string_view trace, CharField errtxt) {
-    services::FixedString work(header.size());
-    services::posfil(unit, header, work.field(), errtxt);
-    if (failedWithTrace(errtxt, trace)) return false;
-    services::FixedString buffer(kShockBlockBlanks.size());
-    int read = 0;
-    headerarray::r1r1bd(unit, mmshk, "MMSHK", shock, 1, read, kShockBlockBlanks, buffer.field(), errtxt);
-    if (failedWithTrace(errtxt, trace)) return false;
-    nread = read;
-    return true;
-}
-
 // A component list: per variable a count and one list of numbers.
 struct ComponentList {
     std::vector<std::int32_t> counts;
@@ -172,12 +157,27 @@ void shockCheckFailure(std::string_view text, CharField errtxt) {
 
 }  // namespace
 
+// Positions the shock work file after the header record HEADER and reads
+// the block of values into SHOCK (MMSHK values), NREAD of them.
+bool readShockWorkValues(int unit, std::string_view header, std::int32_t mmshk, std::int32_t& nread, std::span<float> shock,
+                     std::string_view trace, CharField errtxt) {
+    services::FixedString work(header.size());
+    services::posfil(unit, header, work.field(), errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::FixedString buffer(kShockBlockBlanks.size());
+    int read = 0;
+    headerarray::r1r1bd(unit, mmshk, "MMSHK", shock, 1, read, kShockBlockBlanks, buffer.field(), errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    nread = read;
+    return true;
+}
+
 void zgcpsi(int unit, std::int32_t nvar, std::span<const std::int32_t> counts, std::string_view types,
             std::int32_t mmshk, std::int32_t& nread, std::span<float> shock, double c, double s, std::int32_t,
             std::int32_t, CharField errtxt) {
     services::qvrew(unit, errtxt);
     if (failedWithTrace(errtxt, kPartitionTrace)) return;
-    if (!readShockValues(unit, "SHOC", mmshk, nread, shock, kPartitionTrace, errtxt)) return;
+    if (!readShockWorkValues(unit, "SHOC", mmshk, nread, shock, kPartitionTrace, errtxt)) return;
     std::int64_t k = 0;
     for (std::int32_t v = 0; v < nvar; ++v) {
         const std::int32_t n = v < static_cast<std::int32_t>(counts.size()) ? counts[v] : 0;
@@ -258,9 +258,9 @@ void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t s
     std::int32_t shocks = 0;
     const bool accurateRun = program::cplog1.AccurateRun;
     if (last) {
-        if (!readShockValues(unit, "SHOC", r.MMSHK, shocks, useShock, kShockCheckTrace, errtxt)) return;
+        if (!readShockWorkValues(unit, "SHOC", r.MMSHK, shocks, useShock, kShockCheckTrace, errtxt)) return;
     } else if (endOfSolution && accurateRun) {
-        if (!readShockValues(unit, "SHCI", r.MMSHK, shocks, useShock, kShockCheckTrace, errtxt)) return;
+        if (!readShockWorkValues(unit, "SHCI", r.MMSHK, shocks, useShock, kShockCheckTrace, errtxt)) return;
     } else {
         const std::span<const char> types = t.cvctp.chars();
         const double c = endOfSolution ? before : 0.0;

@@ -53,4 +53,10 @@ void zgcpsi(int unit, std::int32_t nvar, std::span<const std::int32_t> counts, s
 void zgcshs(std::string_view when, int unit, std::int32_t kmstsl, std::int32_t subinterval, bool unused, double before,
             double fraction, services::CharField errtxt);
 
+// Positions the shock work file on UNIT after the header record HEADER
+// ("SHOC" or "SHCI") and reads its block of values into SHOCK (MMSHK
+// values), NREAD of them; a failure is traced with TRACE.
+bool readShockWorkValues(int unit, std::string_view header, std::int32_t mmshk, std::int32_t& nread,
+                         std::span<float> shock, std::string_view trace, services::CharField errtxt);
+
 }  // namespace solve

@@ -195,13 +195,14 @@ TEST_F(Closing, MemorySharingFilesAndTheCdkFileWithAndWithoutDebugFlag124) {
         for (const std::string& f : shared) fs::remove(f);
         fs::remove("s.cdk");
     }
-    // At an error end the CDK file is left alone.
+    // At an error end the CDK file is deleted too, the error kept.
     fresh();
     simulate("");
     closeOwn(openOwn("s.cdk"));
     tables::zgmemwf.CdkExists = true;
-    close("E-Failed elsewhere");
-    EXPECT_TRUE(fs::exists("s.cdk"));
+    EXPECT_EQ(close("E-Failed elsewhere"), "E-Failed elsewhere");
+    EXPECT_FALSE(fs::exists("s.cdk"));
+    EXPECT_FALSE(tables::zgmemwf.CdkExists);
 }
 
 TEST_F(Closing, TheInternalErrorsOfANormalEnd) {

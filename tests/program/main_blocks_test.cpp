@@ -16,7 +16,6 @@
 #include "program/main_records.h"
 #include "program/normal_end.h"
 #include "program/records/shared_records.h"
-#include "program/simulation_stand_ins.h"
 #include "program/start_up.h"
 #include "services/basic_settings.h"
 #include "services/debug_options.h"

@@ -25,6 +25,7 @@
 #include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
 #include "platform/memory.h"
+#include "services/basic_settings.h"
 #include "services/debug_options.h"
 #include "tables/object_sizes.h"
 #include "tables/stores/memory_work_files.h"
@@ -923,6 +924,10 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
         zgmain.run.units.Udc = openScratchUnit(names[1]);
         zgmain.run.units.Avc = openScratchUnit(names[2]);
         const std::vector<int> units{command::zgslc1.Unit, zgmain.run.units.Udc, zgmain.run.units.Avc};
+        // The third pass writes the sets to the Solution file.
+        const std::string solution = stem + ".sl4";
+        services::qvbas1.SolutionWriteStyle.assign("ha");
+        command::runFileUnit(command::unit::kSolution) = c.pass3 ? openScratchUnit(solution) : 0;
         psimmod1.PostSimulationWork = true;
         psimmod1.Switch4 = c.pass2;
         psimmod1.Switch5 = c.pass3;
@@ -936,6 +941,10 @@ TEST_F(Passes, TheValueFilesOfThePostSimulationPasses) {
         EXPECT_EQ(!shownAt("(Writing Average values of all Coefficients to AVC file.)").empty(), c.averages == 1)
             << cap.out();
         EXPECT_EQ(platform::unitConnected(units[2]), c.averages == 0);
+        if (c.pass3) {
+            platform::closeUnit(command::runFileUnit(command::unit::kSolution));
+            EXPECT_EQ(std::filesystem::file_size(scratch.path() / solution) > 0, c.pass == 3);
+        }
         for (const int unit : units)
             if (platform::unitConnected(unit)) platform::closeUnit(unit);
         for (std::size_t f = 0; f < names.size(); ++f) {
