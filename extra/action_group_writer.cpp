@@ -6,6 +6,7 @@
 // written.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,8 @@ private:
             if (kind_ == 'r') return fail("E-Reads of int coeff of at most 2 dim only");
             if (kind_ == 'w' && ACTP_ != 's') return fail("E-Only simple write of int coeff of dim 3 plus allowed");
         }
+        if (kind_ == 'r' && coefficient && p_.mappingByElements && model_.csmpdm(c) > 0 && model_.csmpcd(c) > 0)
+            return mappingRead(c);
         if (kind_ == 'w') {
             if (coefficient && model_.csmpdm(c) > 0 && !variableValues_) IGTYPE_ = "wm";
             if (header_ != kAllSetsHeader && !(typeSeen_ && mapSeen_))
@@ -374,6 +377,50 @@ private:
         for (const ActionArgument& a : args_) map.push_back(a.type == 'e' ? a.value : 0);
         if (ACTP_ == 'c') return put(CoeffMapRecord{map, flag});
         return put(SetMapRecord{map, sets_, counts_, static_cast<std::int32_t>(subsets_.size()), subsets_, flag});
+    }
+
+    // The "me" group of a read of set mapping C by element names: the
+    // whole mapping, one element, or the values over a subset of the
+    // domain reached through at most kMappingReadChainRoom subset maps.
+    bool mappingRead(int c) {
+        MappingReadRecord r;
+        r.coefficient = c;
+        r.domain = model_.csmpdm(c);
+        r.codomain = model_.csmpcd(c);
+        r.file = fileNumber_;
+        r.header = header_;
+        r.name = std::string(model_.csnam(c).view());
+        for (const ActionArgument& a : args_) {
+            r.map.push_back(a.type == 'e' ? a.value : 0);
+            if (ACTP_ == 'c' && a.type == 'e') r.form = 'e';
+        }
+        for (std::size_t i = 0; ACTP_ == 'S' && i < counts_.size(); ++i) {
+            if (counts_[i] == 0) continue;
+            const int depth = std::abs(counts_[i]);
+            const std::string_view subsetName = run_.stnm(sets_[i]).view();
+            if (depth > kMappingReadChainRoom) return tooManySubsetMaps(r.name, subsetName, depth);
+            std::copy(subsets_.begin(), subsets_.begin() + depth, r.chain.begin());
+            r.chainLength = depth;
+            r.form = counts_[i] > 0 ? 'n' : 'i';
+            r.subsetName = std::string(subsetName);
+            break;
+        }
+        return put(CodeRecord{"me"}) && put(r);
+    }
+
+    bool tooManySubsetMaps(std::string_view mapping, std::string_view set, int depth) {
+        services::qvto(R"(\n At present subset nesting level when reading a mapping)", err_);
+        if (!traced()) return false;
+        services::qvto2(R"(\n  BY_ELEMENTS is at most %i. Read of values of %t for)", R"(\x)", mapping, " ",
+                        kMappingReadChainRoom, 0, err_);
+        if (!traced()) return false;
+        services::qvto2(R"(   argument values in the set %t requires %i subset maps.)", R"(\x)", set, " ", depth, 0,
+                        err_);
+        if (!traced()) return false;
+        services::qvto1(R"(\n  Cannot read this - suggest adding subset statements \n%s)",
+                        "to reduce number of subset maps.", 0, err_);
+        if (!traced()) return false;
+        return fail("E-Too many set mappings", false);
     }
 
     ArgsRecord argsRecord(bool coefficient) const {

@@ -46,7 +46,7 @@ private:
 };
 
 // The bytes of a run of integers, as a record holds them.
-std::span<const char> exsIntegerBytes(const std::vector<std::int32_t>& values) {
+std::span<const char> exsIntegerBytes(std::span<const std::int32_t> values) {
     return {reinterpret_cast<const char*>(values.data()), values.size() * sizeof(std::int32_t)};
 }
 
@@ -207,6 +207,17 @@ void writeExsRecord(int unit, const SetMapRecord& r, std::string_view trace, Cha
                      platform::writeRecordParts(unit, {head.bytes(), exsIntegerBytes(r.map), exsIntegerBytes(r.sets),
                                                        exsIntegerBytes(r.counts), count.bytes(),
                                                        exsIntegerBytes(r.subsets), tail.bytes()}),
+                     trace, errtxt);
+}
+
+void writeExsRecord(int unit, const MappingReadRecord& r, std::string_view trace, CharField errtxt) {
+    assert(r.chainLength >= 0 && r.chainLength <= kMappingReadChainRoom);
+    ExsFieldBytes head, tail;
+    head.blanks().integer(r.coefficient).integer(r.domain).integer(r.codomain).integer(r.file).text(r.header, 4);
+    tail.integer(r.chainLength).letter(r.form).text(r.name, 12).text(r.subsetName, 12);
+    exsRecordWritten(unit,
+                     platform::writeRecordParts(unit, {head.bytes(), exsIntegerBytes(r.chain), exsIntegerBytes(r.map),
+                                                       tail.bytes()}),
                      trace, errtxt);
 }
 

@@ -20,6 +20,8 @@
 //         a write of a set mapping ("wm"); the ARGS record; the LONG NAME
 //         record for writes; then the COEFF-MAP record (ACTP "c") or the
 //         SET-MAP record (ACTP "S");
+//   "me"  a read of a set mapping by element names: the MAPPING READ
+//         record alone, in place of a "3t" group;
 //   "tr"  the TRANSFER record;
 //   "dn"  the code record alone, which ends the file.
 // The SET record and the C-, N-, I- and TRANSFER records have the layouts
@@ -37,6 +39,7 @@
 // is written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,7 +49,7 @@
 
 namespace extra {
 
-// Code record: 4 blanks, the code (2 characters): "st", "ss", "3t", "tr"
+// Code record: 4 blanks, the code (2 characters): "st", "ss", "3t", "me", "tr"
 // or "dn".
 struct CodeRecord {
     std::string code{};
@@ -189,6 +192,39 @@ struct SetMapRecord {
     bool flag = false;
 };
 
+// The most subset maps a read of a set mapping by element names can carry
+// the mapping's argument through, from the set it runs over up to the
+// mapping's domain.
+inline constexpr int kMappingReadChainRoom = 6;
+
+// MAPPING READ record (12 fields; written under the code "me"): what the
+// set-mapping reader needs to read a mapping's values as element names.
+//   0 blanks; 1 the mapping coefficient's number; 2 its domain set
+//   (csmpdm); 3 its codomain set (csmpcd); 4 the logical file (-1 the
+//   terminal); 5 the header (4 ch; blanks for a file other than a Header
+//   Array file); 6 the subset chain, always kMappingReadChainRoom
+//   integers: the subset declarations from the set the argument runs over
+//   up to the domain, 0 after the last; 7 the argument map, one integer per
+//   argument of the mapping: the element number for an element, 0 for an
+//   index; 8 the chain's length; 9 the form letter: "e" one element, "n" a
+//   subset of the domain through the chain, "i" an intertemporal subset
+//   through the chain, blank the whole mapping; 10 the mapping's name
+//   (12 ch); 11 the name of the subset read (12 ch; blanks unless "n" or
+//   "i").
+struct MappingReadRecord {
+    std::int32_t coefficient = 0;
+    std::int32_t domain = 0;
+    std::int32_t codomain = 0;
+    std::int32_t file = 0;
+    std::string header{};  // 4 characters
+    std::array<std::int32_t, kMappingReadChainRoom> chain{};
+    std::vector<std::int32_t> map{};
+    std::int32_t chainLength = 0;
+    char form = ' ';
+    std::string name{};        // 12 characters
+    std::string subsetName{};  // 12 characters
+};
+
 // TRANSFER record.
 struct TransferRecord {
     std::string TRHD{};  // 4 characters, or " % r", " % w"
@@ -210,6 +246,7 @@ void writeExsRecord(int unit, const ArgsRecord& record, std::string_view trace, 
 void writeExsRecord(int unit, const LongNameRecord& record, std::string_view trace, services::CharField errtxt);
 void writeExsRecord(int unit, const CoeffMapRecord& record, std::string_view trace, services::CharField errtxt);
 void writeExsRecord(int unit, const SetMapRecord& record, std::string_view trace, services::CharField errtxt);
+void writeExsRecord(int unit, const MappingReadRecord& record, std::string_view trace, services::CharField errtxt);
 void writeExsRecord(int unit, const TransferRecord& record, std::string_view trace, services::CharField errtxt);
 
 }  // namespace extra

@@ -73,6 +73,9 @@ struct ReadWriteResults {
     char postsim = 'n';
     // The argument-form letter the parser returned.
     char formLetter = ' ';
+    // A read of a set mapping whose values come as element names
+    // (BY_ELEMENTS): written as an "me" group in place of a "3t" group.
+    bool mappingByElements = false;
 };
 
 // The mode switches of zmcd3t: the "3t" code record, the statement-language
@@ -87,7 +90,10 @@ struct ReadWriteSwitches {
 // display ("ds"), walking the statement's token stream in TOKENS for its
 // object, arguments, file, header and long name, with the coefficient and
 // variable tables of MODEL and the sets, subset declarations (1 to nssbfi)
-// and logical files of RUN.
+// and logical files of RUN. A read of a set mapping by element names
+// writes the code record "me" and the MAPPING READ record instead, and is
+// refused ("E-Too many set mappings") when its argument runs over a set
+// more than kMappingReadChainRoom subset maps below the mapping's domain.
 void zmcd3t(int action, int exsUnit, std::string_view actionCode, const ReadWriteResults& results,
             const tables::ModelTables& model, const tables::RunTables& run, const TokenStore& tokens,
             const ReadWriteSwitches& switches, services::CharField errtxt);

@@ -30,9 +30,11 @@ constexpr int kOneElementSet = 17, kOneElementSubset = 6;
 
 class ActionGroupTest : public ActionWriterTest {
 protected:
+    // Further objects of the test's model.
+    virtual std::string moreModel() const { return ""; }
     void SetUp() override {
         ActionWriterTest::SetUp();
-        load("");
+        load("", moreModel());
         extra::nssbfi = tables::rvinc5.NUMSS;
     }
     // The group of CODE from the stream ITEMS (see stream()).
@@ -401,6 +403,133 @@ TEST_F(ActionGroupTest, Errors) {
         }
         err.clear();
     }
+}
+
+// Seven sets nested one inside the other below COM, N1 the largest, and
+// TMAP, a set mapping from the intertemporal ALLT to REG.
+const std::string kNestedSubsetsModel = R"(
+set STNM=N1 SZUB=3 ELST=r STLB="Inside COM"
+set STNM=N2 SZUB=3 ELST=r STLB="Inside N1"
+set STNM=N3 SZUB=3 ELST=r STLB="Inside N2"
+set STNM=N4 SZUB=3 ELST=r STLB="Inside N3"
+set STNM=N5 SZUB=3 ELST=r STLB="Inside N4"
+set STNM=N6 SZUB=3 ELST=r STLB="Inside N5"
+set STNM=N7 SZUB=3 ELST=r STLB="Inside N6"
+subset SSLS=17 SSBS=1
+subset SSLS=18 SSBS=17
+subset SSLS=19 SSBS=18
+subset SSLS=20 SSBS=19
+subset SSLS=21 SSBS=20
+subset SSLS=22 SSBS=21
+subset SSLS=23 SSBS=22
+coefficient CSNM=TMAP CSTN=5 CSTP=i CSMD=5 CSMC=3 CSLB="Mapping of times to regions"
+)";
+constexpr int kN1 = 17, kN6 = 22, kN7 = 23, kMap = 1, kTimeMap = 13, kFwdt = 6;
+
+// Reads of a set mapping by element names, written as an "me" group.
+class MappingReadTest : public ActionGroupTest {
+protected:
+    std::string moreModel() const override { return kNestedSubsetsModel; }
+    static extra::ReadWriteResults byElements() {
+        extra::ReadWriteResults p = defaultResults();
+        p.readLetter = 'q';
+        p.readNumber = 4;
+        p.mappingByElements = true;
+        return p;
+    }
+    // The subset declaration whose small set is SMALL.
+    static int declarationOf(int small) {
+        for (int k = 1; k <= tables::rvinc5.NUMSS; ++k)
+            if (tables::rvinc5.ssltsn(k) == small) return k;
+        ADD_FAILURE() << "no declaration of set " << small;
+        return 0;
+    }
+    // The chain of declarations from set SMALL up DEPTH subset maps.
+    static std::vector<std::int32_t> chainFrom(int small, int depth) {
+        std::vector<std::int32_t> chain;
+        for (int set = small; static_cast<int>(chain.size()) < depth;) {
+            chain.push_back(declarationOf(set));
+            set = tables::rvinc5.ssbgsn(chain.back());
+        }
+        return chain;
+    }
+};
+
+// A read of a whole mapping, of one element, over a subset by one map or
+// six (the most), over an intertemporal subset, and from a text file:
+// each the code record "me" and its record laid out field by field.
+TEST_F(MappingReadTest, RecordsLaidOutByHand) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> items;
+        std::int32_t coefficient, domain, file;
+        std::string header;
+        std::vector<std::int32_t> chain, map;
+        char form;
+        std::string mapName, subsetName;
+    };
+    const std::vector<std::string> fromHeader{"ln 1", "hd:MAPR", "op:EREAD"};
+    auto read = [&](std::vector<std::string> middle, const std::vector<std::string>& end) {
+        middle.insert(middle.begin(), "op:BREAD");
+        middle.insert(middle.end(), end.begin(), end.end());
+        return middle;
+    };
+    auto over = [](int set, int coefficient) {
+        return std::vector<std::string>{"op:ALL", "in 1", "st " + std::to_string(set),
+                                        "rv " + std::to_string(coefficient), "in 1", "op:EALL"};
+    };
+    const std::vector<Case> cases{
+        {"whole", read({"ar 1"}, fromHeader), kMap, added::COM, kHeaderArrayFile, "MAPR", {}, {0}, ' ', "MAP", ""},
+        {"one element", read({"rv 1", "el 2", "st 1"}, fromHeader), kMap, added::COM, kHeaderArrayFile, "MAPR", {},
+         {2}, 'e', "MAP", ""},
+        {"over MARG", read(over(added::MARG, kMap), fromHeader), kMap, added::COM, kHeaderArrayFile, "MAPR",
+         chainFrom(added::MARG, 1), {0}, 'n', "MAP", "MARG"},
+        {"six maps below", read(over(kN6, kMap), fromHeader), kMap, added::COM, kHeaderArrayFile, "MAPR",
+         chainFrom(kN6, 6), {0}, 'n', "MAP", "N6"},
+        {"intertemporal", read(over(kFwdt, kTimeMap), fromHeader), kTimeMap, added::ALLT, kHeaderArrayFile, "MAPR",
+         chainFrom(kFwdt, 1), {0}, 'i', "TMAP", "FWDT"},
+        {"text file", read({"ar 1"}, {"ln 2", "op:EREAD"}), kMap, added::COM, kTextFile, "", {}, {0}, ' ', "MAP", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auxwrite::Record fields{auxwrite::integer(c.coefficient), auxwrite::integer(c.domain),
+                                auxwrite::integer(added::REG), auxwrite::integer(c.file), auxwrite::text(c.header, 4)};
+        for (std::size_t k = 0; k < 6; ++k) fields.push_back(auxwrite::integer(k < c.chain.size() ? c.chain[k] : 0));
+        for (const std::int32_t m : c.map) fields.push_back(auxwrite::integer(m));
+        for (const auxwrite::Field& f :
+             {auxwrite::integer(static_cast<std::int32_t>(c.chain.size())), auxwrite::text(std::string(1, c.form), 1),
+              auxwrite::text(c.mapName, 12), auxwrite::text(c.subsetName, 12)})
+            fields.push_back(f);
+        EXPECT_EQ(groupOf("rd", c.items, byElements()), bytesOf({auxwrite::tag("me"), auxwrite::dataRecord(fields)}));
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(terminalLines(), std::vector<std::string>{});
+    }
+    // Read otherwise, the mapping is an integer coefficient like any other.
+    EXPECT_EQ(groupOf("rd", read({"ar 1"}, fromHeader)).front(), auxwrite::recordBytes(auxwrite::tag("3t")));
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+// A mapping read over a set seven subset maps below its domain is refused
+// without the internal-error advice, and nothing is written.
+TEST_F(MappingReadTest, TooManySubsetMaps) {
+    const std::vector<std::string> records =
+        groupOf("rd", {"op:BREAD", "op:ALL", "in 1", "st " + std::to_string(kN7), "rv 1", "in 1", "op:EALL", "ln 1",
+                       "hd:MAPR", "op:EREAD"},
+                byElements());
+    const std::vector<std::string> lines = terminalLines();
+    EXPECT_EQ(err.trimmed(), "E-Too many set mappings");
+    EXPECT_EQ(records, std::vector<std::string>{});
+    EXPECT_FALSE(adviceAmong(lines)) << testing::PrintToString(lines);
+    EXPECT_TRUE(testing_support::containsRun(
+        lines, {"", " At present subset nesting level when reading a mapping", "",
+                "  BY_ELEMENTS is at most 6. Read of values of MAP for",
+                "   argument values in the set N7 requires 7 subset maps.", "",
+                "  Cannot read this - suggest adding subset statements", "to reduce number of subset maps.", "",
+                "  (ERROR RETURN FROM ROUTINE: ZMCD3T)", "  (E-Too many set mappings)"}))
+        << testing::PrintToString(lines);
+    // N7 lies seven maps below COM.
+    EXPECT_EQ(tables::rvinc5.ssbgsn(chainFrom(kN7, 7).back()), added::COM);
+    EXPECT_EQ(chainFrom(kN7, 7).back(), declarationOf(kN1));
 }
 
 }  // namespace
