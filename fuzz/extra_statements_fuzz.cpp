@@ -370,8 +370,15 @@ void parseWrite(const extra::StatementContext& c, std::string_view keyword, extr
     extra::zmsrwd(write ? "wr" : "ds", endOfText, t, displays, tokens, results, c, err);
     checkExtra("zmsrwd", err);
     if (services::isError(err)) return;
-    if (write && (r.NUMWR != writes + 1 || results.number != r.NUMWR)) fail("zmsrwd", "the count of writes");
-    if (!write && (displays != shown + 1 || results.number != displays)) fail("zmsrwd", "the count of displays");
+    // A statement that reaches its ";" is counted, semantic errors or not;
+    // one that a syntax error ends early is not, and is not accepted.
+    const std::int32_t count = write ? r.NUMWR : displays;
+    const std::int32_t before = write ? writes : shown;
+    if (count == before) {
+        if (results.number != 0 || extra::zmsdl.STMTOK) fail("zmsrwd", "a statement accepted but not counted");
+    } else if (count != before + 1 || results.number != count) {
+        fail("zmsrwd", write ? "the count of writes" : "the count of displays");
+    }
     if (tokens.last < 0 || tokens.last > static_cast<int>(tokens.records.size())) fail("zmsrwd", "the token count");
     if (!extra::pflgl.ALLOK || !extra::zmsdl.STMTOK) return;
     if (write) {
