@@ -57,7 +57,7 @@ struct TransferCase {
     std::string statement;
     std::vector<std::string> messages;
     // The entry of an accepted transfer.
-    std::string header;
+    std::string header = {};
     int source = 0, destination = 0;
 };
 

@@ -45,7 +45,7 @@ struct WriteCase {
     // The explanations written, in order; none for an accepted statement.
     std::vector<std::string> messages;
     // The token stream (when not empty).
-    std::vector<std::string> tokens;
+    std::vector<std::string> tokens = {};
     char objectKind = 'c';
     char formLetter = 'a';
 };
@@ -154,8 +154,12 @@ TEST_F(WriteStatementTest, StatementsInOrder) {
         EXPECT_EQ(results.number, write ? ++writes : ++shown);
         if (!c.messages.empty()) continue;
         EXPECT_EQ(results.formLetter, c.formLetter);
-        if (write) EXPECT_EQ(results.objectKind, c.objectKind);
-        if (!c.tokens.empty()) EXPECT_EQ(tokenItems(), c.tokens);
+        if (write) {
+            EXPECT_EQ(results.objectKind, c.objectKind);
+        }
+        if (!c.tokens.empty()) {
+            EXPECT_EQ(tokenItems(), c.tokens);
+        }
         EXPECT_EQ(results.firstToken, 1);
         EXPECT_EQ(results.lastToken, tokens.last);
     }
