@@ -87,39 +87,53 @@ TEST_F(ExtraStatements, StatementsPassedOver) {
     EXPECT_EQ(extra::zmsdc2.BracketPostsim, 'n');
 }
 
-// Each keyword but "xpostsim" (whose parser is built) reaches its
-// handler's stand-in with its action entered: the action code, the Postsim
-// letter for the kinds the driver gives it, and the reading position just
-// after the keyword.
-TEST_F(ExtraStatements, EachKeywordReachesItsHandler) {
+// Each keyword reaches its handler, which enters the statement: the
+// action code, the Postsim letter, the coefficient references, the count
+// of the statement's table, and the EXS file's records (none for a file).
+// A statement's file or set is declared by the statement before it.
+TEST_F(ExtraStatements, EachKeywordIsEnteredByItsHandler) {
     struct Case {
-        std::string statement, handler, code;
-        char postsim;
+        std::string before, statement, code;
+        int references;
+        bool written;
     };
+    const std::string file = R"(xfile (new) XOUT "x.har" ;)";
     const Case cases[] = {
-        {"xfile (new) out ;", "ZGPEFL", "fl", 'n'},          {"xset s = (a) ;", "ZGPEST", "st", ' '},
-        {"xsubset s is subset of t ;", "ZGPESS", "ss", 'n'}, {"xwrite v to file out ;", "ZGPE3T", "wr", ' '},
-        {"xdisplay v ;", "ZGPE3T", "ds", ' '},               {"xtransfer all from file a to file b ;", "ZGPETR", "tr", 'n'},
+        {"", file, "fl", 0, false},
+        {"", "xset s (a, b) ;", "st", 0, true},
+        {"xset s (D3) ;", "xsubset s is subset of DAGG_COMM ;", "ss", 0, true},
+        {file, R"(xwrite TMSK_HAT to file XOUT header "THAT" ;)", "wr", 1, true},
+        {"", "xdisplay TMSK_L ;", "ds", 1, true},
+        {file, R"(xtransfer "V003" from file PDATA to file XOUT ;)", "tr", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         TearDown();
         SetUp();
-        prepare(c.statement + "\n");
-        const int n = statementOf(c.statement.substr(0, c.statement.find(' ')));
+        prepare(c.before + "\n" + c.statement + "\n");
         tables::RunTables& r = tables::rvinc5;
-        r.igpostsim(actions_ + 1).assign(" ");
-        EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
-        EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
-        EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: " + c.handler + ")")) << cap.out();
-        EXPECT_EQ(r.NUMIG, actions_ + 1);
-        EXPECT_EQ(r.igtp(r.NUMIG).view(), c.code);
-        EXPECT_EQ(r.igpostsim(r.NUMIG).view()[0], c.postsim);
-        const std::size_t keyword = c.statement.find(' ');
-        EXPECT_EQ(extra::zmsdi.RDCPOS, command::qvcm.cmst(n) + static_cast<int>(keyword));
-        EXPECT_TRUE(extra::zmsdl.STMTOK);
+        const AuxiliaryHead before = auxiliaryHead;
+        const int sets = r.NUMST, subsets = r.NUMSS, writes = r.NUMWR, transfers = r.NUMTR;
+        ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+        int own = 0;
+        for (int a = actions_ + 1; a <= r.NUMIG; ++a)
+            if (r.igtp(a).view() == c.code) own = a;
+        ASSERT_GT(own, actions_);
+        EXPECT_EQ(r.NUMIG, own);
+        EXPECT_EQ(r.igpostsim(own).view(), "n");
+        EXPECT_EQ(r.ncsrig(own), c.references);
+        EXPECT_EQ(auxiliaryHead.NUMRIG, before.NUMRIG + (c.references > 0 ? 1 : 0));
+        const bool fileBefore = c.before == file;
+        EXPECT_EQ(auxiliaryHead.NUMFL, before.NUMFL + (c.code == "fl" || fileBefore ? 1 : 0));
+        EXPECT_EQ(r.NUMST, sets + (c.code == "st" || (!c.before.empty() && !fileBefore) ? 1 : 0));
+        EXPECT_EQ(r.NUMSS, subsets + (c.code == "ss" ? 1 : 0));
+        EXPECT_EQ(r.NUMWR, writes + (c.code == "wr" ? 1 : 0));
+        EXPECT_EQ(auxiliaryHead.Count9, before.Count9 + (c.code == "ds" ? 1 : 0));
+        EXPECT_EQ(r.NUMTR, transfers + (c.code == "tr" ? 1 : 0));
+        EXPECT_EQ(zgmain.switches.EXSACTS, c.written);
         EXPECT_FALSE(exists("start.inx"));
         EXPECT_TRUE(exists("start.exs"));
+        EXPECT_EQ(std::filesystem::file_size(scratch.path() / "start.exs") > 0, c.written);
     }
 }
 
