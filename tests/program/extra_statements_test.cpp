@@ -204,6 +204,29 @@ TEST_F(ExtraStatements, EveryWrongStatementIsReported) {
     EXPECT_FALSE(exists("start.inx"));
 }
 
+// A size coefficient with only some values assigned is a warning: the
+// phase goes on to the next statement and ends with its "dn" record, the
+// run with the "W-" text.
+TEST_F(ExtraStatements, AWarningDoesNotStopThePhase) {
+    prepare("xset s size V03 ;\nxset t (D1) ;\n");
+    tables::ModelTables& m = tables::rvinc1;
+    int c = 0;
+    for (int i = 1; i <= m.NUMCS; ++i)
+        if (m.csnam(i).trimmed() == "V03") c = i;
+    ASSERT_GT(c, 0);
+    m.cstp(c).assign("i");
+    m.csnind(c) = 0;
+    m.csdif(c) = 0;
+    m.csas(c).assign("s");
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(qvmain1.trimmed(), R"(W-Only some values assigned to coefficient in "extra" set statement)");
+    EXPECT_GT(setNumber("s") * setNumber("t"), 0);
+    const std::vector<std::string> records = exsRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[4], "    dn");
+    EXPECT_FALSE(exists("start.inx"));
+}
+
 // Scratch files left by an earlier run of the same Command file are
 // replaced: the phase goes on, the INF file is deleted and the EXS file
 // holds this run's records only.
