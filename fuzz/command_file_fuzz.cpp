@@ -259,13 +259,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check("loadCommandFile", err);
         if (!isError(err)) {
             checkStore();
-            int nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+            program::ExtraStatementCounts x;
             keepingMarks([&] {
-                command::zgcexs(true, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, nexfl,
-                                nexst, nexss, nexwr, nexds, nexig, nextr, services::kDebugFlagCount, services::zgdebg,
-                                err);
+                command::zgcexs(true, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, x.NEXFL,
+                                x.NEXST, x.NEXSS, x.NEXWR, x.NEXDS, x.NEXIG, x.NEXTR, services::kDebugFlagCount,
+                                services::zgdebg, err);
                 check("zgcexs", err);
             });
+            fuzz_harness::sizeTablesFor(x);
             std::vector<Words> all;
             for (int n = 1; n <= qvcm.ncm; ++n) all.push_back(wordsOf(n));
             for (int n = 1; n <= qvcm.ncm; ++n) readStatement(n, all);

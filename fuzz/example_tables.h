@@ -20,12 +20,15 @@
 #include "command/statement_store.h"
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
+#include "extra/token_stream.h"
 #include "fuzz/harness.h"
 #include "fuzz/model_loading.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
+#include "program/tables_phase.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
@@ -103,6 +106,9 @@ inline void keepExampleTables() {
     k.keep(r.NUMSS);
     k.keep(r.ssios), k.keep(r.ssltsn), k.keep(r.ssbgsn), k.keep(r.ssmpst), k.keep(r.ssenfn), k.keep(r.ssenhd);
     k.keep(r.sspostsim);
+    // The capacities, as allocated with room for the extra statements.
+    k.keep(r.MMNST), k.keep(r.MMNSS), k.keep(r.MMNFL), k.keep(r.MMNWR), k.keep(r.MMNTR), k.keep(r.MMNIG);
+    k.keep(r.DCSRIG);
     // Writes, displays and transfers.
     k.keep(r.NUMWR), k.keep(r.NUMTR), k.keep(h.Count9);
     k.keep(r.wrfln), k.keep(r.wrhd), k.keep(r.wrvltp), k.keep(r.trfln1), k.keep(r.trfln2), k.keep(r.trhd);
@@ -179,16 +185,43 @@ inline int lowestFreeUnit() {
     return unit;
 }
 
+// The room for extra statements the example's tables are allocated with:
+// as many of each kind (and as many actions).
+constexpr std::int32_t kExtraStatementRoom = 256;
+
 // At start-up, after the first fresh start (startInput): the example's
 // Auxiliary files written in the private folder from the model's
-// description MODEL, its tables loaded with the EL2 file left open, and
-// what an input may change of them kept.
+// description MODEL, its tables loaded, as the main program allocates them
+// with kExtraStatementRoom extra statements of each kind, with the EL2
+// file left open, and what an input may change of them kept.
 inline void loadExampleTables(const char* model) {
     const std::string stem = privateFolder() + "/example";
     std::ostringstream why;
     if (auxwrite::describeAndWrite(model, stem, why) != 0) fail("the example's files", why.str());
-    keepElementFile(loadModelTables(stem, false));
+    constexpr std::int32_t n = kExtraStatementRoom;
+    const program::ExtraStatementCounts room{n, n, n, n, n, n, n};
+    keepElementFile(loadModelTables(stem, false, &room));
     keepExampleTables();
+}
+
+// Gives the tables that the extra statements extend the capacities the
+// main program gives them for a Command file with COUNTS extra statements
+// (as zgcexs counts them), within the room they were allocated with.
+inline void sizeTablesFor(const program::ExtraStatementCounts& counts) {
+    program::zgmain.extra = counts;
+    const program::TableSizes sizes = program::tableSizes();
+    program::zgmain.extra = program::ExtraStatementCounts{};
+    tables::RunTables& r = tables::rvinc5;
+    const auto narrow = [&sizes](std::int32_t& capacity, int k) {
+        capacity = static_cast<std::int32_t>(std::min<std::int64_t>(capacity, sizes[static_cast<std::size_t>(k)]));
+    };
+    narrow(r.MMNIG, program::size::kActions);
+    narrow(r.DCSRIG, program::size::kActionCoefficients);
+    narrow(r.MMNST, program::size::kSets);
+    narrow(r.MMNSS, program::size::kSubsets);
+    narrow(r.MMNWR, program::size::kWrites);
+    narrow(r.MMNTR, program::size::kTransfers);
+    narrow(r.MMNFL, program::size::kFiles);
 }
 
 // The example's tables and EL2 file as they were at start-up, and the
@@ -210,10 +243,18 @@ inline void startExampleInput(const std::uint8_t* data, std::size_t size) {
     services::qvbas1.CmfName.assign(inputPath());
 }
 
-// The tables the extra-statement phase reads and extends: the example's.
+// The token store of the phase's writes and displays.
+inline extra::TokenStore& phaseTokens() {
+    static extra::TokenStore tokens;
+    return tokens;
+}
+
+// The tables the extra-statement phase reads and extends: the example's,
+// with the displays counted in its head.
 inline extra::ExtraTables exampleExtraTables(command::StatementStore& store) {
     program::AuxiliaryHead& head = program::auxiliaryHead;
-    return extra::ExtraTables{tables::rvinc5, tables::rvinc1, store, head.NUMFL, head.NUMRIG};
+    return extra::ExtraTables{tables::rvinc5, tables::rvinc1, store, head.NUMFL, head.NUMRIG, head.Count9,
+                              phaseTokens()};
 }
 
 // The largest block of memory a table of the phase may take: a larger one

@@ -53,6 +53,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -355,14 +356,28 @@ void readExtraStatements() {
 // ---- The extra-statement phase and the extra-action loop ---------------------
 
 // The extra-action loop over the EXS file on UNIT, as the phase left it
-// (ended with "dn" and rewound), with the tables as the phase left them,
-// on a later pass on which nothing is due: not the preliminary pass, not
+// (ended with "dn" and rewound), with the tables as the phase left them
+// and what the preliminary pass adds to them, on a later pass on which
+// nothing is due: not the preliminary pass, not
 // the first full pass, no post-simulation pass, writes and updates not
 // due, every action planned "n". The set, subset, transfer and read, write
 // and display executors then only read their records: any error means
 // that a writer of the phase and a reader of the passes disagree. After
 // "dn" the file must be at its end.
 void consumeExtraActions(int unit) {
+    tables::RunTables& r = tables::rvinc5;
+    // What the preliminary pass leaves for the later passes, which read it
+    // whether or not an action is due: every set formed (at its largest
+    // size) and every subset given its place in the subset-mapping store.
+    for (int i = 1; i <= r.NUMST; ++i) {
+        if (r.ssz(i) < 0) r.ssz(i) = std::max(r.szub(i), 0);
+    }
+    std::int64_t place = 1;
+    for (int i = 1; i <= r.NUMSS; ++i) {
+        r.ssmpst(i) = static_cast<std::int32_t>(place);
+        const std::int32_t set = r.ssltsn(i);
+        place += set >= 1 && set <= r.NUMST ? std::max(r.ssz(set), 1) : 1;
+    }
     program::MainProgram& m = program::zgmain;
     const program::DisplayNumbers display = program::zgdspi;
     m = program::MainProgram{};
@@ -380,7 +395,6 @@ void consumeExtraActions(int unit) {
     m.switches.WRITETODO = false;
     m.switches.DISPTODO = false;
     m.switches.EXSACTS = true;
-    tables::RunTables& r = tables::rvinc5;
     for (int i = 1; i <= r.MMNIG; ++i) r.doig(i)[0] = 'n';
     command::runFileUnit(command::unit::kExs) = unit;
     program::qvmain1.clear();
@@ -389,7 +403,11 @@ void consumeExtraActions(int unit) {
         program::runBlock(program::extraActionLoop, program::Next::NormalEnd);
     }
     const std::string text(program::qvmain1.trimmed());
-    if (!text.empty()) fail("the extra-action loop", text);
+    if (!text.empty()) {
+        // What the executors reported, for the report of the failure.
+        std::fprintf(stderr, "%s\n", fuzz_harness::silence().out().c_str());
+        fail("the extra-action loop", text);
+    }
     std::array<char, 6> after{};
     if (!platform::isEndOfFile(platform::readRecord(unit, after))) fail("the extra-action loop", "records after \"dn\"");
     command::runFileUnit(command::unit::kExs) = 0;
@@ -415,14 +433,16 @@ void commandFile() {
     }
     if (opened && !services::isError(err)) {
         command::StatementStore& s = command::qvcm;
-        int nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
-        command::zgcexs(true, s.MMCMCH, s.cmch, s.MMCM, s.cmst, s.cmen, s.ncm, nexfl, nexst, nexss, nexwr, nexds,
-                        nexig, nextr, services::kDebugFlagCount, services::zgdebg, err);
+        program::ExtraStatementCounts x;
+        command::zgcexs(true, s.MMCMCH, s.cmch, s.MMCM, s.cmst, s.cmen, s.ncm, x.NEXFL, x.NEXST, x.NEXSS, x.NEXWR,
+                        x.NEXDS, x.NEXIG, x.NEXTR, services::kDebugFlagCount, services::zgdebg, err);
         checkExtra("zgcexs", err);
+        fuzz_harness::sizeTablesFor(x);
         readExtraStatements();
         // The phase starts from the tables of the example, not from what
         // the parsers entered above.
         fuzz_harness::restoreExampleTables();
+        fuzz_harness::sizeTablesFor(x);
         fuzz_harness::runExtraPhase(
             command::qvcm, [](std::string_view text) { checkExtra("zgpeac", text); }, consumeExtraActions);
     }

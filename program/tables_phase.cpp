@@ -10,6 +10,7 @@
 #include "command/run_files.h"
 #include "command/statement_store.h"
 #include "extra/extra_statements.h"
+#include "extra/token_stream.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
@@ -44,15 +45,6 @@ constexpr std::int64_t kMoreActions = 100;
 constexpr std::int64_t kMoreFiles = 3;
 // The first size of the set-mapping value store.
 constexpr std::int64_t kSetMappingValues = 100;
-
-// The positions of the sizes in TableSizes.
-namespace size {
-constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSubsets = 4, kCoefficients = 5,
-              kCspos = 6, kCoefficientSets = 7, kWrites = 8, kTransfers = 9, kReads = 10, kFiles = 11,
-              kVariables = 12, kVariableSets = 13, kEquations = 14, kEquationSets = 15, kCondensed = 16,
-              kBacksolved = 17, kCondensedSets = 18, kBacksolvedSets = 19, kComplementarities = 20,
-              kSetMappings = 21;
-}  // namespace size
 
 // A check of the program flags in the Statement file's head failed with
 // TEXT: put down to that file.
@@ -298,7 +290,10 @@ void takeExtraStatements() {
     exsOpen = false;
     m().switches.EXSACTS = false;
     if (!m().settings.CommandFileInput) return;
-    extra::ExtraTables extraTables{tables::rvinc5, tables::rvinc1, command::qvcm, head().NUMFL, head().NUMRIG};
+    // The store in which each write or display is recorded for its records.
+    extra::TokenStore tokens;
+    extra::ExtraTables extraTables{tables::rvinc5, tables::rvinc1, command::qvcm, head().NUMFL, head().NUMRIG,
+                                   head().Count9, tokens};
     extra::zgpeac(command::runFileUnit(command::unit::kExs), exsOpen, m().switches.EXSACTS,
                   head().flag(headFlag::kExtraStatements), extraTables, true, m().El2Unit, errorText());
     checkCall();

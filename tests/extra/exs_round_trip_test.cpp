@@ -77,7 +77,7 @@ protected:
 
     extra::ExtraTables extraTables() {
         program::AuxiliaryHead& head = program::auxiliaryHead;
-        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, displays_, tokens_};
     }
 
     // Every extra statement of the store, given its action and parsed as
