@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "command/statement_store.h"
@@ -207,13 +208,26 @@ inline void loadExampleTables(const char* model) {
 // Gives the tables that the extra statements extend the capacities the
 // main program gives them for a Command file with COUNTS extra statements
 // (as zgcexs counts them), within the room they were allocated with.
+// Whether the capacities of the tables sized by the Command file's counts
+// alone (writes, transfers, logical files, coefficient references) are the
+// main program's, not cut to the room the tables were allocated with.
+inline bool& capacitiesAsCounted() {
+    static bool asCounted = false;
+    return asCounted;
+}
+
 inline void sizeTablesFor(const program::ExtraStatementCounts& counts) {
     program::zgmain.extra = counts;
     const program::TableSizes sizes = program::tableSizes();
     program::zgmain.extra = program::ExtraStatementCounts{};
     tables::RunTables& r = tables::rvinc5;
+    capacitiesAsCounted() = true;
     const auto narrow = [&sizes](std::int32_t& capacity, int k) {
-        capacity = static_cast<std::int32_t>(std::min<std::int64_t>(capacity, sizes[static_cast<std::size_t>(k)]));
+        const std::int64_t size = sizes[static_cast<std::size_t>(k)];
+        if (capacity < size && k != program::size::kActions && k != program::size::kSets &&
+            k != program::size::kSubsets)
+            capacitiesAsCounted() = false;
+        capacity = static_cast<std::int32_t>(std::min<std::int64_t>(capacity, size));
     };
     narrow(r.MMNIG, program::size::kActions);
     narrow(r.DCSRIG, program::size::kActionCoefficients);
@@ -238,6 +252,7 @@ inline void restoreExampleTables() {
 inline void startExampleInput(const std::uint8_t* data, std::size_t size) {
     startInput(data, size);
     silence().setInput("");
+    capacitiesAsCounted() = false;
     takeElementUnitAgain();
     restoreExampleTables();
     services::qvbas1.CmfName.assign(inputPath());
@@ -274,12 +289,29 @@ inline void runExtraPhase(command::StatementStore& store, const std::function<vo
     std::int32_t exs = 0;
     bool exsOpen = false, exsActs = false;
     extra::ExtraTables t = exampleExtraTables(store);
+    const std::size_t reportsBefore = silence().out().size();
     {
         platform::AllocationOverride cap({.byteLimit = kPhaseMemoryLimit});
         extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true,
                       exampleElementUnit(), err);
     }
     check(err.trimmed());
+    // The tables that only the counted statements extend must have room for
+    // them: a failed check of one of them means that the counting and the
+    // phase disagree. (Sets, subsets and actions have a margin that implied
+    // subsets and run-time sets may exceed.)
+    if (services::isError(err) && capacitiesAsCounted()) {
+        const tables::RunTables& r = tables::rvinc5;
+        const std::string_view reports = std::string_view(silence().out()).substr(reportsBefore);
+        const std::array<std::pair<std::string_view, std::int32_t>, 4> counted{
+            {{"MMNWR", r.MMNWR}, {"MMNTR", r.MMNTR}, {"MMNFL", r.MMNFL}, {"DCSRIG", r.DCSRIG}}};
+        for (const auto& [name, capacity] : counted) {
+            const std::string report = "  (Parameter problem with '" + std::string(name) +
+                                       "'.)\n  (Current value is " + std::to_string(capacity) + " but";
+            if (reports.find(report) != std::string_view::npos)
+                fail("zgpeac", "a table sized from the extra statements' counts is too small: " + std::string(name));
+        }
+    }
     if (!services::isError(err) && exsActs) {
         if (!exsOpen) fail("zgpeac", "action records written but the EXS file closed");
         after(exs);
