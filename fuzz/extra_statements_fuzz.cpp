@@ -358,12 +358,12 @@ void readExtraStatements() {
 // The extra-action loop over the EXS file on UNIT, as the phase left it
 // (ended with "dn" and rewound), with the tables as the phase left them
 // and what the preliminary pass adds to them, on a later pass on which
-// nothing is due: not the preliminary pass, not
-// the first full pass, no post-simulation pass, writes and updates not
-// due, every action planned "n". The set, subset, transfer and read, write
-// and display executors then only read their records: any error means
-// that a writer of the phase and a reader of the passes disagree. After
-// "dn" the file must be at its end.
+// nothing is due: not the preliminary pass, not the first full pass, no
+// post-simulation pass, writes and updates not due, every action planned
+// "n". The set, subset, transfer and read, write and display executors
+// then only read their records: any error means that a writer of the phase
+// and a reader of the passes disagree. After "dn" the file must be at its
+// end.
 void consumeExtraActions(int unit) {
     tables::RunTables& r = tables::rvinc5;
     // What the preliminary pass leaves for the later passes, which read it
@@ -374,7 +374,7 @@ void consumeExtraActions(int unit) {
     }
     std::int64_t place = 1;
     for (int i = 1; i <= r.NUMSS; ++i) {
-        r.ssmpst(i) = static_cast<std::int32_t>(place);
+        r.ssmpst(i) = static_cast<std::int32_t>(std::min<std::int64_t>(place, INT32_MAX));
         const std::int32_t set = r.ssltsn(i);
         place += set >= 1 && set <= r.NUMST ? std::max(r.ssz(set), 1) : 1;
     }
