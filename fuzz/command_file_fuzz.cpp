@@ -12,11 +12,13 @@
 // their marks are restored, so every statement stays visible to the next
 // call. Debug flags 130 (the "path" method) and 81 (the extra-statement
 // counts) come from the input's length. Then the extra-statement phase
-// (zgpeac) runs on the loaded store with the example's tables (its
-// Statement file written at start-up from the model's description); its
-// scratch files are named after the input, in the private folder, and
-// removed after it; the stand-ins of the statement handlers refuse every
-// extra statement with an "E-" text, which passes.
+// (zgpeac) runs on the loaded store with the example's tables and EL2 file
+// (loaded at start-up from its Auxiliary files, written from the model's
+// description, and put back before every input); its scratch files are
+// named after the input, in the private folder, and removed after it. The
+// files the target writes are limited to 16 MB and the blocks the phase
+// allocates to 64 MB, so that a range or product of millions of elements
+// ends in a write failure or "E-Insufficient memory", which pass.
 //
 // An input passes when every call ends in success or in an "E-" text of
 // the system (a "W-" text from the opener included). It fails on a crash,
@@ -30,8 +32,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,23 +39,15 @@
 #include "command/statement_accessors.h"
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
-#include "extra/extra_statements.h"
-#include "extra/token_stream.h"
+#include "fuzz/example_tables.h"
 #include "fuzz/harness.h"
 #include "platform/files.h"
-#include "program/records/auxiliary_head.h"
-#include "services/basic_settings.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
 #include "services/open_files.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
-#include "tables/auxiliary_files.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tests/models/table_setup.h"
-#include "tools/auxwrite/description.h"
 
 namespace {
 
@@ -220,64 +212,34 @@ void readStatement(int n, const std::vector<Words>& all) {
     }
 }
 
-// The example's files.
-std::string& exampleStem() {
-    static std::string stem;
-    return stem;
-}
-
-// The extra-statement phase on the loaded store, with the example's tables.
+// The extra-statement phase on the loaded store, with the example's tables
+// and EL2 file; an "E-" or "W-" text passes (among them "E-Insufficient
+// memory" and the write failures that a range or product of millions of
+// elements brings about).
 void extraStatements() {
-    namespace fs = std::filesystem;
-    FixedString err = services::newErrorText();
-    int axs = 0;
-    services::qvunit("new", axs, err);
-    if (platform::openFile(axs, exampleStem() + ".axs", platform::FileKind::Unformatted,
-                           platform::OpenStatus::Old) != 0)
-        fail("open", exampleStem() + ".axs");
-    program::AuxiliaryHead& head = program::auxiliaryHead;
-    bool runSwitch = true;
-    tables::zgraxs(axs, program::kAuxiliaryVersion, head, runSwitch, err);
-    if (!isError(err)) test_models::allocateModelTables(head, err);
-    if (isError(err)) fail("the example's tables", err.trimmed());
-    platform::closeUnit(axs);
-    services::qvunit("end", axs, err);
-    services::qvbas1.CmfName.assign(inputPath());
-    std::int32_t exs = 0;
-    bool exsOpen = false, exsActs = false;
-    extra::TokenStore tokens;
-    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
-    extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true, 0, err);
-    const std::string_view text = err.trimmed();
-    if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgpeac", text);
-    if (exsActs) fail("zgpeac", "an action written by a stand-in");
-    if (exsOpen) {
-        platform::closeUnit(exs);
-        services::qvunit("end", exs, err);
-    }
-    std::error_code ec;
-    const fs::path input(inputPath());
-    for (const char* suffix : {".exs", ".inx"}) fs::remove(fs::path(input).replace_extension(suffix), ec);
-    test_models::freeModelTables();
-    head = program::AuxiliaryHead{};
+    fuzz_harness::runExtraPhase(
+        qvcm,
+        [](std::string_view text) {
+            if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgpeac", text);
+        },
+        [](int) {});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::initialise("command-file-fuzz", "input.cmf");
-    // The example's Auxiliary files, from the model's description, written
-    // with the run-control defaults of a run's start.
+    fuzz_harness::limitFileSize(16);
+    // The example's tables and EL2 file, from its Auxiliary files written
+    // from the model's description with the run-control defaults of a
+    // run's start.
     fuzz_harness::startInput(nullptr, 0);
-    exampleStem() = fuzz_harness::privateFolder() + "/example";
-    std::ostringstream why;
-    if (auxwrite::describeAndWrite(PULSAR_MODEL, exampleStem(), why) != 0) fail("the example's files", why.str());
+    fuzz_harness::loadExampleTables(PULSAR_MODEL);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_harness::startInput(data, size);
-    silence().setInput("");  // the terminal is at its end
+    fuzz_harness::startExampleInput(data, size);
     services::zgdebg.fill(0);
     services::debugFlag(130) = static_cast<std::int32_t>(size % 2);
     services::debugFlag(81) = static_cast<std::int32_t>((size / 2) % 2);
@@ -297,13 +259,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check("loadCommandFile", err);
         if (!isError(err)) {
             checkStore();
-            int nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
+            program::ExtraStatementCounts x;
             keepingMarks([&] {
-                command::zgcexs(true, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, nexfl,
-                                nexst, nexss, nexwr, nexds, nexig, nextr, services::kDebugFlagCount, services::zgdebg,
-                                err);
+                command::zgcexs(true, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, x.NEXFL,
+                                x.NEXST, x.NEXSS, x.NEXWR, x.NEXDS, x.NEXIG, x.NEXTR, services::kDebugFlagCount,
+                                services::zgdebg, err);
                 check("zgcexs", err);
             });
+            fuzz_harness::sizeTablesFor(x);
             std::vector<Words> all;
             for (int n = 1; n <= qvcm.ncm; ++n) all.push_back(wordsOf(n));
             for (int n = 1; n <= qvcm.ncm; ++n) readStatement(n, all);

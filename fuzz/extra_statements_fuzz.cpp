@@ -24,11 +24,21 @@
 //    room, on the example's tables and EL2 file (what they enter stays,
 //    for the statements after them); an accepted write or display has its
 //    action records written from its token stream onto a scratch EXS
-//    file; last,
-//    the whole extra-statement phase runs over the store (the
-//    stand-ins of the handlers not yet built refuse their statements with
-//    an "E-" text). The phase's scratch files are named after the input,
-//    in the private folder, and removed after it.
+//    file; last, with the tables and the EL2 file put back as they were
+//    at start-up, the whole extra-statement phase (zgpeac, the driver
+//    with the real handlers) runs over the store. When the phase ends
+//    without an error and wrote action records, the main program's
+//    extra-action loop reads its EXS file back, with the tables as the
+//    phase left them, on a later pass on which nothing is due (not the
+//    preliminary pass nor the first full pass, no post-simulation pass,
+//    writes and updates not due, every action planned "n"), so that the
+//    executors only read their records: an error there, or a record left
+//    after "dn", fails the input (the phase's writers and the executors'
+//    readers disagree). The phase's scratch files are named after the
+//    input, in the private folder, and removed after it.
+// The files the target writes are limited to 16 MB and the blocks the
+// phase and the loop allocate to 64 MB: a range or product of millions of
+// elements ends in a write failure or "E-Insufficient memory", which pass.
 // The tokeniser is checked on every token: a kind it may give, a length
 // of 1 to 80 (1 and a blank text for the end and for errors), a position
 // within the statement, the same tokens after going back, and an end
@@ -43,14 +53,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "command/run_files.h"
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
 #include "extra/action_writers.h"
@@ -63,9 +71,15 @@
 #include "extra/tokeniser.h"
 #include "extra/transfer_statements.h"
 #include "extra/write_statements.h"
+#include "fuzz/example_tables.h"
 #include "fuzz/harness.h"
 #include "fuzz/model_loading.h"
 #include "platform/files.h"
+#include "platform/io_status.h"
+#include "platform/memory.h"
+#include "program/extra_action_loop.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
@@ -78,7 +92,6 @@
 #include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 #include "tests/command/store_fixture.h"
-#include "tools/auxwrite/description.h"
 
 namespace {
 
@@ -103,156 +116,6 @@ void checkExtra(std::string_view what, std::string_view err) {
     if (!text.starts_with("E-")) fail(what, text);
 }
 
-// ---- What an input may change, kept at start-up and put back ---------------
-
-class KeptTables {
-public:
-    // Keeps the bytes of ARRAY as they are now.
-    template <class Array>
-    void keep(Array& array) {
-        const std::span<char> bytes = bytesOf(array);
-        arrays_.push_back({bytes, std::vector<char>(bytes.begin(), bytes.end()), [&array] { return bytesOf(array); }});
-    }
-    void keep(std::int32_t& count) { counts_.push_back({&count, count}); }
-    // Puts every array and count back.
-    void putBack() const {
-        for (const Array& a : arrays_) {
-            const std::span<char> now = a.current();
-            if (now.data() != a.bytes.data() || now.size() != a.bytes.size()) fail("tables", "a table was reallocated");
-            std::copy(a.saved.begin(), a.saved.end(), a.bytes.begin());
-        }
-        for (const Count& c : counts_) *c.count = c.value;
-    }
-
-private:
-    template <class T, int R>
-    static std::span<char> bytesOf(tables::NumberArray<T, R>& a) {
-        return {reinterpret_cast<char*>(a.data()), a.size() * sizeof(T)};
-    }
-    template <std::size_t L, int R>
-    static std::span<char> bytesOf(tables::TextArray<L, R>& a) {
-        return a.chars();
-    }
-    struct Array {
-        std::span<char> bytes;
-        std::vector<char> saved;
-        std::function<std::span<char>()> current;
-    };
-    struct Count {
-        std::int32_t* count;
-        std::int32_t value;
-    };
-    std::vector<Array> arrays_;
-    std::vector<Count> counts_;
-};
-
-KeptTables& keptTables() {
-    static KeptTables kept;
-    return kept;
-}
-
-void keepTables() {
-    tables::RunTables& r = tables::rvinc5;
-    program::AuxiliaryHead& h = program::auxiliaryHead;
-    KeptTables& k = keptTables();
-    // Sets.
-    k.keep(r.NUMST);
-    k.keep(r.ssz), k.keep(r.szub), k.keep(r.stist), k.keep(r.elad), k.keep(r.stiscn), k.keep(r.stiecn);
-    k.keep(r.stisin), k.keep(r.stiein), k.keep(r.sttp), k.keep(r.stelst), k.keep(r.stnm), k.keep(r.stlb);
-    k.keep(r.stistm), k.keep(r.stelhd), k.keep(r.stelfn), k.keep(r.stpostsim);
-    // Logical files.
-    k.keep(h.NUMFL);
-    k.keep(r.afn), k.keep(r.afs), k.keep(r.fltyp), k.keep(r.flfm), k.keep(r.fludst), k.keep(r.flstat);
-    k.keep(r.flspsp), k.keep(r.fllnam), k.keep(r.flanam), k.keep(r.fltoo), k.keep(r.flrls), k.keep(r.flsm);
-    k.keep(r.fludh1), k.keep(r.flntru), k.keep(r.fltempcopy);
-    // Subset declarations.
-    k.keep(r.NUMSS);
-    k.keep(r.ssios), k.keep(r.ssltsn), k.keep(r.ssbgsn), k.keep(r.ssmpst), k.keep(r.ssenfn), k.keep(r.ssenhd);
-    k.keep(r.sspostsim);
-    // Writes and transfers.
-    k.keep(r.NUMWR), k.keep(r.NUMTR);
-    k.keep(r.wrfln), k.keep(r.wrhd), k.keep(r.wrvltp), k.keep(r.trfln1), k.keep(r.trfln2), k.keep(r.trhd);
-    // Actions and their coefficient references.
-    k.keep(r.NUMIG), k.keep(h.NUMRIG);
-    k.keep(r.ncsrig), k.keep(r.igtp), k.keep(r.doig), k.keep(r.igpostsim), k.keep(r.csrig);
-    k.keep(program::zgtpei.TPSTEL);
-}
-
-// The EL2 file: its unit and the names it held at start-up.
-struct ElementFile {
-    int unit = 0;
-    std::vector<std::array<char, 12>> names;
-};
-
-ElementFile& elementFile() {
-    static ElementFile file;
-    return file;
-}
-
-void keepElementFile(int unit) {
-    ElementFile& f = elementFile();
-    f.unit = unit;
-    f.names.resize(static_cast<std::size_t>(std::max(program::zgtpei.TPSTEL, 0)));
-    for (std::size_t i = 0; i < f.names.size(); ++i) {
-        if (platform::readDirect(unit, static_cast<int>(i + 1), f.names[i]) != 0) fail("EL2", "cannot read a name");
-    }
-}
-
-void putElementFileBack() {
-    const ElementFile& f = elementFile();
-    for (std::size_t i = 0; i < f.names.size(); ++i) {
-        if (platform::writeDirect(f.unit, static_cast<int>(i + 1), f.names[i]) != 0) fail("EL2", "cannot write a name");
-    }
-}
-
-// The shared records of the parsers as before a run.
-void resetParserRecords() {
-    extra::units1 = extra::ParserUnits{};
-    extra::pflgl = extra::PhaseFlags{};
-    extra::zmsdl = extra::StatementFlags{};
-    extra::zmsdi = extra::ReadingPosition{};
-    extra::zmsdc2 = extra::PostsimLetters{};
-    extra::nssbfi = 0;
-    extra::rvl1 = extra::ReaderSwitches{};
-    extra::zmsdl3 = false;
-}
-
-// The unit pool after an input's fresh start: the EL2 file's unit taken
-// again (the units below it are taken on the way and given back).
-void takeElementUnitAgain() {
-    FixedString err = services::newErrorText();
-    std::vector<int> below;
-    for (;;) {
-        int unit = 0;
-        FixedString description(6, "EL2UN ");
-        services::qvuni2("new", unit, description, err);
-        if (services::isError(err) || unit > elementFile().unit) fail("units", "the EL2 unit is not free");
-        if (unit == elementFile().unit) break;
-        below.push_back(unit);
-    }
-    for (int unit : below) services::qvunit("end", unit, err);
-}
-
-// The lowest free unit of the pool (left free).
-int lowestFreeUnit() {
-    FixedString err = services::newErrorText();
-    int unit = 0;
-    services::qvunit("new", unit, err);
-    services::qvunit("end", unit, err);
-    return unit;
-}
-
-// The start of an input whose text is DATA.
-void startExtraInput(const std::uint8_t* data, std::size_t size) {
-    fuzz_harness::startInput(data, size);
-    fuzz_harness::silence().setInput("");  // the terminal is at its end
-    takeElementUnitAgain();
-    keptTables().putBack();
-    putElementFileBack();
-    resetParserRecords();
-    services::qvbas1.CmfName.assign(inputPath());
-}
-
 // ---- The tokeniser ---------------------------------------------------------
 
 // The INF file of the tokeniser's and parser's own reading, open while
@@ -275,7 +138,7 @@ public:
         FixedString err = services::newErrorText();
         services::clseq(unit_, "delete", err);
         services::qvunit("end", unit_, err);
-        resetParserRecords();
+        fuzz_harness::resetParserRecords();
     }
     TokenInfFile(const TokenInfFile&) = delete;
     TokenInfFile& operator=(const TokenInfFile&) = delete;
@@ -363,7 +226,8 @@ void parseWrite(const extra::StatementContext& c, std::string_view keyword, extr
     checkExtra("incpar", err);
     if (services::isError(err)) return;
     static extra::TokenStore tokens;
-    static std::int32_t displays = 0;
+    // The displays are counted in the head, as the phase counts them.
+    std::int32_t& displays = program::auxiliaryHead.Count9;
     const std::int32_t writes = r.NUMWR, shown = displays;
     extra::WriteDisplayResults results;
     bool endOfText = false;
@@ -419,9 +283,8 @@ void parseStatement(int n, std::string_view keyword) {
         return;
     }
     if (keyword == "xwrite" || keyword == "xdisplay" || keyword == "xtransfer") {
-        extra::TokenStore tokens;
-        extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
-        extra::units1.EL2UN = elementFile().unit;
+        extra::ExtraTables t = fuzz_harness::exampleExtraTables(command::qvcm);
+        extra::units1.EL2UN = fuzz_harness::exampleElementUnit();
         if (keyword == "xtransfer") parseTransfer(c, t);
         else parseWrite(c, keyword, t);
         extra::units1.EL2UN = 0;
@@ -435,9 +298,8 @@ void parseStatement(int n, std::string_view keyword) {
     else services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err);
     checkExtra("incpar", err);
     if (services::isError(err)) return;
-    extra::TokenStore tokens;
-    extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
-    extra::units1.EL2UN = elementFile().unit;
+    extra::ExtraTables t = fuzz_harness::exampleExtraTables(command::qvcm);
+    extra::units1.EL2UN = fuzz_harness::exampleElementUnit();
     if (set) {
         const std::int32_t before = r.NUMST;
         const std::int32_t elements = program::zgtpei.TPSTEL;
@@ -491,24 +353,68 @@ void readExtraStatements() {
     }
 }
 
-// ---- The extra-statement phase ------------------------------------------------
+// ---- The extra-statement phase and the extra-action loop ---------------------
 
-void extraStatementPhase() {
-    program::AuxiliaryHead& head = program::auxiliaryHead;
-    FixedString err = services::newErrorText();
-    std::int32_t exs = 0;
-    bool exsOpen = false, exsActs = false;
-    extra::TokenStore tokens;
-    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9,
-                         tokens};
-    extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true, elementFile().unit,
-                  err);
-    checkExtra("zgpeac", err);
-    if (exsActs) fail("zgpeac", "an action record written");
-    if (exsOpen) fuzz_harness::closeAndGiveBack(exs);
-    std::error_code ec;
-    const std::filesystem::path input(inputPath());
-    for (const char* suffix : {".exs", ".inx"}) std::filesystem::remove(std::filesystem::path(input).replace_extension(suffix), ec);
+// The extra-action loop over the EXS file on UNIT, as the phase left it
+// (ended with "dn" and rewound), with the tables as the phase left them
+// and what the preliminary pass adds to them, on a later pass on which
+// nothing is due: not the preliminary pass, not the first full pass, no
+// post-simulation pass, writes and updates not due, every action planned
+// "n". The set, subset, transfer and read, write and display executors
+// then only read their records: any error means that a writer of the phase
+// and a reader of the passes disagree. After "dn" the file must be at its
+// end.
+void consumeExtraActions(int unit) {
+    tables::RunTables& r = tables::rvinc5;
+    // What the preliminary pass leaves for the later passes, which read it
+    // whether or not an action is due: every set formed (at its largest
+    // size) and every subset given its place in the subset-mapping store.
+    for (int i = 1; i <= r.NUMST; ++i) {
+        if (r.ssz(i) < 0) r.ssz(i) = std::max(r.szub(i), 0);
+    }
+    std::int64_t place = 1;
+    for (int i = 1; i <= r.NUMSS; ++i) {
+        r.ssmpst(i) = static_cast<std::int32_t>(std::min<std::int64_t>(place, INT32_MAX));
+        const std::int32_t set = r.ssltsn(i);
+        place += set >= 1 && set <= r.NUMST ? std::max(r.ssz(set), 1) : 1;
+    }
+    program::MainProgram& m = program::zgmain;
+    const program::DisplayNumbers display = program::zgdspi;
+    m = program::MainProgram{};
+    program::zgprei = program::PreliminaryPass{.SchemeInForce = true, .PreliminaryPass = false,
+                                               .StartPositionsGiven = true};
+    program::zgpostsim1 = program::PostSimulationPasses{};
+    program::PassState& p = m.passes;
+    p.FSTPAS = false;
+    p.FIRSTOFSOL1 = false;
+    p.LATERPASS = true;
+    p.SHOWNPASS = 2;
+    p.SHOWNPASSES = 2;
+    p.RDFSNO = 1;
+    p.WRFSNO = 1;
+    m.switches.WRITETODO = false;
+    m.switches.DISPTODO = false;
+    m.switches.EXSACTS = true;
+    for (int i = 1; i <= r.MMNIG; ++i) r.doig(i)[0] = 'n';
+    command::runFileUnit(command::unit::kExs) = unit;
+    program::qvmain1.clear();
+    {
+        platform::AllocationOverride cap({.byteLimit = fuzz_harness::kPhaseMemoryLimit});
+        program::runBlock(program::extraActionLoop, program::Next::NormalEnd);
+    }
+    const std::string text(program::qvmain1.trimmed());
+    if (!text.empty()) {
+        // What the executors reported, for the report of the failure.
+        std::fprintf(stderr, "%s\n", fuzz_harness::silence().out().c_str());
+        fail("the extra-action loop", text);
+    }
+    std::array<char, 6> after{};
+    if (!platform::isEndOfFile(platform::readRecord(unit, after))) fail("the extra-action loop", "records after \"dn\"");
+    command::runFileUnit(command::unit::kExs) = 0;
+    m = program::MainProgram{};
+    program::zgprei = program::PreliminaryPass{};
+    program::zgdspi = display;
+    program::qvmain1.clear();
 }
 
 // A Command file: loaded, its extra statements read and parsed, then the
@@ -527,12 +433,18 @@ void commandFile() {
     }
     if (opened && !services::isError(err)) {
         command::StatementStore& s = command::qvcm;
-        int nexfl = 0, nexst = 0, nexss = 0, nexwr = 0, nexds = 0, nexig = 0, nextr = 0;
-        command::zgcexs(true, s.MMCMCH, s.cmch, s.MMCM, s.cmst, s.cmen, s.ncm, nexfl, nexst, nexss, nexwr, nexds,
-                        nexig, nextr, services::kDebugFlagCount, services::zgdebg, err);
+        program::ExtraStatementCounts x;
+        command::zgcexs(true, s.MMCMCH, s.cmch, s.MMCM, s.cmst, s.cmen, s.ncm, x.NEXFL, x.NEXST, x.NEXSS, x.NEXWR,
+                        x.NEXDS, x.NEXIG, x.NEXTR, services::kDebugFlagCount, services::zgdebg, err);
         checkExtra("zgcexs", err);
+        fuzz_harness::sizeTablesFor(x);
         readExtraStatements();
-        extraStatementPhase();
+        // The phase starts from the tables of the example, not from what
+        // the parsers entered above.
+        fuzz_harness::restoreExampleTables();
+        fuzz_harness::sizeTablesFor(x);
+        fuzz_harness::runExtraPhase(
+            command::qvcm, [](std::string_view text) { checkExtra("zgpeac", text); }, consumeExtraActions);
     }
     fuzz_harness::closeAndGiveBack(unit);
 }
@@ -549,22 +461,17 @@ void rawStatement(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_harness::initialise("extra-statements-fuzz", "input.cmf");
-    // A range or product of millions of elements ends in a write failure.
     fuzz_harness::limitFileSize(16);
     fuzz_harness::startInput(nullptr, 0);
-    const std::string stem = fuzz_harness::privateFolder() + "/example";
-    std::ostringstream why;
-    if (auxwrite::describeAndWrite(PULSAR_MODEL, stem, why) != 0) fail("the example's files", why.str());
-    keepElementFile(fuzz_harness::loadModelTables(stem, false));
-    keepTables();
+    fuzz_harness::loadExampleTables(PULSAR_MODEL);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool raw = data[0] == 'b';
-    startExtraInput(data + 1, size - 1);
-    const int lowest = lowestFreeUnit();
+    fuzz_harness::startExampleInput(data + 1, size - 1);
+    const int lowest = fuzz_harness::lowestFreeUnit();
     command::qvcm = command::StatementStore{};
     if (raw) {
         rawStatement(data + 1, size - 1);
@@ -572,7 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         commandFile();
     }
     command::qvcm = command::StatementStore{};
-    if (lowestFreeUnit() != lowest) fail("units", "a unit not given back");
+    if (fuzz_harness::lowestFreeUnit() != lowest) fail("units", "a unit not given back");
     fuzz_harness::silence().clear();
     return 0;
 }

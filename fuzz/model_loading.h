@@ -11,7 +11,10 @@
 
 #include "fuzz/harness.h"
 #include "platform/files.h"
+#include "program/main_program.h"
+#include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
+#include "program/tables_phase.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
@@ -48,14 +51,25 @@ inline void closeAndGiveBack(int unit) {
 // the EL2 file by zgrfe and room for 8 subset-map entries per subset. With
 // READBACK, zgtem reads the names back into the element table and deletes
 // the EL2 file (answering 0); without it the file, made in the private
-// folder, stays open and its unit is answered.
-inline int loadModelTables(const std::string& stem, bool readBack) {
+// folder, stays open and its unit is answered. With ROOM, the tables are
+// allocated as the main program allocates them for a Command file with
+// those counts of extra statements.
+inline int loadModelTables(const std::string& stem, bool readBack,
+                           const program::ExtraStatementCounts* room = nullptr) {
     services::FixedString err = services::newErrorText();
     const int axs = openOld(stem + ".axs");
     const int axt = openOld(stem + ".axt");
     bool runSwitch = true;
     tables::zgraxs(axs, program::kAuxiliaryVersion, program::auxiliaryHead, runSwitch, err);
-    if (!services::isError(err)) test_models::allocateModelTables(program::auxiliaryHead, err);
+    if (!services::isError(err) && room == nullptr) test_models::allocateModelTables(program::auxiliaryHead, err);
+    if (!services::isError(err) && room != nullptr) {
+        program::zgmain.extra = *room;
+        program::qvmain1.clear();
+        program::runBlock(program::allocateTables, program::Next::NormalEnd);
+        err.assign(program::qvmain1.trimmed());
+        program::zgmain = program::MainProgram{};
+        program::qvmain1.clear();
+    }
     if (!services::isError(err)) test_models::allocateValueRanges(axt, err);
     services::FixedString stamp(40);
     int nucs = 0;

@@ -46,15 +46,6 @@ constexpr std::int64_t kMoreFiles = 3;
 // The first size of the set-mapping value store.
 constexpr std::int64_t kSetMappingValues = 100;
 
-// The positions of the sizes in TableSizes.
-namespace size {
-constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSubsets = 4, kCoefficients = 5,
-              kCspos = 6, kCoefficientSets = 7, kWrites = 8, kTransfers = 9, kReads = 10, kFiles = 11,
-              kVariables = 12, kVariableSets = 13, kEquations = 14, kEquationSets = 15, kCondensed = 16,
-              kBacksolved = 17, kCondensedSets = 18, kBacksolvedSets = 19, kComplementarities = 20,
-              kSetMappings = 21;
-}  // namespace size
-
 // A check of the program flags in the Statement file's head failed with
 // TEXT: put down to that file.
 void headFlagsFailure(std::string_view text) {

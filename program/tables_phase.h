@@ -26,6 +26,15 @@ inline constexpr int kTableSizes = 22;
 // complementarities, set-mapping values), each at least 1, in 64 bits.
 using TableSizes = std::array<std::int64_t, kTableSizes>;
 
+// The positions of the sizes in TableSizes.
+namespace size {
+inline constexpr int kLinks = 0, kActions = 1, kActionCoefficients = 2, kSets = 3, kSubsets = 4, kCoefficients = 5,
+                     kCspos = 6, kCoefficientSets = 7, kWrites = 8, kTransfers = 9, kReads = 10, kFiles = 11,
+                     kVariables = 12, kVariableSets = 13, kEquations = 14, kEquationSets = 15, kCondensed = 16,
+                     kBacksolved = 17, kCondensedSets = 18, kBacksolvedSets = 19, kComplementarities = 20,
+                     kSetMappings = 21;
+}  // namespace size
+
 // Reads the head of the Statement file and refuses a count that sizes a
 // table when it is below 0.
 void readStatementHead();
