@@ -487,8 +487,8 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] st
                 // A run of 1-by-1 triangular blocks, the most common kind,
                 // each column taken in one step with its x in a register;
                 // a column's diagonal-block part is its pivot alone unless
-                // the layout holds more. Each column's part ends where the
-                // next column's begins, so each pointer is read once.
+                // the layout holds more. Column j's parts end where column
+                // j+1's begin, so each pointer is read once.
                 std::int32_t dEnd = iptrd[at(last + 1)];
                 std::int32_t oEnd = iptro[at(last + 1)];
                 do {
@@ -533,7 +533,8 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] st
         while (k <= nb) {
             if (oneByOneTriangular(k)) {
                 // A run of 1-by-1 triangular blocks, each column taken in
-                // one step with its sum in a register.
+                // one step with its sum in a register, each pointer read
+                // once.
                 std::int32_t d = iptrd[at(first)];
                 std::int32_t o = iptro[at(first)];
                 do {
