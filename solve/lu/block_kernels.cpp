@@ -78,7 +78,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "services/numbering.h"
 #include "solve/lu/blas.h"
@@ -149,37 +154,56 @@ void lowerTransposedSolve(const DenseFactors& f, std::int32_t r, OneBased<float>
 // The sparse loops of the block solves. Each walks COUNT entries held as
 // values and rows (rows numbered from 1) against a vector V whose first
 // entry is row 1, one entry after the other in storage order, so that
-// every sum is formed in the same order as a plain loop forms it; the
-// unrolling only saves loop control. V never overlaps the factor arrays.
+// every sum is formed in the same order as a plain loop forms it. V never
+// overlaps the factor arrays.
+//
+// The scatters form four products at a time with one vector
+// multiplication where the processor has one (each lane the same
+// single-precision product, with the same rounding and flags, as the
+// scalar one), then update the four rows one after the other.
+
+// V shifted so that row R (from 1) is entry R: the loops then address
+// V(row) with the row index as it is stored, no subtraction per entry. The
+// address is formed through an integer so that no pointer before V's
+// first entry is ever formed by pointer arithmetic.
+inline float* byRow(float* v) {
+    return reinterpret_cast<float*>(reinterpret_cast<std::uintptr_t>(v) - sizeof(float));
+}
 
 // V(row) -= T * value for each entry.
 inline void scatterSubtract(float* __restrict v, const float* __restrict values, const std::int32_t* __restrict rows,
                             std::int32_t count, float t) {
+    float* const row = byRow(v);
     std::int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 tt = _mm_set1_ps(t);
     for (; i + 4 <= count; i += 4) {
-        const std::int32_t r0 = rows[i], r1 = rows[i + 1], r2 = rows[i + 2], r3 = rows[i + 3];
-        const float p0 = t * values[i], p1 = t * values[i + 1], p2 = t * values[i + 2], p3 = t * values[i + 3];
-        v[services::zeroBased(r0)] -= p0;
-        v[services::zeroBased(r1)] -= p1;
-        v[services::zeroBased(r2)] -= p2;
-        v[services::zeroBased(r3)] -= p3;
+        const __m128 p = _mm_mul_ps(tt, _mm_loadu_ps(values + i));
+        row[rows[i]] -= _mm_cvtss_f32(p);
+        row[rows[i + 1]] -= _mm_cvtss_f32(_mm_shuffle_ps(p, p, 1));
+        row[rows[i + 2]] -= _mm_cvtss_f32(_mm_movehl_ps(p, p));
+        row[rows[i + 3]] -= _mm_cvtss_f32(_mm_shuffle_ps(p, p, 3));
     }
-    for (; i < count; ++i) v[services::zeroBased(rows[i])] -= t * values[i];
+#endif
+    for (; i < count; ++i) row[rows[i]] -= t * values[i];
 }
 
 // V(row) += value * T for each entry.
 inline void scatterAdd(float* __restrict v, const float* __restrict values, const std::int32_t* __restrict rows,
                        std::int32_t count, float t) {
+    float* const row = byRow(v);
     std::int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 tt = _mm_set1_ps(t);
     for (; i + 4 <= count; i += 4) {
-        const std::int32_t r0 = rows[i], r1 = rows[i + 1], r2 = rows[i + 2], r3 = rows[i + 3];
-        const float p0 = values[i] * t, p1 = values[i + 1] * t, p2 = values[i + 2] * t, p3 = values[i + 3] * t;
-        v[services::zeroBased(r0)] += p0;
-        v[services::zeroBased(r1)] += p1;
-        v[services::zeroBased(r2)] += p2;
-        v[services::zeroBased(r3)] += p3;
+        const __m128 p = _mm_mul_ps(_mm_loadu_ps(values + i), tt);
+        row[rows[i]] += _mm_cvtss_f32(p);
+        row[rows[i + 1]] += _mm_cvtss_f32(_mm_shuffle_ps(p, p, 1));
+        row[rows[i + 2]] += _mm_cvtss_f32(_mm_movehl_ps(p, p));
+        row[rows[i + 3]] += _mm_cvtss_f32(_mm_shuffle_ps(p, p, 3));
     }
-    for (; i < count; ++i) v[services::zeroBased(rows[i])] += values[i] * t;
+#endif
+    for (; i < count; ++i) row[rows[i]] += values[i] * t;
 }
 
 // S + value * V(row) summed over the entries in order.
@@ -451,25 +475,38 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] st
                              columns(iptru)};
         solveWithBlockFactors(f, nc, nc, blocks[at(3 * k - 1)], trans, blas, rhs + at(first), x + at(first), w);
     };
+    // Block K is 1-by-1 and triangular: the most common kind.
+    const auto oneByOneTriangular = [&](std::int32_t k) {
+        return blocks[at(3 * k - 2)] == 1 && blocks[at(3 * k - 1)] < 0;
+    };
     if (!trans) {
         std::int32_t last = n;
-        for (std::int32_t k = nb; k >= 1; --k) {
-            const std::int32_t nc = blocks[at(3 * k - 2)];
-            const std::int32_t first = last - nc + 1;
-            if (nc == 1 && blocks[at(3 * k - 1)] < 0) {
-                // A 1-by-1 triangular block, the most common kind, with
-                // its one column kept in registers.
-                const std::int32_t d = iptrd[at(last)];
-                const float xj = rhs[at(last)] / a[at(d)];
-                x[at(last)] = xj;
-                scatterSubtract(rhs, a + d, irn + d, iptrd[at(last + 1)] - d - 1, xj);
-                if (k != 1) {
+        std::int32_t k = nb;
+        while (k >= 1) {
+            if (oneByOneTriangular(k)) {
+                // A run of 1-by-1 triangular blocks, the most common kind,
+                // each column taken in one step with its x in a register;
+                // a column's diagonal-block part is its pivot alone unless
+                // the layout holds more. Column j's parts end where column
+                // j+1's begin, so each pointer is read once.
+                std::int32_t dEnd = iptrd[at(last + 1)];
+                std::int32_t oEnd = iptro[at(last + 1)];
+                do {
+                    const std::int32_t d = iptrd[at(last)];
                     const std::int32_t o = iptro[at(last)];
-                    scatterSubtract(rhs, a + at(o), irn + at(o), iptro[at(last + 1)] - o, xj);
-                }
-                last = first - 1;
+                    const float xj = rhs[at(last)] / a[at(d)];
+                    x[at(last)] = xj;
+                    if (dEnd - d > 1) scatterSubtract(rhs, a + d, irn + d, dEnd - d - 1, xj);
+                    if (k != 1) scatterSubtract(rhs, a + at(o), irn + at(o), oEnd - o, xj);
+                    dEnd = d;
+                    oEnd = o;
+                    --last;
+                    --k;
+                } while (k >= 1 && oneByOneTriangular(k));
                 continue;
             }
+            const std::int32_t nc = blocks[at(3 * k - 2)];
+            const std::int32_t first = last - nc + 1;
             if (blocks[at(3 * k - 1)] < 0) {
                 // Triangular: the diagonal entry leads each column.
                 for (std::int32_t j = last; j >= first; --j) {
@@ -488,26 +525,37 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] st
                 }
             }
             last = first - 1;
+            --k;
         }
     } else {
         std::int32_t first = 1;
-        for (std::int32_t k = 1; k <= nb; ++k) {
-            const std::int32_t nc = blocks[at(3 * k - 2)];
-            const std::int32_t last = first + nc - 1;
-            if (nc == 1 && blocks[at(3 * k - 1)] < 0) {
-                // A 1-by-1 triangular block, its column kept in registers.
-                float s = rhs[at(first)];
-                if (k != 1) {
-                    const std::int32_t o = iptro[at(first)];
-                    s = gatherSubtract(s, x, a + at(o), irn + at(o), iptro[at(first + 1)] - o);
-                    rhs[at(first)] = s;
-                }
-                const std::int32_t d = iptrd[at(first)];
-                s = gatherSubtract(s, x, a + d, irn + d, iptrd[at(first + 1)] - d - 1);
-                x[at(first)] = s / a[at(d)];
-                first = last + 1;
+        std::int32_t k = 1;
+        while (k <= nb) {
+            if (oneByOneTriangular(k)) {
+                // A run of 1-by-1 triangular blocks, each column taken in
+                // one step with its sum in a register, each pointer read
+                // once.
+                std::int32_t d = iptrd[at(first)];
+                std::int32_t o = iptro[at(first)];
+                do {
+                    const std::int32_t dEnd = iptrd[at(first + 1)];
+                    const std::int32_t oEnd = iptro[at(first + 1)];
+                    float s = rhs[at(first)];
+                    if (k != 1) {
+                        s = gatherSubtract(s, x, a + at(o), irn + at(o), oEnd - o);
+                        rhs[at(first)] = s;
+                    }
+                    if (dEnd - d > 1) s = gatherSubtract(s, x, a + d, irn + d, dEnd - d - 1);
+                    x[at(first)] = s / a[at(d)];
+                    d = dEnd;
+                    o = oEnd;
+                    ++first;
+                    ++k;
+                } while (k <= nb && oneByOneTriangular(k));
                 continue;
             }
+            const std::int32_t nc = blocks[at(3 * k - 2)];
+            const std::int32_t last = first + nc - 1;
             if (k != 1) {
                 for (std::int32_t j = first; j <= last; ++j) {
                     const std::int32_t o = iptro[at(j)];
@@ -524,6 +572,7 @@ void BR48D(std::int32_t n, [[maybe_unused]] std::int32_t ne, [[maybe_unused]] st
                 factorised(k, nc, first);
             }
             first = last + 1;
+            ++k;
         }
     }
 }
