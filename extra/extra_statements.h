@@ -14,17 +14,22 @@
 
 namespace extra {
 
+struct TokenStore;
+
 // The tables the phase reads and extends: the run tables (action list and
 // its coefficient references, logical files, sets, subsets, writes,
 // transfers), the model tables (coefficients, variables, reads), the
-// Command file's statement store, the number of logical files and the
-// number of coefficient references in use.
+// Command file's statement store, the number of logical files, the number
+// of coefficient references in use and the number of displays; and the
+// token store in which each write or display is recorded for its records.
 struct ExtraTables {
     tables::RunTables& run;
     tables::ModelTables& model;
     command::StatementStore& store;
     std::int32_t& NUMFL;
     std::int32_t& NUMCSRIG;
+    std::int32_t& displayCount;
+    TokenStore& tokens;
 };
 
 // What a handler and its parser know of the statement: its number in the

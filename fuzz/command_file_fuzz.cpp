@@ -40,6 +40,7 @@
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
 #include "extra/extra_statements.h"
+#include "extra/token_stream.h"
 #include "fuzz/harness.h"
 #include "platform/files.h"
 #include "program/records/auxiliary_head.h"
@@ -244,7 +245,8 @@ void extraStatements() {
     services::qvbas1.CmfName.assign(inputPath());
     std::int32_t exs = 0;
     bool exsOpen = false, exsActs = false;
-    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, qvcm, head.NUMFL, head.NUMRIG};
+    extra::TokenStore tokens;
+    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
     extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true, 0, err);
     const std::string_view text = err.trimmed();
     if (!text.empty() && !text.starts_with("E-") && !text.starts_with("W-")) fail("zgpeac", text);

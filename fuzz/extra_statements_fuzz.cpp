@@ -419,7 +419,8 @@ void parseStatement(int n, std::string_view keyword) {
         return;
     }
     if (keyword == "xwrite" || keyword == "xdisplay" || keyword == "xtransfer") {
-        extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        extra::TokenStore tokens;
+        extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
         extra::units1.EL2UN = elementFile().unit;
         if (keyword == "xtransfer") parseTransfer(c, t);
         else parseWrite(c, keyword, t);
@@ -434,7 +435,8 @@ void parseStatement(int n, std::string_view keyword) {
     else services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err);
     checkExtra("incpar", err);
     if (services::isError(err)) return;
-    extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+    extra::TokenStore tokens;
+    extra::ExtraTables t{r, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens};
     extra::units1.EL2UN = elementFile().unit;
     if (set) {
         const std::int32_t before = r.NUMST;
@@ -496,7 +498,9 @@ void extraStatementPhase() {
     FixedString err = services::newErrorText();
     std::int32_t exs = 0;
     bool exsOpen = false, exsActs = false;
-    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+    extra::TokenStore tokens;
+    extra::ExtraTables t{tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9,
+                         tokens};
     extra::zgpeac(exs, exsOpen, exsActs, head.flag(program::headFlag::kExtraStatements), t, true, elementFile().unit,
                   err);
     checkExtra("zgpeac", err);

@@ -10,6 +10,7 @@
 #include "command/run_files.h"
 #include "command/statement_store.h"
 #include "extra/extra_statements.h"
+#include "extra/token_stream.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "platform/io_status.h"
@@ -298,7 +299,10 @@ void takeExtraStatements() {
     exsOpen = false;
     m().switches.EXSACTS = false;
     if (!m().settings.CommandFileInput) return;
-    extra::ExtraTables extraTables{tables::rvinc5, tables::rvinc1, command::qvcm, head().NUMFL, head().NUMRIG};
+    // The store in which each write or display is recorded for its records.
+    extra::TokenStore tokens;
+    extra::ExtraTables extraTables{tables::rvinc5, tables::rvinc1, command::qvcm, head().NUMFL, head().NUMRIG,
+                                   head().Count9, tokens};
     extra::zgpeac(command::runFileUnit(command::unit::kExs), exsOpen, m().switches.EXSACTS,
                   head().flag(headFlag::kExtraStatements), extraTables, true, m().El2Unit, errorText());
     checkCall();

@@ -1,6 +1,6 @@
-// Extra statements of a Command file parsed on the example's tables and
-// their action records written by the record writers, as the phase's
-// handlers call them: the EXS file is byte for byte the file built from
+// Extra statements of a Command file handed to the phase's handlers on
+// the example's tables, which parse them and write their action records:
+// the EXS file is byte for byte the file built from
 // the typed record lists of the executors' tests, and the main program's
 // extra-action loop reads it to its "dn" on a pass on which nothing is
 // due, each executor consuming exactly its group.
@@ -77,11 +77,11 @@ protected:
 
     extra::ExtraTables extraTables() {
         program::AuxiliaryHead& head = program::auxiliaryHead;
-        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, displays_, tokens_};
     }
 
-    // Every extra statement of the store, given its action and parsed as
-    // the phase does, its records written as its handler writes them.
+    // Every extra statement of the store, given its action as the phase
+    // gives it and handed to its handler.
     void statements() {
         const command::StatementStore& s = command::qvcm;
         for (int n = 1; n <= s.ncm; ++n) {
@@ -110,92 +110,18 @@ protected:
                                                     : "tr");
         r.igpostsim(own).assign("n");
         extra::ExtraTables t = extraTables();
-        bool endOfText = false;
         const int exs = exsUnit();
         if (keyword == "xfile") {
-            int file = 0;
-            services::FixedString information(extra::kFileInformationLength);
-            extra::zmsfl(endOfText, t, file, information.field(), c, err);
-            if (file > 0) {
-                r.flsm(file) = 1;
-                r.fludst(file).assign("n");
-            }
+            extra::zgpefl(c, t, err);
         } else if (keyword == "xset") {
-            int set = 0;
-            extra::SetActionValues v;
-            extra::ImpliedSubsetValues implied;
-            extra::zmsst(endOfText, t, set, v, implied, c, err);
-            if (set == 0) return;
-            r.stiscn(set) = v.ISCN;
-            r.stiecn(set) = v.IECN;
-            r.stisin(set) = v.start;
-            r.stiein(set) = v.IEIN;
-            r.stistm(set).assign(v.ISTEM.view());
-            r.stelhd(set).assign(v.header.view());
-            r.stelfn(set) = v.fileNumber;
-            extra::zmcdst(exs, set, 'n', r, v, err);
-            const int first = v.SETCND == 'c' ? r.NUMSS : v.SETCND == 'u' || v.SETCND == 'i' ? r.NUMSS - 1 : 0;
-            for (int k = first; k >= 1 && k <= r.NUMSS; ++k) {
-                const int small = r.ssltsn(k);
-                extra::zmcdss(exs, k, 'n', r, implied.kind, implied.fileNumber, implied.header.view(),
-                              {r.stiscn(small), r.stiecn(small), r.stisin(small), r.stiein(small)}, true, err);
-            }
+            extra::zgpest(exs, exsActs_, c, t, err);
         } else if (keyword == "xsubset") {
-            int subset = 0, file = 0;
-            char kind = ' ';
-            services::FixedString header(extra::kClauseHeaderLength);
-            extra::zmsss(endOfText, t, subset, kind, file, header.field(), c, err);
-            if (subset > 0) extra::zmcdss(exs, subset, 'n', r, kind, file, header.view(), {}, true, err);
+            extra::zgpess(exs, exsActs_, c, t, err);
         } else if (keyword == "xwrite" || keyword == "xdisplay") {
-            write(keyword, own, p, t);
+            extra::zgpe3t("rv", keyword == "xwrite" ? "wr" : "ds", exs, exsActs_, c, t, err);
         } else {
-            int transfer = 0;
-            extra::zmstr(endOfText, t, transfer, c, err);
-            if (transfer > 0) extra::zmcdtr(exs, transfer, r, err);
+            extra::zgpetr(exs, exsActs_, c, t, err);
         }
-        EXPECT_FALSE(endOfText);
-    }
-
-    // A write or display: the run-time sets its parse added, then its own
-    // group.
-    void write(const std::string& keyword, int own, const extra::PreparedStatement& p, extra::ExtraTables& t) {
-        tables::RunTables& r = tables::rvinc5;
-        const bool isWrite = keyword == "xwrite";
-        extra::WriteDisplayResults results;
-        bool endOfText = false;
-        extra::zmsrwd(isWrite ? "wr" : "ds", endOfText, t, displays_, tokens_, results, p.context, err);
-        if (services::isError(err.trimmed()) || !extra::zmsdl.STMTOK) return;
-        if (isWrite) {
-            r.wrfln(r.NUMWR) = results.fileNumber;
-            r.wrhd(r.NUMWR).assign(results.header.view());
-        }
-        int set = p.setsBefore, subset = p.subsetsBefore;
-        for (int a = own + 1; a <= r.NUMIG; ++a) {
-            r.igpostsim(a).assign("n");
-            if (r.igtp(a).view() == "st") {
-                ++set;
-                extra::SetActionValues v;
-                v.SZST = 'f';
-                v.fileNumber = r.stelfn(set);
-                v.header.assign(r.stelhd(set).view());
-                v.ISCN = r.stiscn(set);
-                v.IECN = r.stiecn(set);
-                v.start = r.stisin(set);
-                v.IEIN = r.stiein(set);
-                v.ISTEM.assign(r.stistm(set).view());
-                extra::zmcdst(exsUnit(), set, 'n', r, v, err);
-            } else {
-                ++subset;
-                extra::zmcdss(exsUnit(), subset, 'n', r, 'e', r.ssenfn(subset), r.ssenhd(subset).view(), {}, true, err);
-            }
-        }
-        extra::nssbfi = r.NUMSS;
-        extra::ReadWriteResults w;
-        w.firstToken = results.firstToken;
-        w.text = results.information.view();
-        w.postsim = 'n';
-        w.formLetter = results.formLetter;
-        extra::zmcd3t(own, exsUnit(), isWrite ? "wr" : "ds", w, tables::rvinc1, r, tokens_, {}, err);
     }
 
     // The EL2 file of element names as the phase has it: the names of the
@@ -224,6 +150,7 @@ protected:
 
     extra::TokenStore tokens_;
     std::int32_t displays_ = 0;
+    bool exsActs_ = false;
     int el2_ = 0;
 };
 
@@ -303,6 +230,12 @@ TEST_F(ExsFromStatements, TheRecordsAndTheLoop) {
     r.wrfln(1) = file;
     r.wrhd(1).assign(header);
     r.wrvltp(1).assign(type);
+    // And for the coefficient references of the new actions.
+    const std::vector<std::int32_t> references(r.csrig.begin(), r.csrig.end());
+    ASSERT_EQ(tables::releaseGroup({{r.csrig}}), 0);
+    tables::allrig(static_cast<int>(references.size()) + 8, err);
+    ASSERT_EQ(err.trimmed(), "");
+    for (std::size_t k = 0; k < references.size(); ++k) r.csrig(static_cast<int>(k) + 1) = references[k];
     command::qvcm = testing_support::storeOf(kRoundTripStatements);
     const int actionsBefore = r.NUMIG, setsBefore = r.NUMST, subsetsBefore = r.NUMSS;
     int inf = 0;

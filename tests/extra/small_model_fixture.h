@@ -13,6 +13,7 @@
 
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
+#include "extra/token_stream.h"
 #include "platform/files.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
@@ -88,7 +89,7 @@ protected:
     // The tables as the phase hands them to the handlers.
     extra::ExtraTables tables() {
         program::AuxiliaryHead& head = program::auxiliaryHead;
-        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, head.Count9, tokens_};
     }
 
     // Statement N made ready as the phase makes it ready, after the check
@@ -133,6 +134,7 @@ protected:
 
     int el2 = 0;
     static constexpr int kExtraFileRoom = 20;
+    extra::TokenStore tokens_;
 
 private:
     int openOld(const std::string& name) {

@@ -59,7 +59,7 @@ protected:
 
     extra::ExtraTables tables() {
         program::AuxiliaryHead& head = program::auxiliaryHead;
-        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG};
+        return {tables::rvinc5, tables::rvinc1, command::qvcm, head.NUMFL, head.NUMRIG, displays, tokens};
     }
 
     // Statement N parsed by the parser of its keyword and, free of errors,

@@ -5,10 +5,12 @@
 // no scratch file of the phase.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "command/run_files.h"
 #include "command/statement_store.h"
@@ -24,6 +26,7 @@
 #include "tables/stores/run_tables.h"
 #include "tests/common/child_run.h"
 #include "tests/common/pulsar_run.h"
+#include "tests/headerarray/ha_files.h"
 #include "tests/program/model_run_fixture.h"
 
 namespace {
@@ -33,9 +36,17 @@ using namespace program;
 class ExtraStatements : public testing_support::ModelRunTest {
 protected:
     // The example's start with MORE after start.cmf's statements, up to
-    // the extra statements.
-    void prepare(const std::string& more) {
-        ASSERT_EQ(startExample(more), "");
+    // the extra statements; the Command file is NAME.
+    void prepare(const std::string& more, const std::string& name = "start.cmf") {
+        if (name == "start.cmf") {
+            ASSERT_EQ(startExample(more), "");
+        } else {
+            testing_support::copyExample(scratch.path());
+            const std::string text = testing_support::ScratchDir::readFile((scratch.path() / "start.cmf").string());
+            ASSERT_EQ(start(std::filesystem::path(testing_support::pulsarProgram()).replace_extension().string(),
+                            text + more, name),
+                      "");
+        }
         ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
         ASSERT_EQ(run(allocateTables), Next::NormalEnd);
         ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
@@ -52,6 +63,18 @@ protected:
             for (int i = first; i <= s.cmen(n); ++i) text += s.cmch(i).view();
             if (text.starts_with(word)) return n;
         }
+        return 0;
+    }
+    // The records of the EXS file NAME as the phase left it.
+    std::vector<std::string> exsRecords(const std::string& name = "start.exs") const {
+        platform::flushAllUnits();
+        return ha_testing::recordsOf((scratch.path() / name).string());
+    }
+    // The number of set NAME.
+    static int setNumber(const std::string& name) {
+        const tables::RunTables& r = tables::rvinc5;
+        for (int i = 1; i <= r.NUMST; ++i)
+            if (r.stnm(i).trimmed() == name) return i;
         return 0;
     }
     int actions_ = 0;
@@ -87,40 +110,147 @@ TEST_F(ExtraStatements, StatementsPassedOver) {
     EXPECT_EQ(extra::zmsdc2.BracketPostsim, 'n');
 }
 
-// Each keyword but "xpostsim" (whose parser is built) reaches its
-// handler's stand-in with its action entered: the action code, the Postsim
-// letter for the kinds the driver gives it, and the reading position just
-// after the keyword.
-TEST_F(ExtraStatements, EachKeywordReachesItsHandler) {
+// Each keyword reaches its handler, which enters the statement: the
+// action code, the Postsim letter, the coefficient references, the count
+// of the statement's table, and the EXS file's records (none for a file).
+// A statement's file or set is declared by the statement before it.
+TEST_F(ExtraStatements, EachKeywordIsEnteredByItsHandler) {
     struct Case {
-        std::string statement, handler, code;
-        char postsim;
+        std::string before, statement, code;
+        int references;
+        bool written;
     };
+    const std::string file = R"(xfile (new) XOUT "x.har" ;)";
     const Case cases[] = {
-        {"xfile (new) out ;", "ZGPEFL", "fl", 'n'},          {"xset s = (a) ;", "ZGPEST", "st", ' '},
-        {"xsubset s is subset of t ;", "ZGPESS", "ss", 'n'}, {"xwrite v to file out ;", "ZGPE3T", "wr", ' '},
-        {"xdisplay v ;", "ZGPE3T", "ds", ' '},               {"xtransfer all from file a to file b ;", "ZGPETR", "tr", 'n'},
+        {"", file, "fl", 0, false},
+        {"", "xset s (a, b) ;", "st", 0, true},
+        {"xset s (D3) ;", "xsubset s is subset of DAGG_COMM ;", "ss", 0, true},
+        {file, R"(xwrite TMSK_HAT to file XOUT header "THAT" ;)", "wr", 1, true},
+        {"", "xdisplay TMSK_L ;", "ds", 1, true},
+        {file, R"(xtransfer "V003" from file PDATA to file XOUT ;)", "tr", 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         TearDown();
         SetUp();
-        prepare(c.statement + "\n");
-        const int n = statementOf(c.statement.substr(0, c.statement.find(' ')));
+        prepare(c.before + "\n" + c.statement + "\n");
         tables::RunTables& r = tables::rvinc5;
-        r.igpostsim(actions_ + 1).assign(" ");
-        EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
-        EXPECT_EQ(qvmain1.trimmed(), "E-Extra statements not yet available");
-        EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: " + c.handler + ")")) << cap.out();
-        EXPECT_EQ(r.NUMIG, actions_ + 1);
-        EXPECT_EQ(r.igtp(r.NUMIG).view(), c.code);
-        EXPECT_EQ(r.igpostsim(r.NUMIG).view()[0], c.postsim);
-        const std::size_t keyword = c.statement.find(' ');
-        EXPECT_EQ(extra::zmsdi.RDCPOS, command::qvcm.cmst(n) + static_cast<int>(keyword));
-        EXPECT_TRUE(extra::zmsdl.STMTOK);
+        const AuxiliaryHead before = auxiliaryHead;
+        const int sets = r.NUMST, subsets = r.NUMSS, writes = r.NUMWR, transfers = r.NUMTR;
+        ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+        int own = 0;
+        for (int a = actions_ + 1; a <= r.NUMIG; ++a)
+            if (r.igtp(a).view() == c.code) own = a;
+        ASSERT_GT(own, actions_);
+        EXPECT_EQ(r.NUMIG, own);
+        EXPECT_EQ(r.igpostsim(own).view(), "n");
+        EXPECT_EQ(r.ncsrig(own), c.references);
+        EXPECT_EQ(auxiliaryHead.NUMRIG, before.NUMRIG + (c.references > 0 ? 1 : 0));
+        const bool fileBefore = c.before == file;
+        EXPECT_EQ(auxiliaryHead.NUMFL, before.NUMFL + (c.code == "fl" || fileBefore ? 1 : 0));
+        EXPECT_EQ(r.NUMST, sets + (c.code == "st" || (!c.before.empty() && !fileBefore) ? 1 : 0));
+        EXPECT_EQ(r.NUMSS, subsets + (c.code == "ss" ? 1 : 0));
+        EXPECT_EQ(r.NUMWR, writes + (c.code == "wr" ? 1 : 0));
+        EXPECT_EQ(auxiliaryHead.Count9, before.Count9 + (c.code == "ds" ? 1 : 0));
+        EXPECT_EQ(r.NUMTR, transfers + (c.code == "tr" ? 1 : 0));
+        EXPECT_EQ(zgmain.switches.EXSACTS, c.written);
         EXPECT_FALSE(exists("start.inx"));
         EXPECT_TRUE(exists("start.exs"));
+        EXPECT_EQ(std::filesystem::file_size(scratch.path() / "start.exs") > 0, c.written);
     }
+}
+
+// An "xpostsim" bracket opened before a set statement gives the set, its
+// action and its SET record the Postsim letter "y"; after the bracket is
+// closed, a set gets "n". xpostsim writes no record.
+TEST_F(ExtraStatements, ThePostsimBracket) {
+    prepare("xpostsim (begin) ;\nxset s (D1, D2) ;\nxpostsim (end) ;\nxset t (D3) ;\n");
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    const tables::RunTables& r = tables::rvinc5;
+    const int s = setNumber("s"), t = setNumber("t");
+    ASSERT_GT(s * t, 0);
+    EXPECT_EQ(r.stpostsim(s).view(), "y");
+    EXPECT_EQ(r.stpostsim(t).view(), "n");
+    EXPECT_EQ(r.NUMIG, actions_ + 4);
+    EXPECT_EQ(r.igtp(actions_ + 2).view(), "st");
+    EXPECT_EQ(r.igpostsim(actions_ + 2).view(), "y");
+    EXPECT_EQ(r.igpostsim(actions_ + 4).view(), "n");
+    const std::vector<std::string> records = exsRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0], "    st");
+    // Field 19 of a SET record, its last, is its Postsim letter.
+    EXPECT_EQ(records[1].back(), 'y');
+    EXPECT_EQ(records[2], "    st");
+    EXPECT_EQ(records[3].back(), 'n');
+    EXPECT_EQ(records[4], "    dn");
+    EXPECT_EQ(extra::zmsdc2.BracketPostsim, 'n');
+}
+
+// Two wrong statements are both reported, with a right one between them
+// entered; the phase then stops the run, with no "dn" record.
+TEST_F(ExtraStatements, EveryWrongStatementIsReported) {
+    prepare("xset 1s (D1) ;\nxset s (D1) ;\nxsubset NOSUCH is subset of RGN ;\n");
+    EXPECT_EQ(run(takeExtraStatements), Next::ErrorReturned);
+    EXPECT_EQ(qvmain1.trimmed(), R"(E-Errors found in "extra" statements on Command file)");
+    int reports = 0;
+    for (const std::string& line : testing_support::lines(cap.out()))
+        if (line.starts_with("       character number ")) ++reports;
+    EXPECT_EQ(reports, 2) << cap.out();
+    EXPECT_TRUE(printed(R"(  %% Stopping because errors have been found in)")) << cap.out();
+    EXPECT_EQ(tables::rvinc5.NUMIG, actions_ + 3);
+    EXPECT_GT(setNumber("s"), 0);
+    const std::vector<std::string> records = exsRecords();
+    EXPECT_TRUE(std::find(records.begin(), records.end(), "    dn") == records.end());
+    EXPECT_FALSE(exists("start.inx"));
+}
+
+// A size coefficient with only some values assigned is a warning: the
+// phase goes on to the next statement and ends with its "dn" record, the
+// run with the "W-" text.
+TEST_F(ExtraStatements, AWarningDoesNotStopThePhase) {
+    prepare("xset s size V03 ;\nxset t (D1) ;\n");
+    tables::ModelTables& m = tables::rvinc1;
+    int c = 0;
+    for (int i = 1; i <= m.NUMCS; ++i)
+        if (m.csnam(i).trimmed() == "V03") c = i;
+    ASSERT_GT(c, 0);
+    m.cstp(c).assign("i");
+    m.csnind(c) = 0;
+    m.csdif(c) = 0;
+    m.csas(c).assign("s");
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    EXPECT_EQ(qvmain1.trimmed(), R"(W-Only some values assigned to coefficient in "extra" set statement)");
+    EXPECT_GT(setNumber("s") * setNumber("t"), 0);
+    const std::vector<std::string> records = exsRecords();
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[4], "    dn");
+    EXPECT_FALSE(exists("start.inx"));
+}
+
+// Scratch files left by an earlier run of the same Command file are
+// replaced: the phase goes on, the INF file is deleted and the EXS file
+// holds this run's records only.
+TEST_F(ExtraStatements, StaleScratchFilesAreReplaced) {
+    scratch.writeFile("run.exs", "left by an earlier run");
+    scratch.writeFile("run.inx", "left by an earlier run");
+    prepare("xset s (D1) ;\n", "run.cmf");
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    EXPECT_FALSE(exists("run.inx"));
+    const std::vector<std::string> records = exsRecords("run.exs");
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], "    st");
+    EXPECT_EQ(records[2], "    dn");
+}
+
+// What the Command-file reader does to the text of an extra statement: an
+// information text between "#" characters is taken as words, so two blanks
+// become one; a double-quoted word keeps its blanks.
+TEST_F(ExtraStatements, BlanksInsideInformationAndQuotes) {
+    prepare("xset s #Two  blanks# (D1) ;\nxfile (new) XOUT \"a  b.har\" ;\n");
+    ASSERT_EQ(run(takeExtraStatements), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+    const tables::RunTables& r = tables::rvinc5;
+    EXPECT_EQ(r.stlb(setNumber("s")).trimmed(), "Two blanks");
+    EXPECT_EQ(r.flanam(auxiliaryHead.NUMFL).trimmed(), "a  b.har");
 }
 
 // A model translated without extra statements: the first one stops the

@@ -235,34 +235,37 @@ TEST_F(TablesPhase, AModelWithComplementarities) {
     EXPECT_TRUE(zgmain.switches.SIMPOSS && zgmain.switches.SIMWANT);
 }
 
-// The extra statements' handlers are not yet available: an extra
-// statement reaches its handler, which refuses it after the internal-error
-// advice; a Command file without one passes through the phase, which
-// leaves the empty EXS file open and writes no action.
-TEST_F(TablesPhase, ExtraStatementsReachTheirHandlers) {
+// The extra statements in the tables phase: an accepted statement enters
+// its action and leaves the EXS file open with its records and the "dn"
+// record; a wrong one stops the run after the phase; a Command file
+// without one passes through, leaving the empty EXS file open and no
+// action written. The INF file never outlives the phase.
+TEST_F(TablesPhase, ExtraStatementsGoThroughThePhase) {
     struct Case {
         std::string statement;
-        std::string handler;
+        bool accepted;
+        bool written;
     };
-    for (const Case& c : {Case{"xset s = (a) ;\n", "ZGPEST"}, Case{"! no extra statement\n", ""},
-                          Case{"xtransfer all from file A to file B ;\n", "ZGPETR"}}) {
+    for (const Case& c : {Case{"xset s (a, b) ;\n", true, true}, Case{"! no extra statement\n", true, false},
+                          Case{"xtransfer all from file A to file B ;\n", false, false}}) {
         SCOPED_TRACE(c.statement);
         TearDown();
         SetUp();
-        const bool refused = !c.handler.empty();
         ASSERT_EQ(startExample(c.statement), "");
         ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
         ASSERT_EQ(run(allocateTables), Next::NormalEnd);
         ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
         ASSERT_EQ(run(readTableFile), Next::NormalEnd);
-        EXPECT_EQ(run(takeExtraStatements), refused ? Next::ErrorReturned : Next::NormalEnd);
-        EXPECT_EQ(qvmain1.trimmed(), refused ? "E-Extra statements not yet available" : "");
-        EXPECT_EQ(adviceWritten(), refused);
-        EXPECT_FALSE(zgmain.switches.EXSACTS);
+        const int actions = tables::rvinc5.NUMIG;
+        EXPECT_EQ(run(takeExtraStatements), c.accepted ? Next::NormalEnd : Next::ErrorReturned) << cap.out();
+        EXPECT_EQ(qvmain1.trimmed(), c.accepted ? "" : R"(E-Errors found in "extra" statements on Command file)");
+        EXPECT_FALSE(adviceWritten());
+        EXPECT_EQ(zgmain.switches.EXSACTS, c.written);
+        EXPECT_EQ(tables::rvinc5.NUMIG, actions + (c.statement.starts_with("x") ? 1 : 0));
         EXPECT_TRUE(command::runFileFlag(command::flag::kExsOpen));
         EXPECT_FALSE(exists("start.inx"));
-        if (refused) {
-            EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: " + c.handler + ")")) << cap.out();
+        if (!c.accepted) {
+            EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPEND)")) << cap.out();
             EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPEAC)"));
         }
     }
