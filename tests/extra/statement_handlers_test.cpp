@@ -7,6 +7,7 @@
 // run-time sets, and a transfer's refusal and record.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -434,6 +435,17 @@ xsubset (by_numbers) u1 is subset of REG read element numbers from file INFILE h
                        auxwrite::nRecord({.subset = k, .smallSet = u1, .bigSet = added::REG, .kind = 'n', .file = 1,
                                           .header = "SNUM", .subsetName = "u1", .supersetName = "REG"})}));
     EXPECT_TRUE(exsActs);
+}
+
+// A map start past the 4-byte range (where the map before it is placed
+// at the range's end) is held at the range's end.
+TEST_F(StatementHandlers, AMapStartIsHeldWithinTheFourByteRange) {
+    start("xset u1 (c1, c2) ;\nxsubset u1 is subset of COM ;\n");
+    tables::RunTables& r = tables::rvinc5;
+    handleAccepted(1);
+    r.ssmpst(r.NUMSS + 1) = std::numeric_limits<std::int32_t>::max() - 1;
+    handleAccepted(2);
+    EXPECT_EQ(r.ssmpst(r.NUMSS + 1), std::numeric_limits<std::int32_t>::max());
 }
 
 // ---- WRITE and DISPLAY ----------------------------------------------------
