@@ -65,6 +65,14 @@ std::vector<std::string> words(const std::string& line) {
     return out;
 }
 
+// A golden file "NAME.cvl.txt" or "NAME.har.txt" describes the run's
+// Header Array file "NAME.cvl" or "NAME.har" (its stem).
+bool describesHeaderArrayFile(const std::string& name) {
+    for (const char* ending : {".cvl.txt", ".har.txt"})
+        if (name.size() > std::string_view(ending).size() && name.ends_with(ending)) return true;
+    return false;
+}
+
 std::string shownNumber(double v) {
     std::ostringstream s;
     s << v;
@@ -305,7 +313,7 @@ std::vector<std::string> compareRun(const fs::path& run, const fs::path& golden)
         const std::string name = g.filename().string();
         if (g.extension() == ".absent") continue;
         std::vector<std::string> found;
-        if (name.size() > 8 && name.ends_with(".cvl.txt")) {
+        if (describesHeaderArrayFile(name)) {
             const fs::path file = run / g.stem();
             found = fs::exists(file) ? compareCvl(file.string(), linesOf(g))
                                      : std::vector<std::string>{g.stem().string() + ": the run folder has no such file"};

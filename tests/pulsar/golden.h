@@ -9,7 +9,8 @@
 //    ("nowhere TEXT"), or none after or before the line MARKER ("after
 //    MARKER|TEXT", "before MARKER|TEXT");
 //  - pulsar.cvl.txt: the headers of the CVL file after its preamble and the
-//    contents of some of them.
+//    contents of some of them; any golden file NAME.cvl.txt or NAME.har.txt
+//    describes the run's Header Array file NAME.cvl or NAME.har so.
 // Every comparison drops trailing blanks and passes over lines that are
 // empty or hold only blanks. Each difference is reported in one line that
 // names the file and the line or header.

@@ -348,4 +348,21 @@ TEST_F(GoldenCvl, DifferentHeadersOrContentsAreRefused) {
     }
 }
 
+// The rule that finds the CVL file by its description's name holds for any
+// Header Array file of the run: "x.har.txt" describes "x.har".
+TEST_F(GoldenCvl, AnyHeaderArrayFileIsFoundByItsDescriptionsName) {
+    const Lines spec{"headers ABCD", "shape ABCD RL 2", "values ABCD 1 2.5"};
+    services::FixedString err = services::newErrorText();
+    writeCvlFromSpec((run / "x.har").string(), spec, err);
+    ASSERT_EQ(err.trimmed(), "");
+    writeLines(golden / "x.har.txt", spec);
+    EXPECT_EQ(compare(), std::vector<std::string>{});
+    writeLines(golden / "x.har.txt", {"headers ABCD", "values ABCD 1 3"});
+    const std::vector<std::string> found = compare();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().rfind("x.har: ABCD value 2 is 2.5, expected 3", 0), 0u) << found.front();
+    fs::remove(run / "x.har");
+    EXPECT_EQ(compare(), std::vector<std::string>{"x.har: the run folder has no such file"});
+}
+
 }  // namespace
