@@ -237,15 +237,12 @@ private:
                                                 : "Expecting '(', ';' or 'READ ELEMENTS FROM ...'.");
                 return wrong(kind, maximum_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
                                             : "Expecting ';' or 'READ ELEMENTS FROM ...'.");
-            case 12: {
+            case 12:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
-                bool mismatch = true;
-                zmsxw(token.word(), kind, c_, "ELEMENTS", units1.INFUN, mismatch, err_);
-                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
+                if (!keywordToken(token, "ELEMENTS", c_, kSetStatementTrace, err_)) return kEnded;
                 clause_ = FileClause{};
                 clause_.substate = 1;
                 return 13;
-            }
             case 13:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
                 zmsloc("r", token.word(), kind, c_, true, clause_, run_, t_.NUMFL, err_);
@@ -271,13 +268,9 @@ private:
                     return 45;
                 }
                 return wrong(kind, R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)");
-            case 45: {
+            case 45:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
-                bool mismatch = true;
-                zmsxw(token.word(), kind, c_, "BY", units1.INFUN, mismatch, err_);
-                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
-                return 46;
-            }
+                return keywordToken(token, "BY", c_, kSetStatementTrace, err_) ? 46 : kEnded;
             case 46:
                 if (kind != 'n')
                     return wrong(kind, "Expecting Coefficient or Variable name as part of Set Ranked statement.");
