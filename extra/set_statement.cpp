@@ -576,10 +576,7 @@ private:
     // pieces, not inside a quoted name.
     bool semanticInPieces(std::string_view fmt1, std::string_view fmt2, std::string_view t1,
                           std::string_view t2 = " ", std::string_view t3 = " ", int number = 0) {
-        zmsme2(c_, zmsdi.RDCPOS, err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", t1, t2, t3, number, 0, 0.0f, 0.0f, err_);
-        return !failedWithTrace(err_, kSetStatementTrace);
+        return explainedSemanticError(c_, fmt1, fmt2, t1, t2, t3, number, kSetStatementTrace, err_);
     }
     // The semantic error for coefficient NAME, a Postsim one, outside
     // Postsim statements.
