@@ -60,7 +60,6 @@ public:
         bool readNext = true;
         while (state != kEnded) {
             if (state == 1 && readNext && !quantifiers()) return;
-            if (state == kEnded) break;
             if (readNext) {
                 zmsnt2(c_, token, err_);
                 if (failedWithTrace(err_, kWriteTrace)) return;
