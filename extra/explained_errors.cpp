@@ -36,11 +36,11 @@ bool explainedSemanticError(const StatementContext& statement, std::string_view 
 }
 
 bool explainedSemanticError(const StatementContext& statement, std::string_view fmt1, std::string_view fmt2,
-                            std::string_view text1, std::string_view text2, std::string_view text3,
+                            std::string_view text1, std::string_view text2, std::string_view text3, int number,
                             std::string_view trace, CharField errtxt) {
     zmsme2(statement, zmsdi.RDCPOS, errtxt);
     if (failedWithTrace(errtxt, trace)) return false;
-    services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", text1, text2, text3, 0, 0, 0.0f, 0.0f, errtxt);
+    services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", text1, text2, text3, number, 0, 0.0f, 0.0f, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
 

@@ -19,9 +19,9 @@ bool explainedSemanticError(const StatementContext& statement, std::string_view 
                             int number, std::string_view trace, services::CharField errtxt);
 // A semantic error explained by the pieces FMT1 and FMT2 (a line too long
 // for the output breaks between them) with up to three texts, taken by
-// their "%s" and "%t" codes in order.
+// their "%s" and "%t" codes in order, and NUMBER for an "%i" code.
 bool explainedSemanticError(const StatementContext& statement, std::string_view fmt1, std::string_view fmt2,
-                            std::string_view text1, std::string_view text2, std::string_view text3,
+                            std::string_view text1, std::string_view text2, std::string_view text3, int number,
                             std::string_view trace, services::CharField errtxt);
 // A token of kind TOKENKIND that does not fit: a syntax error explained by
 // FMT with TEXT, except that an error token, which the tokeniser has

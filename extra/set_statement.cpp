@@ -237,15 +237,12 @@ private:
                                                 : "Expecting '(', ';' or 'READ ELEMENTS FROM ...'.");
                 return wrong(kind, maximum_ ? "Expecting 'SIZE <coef>' or 'READ ELEMENTS FROM ...'."
                                             : "Expecting ';' or 'READ ELEMENTS FROM ...'.");
-            case 12: {
+            case 12:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
-                bool mismatch = true;
-                zmsxw(token.word(), kind, c_, "ELEMENTS", units1.INFUN, mismatch, err_);
-                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
+                if (!keywordToken(token, "ELEMENTS", c_, kSetStatementTrace, err_)) return kEnded;
                 clause_ = FileClause{};
                 clause_.substate = 1;
                 return 13;
-            }
             case 13:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
                 zmsloc("r", token.word(), kind, c_, true, clause_, run_, t_.NUMFL, err_);
@@ -271,13 +268,9 @@ private:
                     return 45;
                 }
                 return wrong(kind, R"(Expecting "UP" or "DOWN" as part of Set Ranked statement.)");
-            case 45: {
+            case 45:
                 if (kind == 'e' || kind == 'f') return unexpectedMessageState();
-                bool mismatch = true;
-                zmsxw(token.word(), kind, c_, "BY", units1.INFUN, mismatch, err_);
-                if (failedWithTrace(err_, kSetStatementTrace) || mismatch) return kEnded;
-                return 46;
-            }
+                return keywordToken(token, "BY", c_, kSetStatementTrace, err_) ? 46 : kEnded;
             case 46:
                 if (kind != 'n')
                     return wrong(kind, "Expecting Coefficient or Variable name as part of Set Ranked statement.");
@@ -583,10 +576,7 @@ private:
     // pieces, not inside a quoted name.
     bool semanticInPieces(std::string_view fmt1, std::string_view fmt2, std::string_view t1,
                           std::string_view t2 = " ", std::string_view t3 = " ", int number = 0) {
-        zmsme2(c_, zmsdi.RDCPOS, err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        services::qvtog('b', units1.INFUN, fmt1, fmt2, R"(\x)", t1, t2, t3, number, 0, 0.0f, 0.0f, err_);
-        return !failedWithTrace(err_, kSetStatementTrace);
+        return explainedSemanticError(c_, fmt1, fmt2, t1, t2, t3, number, kSetStatementTrace, err_);
     }
     // The semantic error for coefficient NAME, a Postsim one, outside
     // Postsim statements.

@@ -205,7 +205,7 @@ private:
     bool report(std::string_view fmt, std::string_view text1, std::string_view text2 = " ",
                 std::string_view text3 = " ") {
         conflict_ = 1;
-        return explainedSemanticError(c_, fmt, R"(\x)", text1, text2, text3, kHeaderConflictTrace, err_);
+        return explainedSemanticError(c_, fmt, R"(\x)", text1, text2, text3, 0, kHeaderConflictTrace, err_);
     }
 
     void updatedMarker() {

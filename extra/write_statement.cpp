@@ -60,7 +60,6 @@ public:
         bool readNext = true;
         while (state != kEnded) {
             if (state == 1 && readNext && !quantifiers()) return;
-            if (state == kEnded) break;
             if (readNext) {
                 zmsnt2(c_, token, err_);
                 if (failedWithTrace(err_, kWriteTrace)) return;
@@ -177,7 +176,7 @@ private:
     }
     bool semantic(std::string_view fmt, std::string_view text1 = " ", std::string_view text2 = " ",
                   std::string_view text3 = " ") {
-        return explainedSemanticError(c_, fmt, R"(\x)", text1, text2, text3, kWriteTrace, err_);
+        return explainedSemanticError(c_, fmt, R"(\x)", text1, text2, text3, 0, kWriteTrace, err_);
     }
 
     bool writeQualifier(std::string_view word) {
@@ -318,7 +317,7 @@ private:
                 // In two pieces, so that a long line breaks between them.
                 if (!explainedSemanticError(c_, R"( This coefficient "%t" is a Postsim one, so is)",
                                             "  only allowed in Postsim statements.", model_.csnam(number).trimmed(),
-                                            " ", " ", kWriteTrace, err_))
+                                            " ", " ", 0, kWriteTrace, err_))
                     return false;
             }
             if (write_ && mapForm_ == 'c' && !mappingByElements(number)) return false;
