@@ -205,9 +205,6 @@ inline void loadExampleTables(const char* model) {
     keepExampleTables();
 }
 
-// Gives the tables that the extra statements extend the capacities the
-// main program gives them for a Command file with COUNTS extra statements
-// (as zgcexs counts them), within the room they were allocated with.
 // Whether the capacities of the tables sized by the Command file's counts
 // alone (writes, transfers, logical files, coefficient references) are the
 // main program's, not cut to the room the tables were allocated with.
@@ -216,6 +213,9 @@ inline bool& capacitiesAsCounted() {
     return asCounted;
 }
 
+// Gives the tables that the extra statements extend the capacities the
+// main program gives them for a Command file with COUNTS extra statements
+// (as zgcexs counts them), within the room they were allocated with.
 inline void sizeTablesFor(const program::ExtraStatementCounts& counts) {
     program::zgmain.extra = counts;
     const program::TableSizes sizes = program::tableSizes();

@@ -116,6 +116,14 @@ void checkExtra(std::string_view what, std::string_view err) {
     if (!text.starts_with("E-")) fail(what, text);
 }
 
+// Ends the run unless COUNT, the count of a table that was BEFORE, is
+// NUMBER, the entry the parser WHAT gave, one past BEFORE, or unchanged
+// when it gave none (0).
+void checkCount(std::string_view what, std::int32_t count, std::int32_t before, int number, std::string_view table) {
+    if (count != (number != 0 ? number : before) || (number != 0 && number != before + 1))
+        fail(what, "the count of " + std::string(table));
+}
+
 // ---- The tokeniser ---------------------------------------------------------
 
 // The INF file of the tokeniser's and parser's own reading, open while
@@ -261,8 +269,7 @@ void parseTransfer(const extra::StatementContext& c, extra::ExtraTables& t) {
     bool endOfText = false;
     extra::zmstr(endOfText, t, number, c, err);
     checkExtra("zmstr", err);
-    if (r.NUMTR != (number != 0 ? number : before) || (number != 0 && number != before + 1))
-        fail("zmstr", "the count of transfers");
+    checkCount("zmstr", r.NUMTR, before, number, "transfers");
     if (number != 0 && (r.trhd(number).trimmed().empty() || r.trfln1(number) <= 0 || r.trfln2(number) == 0))
         fail("zmstr", "an entry without its header or files");
 }
@@ -308,8 +315,7 @@ void parseStatement(int n, std::string_view keyword) {
         extra::ImpliedSubsetValues implied;
         extra::zmsst(endOfText, t, number, values, implied, c, err);
         checkExtra("zmsst", err);
-        if (r.NUMST != (number != 0 ? number : before) || (number != 0 && number != before + 1))
-            fail("zmsst", "the count of sets");
+        checkCount("zmsst", r.NUMST, before, number, "sets");
         if (number != 0 && r.szub(number) < 0) fail("zmsst", "a negative size");
         if (number == 0 && program::zgtpei.TPSTEL != elements) fail("zmsst", "elements counted for a refused set");
         if (number != 0 && r.stelst(number)[0] == 'f' &&
@@ -321,8 +327,7 @@ void parseStatement(int n, std::string_view keyword) {
         int number = 0;
         extra::zmsfl(endOfText, t, number, information, c, err);
         checkExtra("zmsfl", err);
-        if (head.NUMFL != (number != 0 ? number : before) || (number != 0 && number != before + 1))
-            fail("zmsfl", "the count of logical files");
+        checkCount("zmsfl", head.NUMFL, before, number, "logical files");
     } else {
         const std::int32_t before = r.NUMSS;
         int number = 0, fileNumber = 0;
@@ -330,8 +335,7 @@ void parseStatement(int n, std::string_view keyword) {
         FixedString header(extra::kClauseHeaderLength);
         extra::zmsss(endOfText, t, number, kind, fileNumber, header, c, err);
         checkExtra("zmsss", err);
-        if (r.NUMSS != (number != 0 ? number : before) || (number != 0 && number != before + 1))
-            fail("zmsss", "the count of subset declarations");
+        checkCount("zmsss", r.NUMSS, before, number, "subset declarations");
         if (number != 0 && (r.ssltsn(number) <= 0 || r.ssbgsn(number) <= 0)) fail("zmsss", "a set unknown");
     }
     extra::units1.EL2UN = 0;
