@@ -47,6 +47,13 @@ protected:
         exsActs = false;
     }
 
+    // A fresh fixture, for the next case of a table.
+    void restart() {
+        err.clear();
+        TearDown();
+        SetUp();
+    }
+
     // Statement N given its action and handed to its handler, as the phase
     // does.
     void handle(int n) {
@@ -140,9 +147,7 @@ TEST_F(StatementHandlers, TheEndOfTheTextIsAnInternalError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         // The tables sized for the statement, which is then stored without
         // its ";".
         start(c.statement + " ;\n");
@@ -169,9 +174,7 @@ TEST_F(StatementHandlers, ARefusedStatementEntersNothing) {
     };
     for (const std::string& statement : statements) {
         SCOPED_TRACE(statement);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start(statement + "\n");
         const tables::RunTables& r = tables::rvinc5;
         const std::vector<std::int32_t> before{program::auxiliaryHead.NUMFL, r.NUMST, r.NUMSS, r.NUMTR,
@@ -227,9 +230,7 @@ TEST_F(StatementHandlers, TheSizeCoefficientMustHaveValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start("xset s size CN ;\n");
         tables::rvinc1.csas(written::CN).assign(std::string(1, c.letter));
         int warnings = 0;
@@ -326,9 +327,7 @@ TEST_F(StatementHandlers, TheRankingCoefficientMustHaveValues) {
 TEST_F(StatementHandlers, TheSetsPostsimLetter) {
     for (const char letter : {'n', 'y'}) {
         SCOPED_TRACE(letter);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start("xset u2 = MARG union COM ;\n");
         extra::zmsdc2.BracketPostsim = letter;
         handleAccepted(1);
@@ -364,9 +363,7 @@ TEST_F(StatementHandlers, TheImpliedSubsetGroups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start(c.statement + "\n");
         handleAccepted(1);
         const tables::RunTables& r = tables::rvinc5;
@@ -469,9 +466,7 @@ TEST_F(StatementHandlers, TheWriteHandlersChecks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start("xdisplay CA ;\n");
         extra::StatementContext context = prepared(1);
         context.extras = c.extras;
@@ -482,9 +477,7 @@ TEST_F(StatementHandlers, TheWriteHandlersChecks) {
         EXPECT_TRUE(printed(testing_support::traceLine("ZGPE3T")));
         EXPECT_TRUE(records().empty());
     }
-    err.clear();
-    TearDown();
-    SetUp();
+    restart();
     start(kHandlerFiles + "xwrite CA to file new1 header \"ABCD\" ;\n");
     handleAccepted(1);
     tables::rvinc5.MMNWR = tables::rvinc5.NUMWR;
@@ -540,9 +533,7 @@ TEST_F(StatementHandlers, AWritesPostsimLetter) {
     for (const Case& c : {Case{"xdisplay CA ;", 'n', 'n'}, Case{"xdisplay CA ;", 'y', 'y'},
                           Case{"xdisplay (postsim) CA ;", 'n', 'y'}}) {
         SCOPED_TRACE(c.statement + c.bracket);
-        err.clear();
-        TearDown();
-        SetUp();
+        restart();
         start(c.statement + "\n");
         extra::zmsdc2.BracketPostsim = c.bracket;
         handleAccepted(1);

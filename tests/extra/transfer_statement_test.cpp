@@ -25,14 +25,7 @@ constexpr int kOld1 = 3, kNew1 = 4;
 
 // The explanations among terminal LINES.
 std::vector<std::string> transferExplanations(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines) {
-        if (l.empty() || l.starts_with("      character number ") || l.find("%% ") != std::string::npos) continue;
-        if (l.find("xtransfer") != std::string::npos || l.find("xwrite") != std::string::npos) continue;
-        if (l.find_first_not_of(" ?") == std::string::npos) continue;
-        out.push_back(l);
-    }
-    return out;
+    return extra_testing::explanationsAmong(lines, {"xtransfer", "xwrite"});
 }
 
 class TransferStatementTest : public WriteStatementTest {

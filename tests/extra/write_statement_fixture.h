@@ -36,6 +36,23 @@ coefficient CSNM=CR CSTN=3 CSAS=a CSLB="Over REG"
 coefficient CSNM=CN CSTN=1 CSLB="No values assigned"
 variable VCNM=x VSTN=1 VCLB="A variable"
 )";
+// The lines of the terminal LINES that explain errors: those that do not
+// belong to the error reports themselves (the echo of a statement holding
+// one of KEYWORDS among them).
+inline std::vector<std::string> explanationsAmong(const std::vector<std::string>& lines,
+                                                  const std::vector<std::string>& keywords) {
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        if (l.empty() || l.starts_with("      character number ") || l.find("%% ") != std::string::npos) continue;
+        bool echo = false;
+        for (const std::string& k : keywords) echo = echo || l.find(k) != std::string::npos;
+        if (echo) continue;
+        if (l.find_first_not_of(" ?") == std::string::npos) continue;
+        out.push_back(l);
+    }
+    return out;
+}
+
 namespace written {
 inline constexpr int CA = 13, CS = 14, CO = 15, CP = 16, I3 = 17, MP = 18, MR = 19, CR = 20, CN = 21;
 inline constexpr int x = 1;

@@ -30,14 +30,7 @@ constexpr int kWriteFileStatements = 4;
 // The lines of LINES that explain errors (those that do not belong to the
 // error reports themselves).
 std::vector<std::string> explanations(const std::vector<std::string>& lines) {
-    std::vector<std::string> out;
-    for (const std::string& l : lines) {
-        if (l.empty() || l.starts_with("      character number ") || l.find("%% ") != std::string::npos) continue;
-        if (l.find("xwrite") != std::string::npos || l.find("xdisplay") != std::string::npos) continue;
-        if (l.find_first_not_of(" ?") == std::string::npos) continue;
-        out.push_back(l);
-    }
-    return out;
+    return extra_testing::explanationsAmong(lines, {"xwrite", "xdisplay"});
 }
 
 struct WriteCase {
