@@ -59,8 +59,8 @@ bool SolutionArrays::start() {
     return !services::failedWithTrace(err_, trace_);
 }
 
-bool SolutionArrays::headerName(std::string_view header) {
-    const int status = platform::writeRecord(unit_, std::span<const char>(header.data(), header.size()));
+bool SolutionArrays::dataRecord(std::span<const char> bytes) {
+    const int status = platform::writeRecord(unit_, bytes);
     if (status == platform::kStatusOk) return true;
     services::qvwerr(unit_, status, err_);
     services::peretm(trace_, err_);

@@ -55,7 +55,9 @@ public:
     // The record limit of blocks of texts ("mmrlch"), once fetched.
     int charLimit() const { return charLimit_; }
     // Writes the record that holds HEADER alone ("4b" only).
-    bool headerName(std::string_view header);
+    bool headerName(std::string_view header) { return dataRecord(header); }
+    // Writes one record of BYTES ("4b" only).
+    bool dataRecord(std::span<const char> bytes);
     // Writes the first N texts of TEXTS: in "ha" under HAHEADER with
     // LONGNAME, each cut to HALENGTH characters; in "4b" as a block of texts
     // at their declared length, after the header-name record RECORD unless

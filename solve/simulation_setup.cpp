@@ -21,15 +21,12 @@
 #include "command/verbal_description.h"
 #include "headerarray/matrices.h"
 #include "headerarray/record_blocks.h"
-#include "platform/files.h"
-#include "platform/io_status.h"
 #include "program/records/shared_records.h"
 #include "services/close_files.h"
 #include "services/basic_settings.h"
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
-#include "services/io_reports.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -249,15 +246,6 @@ bool takeVerbalDescription(bool fromCommandFile, bool autoacc, CharField errtxt)
     return !failedWithTrace(errtxt, kSetupTrace);
 }
 
-// Writes one record of BYTES on UNIT ("4b" data records).
-bool writeDataRecord(int unit, std::span<const char> bytes, CharField errtxt) {
-    const int status = platform::writeRecord(unit, bytes);
-    if (status == platform::kStatusOk) return true;
-    services::qvwerr(unit, status, errtxt);
-    services::peretm(kSetupTrace, errtxt);
-    return false;
-}
-
 // The variable headers of every variable.
 bool writeVariableHeaders(closure::SolutionArrays& out) {
     const tables::ModelTables& t = tables::rvinc1;
@@ -310,8 +298,7 @@ bool writeClosure(int unit, std::string_view style, closure::SolutionArrays& out
         headerarray::putrv(unit, "UVAL", u, 1, 1, 1, 1, "Value of Brindle U parameter", errtxt);
         if (failedWithTrace(errtxt, kSetupTrace)) return false;
     } else if (!out.headerName("UVAL") ||
-               !writeDataRecord(unit, std::span<const char>(reinterpret_cast<const char*>(u.data()), sizeof(float)),
-                                errtxt)) {
+               !out.dataRecord(std::span<const char>(reinterpret_cast<const char*>(u.data()), sizeof(float)))) {
         return false;
     }
     return writeList(unit, "SHCK", style, "Shocked components (condensed+backsolved)", b, b.shocked, errtxt);
@@ -357,7 +344,7 @@ bool writeAnswers(int unit, std::string_view style, closure::SolutionArrays& out
         if (!out.texts("CINA", "", services::CharArrayView{cina.data(), 2, 1}, 1, 2,
                        "Cumulative answer (b=cum+subtotals, y=cum only) and Indiv col answer"))
             return false;
-    } else if (!out.headerName("CINA") || !writeDataRecord(unit, cina, errtxt)) {
+    } else if (!out.headerName("CINA") || !out.dataRecord(cina)) {
         return false;
     }
     return writeList(unit, "CMND", style, "Cumulatively-retained endogenous components (condensed+backsolved)", b,

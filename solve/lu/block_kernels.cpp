@@ -315,13 +315,8 @@ void solveWithBlockFactors(const BlockFactors& f, std::int32_t m, std::int32_t n
         }
         // Back substitution: the columns of the full part, then the pivot
         // columns; a pivot column without a pivot gives 0.
-        for (std::int32_t k = n; k >= std::max(np + 1, 2); --k) {
-            const float xk = x[at(k)];
-            if (xk == 0.0f) continue;
-            scatterAdd(x, fact + uStart(k), irnf + uStart(k), uCount(k), xk);
-        }
-        for (std::int32_t k = np; k >= 2; --k) {
-            if (!hasPivot(k)) {
+        for (std::int32_t k = n; k >= 2; --k) {
+            if (k <= np && !hasPivot(k)) {
                 x[at(k)] = 0.0f;
                 continue;
             }
