@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "bench/rounds.h"
@@ -402,15 +403,20 @@ bool timeSize(int n, bool trans, SizeFigures& figures) {
     std::printf("%s rows %d  nnz(A) %d  nnz(L)+nnz(U) %lld  off-diagonal %d  blocks %d  entries walked %lld\n",
                 trans ? "transpose:" : "solve:    ", n, a.ap[n], static_cast<long long>(lu), k.fp[n], k.nblocks,
                 static_cast<long long>(entries));
-    std::printf("  per solve      BR48C %10.3f us   KLU %10.3f us   ratio %.2f (target at most 1.0: %s)\n",
-                tOurs * 1e6, tTheirs * 1e6, tOurs / tTheirs, tOurs <= tTheirs ? "met" : "MISSED");
+    // The targets hold for the plain solve; the transposed one is timed
+    // for information only.
+    const auto verdict = [trans](bool met) -> std::string {
+        if (trans) return "information, no target";
+        return std::string("target at most 1.0: ") + (met ? "met" : "MISSED");
+    };
+    std::printf("  per solve      BR48C %10.3f us   KLU %10.3f us   ratio %.2f (%s)\n", tOurs * 1e6, tTheirs * 1e6,
+                tOurs / tTheirs, verdict(tOurs <= tTheirs).c_str());
     std::printf("  per entry      BR48C %10.3f ns   KLU %10.3f ns\n", tOurs / entries * 1e9,
                 tTheirs / entries * 1e9);
     std::printf("  bytes walked   BR48C %10.0f      KLU %10.0f\n", bytesOurs, bytesTheirs);
     const double perByteOurs = tOurs / bytesOurs, perByteTheirs = tTheirs / bytesTheirs;
-    std::printf("  per byte       BR48C %10.4f ns   KLU %10.4f ns   ratio %.2f (target at most 1.0: %s)\n",
-                perByteOurs * 1e9, perByteTheirs * 1e9, perByteOurs / perByteTheirs,
-                perByteOurs <= perByteTheirs ? "met" : "MISSED");
+    std::printf("  per byte       BR48C %10.4f ns   KLU %10.4f ns   ratio %.2f (%s)\n", perByteOurs * 1e9,
+                perByteTheirs * 1e9, perByteOurs / perByteTheirs, verdict(perByteOurs <= perByteTheirs).c_str());
     figures = {n, tOurs / entries, tTheirs / entries};
     return true;
 }

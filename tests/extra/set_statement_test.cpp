@@ -272,6 +272,7 @@ TEST_F(SetStatement, IntertemporalAndReadElements) {
         SCOPED_TRACE(c.statement);
         const tables::RunTables& r = tables::rvinc5;
         const int before = r.NUMST;
+        const int elementsBefore = program::zgtpei.TPSTEL;
         parse(static_cast<int>(i) + 1);
         ASSERT_EQ(err.trimmed(), "");
         const int n = before + 1;
@@ -291,7 +292,8 @@ TEST_F(SetStatement, IntertemporalAndReadElements) {
             EXPECT_EQ(values.ISTEM.trimmed(), c.stem);
             EXPECT_EQ(values.fileNumber, c.file);
             EXPECT_EQ(values.header.trimmed(), c.file != 0 ? "ABCD" : "");
-            EXPECT_EQ(r.elad(n), c.status == 'f' ? r.elad(n) : 0);
+            // A set of fixed elements lists them after those already listed.
+            EXPECT_EQ(r.elad(n), c.status == 'f' ? elementsBefore + 1 : 0);
         }
     }
 }
