@@ -157,10 +157,10 @@ void lowerTransposedSolve(const DenseFactors& f, std::int32_t r, OneBased<float>
 // every sum is formed in the same order as a plain loop forms it. V never
 // overlaps the factor arrays.
 //
-// The scatters form four products at a time with one vector
+// The scatter forms four products at a time with one vector
 // multiplication where the processor has one (each lane the same
 // single-precision product, with the same rounding and flags, as the
-// scalar one), then update the four rows one after the other.
+// scalar one), then updates the four rows one after the other.
 
 // V shifted so that row R (from 1) is entry R: the loops then address
 // V(row) with the row index as it is stored, no subtraction per entry. The
@@ -186,24 +186,6 @@ inline void scatterSubtract(float* __restrict v, const float* __restrict values,
     }
 #endif
     for (; i < count; ++i) row[rows[i]] -= t * values[i];
-}
-
-// V(row) += value * T for each entry.
-inline void scatterAdd(float* __restrict v, const float* __restrict values, const std::int32_t* __restrict rows,
-                       std::int32_t count, float t) {
-    float* const row = byRow(v);
-    std::int32_t i = 0;
-#if defined(__SSE2__)
-    const __m128 tt = _mm_set1_ps(t);
-    for (; i + 4 <= count; i += 4) {
-        const __m128 p = _mm_mul_ps(_mm_loadu_ps(values + i), tt);
-        row[rows[i]] += _mm_cvtss_f32(p);
-        row[rows[i + 1]] += _mm_cvtss_f32(_mm_shuffle_ps(p, p, 1));
-        row[rows[i + 2]] += _mm_cvtss_f32(_mm_movehl_ps(p, p));
-        row[rows[i + 3]] += _mm_cvtss_f32(_mm_shuffle_ps(p, p, 3));
-    }
-#endif
-    for (; i < count; ++i) row[rows[i]] += values[i] * t;
 }
 
 // S + value * V(row) summed over the entries in order.
@@ -322,7 +304,9 @@ void solveWithBlockFactors(const BlockFactors& f, std::int32_t m, std::int32_t n
             }
             const float xk = x[at(k)];
             if (xk == 0.0f) continue;
-            scatterAdd(x, fact + uStart(k), irnf + uStart(k), uCount(k), xk);
+            // Adds value * x(k) to each row: subtracting value * -x(k) gives
+            // the same sums to the bit, the negation being exact.
+            scatterSubtract(x, fact + uStart(k), irnf + uStart(k), uCount(k), -xk);
         }
         if (np >= 1 && !hasPivot(1)) x[0] = 0.0f;
     } else {
