@@ -34,6 +34,9 @@ constexpr std::string_view kUnlistedElementStatuses = "r=CUIpFR";
 // name follows.
 constexpr std::string_view kRunTimeSetPrefix = "S@";
 constexpr std::size_t kRunTimeSetNameRoom = 10;
+// The name a run-time set takes when "S@" and its element's name is taken,
+// its last characters replaced by a number: S@xxxx1, S@xxx10, ...
+constexpr std::string_view kRunTimeSetNumbered = "S@xxxxx";
 
 // NAME in upper case, without trailing blanks.
 std::string upperCaseName(std::string_view name) {
@@ -191,13 +194,13 @@ private:
     }
 
     // The name of run-time set N: "S@" and the element name's first
-    // characters, or, when a set has that name, the same with a number in
-    // place of its last characters.
+    // characters, or, when a set has that name, the first numbered name
+    // "S@xxxx1", "S@xxxx2", ... that no set has.
     bool nameRunTimeSet(int N) {
         std::unordered_set<std::string> taken;
         for (int k = 1; k < N; ++k) taken.insert(upperCaseName(run_.stnm(k).view()));
-        const std::string rest(name_.substr(0, std::min(name_.size(), kRunTimeSetNameRoom)));
-        std::string name = std::string(kRunTimeSetPrefix) + rest;
+        std::string name(kRunTimeSetPrefix);
+        name += name_.substr(0, std::min(name_.size(), kRunTimeSetNameRoom));
         for (int n = 1; taken.contains(upperCaseName(name)); ++n) {
             if (n > kRunTimeSetNumbers) {
                 services::qvto(R"( Too many elements of run-time sets used in ZEMLO Input file)", err_);
@@ -206,8 +209,8 @@ private:
                 return false;
             }
             const std::string digits = std::to_string(n);
-            const std::size_t kept = rest.size() > digits.size() ? rest.size() - digits.size() : 0;
-            name = std::string(kRunTimeSetPrefix) + rest.substr(0, kept) + digits;
+            name.assign(kRunTimeSetNumbered.substr(0, kRunTimeSetNumbered.size() - digits.size()));
+            name += digits;
         }
         run_.stnm(N).assign(name);
         return true;

@@ -13,11 +13,11 @@ using services::failedWithTrace;
 
 namespace {
 
-// REPORT (zmsse2 or zmsme2) at RDCPOS, then the explanation.
+// REPORT (zmsse2 or zmsme2) at POSITION, then the explanation.
 template <class Report>
-bool explainAfterReport(Report report, const StatementContext& statement, std::string_view fmt, std::string_view text,
-                      int number, std::string_view trace, CharField errtxt) {
-    report(statement, zmsdi.RDCPOS, errtxt);
+bool explainAfterReport(Report report, const StatementContext& statement, int position, std::string_view fmt,
+                        std::string_view text, int number, std::string_view trace, CharField errtxt) {
+    report(statement, position, errtxt);
     if (failedWithTrace(errtxt, trace)) return false;
     explainToBoth(fmt, R"(\x)", text, number, errtxt);
     return !failedWithTrace(errtxt, trace);
@@ -27,12 +27,12 @@ bool explainAfterReport(Report report, const StatementContext& statement, std::s
 
 bool explainedSyntaxError(const StatementContext& statement, std::string_view fmt, std::string_view text, int number,
                           std::string_view trace, CharField errtxt) {
-    return explainAfterReport(zmsse2, statement, fmt, text, number, trace, errtxt);
+    return explainAfterReport(zmsse2, statement, zmsdi.RDCPOS, fmt, text, number, trace, errtxt);
 }
 
 bool explainedSemanticError(const StatementContext& statement, std::string_view fmt, std::string_view text,
                             int number, std::string_view trace, CharField errtxt) {
-    return explainAfterReport(zmsme2, statement, fmt, text, number, trace, errtxt);
+    return explainAfterReport(zmsme2, statement, zmsdi.RDCPOS, fmt, text, number, trace, errtxt);
 }
 
 bool explainedSemanticError(const StatementContext& statement, std::string_view fmt1, std::string_view fmt2,
@@ -44,9 +44,19 @@ bool explainedSemanticError(const StatementContext& statement, std::string_view 
     return !failedWithTrace(errtxt, trace);
 }
 
+bool explainedSyntaxErrorAt(const StatementContext& statement, int position, std::string_view fmt,
+                            std::string_view text, std::string_view trace, CharField errtxt) {
+    return explainAfterReport(zmsse2, statement, position, fmt, text, 0, trace, errtxt);
+}
+
 bool refusedToken(char tokenKind, const StatementContext& statement, std::string_view fmt, std::string_view text,
                   std::string_view trace, CharField errtxt) {
-    if (tokenKind != 'e') return explainedSyntaxError(statement, fmt, text, 0, trace, errtxt);
+    return refusedToken(tokenKind, zmsdi.RDCPOS, statement, fmt, text, trace, errtxt);
+}
+
+bool refusedToken(char tokenKind, int position, const StatementContext& statement, std::string_view fmt,
+                  std::string_view text, std::string_view trace, CharField errtxt) {
+    if (tokenKind != 'e') return explainedSyntaxErrorAt(statement, position, fmt, text, trace, errtxt);
     explainToBoth(fmt, R"(\x)", text, 0, errtxt);
     return !failedWithTrace(errtxt, trace);
 }

@@ -28,5 +28,12 @@ bool explainedSemanticError(const StatementContext& statement, std::string_view 
 // reported, gets the explanation only.
 bool refusedToken(char tokenKind, const StatementContext& statement, std::string_view fmt, std::string_view text,
                   std::string_view trace, services::CharField errtxt);
+// The same with the syntax error marked at POSITION, the token's first
+// character, rather than at RDCPOS, its last.
+bool refusedToken(char tokenKind, int position, const StatementContext& statement, std::string_view fmt,
+                  std::string_view text, std::string_view trace, services::CharField errtxt);
+// A syntax error at POSITION explained by FMT with TEXT.
+bool explainedSyntaxErrorAt(const StatementContext& statement, int position, std::string_view fmt,
+                            std::string_view text, std::string_view trace, services::CharField errtxt);
 
 }  // namespace extra

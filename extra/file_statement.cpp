@@ -96,6 +96,7 @@ private:
         const char kind = token.kind;
         const std::string_view word = token.word();
         const bool op = kind == 'o';
+        tokenPosition_ = token.position;
         switch (state) {
             case 1:
                 if (op && word == "(" && !listRead_) {
@@ -104,10 +105,10 @@ private:
                 }
                 if (kind == 'n' || kind == 'd') return logicalName(word) ? 2 : kEnded;
                 if (op) {
-                    explainedSyntaxError(c_,
-                                         R"( %t is reserved as an operator. It cannot be used as the name of a FILE.)"
-                                         R"(\n (See section 4.2.1 of QVD-2.))",
-                                         word, 0, kFileStatementTrace, err_);
+                    explainedSyntaxErrorAt(c_, tokenPosition_,
+                                           R"( %t is reserved as an operator. It cannot be used as the name of a FILE.)"
+                                           R"(\n (See section 4.2.1 of QVD-2.))",
+                                           word, kFileStatementTrace, err_);
                     return kEnded;
                 }
                 return wrong(kind, listRead_ ? R"( Expected logical file name.)"
@@ -149,10 +150,10 @@ private:
         }
     }
 
-    // A token that does not fit: reported and explained; the statement
-    // ends.
+    // A token that does not fit: reported at its first character and
+    // explained; the statement ends.
     int wrong(char kind, std::string_view fmt) {
-        refusedToken(kind, c_, fmt, ";", kFileStatementTrace, err_);
+        refusedToken(kind, tokenPosition_, c_, fmt, ";", kFileStatementTrace, err_);
         return kEnded;
     }
     bool syntax(std::string_view fmt, int number = 0) {
@@ -277,6 +278,8 @@ private:
     bool orderGiven_ = false;
     bool separatorGiven_ = false;
     int qualifiers_ = 0;
+    // The first character of the token being handled.
+    std::int32_t tokenPosition_ = 0;
 };
 
 }  // namespace

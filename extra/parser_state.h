@@ -54,7 +54,10 @@ inline ReadingPosition zmsdi;
 struct PostsimLetters {
     // 1: the letter of the xpostsim bracket (BracketPostsim).
     char BracketPostsim = ' ';
-    // 2: the letter of the current construct (CurrentPostsim).
+    // 2: the letter of the current construct (CurrentPostsim). Only the
+    // driver (at the start) and the READ/WRITE/DISPLAY parser set it, so a
+    // SET or SUBSET statement sees the letter the last of those left, as the
+    // statement language has it.
     char CurrentPostsim = ' ';
 };
 inline PostsimLetters zmsdc2;

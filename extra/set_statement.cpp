@@ -122,15 +122,17 @@ private:
 
     int step(int state, const Token& token, bool& readNext) {
         const char kind = token.kind;
+        tokenPosition_ = token.position;
         switch (state) {
             case 1:
                 if (kind == 'n' || kind == 'd') return setName(token) ? 2 : kEnded;
                 if (isOperator(token, "(") && !qualifierRead_) return 22;
                 // Any other operator, a second "(" included, is reserved.
                 if (kind == 'o') {
-                    syntax(" %t is reserved as an operator. It cannot be used as a SET name."
-                           R"(\n (See section 4.2.1 of QVD-2.))",
-                           token.word());
+                    explainedSyntaxErrorAt(c_, tokenPosition_,
+                                           " %t is reserved as an operator. It cannot be used as a SET name."
+                                           R"(\n (See section 4.2.1 of QVD-2.))",
+                                           token.word(), kSetStatementTrace, err_);
                     return kEnded;
                 }
                 return wrong(kind, qualifierRead_ ? "Expecting set name." : "Expecting set name or '('.");
@@ -318,9 +320,10 @@ private:
                 return wrong(kind, coefficientSeen_ || signSeen_ ? "Expecting integer." : "Expecting coefficient or integer.");
             case 34:
                 if (isOperator(token, "]")) return 35;
+                // The sign of the offset; a "-" may still follow it in state
+                // 33, so that "+-1" and "--1" are offsets of -1.
                 if ((isOperator(token, "+") || isOperator(token, "-")) && !integerSeen_) {
                     sign_ = token.word() == "+" ? 1 : -1;
-                    signSeen_ = true;
                     return 33;
                 }
                 return wrong(kind, integerSeen_ ? "Expecting ']' as part of intertemporal element specification."
@@ -348,10 +351,10 @@ private:
         }
     }
 
-    // A wrong token: its syntax error (none for an error token) and the
-    // state's message; the statement ends.
+    // A wrong token: its syntax error at its first character (none for an
+    // error token) and the state's message; the statement ends.
     int wrong(char kind, std::string_view message) {
-        refusedToken(kind, c_, "%s", setMessageLine(message), kSetStatementTrace, err_);
+        refusedToken(kind, tokenPosition_, c_, "%s", setMessageLine(message), kSetStatementTrace, err_);
         return kEnded;
     }
     bool syntax(std::string_view fmt, std::string_view text = " ", int number = 0) {
@@ -913,8 +916,9 @@ private:
             !syntax(" Set names are restricted to %i characters.", " ", kSetNameLength))
             return false;
         const std::string_view stored = name.substr(0, kSetNameLength);
+        // The whole name is looked up: one too long for a set name is no set's.
         for (int i = 1; i <= run_.NUMST; ++i) {
-            if (!services::equalIgnoringCase(run_.stnm(i).trimmed(), stored)) continue;
+            if (!services::equalIgnoringCase(run_.stnm(i).trimmed(), name)) continue;
             if (!semantic(" This has already been used as a set.")) return false;
             break;
         }
@@ -1017,6 +1021,7 @@ private:
             for (char ch : digits)
                 if (!setIsDigit(ch))
                     return rangeError(" Expected digits only after common stem in names before and after this.");
+        // A 4-byte integer holds any 9 digits, not every 10: longer ones get their own message.
         if (a.size() > kSetSizeDigits || b.size() > kSetSizeDigits)
             return rangeError(" Expected at most 9 digits after common stem in names before and after this.");
         const std::int64_t x = std::stoll(std::string(a)), y = std::stoll(std::string(b));
@@ -1129,6 +1134,8 @@ private:
     bool commaSeen_ = false;
     std::string previous_;
     std::int32_t rangePosition_ = 0;
+    // The first character of the token being handled.
+    std::int32_t tokenPosition_ = 0;
 };
 
 }  // namespace

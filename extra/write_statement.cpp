@@ -10,6 +10,8 @@
 // states: 1 before the object (quantifiers first), 30 and 31 inside the
 // write qualifiers, 41 and 42 inside the display qualifier, 2 in the file
 // clause, 7 before the information or the ";".
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -250,16 +252,30 @@ private:
     }
 
     // The "ar" token at AT (to END) rewritten as the reference of an object
-    // with an argument list, in as many records.
+    // with an argument list. A displayed variable's "ar" carries minus its
+    // number, which can take one record more than the number itself (-100
+    // against 100): the argument tokens after it then move up by the
+    // difference. A reference longer than the token it replaces cannot
+    // arise and stays an internal error.
     bool referenceRewritten(int at, int end, int number) {
+        std::array<TokenRecord, 2> reference{};
         int records = 0;
-        zmttk1(tokens_.records, kTokenStoreSizeName, at, variable_ ? "vv" : "rv", number, " ", 1, records, err_);
+        zmttk1(reference, kTokenStoreSizeName, 1, variable_ ? "vv" : "rv", number, " ", 1, records, err_);
         if (failedWithTrace(err_, kWriteTrace)) return false;
-        if (records != end - at + 1) {
-            services::qvto2(R"(NREC=%i, NSAVE=%i)", R"(\x)", " ", " ", records, end - at + 1, err_);
+        const int replaced = end - at + 1;
+        if (records > replaced) {
+            services::qvto2(R"(NREC=%i, NSAVE=%i)", R"(\x)", " ", " ", records, replaced, err_);
             if (failedWithTrace(err_, kWriteTrace)) return false;
             failInternally(err_, "E-NREC mismatch", kWriteTrace);
             return false;
+        }
+        const auto first = tokens_.records.begin() + (at - 1);
+        std::copy_n(reference.begin(), records, first);
+        if (records < replaced) {
+            const auto last = tokens_.records.begin() + tokens_.last;
+            const auto moved = std::copy(first + replaced, last, first + records);
+            std::fill(moved, last, TokenRecord{' ', ' ', ' ', ' '});
+            tokens_.last -= replaced - records;
         }
         return true;
     }

@@ -208,18 +208,21 @@ bool chooseComponents(const BacksolvedVariables& b, std::string_view desc, bool 
 bool chooseCumulative(const BacksolvedVariables& b, bool fromCommandFile, bool recovery, RetainedList& out,
                       CharField errtxt) {
     if (fromCommandFile) {
-        services::qvto1("\n CUMULATIVELY-RETAINED ENDOGENOUS\n%s\n", " --------------------------------", 0, errtxt);
+        services::qvto1(R"(\n CUMULATIVELY-RETAINED ENDOGENOUS\n%s\n)", " --------------------------------", 0, errtxt);
+        if (failedWithTrace(errtxt, kSetupTrace)) return false;
         return chooseComponents(b, kCumulativeDesc, true, out, errtxt);
     }
     for (;;) {
         if (!chooseComponents(b, kCumulativeDesc, false, out, errtxt)) return false;
         if (out.total > 0) return true;
-        services::qvto1("\n At least one component must be %s", "cumulatively-retained endogenous.", 0, errtxt);
+        services::qvto1(R"(\n At least one component must be %s)", "cumulatively-retained endogenous.", 0, errtxt);
+        if (failedWithTrace(errtxt, kSetupTrace)) return false;
         if (!recovery) {
             services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kSetupTrace, false);
             return false;
         }
         services::qvto(" Please respond again.", errtxt);
+        if (failedWithTrace(errtxt, kSetupTrace)) return false;
     }
 }
 
@@ -229,7 +232,7 @@ bool chooseXac(const BacksolvedVariables& b, bool fromCommandFile, RetainedList&
         return chooseComponents(b, kXacDesc, fromCommandFile, out, errtxt);
     out = b.endo;
     out.total = static_cast<int>(std::min<std::int64_t>(b.endo.total, services::kLargest4ByteInteger));
-    services::qvto2("\n  Total number (of components) chosen to", "\n   be XAC-retained is %i.\n", "", "",
+    services::qvto2(R"(\n  Total number (of components) chosen to)", R"(\n   be XAC-retained is %i.\n)", "", "",
                     out.total, 0, errtxt);
     return !failedWithTrace(errtxt, kSetupTrace);
 }

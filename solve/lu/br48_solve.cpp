@@ -390,6 +390,8 @@ void BR48C(std::int32_t m, std::int32_t n, bool trans, std::int32_t job, std::in
         float dxmax = 0.0f;
         bool stopped = false;   // the iterations ended before their limit
         bool estimate = false;  // ... and the error estimate follows
+        // With ICNTL(9) below 1 no iteration is made: X stays 0 and INFO(1)
+        // is -8; the refinement asks for JOB 1 in that case.
         for (std::int32_t iter = 1; iter <= icntl(9); ++iter) {
             lastIteration = iter;
             solvePermuted(f, trans, controls, w.slice(1, rows), correction, scratch);

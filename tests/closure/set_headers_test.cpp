@@ -207,6 +207,34 @@ TEST_F(SetHeaders, BlockedFileHoldsHeaderNameRecordsAndBlocks) {
     EXPECT_EQ(r[after(r, "ELAD")].substr(4, 6), "2IFULL");
 }
 
+// In "4b" a set with known elements and none of them keeps its "Eddd"
+// record, with an empty block; the names read back are those of the
+// others.
+TEST_F(SetHeaders, AKnownEmptySetKeepsItsElementRecord) {
+    SetTables t;
+    t.names.push_back("EMPTY");
+    t.sizes.push_back(0);
+    t.labels.push_back("the empty set");
+    t.types += "n";
+    t.status += "k";
+    t.stpostsim += "n";
+    t.dimps = 5;
+    t.elad.push_back(10);
+    const int unit = newFile("e.sl4", "4b");
+    all(unit, "4b", t, false, false);
+    readElements(unit, t);
+    ASSERT_EQ(err.trimmed(), "") << cap.out();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(nelt, 9);
+    EXPECT_EQ(stelst.substr(0, 5), "kukkk");
+    closeFile(unit);
+    EXPECT_EQ(heads("e.sl4"), (std::vector<std::string>{"XXWT", "MODL", "STNM", "STSZ", "STLB", "STTP", "SSI1", "SSMP",
+                                                        "ELST", "E001", "E003", "E004", "E005", "STEL", "ELAD"}));
+    const std::vector<std::string> r = records("e.sl4");
+    std::size_t at = after(r, "E005");
+    EXPECT_TRUE(blockAt(r, at, 12).texts.empty());
+}
+
 TEST_F(SetHeaders, PostSimulationSetsAndSubsetsLeftOut) {
     struct Case {
         const char* what;

@@ -171,8 +171,8 @@ TEST_F(ElementArguments, AnUnknownElementStatus) {
 }
 
 // Run-time set names: "S@" and the element name's first 10 characters;
-// on a collision (letter case ignored) a number in place of the last
-// characters, or straight after "S@" when too few follow it.
+// on a collision (letter case ignored) the first free name of "S@xxxxx"
+// with a number in place of its last characters, whatever the element.
 TEST_F(ElementArguments, NamesOnACollision) {
     tables::RunTables& r = tables::rvinc5;
     struct Case {
@@ -180,12 +180,13 @@ TEST_F(ElementArguments, NamesOnACollision) {
         std::vector<std::string> taken;
         std::string name;
     };
+    // Each case sees the sets named by the cases before it.
     const std::vector<Case> cases{
         {"abcdefghijkl", {}, "S@abcdefghij"},
-        {"abcdefghijkm", {}, "S@abcdefghi1"},
-        {"food", {"s@FOOD", "S@foo1", "S@foo2", "S@foo3", "S@foo4", "S@foo5", "S@foo6", "S@foo7", "S@foo8", "S@foo9"},
-         "S@fo10"},
-        {"a", {"S@a", "S@1", "S@2", "S@3", "S@4", "S@5", "S@6", "S@7", "S@8", "S@9"}, "S@10"},
+        {"abcdefghijkm", {}, "S@xxxx1"},
+        {"food", {"s@FOOD", "S@xxxx2", "S@XXXX3", "S@xxxx4", "S@xxxx5", "S@xxxx6", "S@xxxx7", "S@xxxx8", "S@xxxx9"},
+         "S@xxx10"},
+        {"a", {"S@a"}, "S@xxx11"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -239,7 +240,10 @@ TEST_F(ElementTable, AllNamesTaken) {
     r.stelst(1).assign("r");
     r.sttp(1).assign("n");
     r.stnm(2).assign("S@a");
-    for (int n = 1; n <= 99999; ++n) r.stnm(n + 2).assign("S@" + std::to_string(n));
+    for (int n = 1; n <= 99999; ++n) {
+        const std::string digits = std::to_string(n);
+        r.stnm(n + 2).assign("S@" + std::string(5 - digits.size(), 'x') + digits);
+    }
     tables::rvinc3 = tables::ElementNames{};
     tables::rvinc3.MMEL = 1;
     tables::rvinc3.stel.allocate({1});

@@ -173,12 +173,7 @@ Action roundTripAction(const std::string& igtype, int igno, int obno, const std:
     a.ifhdr = 'a';
     const tables::RunTables& r = tables::rvinc5;
     if (igtype == "ds") {
-        a.flno = a.nwflno = 0;
-        a.flkind = ' ';
-        a.header = a.headr2 = "";
-        a.rdtxor = "???";
-        a.txsep = ' ';
-        a.lnlen = 1;
+        a = read_write_testing::asExtraDisplay(a);
     } else {
         a.flno = a.nwflno = file;
         a.flkind = 'h';

@@ -167,6 +167,36 @@ TEST_F(FileStatement, RefusedStatementsAreExplained) {
     }
 }
 
+// A wrong token, and an operator word taken for the logical name, are
+// marked at their first character: the report line for line, the wrong
+// token in the fifth statement of its Command file.
+TEST_F(FileStatement, AWrongTokenIsMarkedAtItsFirstCharacter) {
+    const std::vector<std::string> statements{"xfile (new) a1 ;", "xfile (new) a2 ;", "xfile (new) a3 ;",
+                                              "xfile (new) a4 ;", "xfile (new, text) out1 out2 ;", "xfile sum ;"};
+    std::string text;
+    for (const std::string& s : statements) text += s + "\n";
+    ASSERT_EQ(load(text), "");
+    for (int n = 1; n <= 4; ++n) parse(n);
+    terminalLines();
+    const auto report = [](int n, int position) {
+        return std::vector<std::string>{"", std::string(static_cast<std::size_t>(position), ' ') + "?",
+                                        " %% Semantic error in Command file statement number " + std::to_string(n) +
+                                            " near",
+                                        "      character number " + std::to_string(position) + "."};
+    };
+    parse(5);
+    std::vector<std::string> expected = report(5, 24);
+    expected.insert(expected.begin() + 1, " xfile (new, text) out1 out2 ;");
+    expected.push_back(" Expected actual file name, information or ';'.");
+    EXPECT_EQ(terminalLines(), expected);
+    parse(6);
+    expected = report(6, 7);
+    expected.insert(expected.begin() + 1, " xfile sum ;");
+    expected.push_back(" SUM is reserved as an operator. It cannot be used as the name of a FILE.");
+    expected.push_back(" (See section 4.2.1 of QVD-2.)");
+    EXPECT_EQ(terminalLines(), expected);
+}
+
 // The fields of a refused statement stay written in the entry after the
 // last file: the name cut to 20 characters, the separator kept after a
 // wrong separator text, the first of two actual names.

@@ -116,6 +116,10 @@ TEST_F(SetStatement, DefinitionsInOrder) {
         {"xset s9 size map ;", false, {" Set size coefficients must have no arguments."}, 1, 0, 'u', 'c'},
         // Refused.
         {"xset S1 size 3 ;", false, {" This has already been used as a set."}, 1, 3, 'u', 'f'},
+        // A name too long is refused for its length only, though its first
+        // 12 characters are a set's name.
+        {"xset ABCDEFGHIJKL size 2 ;", true, {}, 0, 2, 'u', 'f'},
+        {"xset ABCDEFGHIJKLM size 2 ;", false, {" Set names are restricted to 12 characters."}, 1, 2, 'u', 'f'},
         {"xset t (a, ) ;", false, {"Expecting a set element name."}, 1, 0, 'f', 'f'},
         {"xset t (a, A) ;", false,
          {R"( The same name (ignoring case) "A" has been used for)", "  element numbers 1 and 2 in this set."}, 1,
@@ -189,6 +193,34 @@ TEST_F(SetStatement, TheEntryHoldsTheNameAndInformation) {
     EXPECT_EQ(r.sttp(n)[0], 'n');
     EXPECT_EQ(r.szub(n), 7);
     EXPECT_EQ(values.SZCN, 0);
+}
+
+// A wrong token, and an operator word taken for the set name, are marked
+// at their first character: the report line for line.
+TEST_F(SetStatement, AWrongTokenIsMarkedAtItsFirstCharacter) {
+    struct Case {
+        std::string statement;
+        int position;
+        std::vector<std::string> explanation;
+    };
+    const std::vector<Case> cases{
+        {"xset s SIZE 10 junk ;", 16, {"Expecting ';' or 'READ ELEMENTS FROM ...'."}},
+        {"xset SUM (a) ;", 6,
+         {" SUM is reserved as an operator. It cannot be used as a SET name.", " (See section 4.2.1 of QVD-2.)"}},
+    };
+    ASSERT_EQ(load(commandFileOf(cases)), "");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "");
+        std::vector<std::string> expected{"", " " + c.statement, std::string(static_cast<std::size_t>(c.position), ' ') + "?",
+                                          " %% Semantic error in Command file statement number " +
+                                              std::to_string(i + 1) + " near",
+                                          "      character number " + std::to_string(c.position) + "."};
+        expected.insert(expected.end(), c.explanation.begin(), c.explanation.end());
+        EXPECT_EQ(terminalLines(), expected);
+    }
 }
 
 // An element whose position would pass the largest record number is
@@ -349,6 +381,14 @@ TEST_F(SetStatement, IntertemporalBoundsByCoefficient) {
          'i', 0, 0, NT_, 0, 0},
         {"xset (intertemporal) u (p[0] - p[nosuch]) ;", scalar, 'n', 'n', {" Unknown coefficient."}, 'i', 0, 0, -1, 0,
          0},
+        // Signs after the coefficient: "+" or "-" sets the sign and one "-"
+        // may follow it; a "+" after a sign is a wrong token.
+        {"xset (intertemporal) t7 (p[NT+-1]) ;", scalar, 'n', 'n', {}, 'f', 1, NT_, NT_, -1, -1},
+        {"xset (intertemporal) t8 (p[NT--1]) ;", scalar, 'n', 'n', {}, 'f', 1, NT_, NT_, -1, -1},
+        {"xset (intertemporal) t9 (p[NT+1]) ;", scalar, 'n', 'n', {}, 'f', 1, NT_, NT_, 1, 1},
+        {"xset (intertemporal) u (p[NT-+1]) ;", scalar, 'n', 'n', {"Expecting integer."}, 'u', 0, NT_, -1, 0, 0},
+        {"xset (intertemporal) u (p[NT+-+1]) ;", scalar, 'n', 'n', {"Expecting integer."}, 'u', 0, NT_, -1, 0, 0},
+        {"xset (intertemporal) u (p[NT---1]) ;", scalar, 'n', 'n', {"Expecting integer."}, 'u', 0, NT_, -1, 0, 0},
         {"xset (intertemporal) u (p[0] - p[v]) ;", scalar, 'y', 'y', {" Variables are not expected here."}, 'i', 0, 0,
          -1, 0, 0},
     };

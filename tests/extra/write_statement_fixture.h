@@ -1,4 +1,4 @@
-// Test helper: FILE, WRITE, DISPLAY and TRANSFER statements of a Command
+// Test helper: FILE, SET, WRITE, DISPLAY and TRANSFER statements of a Command
 // file parsed in order on the extended small model with further
 // coefficients and a variable, each entered as its handler enters it; the
 // token stream of the last write or display read back item by item.
@@ -11,6 +11,7 @@
 
 #include "command/statement_accessors.h"
 #include "extra/file_statements.h"
+#include "extra/set_statement.h"
 #include "extra/transfer_statements.h"
 #include "extra/write_statements.h"
 #include "program/records/auxiliary_head.h"
@@ -108,6 +109,11 @@ protected:
         } else if (keyword == "xtransfer") {
             transfer = 0;
             extra::zmstr(endOfText, t, transfer, context_, err);
+        } else if (keyword == "xset") {
+            int set = 0;
+            extra::SetActionValues values;
+            extra::ImpliedSubsetValues implied;
+            extra::zmsst(endOfText, t, set, values, implied, context_, err);
         } else {
             FAIL() << "not a statement of these tests: " << text;
         }

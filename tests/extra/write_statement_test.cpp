@@ -11,6 +11,8 @@
 #include "extra/action_writers.h"
 #include "extra/parser_state.h"
 #include "services/run_control.h"
+#include "tables/stores/model_tables.h"
+#include "tables/stores/store_array.h"
 #include "tests/extra/write_statement_fixture.h"
 #include "tests/pulsar/read_write_records.h"
 
@@ -305,15 +307,9 @@ TEST_F(WriteStatementFilesTest, GroupsOfParsedStatements) {
     subset.list = {1};
     Action integer = write(written::I3, "I3", {1, 1, 1}, "I3");
     integer.cstp = 'i';
-    Action variable = write(-written::x, "x", {added::COM}, "");
-    variable.igtype = "ds";
+    Action variable = read_write_testing::asExtraDisplay(write(-written::x, "x", {added::COM}, ""));
     variable.actp = 'c';
     variable.ieint = {2};
-    variable.flno = variable.nwflno = 0;
-    variable.flkind = ' ';
-    variable.rdtxor = "???";
-    variable.txsep = ' ';
-    variable.lnlen = 1;
     variable.ifhdr = 's';
     variable.postsim = 'y';
     variable.comtxt = "shown";
@@ -338,6 +334,106 @@ TEST_F(WriteStatementFilesTest, GroupsOfParsedStatements) {
         for (const auxwrite::Record& r : read_write_testing::recordsOf(c.group)) want.push_back(r);
         EXPECT_EQ(exsRecords(unit), bytesOf(want));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Displays of variables whose numbers take one record more negated than
+// plain (100 to 999): the "ar" token of minus the number gives way to the
+// "vv" token of the number with the argument tokens moved up, and the
+// "3t" group is written from the stream. The model has 1,001 variables
+// over COM: x and v2 to v1001, vK being variable K.
+TEST_F(WriteStatementTest, DisplaysOfVariablesOfEveryNumberWidth) {
+    constexpr int kVariables = 1001;
+    std::string more = extra_testing::kWriteAdditions;
+    for (int k = 2; k <= kVariables; ++k) more += "variable VCNM=v" + std::to_string(k) + " VSTN=1\n";
+    const std::vector<int> numbers{99, 100, 999, 1000, 1001};
+    std::string text;
+    for (int k : numbers) text += R"(xdisplay (postsim) v)" + std::to_string(k) + R"(("c2") ;)" + "\n";
+    load(text, more);
+    ASSERT_FALSE(HasFatalFailure());
+    tables::ModelTables& m = tables::rvinc1;
+    ASSERT_EQ(m.NUMVC, kVariables);
+    // The variable tables, which the tables phase gives one entry in a
+    // model without simulation, made room for every variable.
+    ASSERT_EQ(tables::releaseGroup({{m.vcnind}, {m.vcstnp}, {m.ncp}, {m.vcwkst}, {m.colbf}, {m.ncsmvc}, {m.vcdim},
+                                    {m.vcnam}, {m.vcpgch}, {m.vcstat}, {m.smnd}, {m.vctp}, {m.vclb}, {m.vclev},
+                                    {m.vclevc}, {m.vcstn}}),
+              0);
+    tables::allvc(kVariables, err);
+    tables::allvcs(kVariables, err);
+    ASSERT_EQ(err.trimmed(), "");
+    m.vcnam(written::x).assign("x");
+    for (int k = 1; k <= kVariables; ++k) {
+        if (k > 1) m.vcnam(k).assign("v" + std::to_string(k));
+        m.vcnind(k) = 1;
+        m.vcstnp(k) = k;
+        m.vcstn(k) = added::COM;
+    }
+    extra::nssbfi = tables::rvinc5.NUMSS;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int k = numbers[i];
+        SCOPED_TRACE(k);
+        parse(static_cast<int>(i) + 1);
+        ASSERT_EQ(err.trimmed(), "") << cap.out();
+        ASSERT_TRUE(extra::zmsdl.STMTOK) << cap.out();
+        EXPECT_EQ(tokenItems(),
+                  (std::vector<std::string>{"op:BDISP", "vv:" + std::to_string(k), "el:2", "st:1", "op:EDISP"}));
+        EXPECT_EQ(results.lastToken, tokens.last);
+
+        extra::ReadWriteResults p;
+        p.firstToken = results.firstToken;
+        p.text = results.information.view();
+        p.postsim = 'y';
+        p.formLetter = results.formLetter;
+        const int unit = newExsFile();
+        extra::zmcd3t(7, unit, "ds", p, tables::rvinc1, tables::rvinc5, tokens, {}, err);
+        ASSERT_EQ(err.trimmed(), "") << cap.out();
+        read_write_testing::Action a = read_write_testing::asExtraDisplay({});
+        a.igno = 7;
+        a.actp = 'c';
+        a.obno = -k;
+        a.obname = "v" + std::to_string(k);
+        a.argset = {added::COM};
+        a.ieint = {2};
+        a.readno = 0;
+        a.every = ' ';
+        a.postsim = 'y';
+        a.ifhdr = 's';
+        auxwrite::RecordList want{auxwrite::tag("3t")};
+        for (const auxwrite::Record& r : read_write_testing::recordsOf(a)) want.push_back(r);
+        EXPECT_EQ(exsRecords(unit), bytesOf(want));
+    }
+}
+
+// Run-time sets named when "S@" and the element's name is a set's name
+// already: the first numbered name that is free, S@xxxx1, then S@xxxx2.
+TEST_F(WriteStatementTest, RunTimeSetsAfterACollision) {
+    loadWrites("xset S@LAB (x) ;\n"
+               R"(xwrite V12("LAB") to terminal ;)"
+               "\nxset S@CAP (y) ;\n"
+               R"(xwrite V12("CAP") to terminal ;)"
+               "\n"
+               R"(xwrite V12("LAB") to terminal ;)"
+               "\n");
+    ASSERT_FALSE(HasFatalFailure());
+    tables::rvinc1.csas(added::V12).assign("a");
+    const tables::RunTables& r = tables::rvinc5;
+    const std::vector<std::string> named{"S@LAB", "S@xxxx1", "S@CAP", "S@xxxx2", "S@xxxx2"};
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        parse(n);
+        ASSERT_EQ(err.trimmed(), "") << cap.out();
+        ASSERT_TRUE(extra::zmsdl.STMTOK) << cap.out();
+        EXPECT_EQ(r.stnm(r.NUMST).trimmed(), named[static_cast<std::size_t>(n - 1)]);
+    }
+    // The third write finds S@xxxx1 for LAB again.
+    const int lab = r.NUMST - 2;
+    EXPECT_EQ(tokenItems(), (std::vector<std::string>{"op:BWRIT", "op:rv", "op:in", "rv:" + std::to_string(added::V12),
+                                                      "el:1", "st:" + std::to_string(lab), "ln:-1", "op:EWRIT"}));
+    EXPECT_EQ(r.stlb(lab).trimmed(), "Set S@xxxx1     for element LAB");
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ TEST_F(CharArraysTest, RecordsOfTheListAndReadingBack) {
         {60, 1024, 1024, {29, 29, 2}},
         {60, 1024, 10, {29, 29, 2}},
         {2500, 12, 12, {2499, 1}},
+        // Exactly the strings of one record, or of two: no empty record.
+        {29, 1024, 1024, {29}},
+        {58, 1024, 1024, {29, 29}},
+        {2499, 12, 12, {2499}},
         {5, 20, 12, {5}},
         {0, 12, 12, {0}},
     };

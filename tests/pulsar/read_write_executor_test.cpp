@@ -354,6 +354,31 @@ TEST_F(ReadWriteExecutor, CheckOnReadWarning) {
     EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
 }
 
+// Check-on-read is on only on the first pass of the first solution, in
+// its first subinterval: the same mislabelled read on the preliminary pass
+// and on pass 1 of a later subinterval is carried out without a check.
+TEST_F(ReadWriteExecutor, CheckOnReadOnlyOnTheFirstPass) {
+    prepare("cor-fatal");
+    struct Case {
+        int pass;
+        int subinterval;
+        bool checked;
+    };
+    for (const Case& c : {Case{0, 1, false}, Case{1, 2, false}, Case{1, 1, true}}) {
+        SCOPED_TRACE("pass " + std::to_string(c.pass) + ", subinterval " + std::to_string(c.subinterval));
+        setValues(3, {0, 0, 0, 0});
+        recordFile({readOf('y', 'n')});
+        statements::ReadWriteContext context = this->context(c.pass);
+        context.subinterval = c.subinterval;
+        context.subintervals = 2;
+        cap.clear();
+        const std::string e = execute(context);
+        EXPECT_EQ(services::isError(e), c.checked) << e << "\n" << cap.out();
+        EXPECT_EQ(cap.out().find("mismatch") != std::string::npos, c.checked) << cap.out();
+        EXPECT_EQ(values(3), (std::vector<float>{301, 302, 303, 304}));
+    }
+}
+
 TEST_F(ReadWriteExecutor, TextReads) {
     prepare("text-read");
     ASSERT_EQ(groups(false), "");

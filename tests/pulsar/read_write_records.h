@@ -137,6 +137,18 @@ inline Action writeOf(int flno, char cstp = 'r', bool updmod = false) {
     if (cstp == 'S') a.obno = -99;
     return a;
 }
+// A as the writer of an extra statement's records gives a display: no
+// file, header or long name, the text order and separator unset.
+inline Action asExtraDisplay(Action a) {
+    a.igtype = "ds";
+    a.flno = a.nwflno = 0;
+    a.flkind = ' ';
+    a.header = a.headr2 = "";
+    a.rdtxor = "???";
+    a.txsep = ' ';
+    a.lnlen = 1;
+    return a;
+}
 inline Action displayOf() {
     Action a;
     a.igtype = "ds";

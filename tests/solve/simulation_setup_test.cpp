@@ -275,7 +275,7 @@ TEST_F(SimulationSetup, TheTopIsWrittenOnceARun) {
 TEST_F(SimulationSetup, AnEmptyChoiceAtTheTerminalIsAskedAgainOrEndsABatchRun) {
     solutionFile("ha");
     ASSERT_EQ(run("all", "n\na\nd\n**end\n"), "") << cap.out();
-    EXPECT_TRUE(hasLine(" At least one component must be cumulatively-retained endogenous."));
+    EXPECT_TRUE(hasLine("  At least one component must be cumulatively-retained endogenous."));
     EXPECT_TRUE(hasLine("  Please respond again.")) << cap.out();
     closeSolution();
     EXPECT_EQ(integersOf("run.sl4", "CMND"), (std::vector<std::int32_t>{0, 2, 2}));
@@ -284,7 +284,7 @@ TEST_F(SimulationSetup, AnEmptyChoiceAtTheTerminalIsAskedAgainOrEndsABatchRun) {
     services::qvsrec(false);
     solutionFile("ha", "d.sl4");
     EXPECT_EQ(run("all", "n\n"), "E-Unexpected input in non-recovery mode");
-    EXPECT_TRUE(hasLine(" At least one component must be cumulatively-retained endogenous."));
+    EXPECT_TRUE(hasLine("  At least one component must be cumulatively-retained endogenous."));
     EXPECT_FALSE(hasLine("  Please respond again."));
     EXPECT_FALSE(advised());
 }
@@ -301,8 +301,12 @@ TEST_F(SimulationSetup, TheCommandFileChoosesOrEveryEndogenousComponentIsChosen)
     commandFile("verbal description = from the file ;\ncumulatively-retained endogenous q 3 ;\n");
     solutionFile("ha");
     ASSERT_EQ(run("all"), "") << cap.out();
-    EXPECT_TRUE(hasLine(" CUMULATIVELY-RETAINED ENDOGENOUS"));
-    EXPECT_TRUE(hasLine(" --------------------------------"));
+    // The heading's lines as the template breaks them, each after the
+    // terminal's blank.
+    EXPECT_TRUE(testing_support::containsRun(testing_support::lines(cap.out()),
+                                             {"  CUMULATIVELY-RETAINED ENDOGENOUS",
+                                              "  --------------------------------"}))
+        << cap.out();
     closeSolution();
     EXPECT_EQ(integersOf("run.sl4", "CMND"), (std::vector<std::int32_t>{0, 0, 1}));
     EXPECT_EQ(integersOf("run.sl4", "CMNL"), (std::vector<std::int32_t>{3}));
@@ -323,8 +327,10 @@ TEST_F(SimulationSetup, ThreeSolutionsChooseXacRetainedComponents) {
     // components chosen (q's 2 endogenous ones and b whole), not the list.
     solutionFile("ha");
     ASSERT_EQ(run("all", "a\nd\n**end\n"), "") << cap.out();
-    EXPECT_TRUE(hasLine("  Total number (of components) chosen to"));
-    EXPECT_TRUE(hasLine("   be XAC-retained is 4.")) << cap.out();
+    EXPECT_TRUE(testing_support::containsRun(
+        testing_support::lines(cap.out()),
+        {"   Total number (of components) chosen to", "    be XAC-retained is 4."}))
+        << cap.out();
     closeSolution();
     EXPECT_EQ(harHeaders("run.cdk"), (std::vector<std::string>{"CMND", "CMNL", "SLXR", "SLXL"}));
     EXPECT_EQ(integersOf("run.cdk", "SLXR"), (std::vector<std::int32_t>{0, 2, 2}));

@@ -19,19 +19,23 @@ using Lines = std::vector<std::string>;
 
 class IntegerArrays : public text_testing::ArrayTextTest {
 protected:
-    // Calls rwi2tx on the whole of ARRAY (declared SIZES).
-    void callInt(const std::string& action, int unit, const Shape& s, std::vector<int>& array) {
-        const std::array<int, 2> decl{s.sizes[0], s.sizes.size() > 1 ? s.sizes[1] : 1};
+    // Calls rwi2tx on ARRAY of SIZES: the whole of it, or its first SIZES
+    // when it is declared larger (DECLARED not zero).
+    void callInt(const std::string& action, int unit, const Shape& s, std::vector<int>& array,
+                 std::array<int, 2> declared = {0, 0}) {
+        const std::array<int, 2> sizes{s.sizes[0], s.sizes.size() > 1 ? s.sizes[1] : 1};
+        const std::array<int, 2> decl = declared[0] > 0 ? declared : sizes;
         const std::array<int, 2> start{1, 1}, fixed{0, 0};
         FixedString order(3, s.order);
         textdata::rwi2tx(action, unit, order, static_cast<int>(s.sizes.size()), array, s.separator, 0, decl, start,
-                         decl, s.noLabels, s.names, labels(s), fixed, false, accepted, false, " ", " ", err);
+                         sizes, s.noLabels, s.names, labels(s), fixed, false, accepted, false, " ", " ", err);
         foundOrder = std::string(order.view());
     }
-    std::string writeInts(const std::string& file, const Shape& s, std::vector<int> array) {
+    std::string writeInts(const std::string& file, const Shape& s, std::vector<int> array,
+                          std::array<int, 2> declared = {0, 0}) {
         err.clear();
         const int unit = openText(file);
-        callInt("w", unit, s, array);
+        callInt("w", unit, s, array, declared);
         closeFile(unit);
         return testing_support::ScratchDir::readFile(file);
     }
@@ -153,6 +157,33 @@ TEST_F(IntegerArrays, SpreadsheetRows) {
     callInt("w", 0, s, values);
     EXPECT_EQ(err.trimmed(), "E-Spreadsheet to terminal not allowed");
     EXPECT_TRUE(advised());
+}
+
+// A single column in spreadsheet order is one row; so is a single row of
+// a larger declared array, its values one declared first dimension apart.
+TEST_F(IntegerArrays, SpreadsheetSingleColumnOrRow) {
+    const auto sheetLine = [](const std::vector<int>& v) {
+        std::string line = " ";
+        for (int x : v) line += std::string(10 - std::to_string(x).size(), ' ') + std::to_string(x) + ",";
+        return line;
+    };
+    Shape s;
+    s.order = "sso";
+    s.recordLength = 80;
+    s.sizes = {4, 1};
+    const Lines amount{" ! Showing this as an array of size 4", " 4, integer spreadsheet;"};
+    Lines l = nonBlankLines(writeInts("column.txt", s, {1, 2, 3, 4}));
+    ASSERT_EQ(err.trimmed(), "");
+    Lines expected = amount;
+    expected.push_back(sheetLine({1, 2, 3, 4}));
+    EXPECT_EQ(l, expected);
+
+    s.sizes = {1, 4};
+    l = nonBlankLines(writeInts("row.txt", s, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {3, 4}));
+    ASSERT_EQ(err.trimmed(), "");
+    expected = amount;
+    expected.push_back(sheetLine({1, 4, 7, 10}));
+    EXPECT_EQ(l, expected);
 }
 
 TEST_F(IntegerArrays, RoundTripsAndReads) {
