@@ -92,8 +92,8 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
             int at = 0;
             for (std::int32_t e = 1; e <= reqSizes[k] && at == 0; ++e) {
                 bool eq = false;
-                services::icceq2(element, t.sets.elementNames.element(zeroBased(t.sets.elad[zeroBased(req)] + e - 1)),
-                                 eq, errtxt);
+                const std::int64_t place = std::int64_t{t.sets.firstElements[zeroBased(req)]} + e - 1;
+                services::icceq2(element, t.sets.elementNames.element(zeroBased(place)), eq, errtxt);
                 if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
                 if (eq) at = e;
             }
