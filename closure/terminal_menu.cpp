@@ -34,15 +34,6 @@ constexpr int kComponentLineWidth = 200;
 constexpr int kTypedNameWidth = 80;
 constexpr int kChooserListWidth = 80;
 
-// A failed check with LABEL (its text already in ERRTXT) of routine TRACE:
-// the internal-error advice, then the trace with the message.
-bool menuCheckFailed(CharField errtxt, std::string_view trace) {
-    if (!services::isError(errtxt)) return false;
-    services::qvpger(0);
-    services::peretm(trace, errtxt);
-    return true;
-}
-
 // Adds variable V to the order list, its capacity permitting.
 bool recordChosenVariable(const TerminalChooser& s, int v, std::string_view trace, CharField errtxt) {
     if (static_cast<std::size_t>(*s.dvlen) >= s.dvord.size()) {
@@ -142,7 +133,7 @@ void askMenuLetter(std::string_view choices, const TerminalChooser& s, char& let
     std::string answers(choices);
     if (lists) answers.push_back(' ');
     services::tstlei(static_cast<int>(answers.size()), kMostMenuAnswers, "E 1 133", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     std::string answer(1, ' ');
     services::ansck(CharField(answer), answers, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
@@ -154,7 +145,7 @@ void askMenuLetter(std::string_view choices, const TerminalChooser& s, char& let
 bool availableCountFails(int count, int ncomp, std::string_view trace, CharField errtxt) {
     services::tstlei(0, count, "E 1 110", errtxt);
     if (!services::isError(errtxt)) services::tstlei(count, ncomp, "E 1 120", errtxt);
-    return menuCheckFailed(errtxt, trace);
+    return services::failedWithAdvice(errtxt, trace);
 }
 
 }  // namespace
@@ -258,7 +249,7 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
                       static_cast<int>(s.avstat.size()), 1, s.avstat, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
                 services::tstleiWide(ntot, static_cast<std::int64_t>(s.stat.size()), "E 1 110", errtxt);
-                if (menuCheckFailed(errtxt, kTrace)) return;
+                if (services::failedWithAdvice(errtxt, kTrace)) return;
                 std::fill_n(s.stat.data(), ntot, 'n');
                 std::fill_n(chosen.cnt.begin(), nv, 0);
                 services::incpar(nv, s.mmlist, s.listName, errtxt);
@@ -323,7 +314,7 @@ void chfew(const TerminalChooser& s, std::span<const std::int32_t> off, std::spa
     constexpr std::string_view kTrace = "CHFEW";
     done = 0;
     services::tstlei(static_cast<int>(s.names.length), kTypedNameWidth, "E 1 110", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     if (s.record) *s.dvlen = 0;
     if (numcho < 0) {
         services::failHere(errtxt, "E-Unexpected NUMCHO", kTrace, true);
@@ -464,7 +455,7 @@ void chsome(const TerminalChooser& s, std::span<const std::int32_t> off, std::sp
                 applied = result.done != 0;
                 if (applied) {
                     services::tsteqi(result.ivar, v, "E 1 200", errtxt);
-                    if (menuCheckFailed(errtxt, kTrace)) return;
+                    if (services::failedWithAdvice(errtxt, kTrace)) return;
                 }
             }
             if (applied) break;
@@ -489,7 +480,7 @@ void whichc(int unit, int nv, services::CharArrayView names, std::span<const std
             int llinew, CharField errtxt) {
     constexpr std::string_view kTrace = "WHICHC";
     services::tstlei(0, unit, "E 1 110", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     const int total = std::accumulate(avcnt.begin(), avcnt.begin() + nv, 0);
     services::qvtog('u', unit, R"(\n  TOTAL NUMBER OF %t VARIABLES IS %i.)", R"(\n    THEY ARE AS FOLLOWS:\n)", R"(\x)",
                     services::trimRight(avadj), " ", " ", total, 0, 0.0F, 0.0F, errtxt);
