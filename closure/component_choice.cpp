@@ -45,21 +45,11 @@ void showChoiceExcerpt(const ChoiceRequest& r, CharField errtxt) {
                    errtxt);
 }
 
-// The end of a refused request: in recovery mode DONE stays 0 and nothing
-// was written; otherwise the run cannot go on.
-void endRefusedChoice(CharField errtxt) {
-    bool recovery = false;
-    services::qvrec(recovery, errtxt);
-    if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-    if (recovery) return;
-    services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kChooserTrace, false);
-}
-
 // The line about no change to VARIABLE, then the refused ending.
 void refuseChoice(std::string_view variable, CharField errtxt) {
     services::qvto1(" (No change made to components of '%t'.)", variable, 0, errtxt);
     if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-    endRefusedChoice(errtxt);
+    services::endRefusedInput(kChooserTrace, errtxt);
 }
 
 }  // namespace
@@ -96,7 +86,7 @@ void cai1v2(const ChoiceRequest& r, ChoiceResult& result, CharField errtxt) {
     if (!found) {
         services::qvto1(" '%t' is not one of the variables.", services::trimRight(r.vname), 0, errtxt);
         if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-        endRefusedChoice(errtxt);
+        services::endRefusedInput(kChooserTrace, errtxt);
         return;
     }
     result.ivar = ivar;

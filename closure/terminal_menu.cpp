@@ -299,13 +299,8 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
 
         services::qvto(R"(\n Please make your choice again.)", errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
-        bool recovery = false;
-        services::qvrec(recovery, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return;
-        if (!recovery) {
-            services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kTrace, false);
-            return;
-        }
+        services::endRefusedInput(kTrace, errtxt);
+        if (services::isError(errtxt)) return;
     }
 }
 
