@@ -139,26 +139,6 @@ ArgumentSetChoice setChoiceOf(const TerminalChooser& s, std::span<const std::int
     return sets;
 }
 
-// Adds variable V to the order list unless it is there already.
-bool recordDialogueVariable(const TerminalChooser& s, int v, CharField errtxt) {
-    constexpr std::string_view kTrace = "CHASL";
-    const int len = *s.dvlen;
-    bool there = false;
-    int at = 0;
-    if (len > 0) {
-        services::iarfd(v, len, s.dvord, 1, len, there, at, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return false;
-    }
-    if (there) return true;
-    if (static_cast<std::size_t>(len) >= s.dvord.size()) {
-        services::failHere(errtxt, "E-DVORD is too small", kTrace, true);
-        return false;
-    }
-    s.dvord[static_cast<std::size_t>(len)] = v;
-    *s.dvlen = len + 1;
-    return true;
-}
-
 }  // namespace
 
 void chssl(const TerminalChooser& s, ChosenComponents& chosen, int& quit, CharField errtxt) {
@@ -338,7 +318,7 @@ void chasl(std::string_view line, int pos, char command, const TerminalChooser& 
         if (services::failedWithTrace(errtxt, kTrace)) return true;
         return refused();
     };
-    auto record = [&](int v) { return !s.record || recordDialogueVariable(s, v, errtxt); };
+    auto record = [&](int v) { return !s.record || appendToOrderList(s.dvord, *s.dvlen, v, true, kTrace, errtxt); };
 
     int at = pos;
     bool any = false;

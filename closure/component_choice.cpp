@@ -267,6 +267,24 @@ void chai1v(const ChoiceRequest& request, ChoiceResult& result, CharField errtxt
     services::failedWithTrace(errtxt, "CHAI1V");
 }
 
+bool appendToOrderList(std::span<std::int32_t> dvord, int& dvlen, int v, bool once, std::string_view trace,
+                       CharField errtxt) {
+    if (once && dvlen > 0) {
+        bool there = false;
+        int at = 0;
+        services::iarfd(v, dvlen, dvord, 1, dvlen, there, at, errtxt);
+        if (services::failedWithTrace(errtxt, trace)) return false;
+        if (there) return true;
+    }
+    if (static_cast<std::size_t>(dvlen) >= dvord.size()) {
+        services::failHere(errtxt, "E-DVORD is too small", trace, true);
+        return false;
+    }
+    dvord[static_cast<std::size_t>(dvlen)] = v;
+    ++dvlen;
+    return true;
+}
+
 void chsvs(const ChoiceRequest& base, const ArgumentSetChoice& s, int& nchosen, CharField errtxt) {
     constexpr std::string_view kTrace = "CHSVS";
     nchosen = 0;
@@ -294,23 +312,7 @@ void chsvs(const ChoiceRequest& base, const ArgumentSetChoice& s, int& nchosen, 
             services::failHere(errtxt, "E-var by set arg choice not done correctly", kTrace, false);
             return;
         }
-        if (s.record) {
-            bool there = false;
-            int at = 0;
-            const int len = *s.dvlen;
-            if (len > 0) {
-                services::iarfd(v, len, s.dvord, 1, len, there, at, errtxt);
-                if (services::failedWithTrace(errtxt, kTrace)) return;
-            }
-            if (!there) {
-                if (static_cast<std::size_t>(len) >= s.dvord.size()) {
-                    services::failHere(errtxt, "E-DVORD is too small", kTrace, true);
-                    return;
-                }
-                s.dvord[static_cast<std::size_t>(len)] = v;
-                *s.dvlen = len + 1;
-            }
-        }
+        if (s.record && !appendToOrderList(s.dvord, *s.dvlen, v, true, kTrace, errtxt)) return;
     }
     if (nchosen > 0) return;
     if (s.nargs > 0) {

@@ -34,17 +34,6 @@ constexpr int kComponentLineWidth = 200;
 constexpr int kTypedNameWidth = 80;
 constexpr int kChooserListWidth = 80;
 
-// Adds variable V to the order list, its capacity permitting.
-bool recordChosenVariable(const TerminalChooser& s, int v, std::string_view trace, CharField errtxt) {
-    if (static_cast<std::size_t>(*s.dvlen) >= s.dvord.size()) {
-        services::failHere(errtxt, "E-DVORD is too small", trace, true);
-        return false;
-    }
-    s.dvord[static_cast<std::size_t>(*s.dvlen)] = v;
-    ++*s.dvlen;
-    return true;
-}
-
 // The full-prompt lines of one menu letter.
 void writeMenuLine(char letter, const TerminalChooser& s, CharField errtxt) {
     const std::string_view avadj = services::trimRight(s.avadj);
@@ -291,7 +280,9 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
             if (services::failedWithTrace(errtxt, kTrace)) return;
             if (s.record && (letter == 'a' || letter == 'm' || letter == 's')) {
                 for (int v = 1; v <= nv; ++v) {
-                    if (chosen.cnt[zeroBased(v)] > 0 && !recordChosenVariable(s, v, kTrace, errtxt)) return;
+                    if (chosen.cnt[zeroBased(v)] > 0 &&
+                        !appendToOrderList(s.dvord, *s.dvlen, v, false, kTrace, errtxt))
+                        return;
                 }
             }
             return;
@@ -356,7 +347,7 @@ void chfew(const TerminalChooser& s, std::span<const std::int32_t> off, std::spa
                 services::qvto2(R"(\n   This is a repetition since vector '%t' has\n)",
                                 "    already been chosen to be %t.", own, desc, 0, 0, errtxt);
                 refused = true;
-            } else if (s.record && !recordChosenVariable(s, result.ivar, kTrace, errtxt)) {
+            } else if (s.record && !appendToOrderList(s.dvord, *s.dvlen, result.ivar, false, kTrace, errtxt)) {
                 return;
             }
             if (services::failedWithTrace(errtxt, kTrace)) return;
