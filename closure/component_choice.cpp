@@ -19,6 +19,13 @@ namespace closure {
 using services::CharField;
 using services::zeroBased;
 
+void showItemExcerpt(int nstat, int k, CharField errtxt) {
+    const command::StatementStore& q = command::qvcm;
+    const std::int32_t start = q.cmst.values()[zeroBased(nstat)];
+    const int at = (start < 0 ? -start : start) + k - 1;
+    command::cmsep("sm", q.MMCM, nstat, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(), errtxt);
+}
+
 namespace {
 
 constexpr std::string_view kChooserTrace = "CAI1V2";
@@ -37,12 +44,8 @@ void showChoiceExcerpt(const ChoiceRequest& r, CharField errtxt) {
     bool fromFile = false;
     services::qvcmdf(fromFile, errtxt);
     if (services::isError(errtxt) || !fromFile) return;
-    const command::StatementStore& q = command::qvcm;
-    if (r.statement < 1 || r.statement > q.ncm) return;
-    const std::int32_t start = q.cmst.values()[zeroBased(r.statement)];
-    const int at = (start < 0 ? -start : start) + r.position;
-    command::cmsep("sm", q.MMCM, r.statement, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(),
-                   errtxt);
+    if (r.statement < 1 || r.statement > command::qvcm.ncm) return;
+    showItemExcerpt(r.statement, r.position + 1, errtxt);
 }
 
 // The line about no change to VARIABLE, then the refused ending.

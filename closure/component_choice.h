@@ -90,6 +90,10 @@ struct ArgumentSetChoice {
     int* dvlen = nullptr;
 };
 
+// Shows Command-file statement NSTAT with the marker under its K-th
+// character (1 its first).
+void showItemExcerpt(int nstat, int k, services::CharField errtxt);
+
 // Appends variable V to the order list DVORD (DVLEN entries, capacity its
 // size), or, when ONCE, leaves the list as it is if V is there already. A
 // full list is the internal error "E-DVORD is too small" of routine TRACE.
