@@ -170,4 +170,14 @@ void rptrd(int unit, std::string_view header, bool styleKnown, std::string_view 
     checkList(nvar, ncomp, counts, length, listdim, list, errtxt);
 }
 
+ComponentList::ComponentList(std::int32_t nvar, std::int32_t listSize)
+    : counts(static_cast<std::size_t>(std::max(nvar, 0))), list(static_cast<std::size_t>(std::max(listSize, 1))) {}
+
+std::int64_t ComponentList::entriesPassedOver(std::span<const std::int32_t> ncomp) const {
+    std::int64_t sum = 0;
+    for (std::size_t v = 0; v < counts.size(); ++v)
+        if (counts[v] < ncomp[v]) sum += counts[v];
+    return sum;
+}
+
 }  // namespace closure
