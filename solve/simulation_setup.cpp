@@ -436,7 +436,7 @@ void zgssim(std::string_view action, bool shockValues, char sup, int, bool autoa
     services::qvrec(recovery, errtxt);
     if (!failedWithTrace(errtxt, kSetupTrace)) services::qvcmdf(fromCommandFile, errtxt);
     if (failedWithTrace(errtxt, kSetupTrace)) return;
-    if (tables::rvinc1.LowMemoryOption != 0) {
+    if (tables::rvinc1.SCSHM != 0) {
         closure::failInternal("E-Expect SCSHM false", kSetupTrace, errtxt);
         return;
     }
