@@ -27,9 +27,10 @@ namespace {
 
 // The command letters, in the order they are looked up.
 constexpr std::string_view kDialogueCommands = "aswfqmc?";
-// The capacity of the argument vectors, and the most arguments a variable
-// named with arguments may have.
+// The capacity of the argument vectors (at least 16): room for every
+// argument clas may read into them.
 constexpr int kDialogueArgumentCapacity = 16;
+static_assert(kDialogueArgumentCapacity >= kMostArguments, "the argument vectors hold the most arguments clas reads");
 // The longest variable name before an argument list.
 constexpr std::size_t kDialogueNameLength = 80;
 
@@ -266,10 +267,6 @@ void chasl(std::string_view line, int pos, char command, const TerminalChooser& 
     constexpr std::string_view kTrace = "CHASL";
     std::vector<std::int32_t> argset(kDialogueArgumentCapacity, 0);
     std::string elems(kDialogueArgumentCapacity * kArgumentElementLength, ' ');
-    if (static_cast<int>(argset.size()) < kDialogueArgumentCapacity) {
-        services::failHere(errtxt, "E-XMMARG too small", kTrace, true);
-        return;
-    }
     bool recovery = false;
     services::qvrec(recovery, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
