@@ -24,15 +24,6 @@ constexpr std::string_view kReferenceTrace = "CLCMPA";
 constexpr int kReferenceChainLength = 200;
 constexpr std::string_view kReferenceChainName = "DSMAP declared in subroutine CLCMPA";
 
-// A refused reference: nothing listed; in batch mode the run cannot go on.
-void endRefusedReference(CharField errtxt) {
-    bool recovery = false;
-    services::qvrec(recovery, errtxt);
-    if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
-    if (recovery) return;
-    services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kReferenceTrace, false);
-}
-
 }  // namespace
 
 void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argset, std::string_view elemNames,
@@ -57,7 +48,7 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
     if (!found) {
         services::qvto1(R"(\n Unknown variable '%t'.)", shownName, 0, errtxt);
         if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
-        endRefusedReference(errtxt);
+        services::endRefusedInput(kReferenceTrace, errtxt);
         return;
     }
     const std::string_view variable = services::trimRight(t.names.element(zeroBased(ivar)));
@@ -66,7 +57,7 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
         services::qvto2(R"(\n Expected %i arguments for variable '%t',)", " but found %i.", variable, " ", na, narg,
                         errtxt);
         if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
-        endRefusedReference(errtxt);
+        services::endRefusedInput(kReferenceTrace, errtxt);
         return;
     }
     std::int64_t first = 0;
@@ -92,8 +83,8 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
             int at = 0;
             for (std::int32_t e = 1; e <= reqSizes[k] && at == 0; ++e) {
                 bool eq = false;
-                services::icceq2(element, t.sets.elementNames.element(zeroBased(t.sets.elad[zeroBased(req)] + e - 1)),
-                                 eq, errtxt);
+                const std::int64_t place = std::int64_t{t.sets.firstElements[zeroBased(req)]} + e - 1;
+                services::icceq2(element, t.sets.elementNames.element(zeroBased(place)), eq, errtxt);
                 if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
                 if (eq) at = e;
             }
@@ -103,7 +94,7 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
                 if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
                 services::qvto1(R"(\n  This is not an element of the required set '%t'.)", reqName, 0, errtxt);
                 if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
-                endRefusedReference(errtxt);
+                services::endRefusedInput(kReferenceTrace, errtxt);
                 return;
             }
             fixpos[k] = at;
@@ -121,7 +112,7 @@ void clcmpa(std::string_view name, int narg, std::span<const std::int32_t> argse
             if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
             services::qvto1(R"(\n  This is not a subset of the required set '%t'.)", reqName, 0, errtxt);
             if (services::failedWithTrace(errtxt, kReferenceTrace)) return;
-            endRefusedReference(errtxt);
+            services::endRefusedInput(kReferenceTrace, errtxt);
             return;
         }
         chainEnd += depth;

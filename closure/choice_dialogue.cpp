@@ -27,9 +27,10 @@ namespace {
 
 // The command letters, in the order they are looked up.
 constexpr std::string_view kDialogueCommands = "aswfqmc?";
-// The capacity of the argument vectors, and the most arguments a variable
-// named with arguments may have.
+// The capacity of the argument vectors (at least 16): room for every
+// argument clas may read into them.
 constexpr int kDialogueArgumentCapacity = 16;
+static_assert(kDialogueArgumentCapacity >= kMostArguments, "the argument vectors hold the most arguments clas reads");
 // The longest variable name before an argument list.
 constexpr std::size_t kDialogueNameLength = 80;
 
@@ -137,26 +138,6 @@ ArgumentSetChoice setChoiceOf(const TerminalChooser& s, std::span<const std::int
     sets.dvord = s.dvord;
     sets.dvlen = s.dvlen;
     return sets;
-}
-
-// Adds variable V to the order list unless it is there already.
-bool recordDialogueVariable(const TerminalChooser& s, int v, CharField errtxt) {
-    constexpr std::string_view kTrace = "CHASL";
-    const int len = *s.dvlen;
-    bool there = false;
-    int at = 0;
-    if (len > 0) {
-        services::iarfd(v, len, s.dvord, 1, len, there, at, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return false;
-    }
-    if (there) return true;
-    if (static_cast<std::size_t>(len) >= s.dvord.size()) {
-        services::failHere(errtxt, "E-DVORD is too small", kTrace, true);
-        return false;
-    }
-    s.dvord[static_cast<std::size_t>(len)] = v;
-    *s.dvlen = len + 1;
-    return true;
 }
 
 }  // namespace
@@ -286,10 +267,6 @@ void chasl(std::string_view line, int pos, char command, const TerminalChooser& 
     constexpr std::string_view kTrace = "CHASL";
     std::vector<std::int32_t> argset(kDialogueArgumentCapacity, 0);
     std::string elems(kDialogueArgumentCapacity * kArgumentElementLength, ' ');
-    if (static_cast<int>(argset.size()) < kDialogueArgumentCapacity) {
-        services::failHere(errtxt, "E-XMMARG too small", kTrace, true);
-        return;
-    }
     bool recovery = false;
     services::qvrec(recovery, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
@@ -338,7 +315,7 @@ void chasl(std::string_view line, int pos, char command, const TerminalChooser& 
         if (services::failedWithTrace(errtxt, kTrace)) return true;
         return refused();
     };
-    auto record = [&](int v) { return !s.record || recordDialogueVariable(s, v, errtxt); };
+    auto record = [&](int v) { return !s.record || appendToOrderList(s.dvord, *s.dvlen, v, true, kTrace, errtxt); };
 
     int at = pos;
     bool any = false;

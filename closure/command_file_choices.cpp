@@ -36,14 +36,6 @@ void readItemWord(CharField word, int nstat, int k, int& kafter, CharField errtx
                     errtxt);
 }
 
-// Shows statement NSTAT with the marker under its position K.
-void showItemExcerpt(int nstat, int k, CharField errtxt) {
-    const command::StatementStore& q = command::qvcm;
-    const std::int32_t start = q.cmst.values()[zeroBased(nstat)];
-    const int at = (start < 0 ? -start : start) + k - 1;
-    command::cmsep("sm", q.MMCM, nstat, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(), errtxt);
-}
-
 }  // namespace
 
 void cmgvcl(int nstat, int pos, int& next, CharField name, char& which, const ItemVariables& vars,

@@ -19,6 +19,13 @@ namespace closure {
 using services::CharField;
 using services::zeroBased;
 
+void showItemExcerpt(int nstat, int k, CharField errtxt) {
+    const command::StatementStore& q = command::qvcm;
+    const std::int32_t start = q.cmst.values()[zeroBased(nstat)];
+    const int at = (start < 0 ? -start : start) + k - 1;
+    command::cmsep("sm", q.MMCM, nstat, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(), errtxt);
+}
+
 namespace {
 
 constexpr std::string_view kChooserTrace = "CAI1V2";
@@ -37,29 +44,15 @@ void showChoiceExcerpt(const ChoiceRequest& r, CharField errtxt) {
     bool fromFile = false;
     services::qvcmdf(fromFile, errtxt);
     if (services::isError(errtxt) || !fromFile) return;
-    const command::StatementStore& q = command::qvcm;
-    if (r.statement < 1 || r.statement > q.ncm) return;
-    const std::int32_t start = q.cmst.values()[zeroBased(r.statement)];
-    const int at = (start < 0 ? -start : start) + r.position;
-    command::cmsep("sm", q.MMCM, r.statement, q.cmst.values(), q.cmen.values(), q.MMCMCH, at, q.cmch.chars(),
-                   errtxt);
-}
-
-// The end of a refused request: in recovery mode DONE stays 0 and nothing
-// was written; otherwise the run cannot go on.
-void endRefusedChoice(CharField errtxt) {
-    bool recovery = false;
-    services::qvrec(recovery, errtxt);
-    if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-    if (recovery) return;
-    services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kChooserTrace, false);
+    if (r.statement < 1 || r.statement > command::qvcm.ncm) return;
+    showItemExcerpt(r.statement, r.position + 1, errtxt);
 }
 
 // The line about no change to VARIABLE, then the refused ending.
 void refuseChoice(std::string_view variable, CharField errtxt) {
     services::qvto1(" (No change made to components of '%t'.)", variable, 0, errtxt);
     if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-    endRefusedChoice(errtxt);
+    services::endRefusedInput(kChooserTrace, errtxt);
 }
 
 }  // namespace
@@ -96,7 +89,7 @@ void cai1v2(const ChoiceRequest& r, ChoiceResult& result, CharField errtxt) {
     if (!found) {
         services::qvto1(" '%t' is not one of the variables.", services::trimRight(r.vname), 0, errtxt);
         if (services::failedWithTrace(errtxt, kChooserTrace)) return;
-        endRefusedChoice(errtxt);
+        services::endRefusedInput(kChooserTrace, errtxt);
         return;
     }
     result.ivar = ivar;
@@ -277,6 +270,24 @@ void chai1v(const ChoiceRequest& request, ChoiceResult& result, CharField errtxt
     services::failedWithTrace(errtxt, "CHAI1V");
 }
 
+bool appendToOrderList(std::span<std::int32_t> dvord, int& dvlen, int v, bool once, std::string_view trace,
+                       CharField errtxt) {
+    if (once && dvlen > 0) {
+        bool there = false;
+        int at = 0;
+        services::iarfd(v, dvlen, dvord, 1, dvlen, there, at, errtxt);
+        if (services::failedWithTrace(errtxt, trace)) return false;
+        if (there) return true;
+    }
+    if (static_cast<std::size_t>(dvlen) >= dvord.size()) {
+        services::failHere(errtxt, "E-DVORD is too small", trace, true);
+        return false;
+    }
+    dvord[static_cast<std::size_t>(dvlen)] = v;
+    ++dvlen;
+    return true;
+}
+
 void chsvs(const ChoiceRequest& base, const ArgumentSetChoice& s, int& nchosen, CharField errtxt) {
     constexpr std::string_view kTrace = "CHSVS";
     nchosen = 0;
@@ -304,23 +315,7 @@ void chsvs(const ChoiceRequest& base, const ArgumentSetChoice& s, int& nchosen, 
             services::failHere(errtxt, "E-var by set arg choice not done correctly", kTrace, false);
             return;
         }
-        if (s.record) {
-            bool there = false;
-            int at = 0;
-            const int len = *s.dvlen;
-            if (len > 0) {
-                services::iarfd(v, len, s.dvord, 1, len, there, at, errtxt);
-                if (services::failedWithTrace(errtxt, kTrace)) return;
-            }
-            if (!there) {
-                if (static_cast<std::size_t>(len) >= s.dvord.size()) {
-                    services::failHere(errtxt, "E-DVORD is too small", kTrace, true);
-                    return;
-                }
-                s.dvord[static_cast<std::size_t>(len)] = v;
-                *s.dvlen = len + 1;
-            }
-        }
+        if (s.record && !appendToOrderList(s.dvord, *s.dvlen, v, true, kTrace, errtxt)) return;
     }
     if (nchosen > 0) return;
     if (s.nargs > 0) {

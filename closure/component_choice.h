@@ -90,6 +90,17 @@ struct ArgumentSetChoice {
     int* dvlen = nullptr;
 };
 
+// Shows Command-file statement NSTAT with the marker under its K-th
+// character (1 its first).
+void showItemExcerpt(int nstat, int k, services::CharField errtxt);
+
+// Appends variable V to the order list DVORD (DVLEN entries, capacity its
+// size), or, when ONCE, leaves the list as it is if V is there already. A
+// full list is the internal error "E-DVORD is too small" of routine TRACE.
+// False after a failure.
+bool appendToOrderList(std::span<std::int32_t> dvord, int& dvlen, int v, bool once, std::string_view trace,
+                       services::CharField errtxt);
+
 // chsvs: chooses all available components of every variable whose argument
 // sets are the required ones (or every macro variable), with the request's
 // texts, arrays, AVCHECK, FINAL and LINE; NCHOSEN of them.

@@ -32,9 +32,6 @@ constexpr std::string_view kListBlockBlanks = "    ";
 // characters and "L".
 std::string listHeaderOf(std::string_view header) { return std::string(header.substr(0, 3)) + "L"; }
 
-// A failed check of rptrd: the advice and the trace with the text.
-bool listCheckFailed(CharField err) { return assertionFailed(kRptrdTrace, err); }
-
 // The counts and numbers of a "4b" list, after its header record.
 bool readBlockedList(int unit, int nvar, std::span<int> counts, int& length, int listdim,
                      std::string_view listdimName, std::span<int> list, CharField err) {
@@ -44,7 +41,7 @@ bool readBlockedList(int unit, int nvar, std::span<int> counts, int& length, int
                         kListBlockBlanks, buffer, err);
     if (services::failedWithTrace(err, kRptrdTrace)) return false;
     services::tsteqi(read, nvar, "E 2 150", err);
-    if (listCheckFailed(err)) return false;
+    if (services::failedWithAdvice(err, kRptrdTrace)) return false;
     buffer.assign("");
     headerarray::r1i1bd(unit, listdim, listdimName, list, 1, length, kListBlockBlanks, buffer, err);
     if (services::failedWithTrace(err, kRptrdTrace)) return false;
@@ -89,12 +86,12 @@ bool warnOutOfOrder(int i, std::int64_t j, int n3, int n4, CharField err) {
 bool checkList(int nvar, std::span<const int> ncomp, std::span<const int> counts, int length, int listdim,
                std::span<const int> list, CharField err) {
     services::tstlei(length, listdim, "E 3 160", err);
-    if (listCheckFailed(err)) return false;
+    if (services::failedWithAdvice(err, kRptrdTrace)) return false;
     for (int i = 1; i <= nvar; ++i) {
         const std::size_t k = zeroBased(i);
         services::tstlei(0, counts[k], "E 2 210", err);
         if (!services::isError(err)) services::tstlei(counts[k], ncomp[k], "E 2 220", err);
-        if (listCheckFailed(err)) return false;
+        if (services::failedWithAdvice(err, kRptrdTrace)) return false;
     }
     std::int64_t used = 0;
     for (int i = 1; i <= nvar; ++i) {
@@ -102,19 +99,19 @@ bool checkList(int nvar, std::span<const int> ncomp, std::span<const int> counts
         const int count = counts[k];
         if (count <= 0 || count >= ncomp[k]) continue;
         services::tstleiWide(used + count, length, "E 4 230", err);
-        if (listCheckFailed(err)) return false;
+        if (services::failedWithAdvice(err, kRptrdTrace)) return false;
         for (int j = 1; j <= count; ++j) {
             const int number = list[static_cast<std::size_t>(used + j - 1)];
             services::tstlei(1, number, "E 2 230", err);
             if (!services::isError(err)) services::tstlei(number, ncomp[k], "E 2 240", err);
-            if (listCheckFailed(err)) return false;
+            if (services::failedWithAdvice(err, kRptrdTrace)) return false;
             const int previous = j > 1 ? list[static_cast<std::size_t>(used + j - 2)] : 0;
             if (j > 1 && number <= previous && !warnOutOfOrder(i, j, previous, number, err)) return false;
         }
         used += count;
     }
     services::tsteqiWide(used, length, "E 4 240", err);
-    return !listCheckFailed(err);
+    return !services::failedWithAdvice(err, kRptrdTrace);
 }
 
 }  // namespace
@@ -125,7 +122,7 @@ void wrptr(int unit, std::string_view header, std::string_view style, std::strin
     services::tstlei(length, listdim, "E 1 110", errtxt);
     if (!services::isError(errtxt)) services::tstlei(1, nvar, "E 1 120", errtxt);
     if (!services::isError(errtxt)) services::tstlei(nvar, nvdim, "E 1 130", errtxt);
-    if (assertionFailed(trace, errtxt)) return;
+    if (services::failedWithAdvice(errtxt, trace)) return;
     SolutionArrays out(unit, style, trace, errtxt);
     if (!out.start()) return;
     if (!out.ha()) {
@@ -146,7 +143,7 @@ void rptrd(int unit, std::string_view header, bool styleKnown, std::string_view 
            std::span<int> list, CharField errtxt) {
     constexpr std::string_view trace = kRptrdTrace;
     services::tstlei(1, nvar, "E 1 110", errtxt);
-    if (listCheckFailed(errtxt)) return;
+    if (services::failedWithAdvice(errtxt, kRptrdTrace)) return;
     if (!services::tstleiAdvised(nvar, static_cast<std::int64_t>(ncomp.size()), "E 1 120", trace, errtxt) ||
         !services::tstleiAdvised(listdim, static_cast<std::int64_t>(list.size()), "E 1 130", trace, errtxt))
         return;
@@ -171,6 +168,16 @@ void rptrd(int unit, std::string_view header, bool styleKnown, std::string_view 
             return;
     }
     checkList(nvar, ncomp, counts, length, listdim, list, errtxt);
+}
+
+ComponentList::ComponentList(std::int32_t nvar, std::int32_t listSize)
+    : counts(static_cast<std::size_t>(std::max(nvar, 0))), list(static_cast<std::size_t>(std::max(listSize, 1))) {}
+
+std::int64_t ComponentList::entriesPassedOver(std::span<const std::int32_t> ncomp) const {
+    std::int64_t sum = 0;
+    for (std::size_t v = 0; v < counts.size(); ++v)
+        if (counts[v] < ncomp[v]) sum += counts[v];
+    return sum;
 }
 
 }  // namespace closure

@@ -8,12 +8,31 @@
 // by the block of counts and the block of numbers.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
 
 namespace closure {
+
+// A component list held in its own storage: per variable its count, the
+// LENGTH numbers stored in LIST, and the TOTAL number of components listed
+// where the caller keeps it.
+struct ComponentList {
+    std::vector<std::int32_t> counts;
+    std::vector<std::int32_t> list;
+    int length = 0;
+    int total = 0;
+
+    ComponentList() = default;
+    // Room for the counts of NVAR variables and LISTSIZE numbers (at least 1).
+    ComponentList(std::int32_t nvar, std::int32_t listSize);
+    // The list entries the variables hold: the counts below their
+    // variable's component count NCOMP, summed.
+    std::int64_t entriesPassedOver(std::span<const std::int32_t> ncomp) const;
+};
 
 // Writes the COUNTS of the NVAR variables (tables of NVDIM) and the first
 // LENGTH numbers of LIST (which holds LISTDIM) under HEADER, with LONGNAME

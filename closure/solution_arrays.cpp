@@ -41,13 +41,6 @@ bool failInternal(std::string_view text, std::string_view trace, CharField errtx
     return false;
 }
 
-bool assertionFailed(std::string_view trace, CharField errtxt) {
-    if (!services::isError(errtxt)) return false;
-    services::qvpger(0);
-    services::peretm(trace, errtxt);
-    return true;
-}
-
 bool SolutionArrays::start() {
     if (type_ == WriteType::other) {
         refuseWriteType(style_, trace_, err_);

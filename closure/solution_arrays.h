@@ -35,11 +35,6 @@ void refuseWriteType(std::string_view style, std::string_view trace, services::C
 // TEXT and the trace with the text. Always false, for "return failInternal(...)".
 bool failInternal(std::string_view text, std::string_view trace, services::CharField errtxt);
 
-// After an assertion (a check label) or another callee: true when ERRTXT
-// reports a failure, after the internal-error advice and the trace of TRACE
-// with the text.
-bool assertionFailed(std::string_view trace, services::CharField errtxt);
-
 // The arrays one writer puts on the file on UNIT in one write type; every
 // call answers false after a failure, with the trace of TRACE written.
 class SolutionArrays {

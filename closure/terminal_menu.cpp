@@ -34,26 +34,6 @@ constexpr int kComponentLineWidth = 200;
 constexpr int kTypedNameWidth = 80;
 constexpr int kChooserListWidth = 80;
 
-// A failed check with LABEL (its text already in ERRTXT) of routine TRACE:
-// the internal-error advice, then the trace with the message.
-bool menuCheckFailed(CharField errtxt, std::string_view trace) {
-    if (!services::isError(errtxt)) return false;
-    services::qvpger(0);
-    services::peretm(trace, errtxt);
-    return true;
-}
-
-// Adds variable V to the order list, its capacity permitting.
-bool recordChosenVariable(const TerminalChooser& s, int v, std::string_view trace, CharField errtxt) {
-    if (static_cast<std::size_t>(*s.dvlen) >= s.dvord.size()) {
-        services::failHere(errtxt, "E-DVORD is too small", trace, true);
-        return false;
-    }
-    s.dvord[static_cast<std::size_t>(*s.dvlen)] = v;
-    ++*s.dvlen;
-    return true;
-}
-
 // The full-prompt lines of one menu letter.
 void writeMenuLine(char letter, const TerminalChooser& s, CharField errtxt) {
     const std::string_view avadj = services::trimRight(s.avadj);
@@ -142,7 +122,7 @@ void askMenuLetter(std::string_view choices, const TerminalChooser& s, char& let
     std::string answers(choices);
     if (lists) answers.push_back(' ');
     services::tstlei(static_cast<int>(answers.size()), kMostMenuAnswers, "E 1 133", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     std::string answer(1, ' ');
     services::ansck(CharField(answer), answers, errtxt);
     if (services::failedWithTrace(errtxt, kTrace)) return;
@@ -154,7 +134,7 @@ void askMenuLetter(std::string_view choices, const TerminalChooser& s, char& let
 bool availableCountFails(int count, int ncomp, std::string_view trace, CharField errtxt) {
     services::tstlei(0, count, "E 1 110", errtxt);
     if (!services::isError(errtxt)) services::tstlei(count, ncomp, "E 1 120", errtxt);
-    return menuCheckFailed(errtxt, trace);
+    return services::failedWithAdvice(errtxt, trace);
 }
 
 }  // namespace
@@ -258,7 +238,7 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
                       static_cast<int>(s.avstat.size()), 1, s.avstat, errtxt);
                 if (services::failedWithTrace(errtxt, kTrace)) return;
                 services::tstleiWide(ntot, static_cast<std::int64_t>(s.stat.size()), "E 1 110", errtxt);
-                if (menuCheckFailed(errtxt, kTrace)) return;
+                if (services::failedWithAdvice(errtxt, kTrace)) return;
                 std::fill_n(s.stat.data(), ntot, 'n');
                 std::fill_n(chosen.cnt.begin(), nv, 0);
                 services::incpar(nv, s.mmlist, s.listName, errtxt);
@@ -300,7 +280,9 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
             if (services::failedWithTrace(errtxt, kTrace)) return;
             if (s.record && (letter == 'a' || letter == 'm' || letter == 's')) {
                 for (int v = 1; v <= nv; ++v) {
-                    if (chosen.cnt[zeroBased(v)] > 0 && !recordChosenVariable(s, v, kTrace, errtxt)) return;
+                    if (chosen.cnt[zeroBased(v)] > 0 &&
+                        !appendToOrderList(s.dvord, *s.dvlen, v, false, kTrace, errtxt))
+                        return;
                 }
             }
             return;
@@ -308,13 +290,8 @@ void chss(const TerminalChooser& s, std::string_view choices, ChosenComponents& 
 
         services::qvto(R"(\n Please make your choice again.)", errtxt);
         if (services::failedWithTrace(errtxt, kTrace)) return;
-        bool recovery = false;
-        services::qvrec(recovery, errtxt);
-        if (services::failedWithTrace(errtxt, kTrace)) return;
-        if (!recovery) {
-            services::failHere(errtxt, "E-Unexpected input in non-recovery mode", kTrace, false);
-            return;
-        }
+        services::endRefusedInput(kTrace, errtxt);
+        if (services::isError(errtxt)) return;
     }
 }
 
@@ -323,7 +300,7 @@ void chfew(const TerminalChooser& s, std::span<const std::int32_t> off, std::spa
     constexpr std::string_view kTrace = "CHFEW";
     done = 0;
     services::tstlei(static_cast<int>(s.names.length), kTypedNameWidth, "E 1 110", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     if (s.record) *s.dvlen = 0;
     if (numcho < 0) {
         services::failHere(errtxt, "E-Unexpected NUMCHO", kTrace, true);
@@ -370,7 +347,7 @@ void chfew(const TerminalChooser& s, std::span<const std::int32_t> off, std::spa
                 services::qvto2(R"(\n   This is a repetition since vector '%t' has\n)",
                                 "    already been chosen to be %t.", own, desc, 0, 0, errtxt);
                 refused = true;
-            } else if (s.record && !recordChosenVariable(s, result.ivar, kTrace, errtxt)) {
+            } else if (s.record && !appendToOrderList(s.dvord, *s.dvlen, result.ivar, false, kTrace, errtxt)) {
                 return;
             }
             if (services::failedWithTrace(errtxt, kTrace)) return;
@@ -464,7 +441,7 @@ void chsome(const TerminalChooser& s, std::span<const std::int32_t> off, std::sp
                 applied = result.done != 0;
                 if (applied) {
                     services::tsteqi(result.ivar, v, "E 1 200", errtxt);
-                    if (menuCheckFailed(errtxt, kTrace)) return;
+                    if (services::failedWithAdvice(errtxt, kTrace)) return;
                 }
             }
             if (applied) break;
@@ -489,7 +466,7 @@ void whichc(int unit, int nv, services::CharArrayView names, std::span<const std
             int llinew, CharField errtxt) {
     constexpr std::string_view kTrace = "WHICHC";
     services::tstlei(0, unit, "E 1 110", errtxt);
-    if (menuCheckFailed(errtxt, kTrace)) return;
+    if (services::failedWithAdvice(errtxt, kTrace)) return;
     const int total = std::accumulate(avcnt.begin(), avcnt.begin() + nv, 0);
     services::qvtog('u', unit, R"(\n  TOTAL NUMBER OF %t VARIABLES IS %i.)", R"(\n    THEY ARE AS FOLLOWS:\n)", R"(\x)",
                     services::trimRight(avadj), " ", " ", total, 0, 0.0F, 0.0F, errtxt);

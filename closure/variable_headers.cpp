@@ -70,7 +70,7 @@ void wrvcal(int unit, std::string_view style, char which, int nvar, std::span<co
     services::inttot(nvar, nvar, nargs, total, errtxt);
     if (services::failedWithTrace(errtxt, trace)) return;
     services::tstlei(total, argdim, "E 1 110", errtxt);
-    if (assertionFailed(trace, errtxt)) return;
+    if (services::failedWithAdvice(errtxt, trace)) return;
     SolutionArrays out(unit, style, trace, errtxt);
     if (!out.start()) return;
     std::string countsName, setsName, labelsName;

@@ -15,6 +15,7 @@
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/passes.h"
+#include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -97,7 +98,7 @@ void dispatch(const std::string& code) {
     c.caller = "zg";
     c.unit = exsUnit();
     c.actp = code;
-    c.lowmem = tables::rvinc1.LowMemoryOption != 0;
+    c.lowmem = head().flag(headFlag::kLowMemory);
     c.readWrite = readWriteContext();
     c.fstpas = s.FSTPAS;
     c.doWrites = w.WRITETODO;

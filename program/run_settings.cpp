@@ -200,10 +200,10 @@ void keepSolutionSettings() {
     }
 
     if (s.AutomaticAccuracy) {
-        // The low-memory options other than the model's own are not
-        // offered by this program.
+        // Of the low-memory options LMC, ECS, SCS and UCS this program
+        // keeps only SCS.
         const command::OptionSettings& o = m().settings;
-        solve::zgcaa(o.Newton, tables::rvinc1.LowMemoryOption != 0, false, false, false, s.FinalUpdates, o.SUP, o.SSL,
+        solve::zgcaa(o.Newton, false, false, tables::rvinc1.SCSHM != 0, false, s.FinalUpdates, o.SUP, o.SSL,
                      errorText());
         checkCall();
     }

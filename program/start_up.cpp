@@ -74,7 +74,7 @@ void setStartValues() {
     cd9077 = {false, true};
     command::e2wk.Needed = cd9077.PreliminaryScheme;
     command::rdti.InUse = false;
-    tables::rvinc1.LowMemoryOption = 0;
+    tables::rvinc1.SCSHM = 0;
     cinril = m().switches.RVRUN;
     pknz2 = {1, 1, 0};
     cplog1a = false;

@@ -209,7 +209,7 @@ void startTablesPhase() {
     names.EquationsLength = 1;
     names.DisplayLength = 1;
     names.SolutionLength = 1;
-    tables::rvinc1.LowMemoryOption = 0;
+    tables::rvinc1.SCSHM = 0;
     s.LaterPassPlanned = false;
     s.AllValuesInRange = true;
 }

@@ -34,6 +34,17 @@ inline bool failedWithTrace(std::string_view err, std::string_view name) {
     return true;
 }
 
+// When ERR reports a failure that is an internal error (a failed check, or
+// a callee's failure the caller cannot have caused), writes the
+// internal-error advice and the trace line for NAME with ERR, and answers
+// true: the caller then returns at once.
+inline bool failedWithAdvice(std::string_view err, std::string_view name) {
+    if (!isError(err)) return false;
+    qvpger(0);
+    peretm(name, err);
+    return true;
+}
+
 // Sets ERR to TEXT after the internal-error advice when ADVICE is true, then
 // writes peretm for NAME: the end of a routine that found a failure itself.
 void failHere(CharField err, std::string_view text, std::string_view name, bool advice);

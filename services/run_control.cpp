@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/error_return.h"
+#include "services/stored_input.h"
 #include "services/strings.h"
 
 namespace services {
@@ -192,6 +193,13 @@ void qvrec(bool& on, CharField errtxt) {
     }
     on = false;
     guardedUnexpected(1, "E-UNEXPECTED VALUE OF QVRCON(1:1)", "QVREC", false, errtxt);
+}
+
+void endRefusedInput(std::string_view trace, CharField errtxt) {
+    bool recovery = false;
+    qvrec(recovery, errtxt);
+    if (failedWithTrace(errtxt, trace) || recovery) return;
+    failHere(errtxt, kNonRecoveryError, trace, false);
 }
 
 void qvapn(char& letter) { letter = runLetter(2); }

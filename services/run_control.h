@@ -81,4 +81,10 @@ void qvrpt(bool& on, int& unit, CharField errtxt);
 void qvprn(CharField name);
 void qvpvi(int& n);
 
+// The end of a request the user's input refused, by the recovery-mode
+// setting: nothing more in recovery mode (the caller goes on); otherwise
+// "E-Unexpected input in non-recovery mode" with the trace of TRACE. A
+// failure to read the setting is passed on with the trace.
+void endRefusedInput(std::string_view trace, CharField errtxt);
+
 }  // namespace services

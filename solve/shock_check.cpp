@@ -55,23 +55,7 @@ constexpr int kEveryProblemFlag = 197;
 constexpr int kTightTolerancesFlag = 198;
 constexpr int kOverwriteFlag = 199;
 
-// A component list: per variable a count and one list of numbers.
-struct ComponentList {
-    std::vector<std::int32_t> counts;
-    std::vector<std::int32_t> list;
-    int length = 0;
-
-    ComponentList(std::int32_t nvar, std::int32_t listSize)
-        : counts(static_cast<std::size_t>(std::max(nvar, 0))), list(static_cast<std::size_t>(std::max(listSize, 1))) {}
-    // The list entries the variables hold: the counts below their
-    // variable's component count, summed.
-    std::int64_t entriesPassedOver(std::span<const std::int32_t> ncomp) const {
-        std::int64_t sum = 0;
-        for (std::size_t v = 0; v < counts.size(); ++v)
-            if (counts[v] < ncomp[v]) sum += counts[v];
-        return sum;
-    }
-};
+using closure::ComponentList;
 
 // The component list under HEADER of the shock work file.
 bool readShockList(int unit, std::string_view header, std::span<const std::int32_t> ncomp, std::int32_t mmlist,

@@ -56,14 +56,8 @@ constexpr int kXacSolutions = 3;
 // The top of the Solution file has been written in this run.
 bool solutionTopWritten = false;
 
-// A component list: per variable a count, and the entries of the
-// variables chosen in part.
-struct RetainedList {
-    std::vector<std::int32_t> counts;
-    std::vector<std::int32_t> list;
-    int length = 0;
-    int total = 0;
-};
+// A list of retained (or exogenous, endogenous, shocked) components.
+using RetainedList = closure::ComponentList;
 
 // The backsolved-variable list with its closure.
 struct BacksolvedVariables {
@@ -445,7 +439,7 @@ void zgssim(std::string_view action, bool shockValues, char sup, int, bool autoa
     services::qvrec(recovery, errtxt);
     if (!failedWithTrace(errtxt, kSetupTrace)) services::qvcmdf(fromCommandFile, errtxt);
     if (failedWithTrace(errtxt, kSetupTrace)) return;
-    if (tables::rvinc1.LowMemoryOption != 0) {
+    if (tables::rvinc1.SCSHM != 0) {
         closure::failInternal("E-Expect SCSHM false", kSetupTrace, errtxt);
         return;
     }

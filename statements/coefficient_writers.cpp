@@ -45,11 +45,6 @@ using services::failHere;
 using services::FixedString;
 using services::trimRight;
 
-textdata::SetTables runSetTables() {
-    const tables::RunTables& r = tables::rvinc5;
-    return {r.ssz.values(), r.stnm.view(), r.stelst.view(), r.elad.values(), tables::rvinc3.stel.view()};
-}
-
 namespace {
 
 constexpr std::string_view kTraceOne = "ZGWCVV";

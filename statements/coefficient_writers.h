@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "closure/solution_headers/component_names.h"
 #include "services/fixed_text.h"
 #include "textdata/small_writers.h"
 
@@ -18,7 +19,7 @@ namespace statements {
 
 // The set tables of the run (rvinc5 and the element names of rvinc3) as
 // the text and display writers read them.
-textdata::SetTables runSetTables();
+using closure::runSetTables;
 
 // What the writers know of one coefficient or variable: its name and label,
 // its arguments' sets and sizes (1 beyond the arguments) and the number of

@@ -76,25 +76,18 @@ void setAction(ExtraActionContext& c, CharField errmes) {
 // The transfer action, with the caller code "rv" (no tag).
 void transferAction(ExtraActionContext& c, CharField errmes) {
     ReadWriteContext& x = c.readWrite;
+    x.recordUnit = c.unit;
     TransferContext t;
+    // The units, open files and columns are the read/write context's; the
+    // transfer hands back the files it opened.
+    static_cast<DataFileContext&>(t) = x;
     t.caller = "rv";
-    t.recordUnit = c.unit;
     t.doWrites = c.doWrites;
     t.doUpdates = c.doUpdates;
     t.firstPass = c.fstpas;
     t.echo = c.echo;
-    t.readUnit = x.readUnit;
-    t.writeUnit = x.writeUnit;
-    t.readFile = x.readFile;
-    t.writeFile = x.writeFile;
-    t.writeKind = x.writeKind;
-    t.files = x.files;
-    t.readColumn = x.readColumn;
-    t.writeColumn = x.writeColumn;
     zgtrhd(t, errmes);
-    x.readFile = t.readFile;
-    x.writeFile = t.writeFile;
-    x.writeKind = t.writeKind;
+    static_cast<DataFileContext&>(x) = t;
 }
 
 }  // namespace

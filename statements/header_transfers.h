@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/fixed_text.h"
+#include "statements/data_file_context.h"
 
 namespace statements {
 
@@ -15,11 +16,9 @@ namespace statements {
 // extra-action dispatcher (caller "rv", the EXS file, no tag). The tables
 // (logical files with their actual-file-name table, READs, WRITEs,
 // TRANSFERs, sets and subsets) are those of the model and run records.
-struct TransferContext {
+struct TransferContext : DataFileContext {
     // "zg" or "rv".
     std::string caller = "rv";
-    // The unit of the Statement file or of the EXS file.
-    int recordUnit = 0;
     // Writes, and writes of updated files, are done on this pass.
     bool doWrites = false;
     bool doUpdates = false;
@@ -27,19 +26,6 @@ struct TransferContext {
     bool firstPass = false;
     // Each transfer is reported at the terminal.
     bool echo = false;
-    // The units for reading data files and for writing new files, the
-    // logical files open on them (0 none) and the form letter of the one
-    // open for writing: updated by the executor.
-    int readUnit = 0;
-    int writeUnit = 0;
-    int readFile = 0;
-    int writeFile = 0;
-    char writeKind = ' ';
-    // The number of logical files.
-    int files = 0;
-    // The columns of the actual-file-name table read and written on this pass.
-    int readColumn = 1;
-    int writeColumn = 1;
 };
 
 // Reads the next TRANSFER action from CONTEXT.recordUnit and, when it is

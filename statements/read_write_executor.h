@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "services/fixed_text.h"
+#include "statements/data_file_context.h"
 #include "textdata/small_writers.h"
 
 namespace statements {
@@ -23,7 +24,7 @@ namespace statements {
 // extra-action loop (with its dispatcher) fill it alike, by
 // readWriteContext below. The value stores are not part of it: the executor takes
 // their locations and sizes afresh from their records at every call.
-struct ReadWriteContext {
+struct ReadWriteContext : DataFileContext {
     // "zg" a generated program, "rv" the interpreter.
     std::string caller = "zg";
     // How many actions one call carries out (1).
@@ -34,21 +35,8 @@ struct ReadWriteContext {
     bool updateWrites = false;
     // Text-file reads are taken from the Header Array file NWFLNO instead.
     bool redirectReads = false;
-    int recordUnit = 0;
-    int readUnit = 0;
-    int writeUnit = 0;
     int displayUnit = 0;
     int workUnit = 0;
-    // The logical files open on the read and write units (0 none), and the
-    // form letter of the one open for writing: updated by the executor.
-    int readFile = 0;
-    int writeFile = 0;
-    char writeKind = ' ';
-    // The number of logical files.
-    int files = 0;
-    // The columns of the actual-file-name table read and written.
-    int readColumn = 1;
-    int writeColumn = 1;
     // The Display file's page width, length and decimals.
     int pageWidth = 80;
     int pageLength = 58;

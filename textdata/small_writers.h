@@ -6,20 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "closure/solution_headers/component_names.h"
 #include "services/fixed_text.h"
 
 namespace textdata {
 
-// The set tables the writers read, sets numbered from 1: each set's size,
-// name, element-list code ("k" when its element names are known) and the
-// position of its first element name in the element-name table.
-struct SetTables {
-    std::span<const std::int32_t> sizes;
-    services::CharArrayView names;
-    services::CharArrayView codes;
-    std::span<const std::int32_t> firstElements;
-    services::CharArrayView elementNames;
-};
+// The set tables the writers read: the record of the component names.
+using SetTables = closure::SetTables;
 
 // True when the element names of SET (1 or more) are known (code "k").
 bool namesKnown(const SetTables& sets, int set);

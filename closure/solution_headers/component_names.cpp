@@ -59,7 +59,7 @@ std::size_t appendCut(CharField text, std::size_t length, std::string_view piece
 
 SetTables runSetTables() {
     const tables::RunTables& r = tables::rvinc5;
-    return {r.ssz.values(), r.stelst.view(), r.elad.values(), tables::rvinc3.stel.view(), r.stnm.view()};
+    return {r.ssz.values(), r.stnm.view(), r.stelst.view(), r.elad.values(), tables::rvinc3.stel.view()};
 }
 
 std::int64_t sizeProduct(std::span<const std::int32_t> sizes) {
@@ -152,14 +152,14 @@ void qvatc2(int narg, int mmarg, std::span<const std::int32_t> positions, std::s
     }
     const bool brackets = narg >= 2;
     if (brackets && !put("(")) return;
-    const std::int64_t setCount = static_cast<std::int64_t>(std::min(sets.status.count, sets.elad.size()));
+    const std::int64_t setCount = static_cast<std::int64_t>(std::min(sets.codes.count, sets.firstElements.size()));
     for (int k = 1; k <= narg; ++k) {
         const std::int32_t set = argsets[zeroBased(k)];
         const std::int32_t position = positions[zeroBased(k)];
         if (!within(set, 1, setCount, "E 1 130", "E 1 140", kTrace, errtxt)) return;
         std::string piece;
-        if (sets.status.element(zeroBased(set))[0] == 'k') {
-            const std::int64_t entry = std::int64_t{sets.elad[zeroBased(set)]} + position - 1;
+        if (sets.codes.element(zeroBased(set))[0] == 'k') {
+            const std::int64_t entry = std::int64_t{sets.firstElements[zeroBased(set)]} + position - 1;
             if (!within(entry, 1, static_cast<std::int64_t>(sets.elementNames.count), "E 1 150", "E 1 160", kTrace,
                         errtxt))
                 return;

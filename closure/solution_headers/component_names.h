@@ -20,16 +20,17 @@ namespace closure {
 // The most arguments a variable or coefficient has.
 inline constexpr int kMostArguments = 7;
 
-// The set tables that component names read, one entry per set: its size,
-// its element status letter ("k" when its elements are known), the position
-// of its first element in the element-name table, and its name; and the
-// element-name table itself (entries of at least 12 characters).
+// The set tables that component names and the text writers read, sets
+// numbered from 1, one entry per set: its size, its name, its element-list
+// code ("k" when its element names are known) and the position of its first
+// element name in the element-name table; and the element-name table itself
+// (entries of at least 12 characters).
 struct SetTables {
     std::span<const std::int32_t> sizes;
-    services::CharArrayView status;
-    std::span<const std::int32_t> elad;
-    services::CharArrayView elementNames;
     services::CharArrayView names;
+    services::CharArrayView codes;
+    std::span<const std::int32_t> firstElements;
+    services::CharArrayView elementNames;
 };
 
 // The set tables of the run: ssz, stelst, elad and stnm of the run tables,

@@ -155,9 +155,10 @@ struct ModelTables {
     TextArray<2> rvop;
     NumberArray<std::int32_t> rvint, rvrc, rvic;
 
-    // ---- The low-memory option switch that the automatic-accuracy set-up
-    // and the simulation set-up read (0 off); the main program clears it.
-    std::int32_t LowMemoryOption = 0;
+    // ---- The low-memory option SCS (SCSHM in messages), 0 off: automatic
+    // accuracy refuses it and the simulation set-up expects it off; the
+    // main program clears it.
+    std::int32_t SCSHM = 0;
     // ---- The code of the extra action last read from the EXS file.
     services::FixedString ACTP{2};
 };

@@ -30,7 +30,7 @@ protected:
         tables.names = {varNames.data(), 15, 3};
         tables.nind = nind;
         tables.stn = stn;
-        tables.sets = {sizes, {}, elad, {elements.data(), 12, 16}, {setNames.data(), 12, 6}};
+        tables.sets = {sizes, {setNames.data(), 12, 6}, {}, elad, {elements.data(), 12, 16}};
         tables.declarations = {3, 3, small, big};
         tables.subsets = {{setTypes.data(), 1, 6}, ssio, ssms, ssmp, 3};
     }
@@ -153,7 +153,7 @@ TEST_F(ArgumentReferences, SubsetChainOf200DeclarationsAtMost) {
     tables.names = {variable.data(), 15, 1};
     tables.nind = one;
     tables.stn = one;
-    tables.sets = {chainSizes, {}, chainElad, {elements.data(), 12, 1}, {chainNames.data(), 12, kSets}};
+    tables.sets = {chainSizes, {chainNames.data(), 12, kSets}, {}, chainElad, {elements.data(), 12, 1}};
     tables.declarations = {kSets - 1, kSets - 1, chainSmall, chainBig};
     tables.subsets = {{chainTypes.data(), 1, kSets}, chainOffsets, chainStarts, chainMaps, kSets - 1};
 

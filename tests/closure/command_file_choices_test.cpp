@@ -104,7 +104,7 @@ protected:
         in.tables.names = {names.data(), 15, 3};
         in.tables.nind = nind;
         in.tables.stn = stn;
-        in.tables.sets = {sizes, {}, elad, {elements.data(), 12, 5}, {setNames.data(), 12, 2}};
+        in.tables.sets = {sizes, {setNames.data(), 12, 2}, {}, elad, {elements.data(), 12, 5}};
         in.tables.declarations = {0, 0, {}, {}};
         in.tables.subsets = {{setTypes.data(), 1, 2}, {}, {}, {}, 0};
         in.ncomp = ncomp;

@@ -207,7 +207,7 @@ TEST_F(ComponentChoice, UnavailableComponentNamedByItsElements) {
     request.argumentTablesKnown = true;
     request.nind = nind;
     request.stn = stn;
-    request.sets = {sizes, {status.data(), 1, 2}, elad, {elements.data(), 12, 4}, {setNames.data(), 12, 2}};
+    request.sets = {sizes, {setNames.data(), 12, 2}, {status.data(), 1, 2}, elad, {elements.data(), 12, 4}};
     avstat = "yyyyyyyyny";
     avcnt = {5, 0, 1, 3};
     EXPECT_EQ(choose("x", {3}),

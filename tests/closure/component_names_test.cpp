@@ -26,8 +26,8 @@ protected:
     std::vector<std::int32_t> elad = {1, 0, 3};
     std::string elements = padded({"north", "south", "agriculture1", "mining", "services", "trade"}, 12);
     std::string setNames = padded({"REG", "COM", "SECTOR"}, 12);
-    closure::SetTables sets{sizes, {status.data(), 1, status.size()}, elad, {elements.data(), 12, 6},
-                            {setNames.data(), 12, 3}};
+    closure::SetTables sets{sizes, {setNames.data(), 12, 3}, {status.data(), 1, status.size()}, elad,
+                            {elements.data(), 12, 6}};
 
     static std::string padded(const std::vector<std::string>& names, std::size_t length) {
         std::string all;

@@ -48,8 +48,8 @@ protected:
         chooser.subsetInfo = true;
         chooser.tables.nind = nind;
         chooser.tables.stn = stn;
-        chooser.tables.sets = {sizes, {setStatus.data(), 1, 4}, elad, {elements.data(), 12, 10},
-                               {setNames.data(), 12, 4}};
+        chooser.tables.sets = {sizes, {setNames.data(), 12, 4}, {setStatus.data(), 1, 4}, elad,
+                               {elements.data(), 12, 10}};
         chooser.tables.declarations = {1, 0, noSubsets, noSubsets};
         chooser.tables.subsets = {{setTypes.data(), 1, 4}, noSubsets, noSubsets, noSubsets, 0};
         chooser.record = true;

@@ -78,9 +78,7 @@ protected:
         ASSERT_TRUE(breaches.empty()) << breaches.front().item << ": " << breaches.front().text;
         const test_models::AuxiliaryModel model{auxwrite::statementRecords(d), auxwrite::tableArrays(d)};
         ASSERT_EQ(startModel(model, text), "");
-        for (const program::Block block : {program::readStatementHead, program::allocateTables,
-                                           program::startTablesPhase, program::readTableFile})
-            ASSERT_EQ(run(block), program::Next::NormalEnd) << program::qvmain1.trimmed();
+        ASSERT_NO_FATAL_FAILURE(readTablesUpToExtras());
         extra::units1.EL2UN = program::zgmain.El2Unit;
         cap.clear();
     }

@@ -123,10 +123,7 @@ protected:
     // the extra statements.
     void prepare(const std::string& more) {
         ASSERT_EQ(startExample(more), "");
-        ASSERT_EQ(run(program::readStatementHead), program::Next::NormalEnd);
-        ASSERT_EQ(run(program::allocateTables), program::Next::NormalEnd);
-        ASSERT_EQ(run(program::startTablesPhase), program::Next::NormalEnd);
-        ASSERT_EQ(run(program::readTableFile), program::Next::NormalEnd);
+        ASSERT_NO_FATAL_FAILURE(readTablesUpToExtras());
         actions_ = tables::rvinc5.NUMIG;
         cap.clear();
     }

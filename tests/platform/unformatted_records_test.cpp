@@ -10,30 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "tests/common/allocation_watch.h"
 #include "tests/platform/unit_fixture.h"
-
-#if defined(__GNUC__) && !defined(__clang__)
-// The replacements below pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 
 // The largest single allocation made while tracking is on, to show that a
 // damaged record length never turns into a buffer of that size.
 namespace {
-std::atomic<bool> tracking{false};
-std::atomic<std::size_t> largestRequest{0};
+std::atomic<bool>& tracking = testing_support::allocationWatch.on;
+std::atomic<std::size_t>& largestRequest = testing_support::allocationWatch.largest;
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (tracking && size > largestRequest) largestRequest = size;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

@@ -47,10 +47,7 @@ protected:
                             text + more, name),
                       "");
         }
-        ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
-        ASSERT_EQ(run(allocateTables), Next::NormalEnd);
-        ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
-        ASSERT_EQ(run(readTableFile), Next::NormalEnd);
+        ASSERT_NO_FATAL_FAILURE(readTablesUpToExtras());
         actions_ = tables::rvinc5.NUMIG;
         cap.clear();
     }

@@ -54,7 +54,7 @@ TEST_F(MainBlocks, StartValuesOfTheRecords) {
     command::sh0x.NoneExogenousOk = true;
     dolevl = false;
     command::rdti.InUse = true;
-    tables::rvinc1.LowMemoryOption = 1;
+    tables::rvinc1.SCSHM = 1;
     cd9077 = {true, false};
     cinril = true;
     pkwens = 4;
@@ -108,7 +108,7 @@ TEST_F(MainBlocks, StartValuesOfTheRecords) {
     EXPECT_FALSE(command::sh0x.NoneExogenousOk);
     EXPECT_TRUE(dolevl);
     EXPECT_FALSE(command::rdti.InUse);
-    EXPECT_EQ(tables::rvinc1.LowMemoryOption, 0);
+    EXPECT_EQ(tables::rvinc1.SCSHM, 0);
     EXPECT_FALSE(cd9077.Member1);
     EXPECT_TRUE(cd9077.PreliminaryScheme);
     EXPECT_FALSE(cinril);

@@ -21,6 +21,7 @@
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
 #include "program/start_up.h"
+#include "program/tables_phase.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
 #include "services/debug_options.h"
@@ -117,6 +118,15 @@ protected:
         test_models::writeModel(model, (scratch.path() / "model").string(), e);
         EXPECT_EQ(e.trimmed(), "");
         return start((scratch.path() / "model").string(), text);
+    }
+
+    // The model's tables read by the main program's own blocks, from the
+    // Statement file's head to the Table file: where the extra statements
+    // are taken.
+    void readTablesUpToExtras() {
+        for (const program::Block block : {program::readStatementHead, program::allocateTables,
+                                           program::startTablesPhase, program::readTableFile})
+            ASSERT_EQ(run(block), program::Next::NormalEnd) << program::qvmain1.trimmed();
     }
 
     // The simulation test model with program flag 3 (updates) set, as a

@@ -252,10 +252,7 @@ TEST_F(TablesPhase, ExtraStatementsGoThroughThePhase) {
         TearDown();
         SetUp();
         ASSERT_EQ(startExample(c.statement), "");
-        ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
-        ASSERT_EQ(run(allocateTables), Next::NormalEnd);
-        ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
-        ASSERT_EQ(run(readTableFile), Next::NormalEnd);
+        ASSERT_NO_FATAL_FAILURE(readTablesUpToExtras());
         const int actions = tables::rvinc5.NUMIG;
         EXPECT_EQ(run(takeExtraStatements), c.accepted ? Next::NormalEnd : Next::ErrorReturned) << cap.out();
         EXPECT_EQ(qvmain1.trimmed(), c.accepted ? "" : R"(E-Errors found in "extra" statements on Command file)");

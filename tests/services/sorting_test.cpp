@@ -19,30 +19,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/allocation_watch.h"
 #include "tests/common/capture.h"
-
-#if defined(__GNUC__) && !defined(__clang__)
-// The replacements below pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 
 // Allocations of at least this many bytes fail while failLargeRequests is
 // on, so that a failed allocation can be shown without exhausting memory.
 namespace {
-std::atomic<bool> failLargeRequests{false};
 constexpr std::size_t kLargeRequest = std::size_t{1} << 20;
+void failLargeRequests(bool on) { testing_support::allocationWatch.failFrom = on ? kLargeRequest : 0; }
 }  // namespace
-
-void* operator new(std::size_t size) {
-    if (failLargeRequests && size >= kLargeRequest) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace services;
 using testing_support::lines;
@@ -130,7 +115,7 @@ protected:
         qvcwk = WorkStrings{};
     }
     void TearDown() override {
-        failLargeRequests = false;
+        failLargeRequests(false);
         qvcwk = WorkStrings{};
     }
 };
@@ -194,9 +179,9 @@ TEST_F(WorkStringsTest, AllocatingTwiceFails) {
 }
 
 TEST_F(WorkStringsTest, AllocationWithoutMemoryFails) {
-    failLargeRequests = true;
+    failLargeRequests(true);
     qvacw(4096, err);  // 4 MB
-    failLargeRequests = false;
+    failLargeRequests(false);
     EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
     EXPECT_FALSE(qvcwk.allocated());
     EXPECT_EQ(qvcwk.count, 0);

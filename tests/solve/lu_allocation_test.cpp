@@ -4,40 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
-#include <new>
+#include <atomic>
 #include <vector>
 
 #include "solve/lu/br28_solve.h"
 #include "solve/lu/br48_solve.h"
+#include "tests/common/allocation_watch.h"
 #include "tests/common/lu_factors/br28_factors.h"
 #include "tests/common/lu_factors/br48_factors.h"
 #include "tests/common/lu_factors/random_systems.h"
 #include "tests/solve/lu_solve_support.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
-// The replacements below pair malloc with free, which GCC cannot see through.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
 namespace {
+
 // Allocations are counted while counting is on.
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+std::atomic<bool>& counting = testing_support::allocationWatch.on;
+std::atomic<long>& allocations = testing_support::allocationWatch.count;
 
 using testing_support::BlockKind;
 

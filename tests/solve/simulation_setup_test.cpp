@@ -384,9 +384,9 @@ TEST_F(SimulationSetup, InternalErrorsAndTheAccurateRun) {
     program::cplog2.Member1 = true;
     EXPECT_EQ(run("all"), "E-Expect CPRDOS false here");
     program::cplog1 = {};
-    tables::rvinc1.LowMemoryOption = 1;
+    tables::rvinc1.SCSHM = 1;
     EXPECT_EQ(run("all"), "E-Expect SCSHM false");
-    tables::rvinc1.LowMemoryOption = 0;
+    tables::rvinc1.SCSHM = 0;
     tables::rvinc1.NVCSTN = 2;
     EXPECT_EQ(run("all"), "E-DBVCSN error");
     EXPECT_TRUE(traced("ZGSSIM"));
