@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 
 namespace platform::console {
 
@@ -18,17 +19,40 @@ Capture* activeCapture = nullptr;
 Capture::Capture() : previous_(activeCapture) { activeCapture = this; }
 Capture::~Capture() { activeCapture = previous_; }
 
+namespace {
+
+// After a stream operation on STREAM failed: true when a signal interrupted
+// it (the stream's error is then cleared and the signal acted on, which may
+// throw), so that the operation is to be tried again.
+bool interruptedOn(std::FILE* stream) {
+    if (errno != EINTR) return false;
+    std::clearerr(stream);
+    interrupts::check();
+    errno = 0;
+    return true;
+}
+
+}  // namespace
+
 int writeLine(std::string_view line) {
+    interrupts::check();
     if (activeCapture) {
         activeCapture->out_.append(line);
         activeCapture->out_.push_back('\n');
         return 0;
     }
     errno = 0;
-    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size() &&
-                         std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
-    if (written) return 0;
-    return errno != 0 ? errno : EIO;
+    std::size_t done = 0;
+    while ((done += std::fwrite(line.data() + done, 1, line.size() - done, stdout)) < line.size()) {
+        if (!interruptedOn(stdout)) return errno != 0 ? errno : EIO;
+    }
+    while (std::fputc('\n', stdout) == EOF) {
+        if (!interruptedOn(stdout)) return errno != 0 ? errno : EIO;
+    }
+    while (std::fflush(stdout) != 0) {
+        if (!interruptedOn(stdout)) return errno != 0 ? errno : EIO;
+    }
+    return 0;
 }
 
 void writeErrorLine(std::string_view line) {
@@ -58,9 +82,15 @@ bool readLine(std::string& line, std::size_t most) {
         c.inputPos_ = end + 1;
     } else {
         std::fflush(stdout);
-        int ch = EOF;
         bool any = false;
-        while (static_cast<std::int64_t>(length) < kLongestLine && (ch = std::fgetc(stdin)) != EOF) {
+        // A signal ends a read waiting for input (EINTR), and is acted on.
+        while (static_cast<std::int64_t>(length) < kLongestLine) {
+            errno = 0;
+            const int ch = std::fgetc(stdin);
+            if (ch == EOF) {
+                if (std::ferror(stdin) && interruptedOn(stdin)) continue;
+                break;
+            }
             any = true;
             if (ch == '\n') break;
             take(static_cast<char>(ch));
