@@ -1,6 +1,10 @@
 // Console streams, with an in-memory capture for tests.
 #include "platform/console.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -30,6 +34,59 @@ bool interruptedOn(std::FILE* stream) {
     interrupts::check();
     errno = 0;
     return true;
+}
+
+// Standard input, read through a buffer of its own (not stdio's), so that
+// a wait for input can be told from a signal's arrival without a race.
+struct Input {
+    std::array<char, 4096> bytes{};
+    std::size_t next = 0;
+    std::size_t end = 0;
+};
+
+Input& input() {
+    static Input in;
+    return in;
+}
+
+// Waits until standard input has bytes, and reads them into IN; false at
+// the end of the input or on a failure. A signal that comes while it
+// waits, or came just before, is acted on (which may throw); a signal not
+// acted on leaves it waiting. The signals stay blocked from the test of
+// the recorded signal until the wait begins (ppoll unblocks them as it
+// waits), so that none can slip in between.
+bool refillInput(Input& in) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signo);
+    for (;;) {
+        interrupts::check();
+        sigset_t previous;
+        sigprocmask(SIG_BLOCK, &ending, &previous);
+        int ready = 1;
+        int failure = 0;
+        if (interrupts::received == 0) {
+            pollfd wait{STDIN_FILENO, POLLIN, 0};
+            ready = ppoll(&wait, 1, nullptr, &previous);
+            failure = errno;
+        }
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (interrupts::received != 0) {
+            interrupts::check();
+            // Not acted on: the wait goes on, the signal left behind.
+            if (ready <= 0) continue;
+        }
+        if (ready < 0) {
+            if (failure == EINTR) continue;
+            return false;
+        }
+        const ssize_t n = ::read(STDIN_FILENO, in.bytes.data(), in.bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        in.next = 0;
+        in.end = static_cast<std::size_t>(n);
+        return true;
+    }
 }
 
 }  // namespace
@@ -82,18 +139,14 @@ bool readLine(std::string& line, std::size_t most) {
         c.inputPos_ = end + 1;
     } else {
         std::fflush(stdout);
+        Input& in = input();
         bool any = false;
-        // A signal ends a read waiting for input (EINTR), and is acted on.
         while (static_cast<std::int64_t>(length) < kLongestLine) {
-            errno = 0;
-            const int ch = std::fgetc(stdin);
-            if (ch == EOF) {
-                if (std::ferror(stdin) && interruptedOn(stdin)) continue;
-                break;
-            }
+            if (in.next == in.end && !refillInput(in)) break;
+            const char ch = in.bytes[in.next++];
             any = true;
             if (ch == '\n') break;
-            take(static_cast<char>(ch));
+            take(ch);
         }
         if (!any) return false;
     }

@@ -738,10 +738,11 @@ TEST_F(ProgramRun, AFailedWriteIsNamedBeforeTheClosingLines) {
     };
     const std::vector<Case> cases = {
         // Found when the output still held is written before the end.
-        {"qvxx1.log", "500", "20", "Error = E-WRITE ERROR", false},
         {"data.txt", "5", "3", "Error = E-WRITE ERROR", true},
-        // Found in the middle of the run, when the LOG's buffer is written.
-        {"qvxx1.log", "500", "400", "Error = E-WRITE ERROR in QVTOW", false},
+        // Found in the middle of the run, at the line that does not fit:
+        // the LOG takes each line as it is written (the run's start-up
+        // lines, with their paths, take well under 3000 bytes).
+        {"qvxx1.log", "3000", "100", "Error = E-WRITE ERROR in QVTOW", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.lines);
