@@ -1,33 +1,45 @@
 # make test: build and run every test, optimised and with sanitizers.
-# make run:  build, then run the program on the bundled example
+# make run:  build the program only, then run it on the bundled example
 #            (program/pulsar/example/pulsar.cmf), in a fresh scratch folder
 #            (build/run).
 JOBS ?= $(shell nproc)
 
-.PHONY: all build build-asan run test test-release test-asan bench fuzz clean
+.PHONY: all build build-asan run run-configure test test-release test-asan bench fuzz clean
 
 all: build
 
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=ON
 	cmake --build build -j $(JOBS)
 
 build-asan:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 
+# The build folder of make run, and further flags for its first configure
+# (CI configures a scratch folder with GoogleTest's package search
+# disabled, to check that make run needs neither GoogleTest nor Fortran).
+RUN_BUILD ?= build
+RUN_CMAKE_FLAGS ?=
+
+# A new build folder is configured without the tests, so that make run
+# needs only a C++ compiler, CMake, make and the reference BLAS (neither
+# GoogleTest nor a Fortran compiler); one already configured (by make test,
+# with the tests) is configured again as it is.
+run-configure:
+	cmake -S . -B $(RUN_BUILD) $(if $(wildcard $(RUN_BUILD)/CMakeCache.txt),,-DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF $(RUN_CMAKE_FLAGS))
+
 # Builds only the program and what it needs (its Auxiliary files beside it
 # and the example's data file), not the tests; then runs the example's
 # pulsar.cmf in the emptied build/run, with the example's Command files and
 # the data file from the build tree.
-run:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-	cmake --build build -j $(JOBS) --target pulsar
-	rm -rf build/run
-	mkdir -p build/run
+run: run-configure
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target pulsar
+	rm -rf $(RUN_BUILD)/run
+	mkdir -p $(RUN_BUILD)/run
 	cp program/pulsar/example/pulsar.cmf program/pulsar/example/start.cmf \
-	  build/program/pulsar/example/pulsar_in.har build/run/
-	cd build/run && ../program/pulsar/pulsar -cmf pulsar.cmf
+	  $(RUN_BUILD)/program/pulsar/example/pulsar_in.har $(RUN_BUILD)/run/
+	cd $(RUN_BUILD)/run && ../program/pulsar/pulsar -cmf pulsar.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -16,6 +16,7 @@
 
 #include "platform/buffered_file.h"
 #include "platform/console.h"
+#include "platform/interrupts.h"
 
 namespace platform {
 
@@ -42,6 +43,7 @@ struct Unit {
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
+    bool writeThrough = false;  // each line is handed to the system at once
     // What unitFacts tells (see there).
     std::uint64_t connection = 0;
     bool created = false;
@@ -311,6 +313,10 @@ int flushUnit(int unit) {
     return u->file->flush();
 }
 
+void writeThrough(int unit) {
+    if (isFileUnit(unit) && slotOf(unit)) slotOf(unit)->writeThrough = true;
+}
+
 int syncUnit(int unit) {
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
@@ -499,6 +505,7 @@ namespace {
 
 int readLineInto(int unit, std::span<char> field, bool& longer, char* beyond) {
     longer = false;
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
     if (u->atEnd) return kStatusEndOfFile;
@@ -527,6 +534,7 @@ int readLine(int unit, std::span<char> field, bool& longer, char (&beyond)[2]) {
 
 int readWholeLine(int unit, std::string& line) {
     line.clear();
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
     if (u->atEnd) return kStatusEndOfFile;
@@ -544,6 +552,7 @@ int readWholeLine(int unit, std::string& line) {
 }
 
 int writeLine(int unit, std::string_view line) {
+    interrupts::check();
     if (unit == 0) {
         console::writeErrorLine(line);
         return 0;
@@ -552,7 +561,8 @@ int writeLine(int unit, std::string_view line) {
     if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
     if (int status = u->file->write(line.data(), line.size())) return status;
-    return u->file->write("\n", 1);
+    if (int status = u->file->write("\n", 1)) return status;
+    return u->writeThrough ? u->file->flush() : 0;
 }
 
 // ---- Unformatted sequential files -------------------------------------------
@@ -560,6 +570,7 @@ int writeLine(int unit, std::string_view line) {
 int writeRecord(int unit, std::span<const char> data) { return writeRecordParts(unit, {data}); }
 
 int writeRecordParts(int unit, std::initializer_list<std::span<const char>> parts) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = writableAs(unit, {FileKind::Unformatted}, u)) return status;
     std::int64_t total = 0;
@@ -587,6 +598,7 @@ void RecordBatch::copy(std::span<const char> bytes) {
 }
 
 int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
+    interrupts::check();
     // Records sent together: bounded by the pieces of one system call.
     constexpr std::size_t kMostPieces = 1000;
     std::int64_t total = 0;
@@ -629,6 +641,7 @@ int RecordBatch::send() {
 int readRecord(int unit, std::span<char> data) { return readRecordParts(unit, {data}); }
 
 int readRecordParts(int unit, std::initializer_list<std::span<char>> parts) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Unformatted}, u)) return status;
     if (u->atEnd) return kStatusEndOfFile;
@@ -679,6 +692,7 @@ int readRecordParts(int unit, std::initializer_list<std::span<char>> parts) {
 int skipRecord(int unit) { return readRecordParts(unit, {}); }
 
 std::size_t readExpectedRecords(int unit, std::span<const ExpectedRecord> records) {
+    interrupts::check();
     Unit* u = nullptr;
     if (connectedAs(unit, {FileKind::Unformatted}, u) != 0 || u->atEnd) return 0;
     BufferedFile& f = *u->file;
@@ -796,6 +810,7 @@ int endFileUnit(int unit) {
 // ---- Direct-access files ----------------------------------------------------
 
 int readDirect(int unit, int record, std::span<char> data) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Direct}, u)) return status;
     if (record < 1) return kStatusBadRecordNumber;
@@ -812,6 +827,7 @@ int readDirect(int unit, int record, std::span<char> data) {
 }
 
 int writeDirect(int unit, int record, std::span<const char> data) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = writableAs(unit, {FileKind::Direct}, u)) return status;
     if (record < 1) return kStatusBadRecordNumber;

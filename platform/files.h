@@ -38,6 +38,11 @@
 // so does flushAllUnits, which the end of the process calls. A failed write
 // is never reported as success.
 //
+// Every line and record written or read (the text lines, the unformatted
+// and direct-access records) is a check point for the interrupt signals
+// (platform/interrupts.h): one that has come is acted on before the
+// operation begins, so that no line or record is left half done.
+//
 // Every operation returns a status (platform/io_status.h): 0 for success.
 // File names are used exactly as given (callers cut trailing blanks first).
 // Integers and reals are written in the machine's byte order, which must be
@@ -114,6 +119,11 @@ int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
 
 // Writes the buffered output of UNIT to its file.
 int flushUnit(int unit);
+// From now on every line written to the text file on UNIT is handed to the
+// system as it is written (one write system call a line), so that a process
+// killed at any moment leaves the file whole up to its last line: for the
+// LOG file. Holds until the unit is closed.
+void writeThrough(int unit);
 // Writes the buffered output of UNIT and has the system put the file on its
 // disk, so that a failure that the system would report only at the close
 // (a full disk under delayed allocation, a network file system) shows now.

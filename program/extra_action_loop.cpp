@@ -11,6 +11,7 @@
 
 #include "command/run_files.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
@@ -44,8 +45,10 @@ statements::ReadWriteContext readWriteContext() {
 }
 
 // What the executor changed of the run context, kept for the rest of the
-// run: the files it opened or closed on the data-file units, and the
-// Display file's page number and the lines used on that page.
+// run (also when a signal ends the action, so that the error end closes
+// the files it opened): the files it opened or closed on the data-file
+// units, and the Display file's page number and the lines used on that
+// page.
 void keepRunContext(const statements::ReadWriteContext& x) {
     command::DataFileUnits& u = m().dataUnits;
     u.LFNORD = x.readFile;
@@ -105,16 +108,20 @@ void dispatch(const std::string& code) {
     c.doUpdates = w.WRITETODO;
     c.echo = s.ECHORD;
     c.sertab = m().settings.ZemloElementStyle;
-    statements::zgdeac(c, errorText());
-    keepRunContext(c.readWrite);
+    {
+        const platform::interrupts::TakeBack takeBack([&c] { keepRunContext(c.readWrite); });
+        statements::zgdeac(c, errorText());
+    }
     checkCall();
 }
 
 // A read, write or display.
 void readWriteDisplay() {
     statements::ReadWriteContext x = readWriteContext();
-    statements::zgscrs(x, errorText());
-    keepRunContext(x);
+    {
+        const platform::interrupts::TakeBack takeBack([&x] { keepRunContext(x); });
+        statements::zgscrs(x, errorText());
+    }
     checkCall();
 }
 

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "program/identity.h"
 #include "program/main_records.h"
@@ -29,6 +30,7 @@ struct LeaveForErrorEnd {
 }  // namespace
 
 void checkCall() {
+    platform::interrupts::check();
     if (services::isError(errorText())) throw LeaveForErrorEnd{Next::ErrorReturned};
 }
 
@@ -94,20 +96,38 @@ void deallocationError(int status) {
     throw LeaveForErrorEnd{Next::OwnError};
 }
 
+namespace {
+
+// A signal acted on inside a block: the run goes to the error end as with
+// an error the main program found itself, with the signal's name in the
+// error text.
+Next interrupted(const platform::interrupts::Interrupted& signal) {
+    errorText().assign("E-Run interrupted by signal " + platform::interrupts::signalName(signal.signal));
+    return Next::OwnError;
+}
+
+}  // namespace
+
 Next runBlock(Block block, Next next) {
     try {
+        const platform::interrupts::Armed armed;
         block();
     } catch (const LeaveForErrorEnd& leave) {
         return leave.entry;
+    } catch (const platform::interrupts::Interrupted& signal) {
+        return interrupted(signal);
     }
     return next;
 }
 
 Next runBranch(Branch branch) {
     try {
+        const platform::interrupts::Armed armed;
         return branch();
     } catch (const LeaveForErrorEnd& leave) {
         return leave.entry;
+    } catch (const platform::interrupts::Interrupted& signal) {
+        return interrupted(signal);
     }
 }
 
@@ -171,6 +191,7 @@ void runUntilStop(Next state) {
 }
 
 void zgprog() {
+    platform::interrupts::installHandlers();
     runUntilStop(Next::StartUp);
     services::qvstop(errorText());
 }

@@ -8,6 +8,12 @@
 // program, or an error it found itself (the input-output entries report
 // first and go on as the third). Every state but the stop is one block, or
 // a sequence of blocks; the stop ends the run with qvstop.
+//
+// An interrupt or termination signal (platform/interrupts.h) is acted on
+// while a block runs, at the next line written, record written or read,
+// statement or call of a service: the block is left for the error end's
+// third entry with the error text "E-Run interrupted by signal " and the
+// signal's name, and the process ends with 128 + the signal's number.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +50,9 @@ enum class Next {
     Stop,
 };
 
-// After a call of a service: leaves the block for the error end's first
-// entry when the main program's error text begins with "E".
+// After a call of a service: acts on a signal that has come; leaves the
+// block for the error end's first entry when the main program's error text
+// begins with "E".
 void checkCall();
 // An error the main program found itself: the error text becomes TEXT
 // (padded or cut to its 70 characters), and the block is left for the
@@ -102,7 +109,8 @@ Next step(Next state);
 // services::finishRun or qvstop reports.
 void runUntilStop(Next state);
 
-// The main program: the whole run, ended by qvstop with the exit status.
+// The main program: installs the handler of the interrupt and termination
+// signals, then the whole run, ended by qvstop with the exit status.
 [[noreturn]] void zgprog();
 
 }  // namespace program

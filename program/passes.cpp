@@ -17,6 +17,7 @@
 #include "program/pass_planner.h"
 #include "program/records/auxiliary_head.h"
 #include "program/records/shared_records.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -465,14 +466,19 @@ namespace {
 // (kept for the whole run), the range verdict.
 void runGroup(void (*group)(statements::GroupContext&, services::CharField)) {
     statements::GroupContext c = groupContext();
-    group(c, errorText());
-    command::DataFileUnits& u = m().dataUnits;
-    u.LFNORD = c.LFNORD;
-    u.LFNOWR = c.LFNOWR;
-    u.LFFOWR.assign(std::string_view(&c.LFFOWR, 1));
-    zgdspi.Member4 = c.DisplayMember4;
-    zgdspi.Member5 = c.DisplayMember5;
-    m().switches.AllValuesInRange = c.AllValuesInRange;
+    {
+        // Taken back also when a signal ends the group.
+        const platform::interrupts::TakeBack takeBack([&c] {
+            command::DataFileUnits& u = m().dataUnits;
+            u.LFNORD = c.LFNORD;
+            u.LFNOWR = c.LFNOWR;
+            u.LFFOWR.assign(std::string_view(&c.LFFOWR, 1));
+            zgdspi.Member4 = c.DisplayMember4;
+            zgdspi.Member5 = c.DisplayMember5;
+            m().switches.AllValuesInRange = c.AllValuesInRange;
+        });
+        group(c, errorText());
+    }
     checkCall();
 }
 

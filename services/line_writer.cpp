@@ -143,9 +143,10 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     if (!to.terminal && !to.unit) return;
     const std::string text = lineAsWritten(mode, line);
     if (to.terminal) {
+        // The LOG file gets a line before the terminal shows it.
         const TerminalTargets t = terminalTargets();
-        if (t.console) platform::console::writeLine(text);
         if (t.log) platform::writeTextLine(logUnit(), text);
+        if (t.console) platform::console::writeLine(text);
     }
     if (to.unit) platform::writeTextLine(unit, text);
 }
@@ -168,10 +169,12 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
         if (failedWithTrace(errtxt, "QVTOW")) return;
     }
     if (to.terminal) {
+        // The LOG file gets a line before the terminal shows it, and keeps
+        // its copy of a line that the terminal lost.
         const TerminalTargets t = terminalTargets();
+        const bool logged = !t.log || writeCheckedToUnit(logUnit(), mode, line, len, errtxt);
         const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line)) : 0;
-        // The LOG file keeps its copy of a line that the terminal lost.
-        if (t.log && !writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
+        if (!logged) return;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);
             return;

@@ -261,6 +261,10 @@ void explainNotOpened(StatusWord status, std::string_view filnam, CharField errs
               "  in another application. If so, you will need to", 0, 0, errstr);
         if (isError(errstr)) return;
         qvto1(R"(  close the file in that application before\n%s)", "  proceeding here.", 0, errstr);
+        if (isError(errstr)) return;
+        // Names are taken from the current folder: the full name tried
+        // shows which folder that was.
+        qvto1(R"(  (The full name tried is \b'%t'.))", comparableName(filnam), 0, errstr);
     }
 }
 

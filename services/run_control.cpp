@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/files.h"
 #include "services/error_return.h"
 #include "services/stored_input.h"
 #include "services/strings.h"
@@ -125,6 +126,10 @@ void qvslog(bool on, int unit, char mode, CharField errtxt) {
         return;
     }
     runInt(3) = unit;
+    // Each LOG line reaches the file as it is written, before the terminal
+    // shows it: a run killed at any moment leaves its LOG up to its last
+    // line.
+    platform::writeThrough(unit);
     if (mode == 'l' || mode == 'b')
         runLetter(19) = mode;
     else

@@ -45,6 +45,8 @@ void qvssti(char letter, int unit, CharField errtxt);
 void qvssif(bool on, int unit);
 void qvsclf(bool on, bool report);
 void qvseha(std::string_view word, CharField errtxt);
+// The LOG setting: on with UNIT in MODE "l" or "b" (every line written to
+// UNIT then reaches its file at once), or off.
 void qvslog(bool on, int unit, char mode, CharField errtxt);
 void qvsrpt(bool on, int unit);
 // Sets ("so", "se") or reads ("?o", "?e") the DRO or DRE file to delete at the end.

@@ -7,6 +7,7 @@
 #include "services/duplicate_policy.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/arithmetic.h"
 #include "services/basic_settings.h"
@@ -195,6 +196,9 @@ void qvstop(CharField errtxt) {
         qvtios(flushed);
         status = 1;
     }
+    // A run ended by a signal ends with 128 + its number, as shells and
+    // batch schedulers expect of an interrupted program.
+    if (const int signo = platform::interrupts::endingSignal()) status = 128 + signo;
     platform::console::exitProcess(status);
 }
 

@@ -12,7 +12,9 @@ namespace services {
 
 // Ends the run with ERRTXT: everything finishRun does, then every file
 // buffer is flushed and the process ends with status 1 when ERRTXT begins
-// with "E" (or a file could not be completed), else 0. Never returns.
+// with "E" (or a file could not be completed), else 0; a run ended by a
+// signal (platform/interrupts.h) ends with 128 + the signal's number.
+// Never returns.
 [[noreturn]] void qvstop(CharField errtxt);
 
 // The closing work of qvstop, without ending the process: returns the exit

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/interrupts.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "statements/header_transfers.h"
@@ -39,15 +40,14 @@ void subsetAction(ExtraActionContext& c, CharField errmes) {
     tables::RunTables& r = tables::rvinc5;
     tables::SubsetMappings& s = tables::rvinc6;
     if (!tables::detail::within(ssno, 1, r.MMNSS, "E 3 110", "E 3 120", kTrace, errmes)) return;
-    const ReadWriteContext& x = c.readWrite;
-    int lfnord = x.readFile;
+    ReadWriteContext& x = c.readWrite;
     if (kind == 'C') {
         tables::zgssc("rv", c.unit, c.fstpas, r.MMNSS, ssno, r.ssmpst, setnum, 0, 0, r.MMNST, r.ssz, s.DSSMP, "DSSMP",
                       s.ssmp, errmes);
     } else if (settp == 'n') {
         const tables::ElementNames& e = tables::rvinc3;
         tables::zgniss("rv", c.unit, ssno, s.DSSMP, s.ssmp, r.MMNST, r.stnm, r.ssz, r.szub, r.elad, e.MMEL, e.stel,
-                       r.MMNFL, r.afn, r.afs, lfnord, x.readColumn, x.readUnit, c.fstpas, r.MMNSS, r.ssmpst, errmes);
+                       r.MMNFL, r.afn, r.afs, x.readFile, x.readColumn, x.readUnit, c.fstpas, r.MMNSS, r.ssmpst, errmes);
     } else if (settp == 'i') {
         const tables::ElementNames& e = tables::rvinc3;
         tables::zgiss("rv", c.unit, ssno, r.MMNSS, r.ssios, r.MMNST, r.ssz, r.stist, r.elad, e.MMEL, e.stel, c.fstpas,
@@ -56,7 +56,6 @@ void subsetAction(ExtraActionContext& c, CharField errmes) {
         failHere(errmes, "E-Unexpected SETTP", kTrace, true);
         return;
     }
-    c.readWrite.readFile = lfnord;
     failedWithTrace(errmes, kTrace);
 }
 
@@ -86,8 +85,10 @@ void transferAction(ExtraActionContext& c, CharField errmes) {
     t.doUpdates = c.doUpdates;
     t.firstPass = c.fstpas;
     t.echo = c.echo;
+    // Taken back also when a signal ends the transfer, so that the error
+    // end closes the files it opened.
+    const platform::interrupts::TakeBack takeBack([&] { static_cast<DataFileContext&>(x) = t; });
     zgtrhd(t, errmes);
-    static_cast<DataFileContext&>(x) = t;
 }
 
 }  // namespace

@@ -50,12 +50,23 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
+// A signal to send the child once its standard output holds a text.
+struct SignalWhen {
+    std::string text;
+    int signal = 0;
+};
+
 // Runs EXE as runChild does; standard output goes to the file STDOUT_PATH
 // when given, else to the descriptor STDOUT_FD when it is not -1, else it
-// is collected. The child starts with the default action of SIGPIPE
-// whatever this process does with it.
-Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdoutPath, int stdoutFd) {
+// is collected (and, with WHEN, the child is signalled once it holds
+// WHEN's text, and its standard input is a pipe held open, without input,
+// until it ends). The child starts with the default actions of SIGPIPE and
+// of the signals that end a run, whatever this process does with them.
+Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdoutPath, int stdoutFd,
+                   const SignalWhen* when = nullptr) {
     Outcome result;
+    int inPipe[2] = {-1, -1};
+    if (when && pipe(inPipe) != 0) return result;
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0) return result;
@@ -66,7 +77,13 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (when) {
+        posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+        posix_spawn_file_actions_addclose(&actions, inPipe[0]);
+        posix_spawn_file_actions_addclose(&actions, inPipe[1]);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     if (stdoutPath)
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY, 0);
     else if (stdoutFd >= 0)
@@ -85,7 +102,7 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
@@ -94,10 +111,12 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
+    if (when) close(inPipe[0]);
 
     // Both streams are read as they come, so that neither pipe fills up.
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
+    bool signalled = false;
     int open = 2;
     while (open > 0) {
         if (poll(fds, 2, -1) < 0) {
@@ -110,6 +129,10 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                if (when && !signalled && spawned == 0 && result.out.find(when->text) != std::string::npos) {
+                    kill(pid, when->signal);
+                    signalled = true;
+                }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -119,11 +142,15 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     }
     for (const pollfd& p : fds)
         if (p.fd >= 0) close(p.fd);
-    if (spawned != 0) return result;
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    if (spawned == 0) {
+        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+        }
     }
+    if (when) close(inPipe[1]);
+    if (spawned != 0) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
     return result;
 }
 
@@ -131,6 +158,11 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
 
 Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath) {
     return spawnChild(exe, args, stdoutPath, -1);
+}
+
+Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {
+    const SignalWhen when{text, signal};
+    return spawnChild(exe, args, nullptr, -1, &when);
 }
 
 Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args) {

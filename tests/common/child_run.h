@@ -18,14 +18,21 @@ using Lines = std::vector<std::string>;
 
 struct Outcome {
     int status = -1;  // the exit status; -1 when the child did not exit normally
+    int signal = 0;   // the signal that ended the child; 0 when it exited
     std::string out;
     std::string err;
 };
 
 // Runs EXE with ARGS in the current folder, standard input empty, and
 // collects both output streams and the exit status; with STDOUT_PATH,
-// standard output goes to that file instead (and out stays empty).
+// standard output goes to that file instead (and out stays empty). The
+// child starts with the default actions of SIGPIPE, SIGINT, SIGTERM and
+// SIGHUP.
 Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr);
+// As runChild, and once the standard output collected holds TEXT, the
+// child is sent SIGNAL (once). The child's standard input is a pipe that
+// stays open, without input, until the child ends: a read of it waits.
+Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal);
 // As runChild, with standard output a pipe whose reader has closed it (as
 // when the output is piped into a program that has stopped reading): the
 // child's writes there fail, or end it by SIGPIPE. The child starts with

@@ -240,6 +240,9 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
     struct Case {
         Lines words;
         Expects lines;  // from the message to the error text
+        // A file that does not open: its full name ends the report, before
+        // the last four lines (the error's trace).
+        std::string tried = "";
     };
     auto refusal = [](std::string error, Expects message) {
         return joined(
@@ -287,23 +290,29 @@ TEST_F(ProgramRun, RefusedCommandLinesEndTheRun) {
         {{"-sti", "run.sti"},
          {exact("  **UNABLE TO OPEN FILE 'run.sti'."), kBlank, re("  This may be because .*"), re(".*"),
           re(".*"), re(".*"), re(".*"), re(".*"), kBlank, exact("   (ERROR RETURN FROM ROUTINE: QVPBOP)"),
-          exact("   (E-Unable to open Stored-input file)"), exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")}},
+          exact("   (E-Unable to open Stored-input file)"), exact("   (ERROR RETURN FROM ROUTINE: QVCBOP)")},
+         "run.sti"},
     };
     const Expects traces = {exact("   (ERROR RETURN FROM ROUTINE: QVSTRT)"),
                             exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), kBlank, kTerminated, kBlank};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words[0] + " ... " + c.lines.back().pattern);
         testing_support::ScratchDir own;
+        Expects expected = c.lines;
+        if (!c.tried.empty()) {
+            expected.insert(expected.end() - 4,
+                            wrapped("  (The full name tried is '" + (own.path() / c.tried).string() + "'.)"));
+        }
         const Outcome r = runChild(PULSAR_EXE, c.words);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "");
         const Lines out = lines(r.out);
         const std::string log = (own.path() / "qvxx1.log").string();
-        EXPECT_TRUE(endsWith(out, joined({c.lines, traces, {outputAlsoIn(log)}})));
+        EXPECT_TRUE(endsWith(out, joined({expected, traces, {outputAlsoIn(log)}})));
         EXPECT_FALSE(holdsBlock(out, {exact(" " + kIdent)}));
         const Lines logLines = lines(testing_support::ScratchDir::readFile(log));
         EXPECT_TRUE(matchesFrom(logLines, 0, logHeader(), false));
-        EXPECT_TRUE(endsWith(logLines, joined({c.lines, traces, logEnd()})));
+        EXPECT_TRUE(endsWith(logLines, joined({expected, traces, logEnd()})));
     }
 }
 
@@ -738,10 +747,11 @@ TEST_F(ProgramRun, AFailedWriteIsNamedBeforeTheClosingLines) {
     };
     const std::vector<Case> cases = {
         // Found when the output still held is written before the end.
-        {"qvxx1.log", "500", "20", "Error = E-WRITE ERROR", false},
         {"data.txt", "5", "3", "Error = E-WRITE ERROR", true},
-        // Found in the middle of the run, when the LOG's buffer is written.
-        {"qvxx1.log", "500", "400", "Error = E-WRITE ERROR in QVTOW", false},
+        // Found in the middle of the run, at the line that does not fit:
+        // the LOG takes each line as it is written (the run's start-up
+        // lines, with their paths, take well under 3000 bytes).
+        {"qvxx1.log", "3000", "100", "Error = E-WRITE ERROR in QVTOW", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " " + c.lines);

@@ -1,11 +1,14 @@
 // The commands of the README's section "Running it yourself", run as a user
 // would run them from the root of a clone after "make run": each shell block
 // of the section in a fresh shell (stopping at its first failing command),
-// in a scratch folder that stands in for the clone (the source folders and
-// "build" linked there), must end with exit status 0.
+// in a scratch folder that stands in for the clone (the repository's own
+// top-level entries and "build" linked there, never what a user added to
+// the clone, such as the folders these very commands make), must end with
+// exit status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,15 +46,27 @@ std::vector<std::string> shellBlocksOf(const std::string& readme, std::string_vi
     return blocks;
 }
 
-// The clone as the commands see it: every entry of the source folder but
-// the build folders and the repository, and "build", the build folder of
-// these tests.
-void standInForTheClone(const fs::path& folder) {
-    for (const fs::directory_entry& e : fs::directory_iterator(testing_support::sourceRoot())) {
-        const std::string name = e.path().filename().string();
-        if (name.starts_with("build") || name == ".git") continue;
-        fs::create_symlink(e.path(), folder / name);
+// The top-level entries of the files the repository tracks (as git lists
+// them, whoever owns the clone); empty when git cannot tell.
+std::set<std::string> trackedEntries(const fs::path& root) {
+    const testing_support::Outcome r = testing_support::runChild(
+        "/bin/sh", {"-c", R"(exec git -c safe.directory='*' -C "$0" ls-files -z)", root.string()});
+    std::set<std::string> entries;
+    if (r.status != 0) return entries;
+    std::istringstream names(r.out);
+    for (std::string name; std::getline(names, name, '\0');) {
+        if (!name.empty()) entries.insert(name.substr(0, name.find('/')));
     }
+    return entries;
+}
+
+// The clone as the commands see it: the repository's own top-level entries
+// and "build", the build folder of these tests.
+void standInForTheClone(const fs::path& folder) {
+    const fs::path root = testing_support::sourceRoot();
+    const std::set<std::string> entries = trackedEntries(root);
+    ASSERT_FALSE(entries.empty()) << "git lists no tracked file in " << root;
+    for (const std::string& name : entries) fs::create_symlink(root / name, folder / name);
     fs::create_directory_symlink(testing_support::buildRoot(), folder / "build");
 }
 
@@ -62,7 +77,7 @@ TEST(ReadmeCommands, RunningItYourselfEndsWithStatusZero) {
     ASSERT_FALSE(blocks.empty()) << "no shell block in the README's section " << kReadmeSection;
 
     testing_support::ScratchDir scratch;
-    standInForTheClone(scratch.path());
+    ASSERT_NO_FATAL_FAILURE(standInForTheClone(scratch.path()));
     bool generated = false;
     for (const std::string& block : blocks) {
         SCOPED_TRACE(block);

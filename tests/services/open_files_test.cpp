@@ -184,21 +184,35 @@ TEST_F(OpenFiles, NewReplacesAnExistingFile) {
     }
 }
 
+// TEXT without its blanks: a text the formatter may have wrapped (where
+// the blank at a break is dropped) compares this way.
+std::string withoutBlanks(std::string text) {
+    std::erase(text, ' ');
+    return text;
+}
+
+// The explanation ends with the full name tried (the name is taken from
+// the current folder), over as many lines as it takes.
 TEST_F(OpenFiles, MissingOldFileIsExplainedNotAnError) {
+    const Lines explanation = {kBlankLine, "  **UNABLE TO OPEN FILE 'missing.txt'.", kBlankLine,
+                               "  This may be because this file does not exist, or",
+                               "   because this is not a legal file name,",
+                               "   or an existing version of this file may be in use",
+                               "   in another application. If so, you will need to",
+                               "   close the file in that application before",
+                               "   proceeding here."};
     for (const char* status : {"old", "wro"}) {
+        SCOPED_TRACE(status);
         cap.clear();
         opsfpn(takeUnit(), "missing.txt", status, "formatted", 0, reclus, opened, err);
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_FALSE(opened);
         EXPECT_EQ(oseq.reason, 0);
-        EXPECT_EQ(out(), (Lines{kBlankLine, "  **UNABLE TO OPEN FILE 'missing.txt'.", kBlankLine,
-                                "  This may be because this file does not exist, or",
-                                "   because this is not a legal file name,",
-                                "   or an existing version of this file may be in use",
-                                "   in another application. If so, you will need to",
-                                "   close the file in that application before",
-                                "   proceeding here."}))
-            << status;
+        const Lines l = out();
+        ASSERT_GT(l.size(), explanation.size());
+        EXPECT_EQ(Lines(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(explanation.size())), explanation);
+        EXPECT_EQ(withoutBlanks(joinedFrom(l, explanation.size())),
+                  withoutBlanks("(The full name tried is '" + full("missing.txt") + "'.)"));
     }
 }
 
@@ -231,7 +245,13 @@ TEST_F(OpenFiles, AFailedExistenceQueryIsAnInquireError) {
         EXPECT_FALSE(platform::unitConnected(unit));
         EXPECT_EQ(oseq.reason, 0);
         EXPECT_EQ(oseq.status, ELOOP);
-        EXPECT_EQ(out(), testing_support::joinedLines({failure, status == std::string("new") ? newLines : oldLines}));
+        const bool isNew = status == std::string("new");
+        const Lines expected = testing_support::joinedLines({failure, isNew ? newLines : oldLines});
+        const Lines l = out();
+        ASSERT_GE(l.size(), expected.size());
+        EXPECT_EQ(Lines(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+        EXPECT_EQ(withoutBlanks(joinedFrom(l, expected.size())),
+                  isNew ? "" : withoutBlanks("(The full name tried is '" + full("loop") + "'.)"));
 
         cap.clear();
         opseq2(unit, "loop", status, "unformatted", 0, reclus, opened, true, err);

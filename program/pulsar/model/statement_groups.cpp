@@ -17,6 +17,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "program/pulsar/model/formulas.h"
 #include "program/pulsar/model/pulsar_c1.h"
@@ -110,12 +111,18 @@ public:
     // A READ, WRITE or DISPLAY statement.
     bool readWrite() {
         ReadWriteContext x = readWriteContext(c_, c_.AXSUN);
-        zgscrs(x, err_);
-        c_.LFNORD = x.readFile;
-        c_.LFNOWR = x.writeFile;
-        c_.LFFOWR = x.writeKind;
-        c_.DisplayMember4 = x.displayMember4;
-        c_.DisplayMember5 = x.displayMember5;
+        {
+            // Taken back also when a signal ends the statement, so that
+            // the error end closes the files the executor opened.
+            const platform::interrupts::TakeBack takeBack([&] {
+                c_.LFNORD = x.readFile;
+                c_.LFNOWR = x.writeFile;
+                c_.LFFOWR = x.writeKind;
+                c_.DisplayMember4 = x.displayMember4;
+                c_.DisplayMember5 = x.displayMember5;
+            });
+            zgscrs(x, err_);
+        }
         return goOn();
     }
 
@@ -192,8 +199,12 @@ public:
 
 private:
     // After a call: false, with the trace line written, when the error
-    // text is an error.
-    bool goOn() const { return !services::failedWithTrace(err_.view(), name_); }
+    // text is an error. A signal that has come is acted on here, after
+    // each statement.
+    bool goOn() const {
+        platform::interrupts::check();
+        return !services::failedWithTrace(err_.view(), name_);
+    }
 
     // Subset SSNO's place in the subset-mapping store reserved on the pass
     // that forms it; a store too large is reported as an allocation failure.

@@ -1,0 +1,76 @@
+// The handler of the interrupt and termination signals and the acting on
+// them.
+#include "platform/interrupts.h"
+
+#include <array>
+
+namespace platform::interrupts {
+
+namespace {
+
+constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+
+// Which of kSignals have the handler (not those started ignored).
+std::array<bool, 3> handled{};
+
+bool armed = false;
+int ending = 0;
+
+// Records SIGNO and gives the handled signals their default action back.
+// Only async-signal-safe work: a store to a sig_atomic_t and sigaction.
+extern "C" void recordSignal(int signo) {
+    received = signo;
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (std::size_t k = 0; k < kSignals.size(); ++k) {
+        if (handled[k]) sigaction(kSignals[k], &byDefault, nullptr);
+    }
+}
+
+}  // namespace
+
+void installHandlers() {
+    struct sigaction action {};
+    action.sa_handler = recordSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signo : kSignals) sigaddset(&action.sa_mask, signo);
+    // No SA_RESTART: a terminal read waiting for input ends with EINTR.
+    action.sa_flags = 0;
+    for (std::size_t k = 0; k < kSignals.size(); ++k) {
+        struct sigaction before {};
+        if (sigaction(kSignals[k], nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        handled[k] = sigaction(kSignals[k], &action, nullptr) == 0;
+    }
+}
+
+void actOnSignal() {
+    if (!armed || ending != 0) return;
+    const int signo = received;
+    if (signo == 0) return;
+    received = 0;
+    ending = signo;
+    armed = false;
+    throw Interrupted{signo};
+}
+
+Armed::Armed() : previous_(armed) { armed = true; }
+Armed::~Armed() { armed = previous_; }
+
+int endingSignal() { return ending; }
+
+std::string signalName(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "signal " + std::to_string(signal);
+    }
+}
+
+void resetForTests() {
+    received = 0;
+    ending = 0;
+}
+
+}  // namespace platform::interrupts

@@ -1,0 +1,79 @@
+// Interrupt and termination signals: SIGINT (Ctrl-C), SIGTERM and SIGHUP.
+//
+// The handler only records the signal and gives the three signals back
+// their default action, so that a second one ends the process at once. The
+// run acts on a recorded signal at its check points: every line written,
+// record written or read, statement and pass, and a terminal read, which
+// the signal ends at once (the handler does not restart it). A check point
+// costs one load of a flag; acting on the signal throws Interrupted, which
+// the main program catches and turns into its error end. Check points act
+// only while acting is armed (see Armed), so that a signal that comes while
+// the run is already ending lets it end in its own way.
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <utility>
+
+namespace platform::interrupts {
+
+// The signal recorded by the handler and not yet acted on; 0 when none.
+inline volatile std::sig_atomic_t received = 0;
+
+// Thrown at a check point to end the run: the signal that ends it.
+struct Interrupted {
+    int signal;
+};
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP, except for a signal
+// that the process was started ignoring (a background job's SIGINT, a
+// SIGHUP under nohup), which stays ignored.
+void installHandlers();
+
+// Throws Interrupted for the recorded signal when acting is armed (once:
+// the signal is then the one that ended the run); otherwise does nothing.
+void actOnSignal();
+
+// A check point.
+inline void check() {
+    if (received != 0) [[unlikely]]
+        actOnSignal();
+}
+
+// While an object of this exists, check points act on a recorded signal.
+class Armed {
+public:
+    Armed();
+    ~Armed();
+    Armed(const Armed&) = delete;
+    Armed& operator=(const Armed&) = delete;
+
+private:
+    bool previous_;
+};
+
+// Calls its function when the scope ends, also when Interrupted leaves it:
+// for a caller that takes back what a callee changed of a context (the
+// files the callee opened), which the error end must know.
+template <class F>
+class TakeBack {
+public:
+    explicit TakeBack(F f) : f_(std::move(f)) {}
+    ~TakeBack() { f_(); }
+    TakeBack(const TakeBack&) = delete;
+    TakeBack& operator=(const TakeBack&) = delete;
+
+private:
+    F f_;
+};
+
+// The signal whose Interrupted ended the run; 0 when none did.
+int endingSignal();
+
+// The signal's name: "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
+std::string signalName(int signal);
+
+// For tests: forgets the recorded signal and the one that ended the run.
+void resetForTests();
+
+}  // namespace platform::interrupts

@@ -1,0 +1,136 @@
+// Runs of pulsar on a scaled example ended by a signal once their first
+// lines have appeared. SIGINT, SIGTERM and SIGHUP end the run as an error
+// end: the LOG, the terminal and the report file say why, the files the
+// run wrote are kept or deleted as after any error, no scratch file stays,
+// the exit status is 128 + the signal's number, and a run in the same
+// folder afterwards succeeds; a wait for input at the terminal ends at
+// once. A run killed outright (SIGKILL) leaves its LOG holding every line
+// the terminal showed.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "services/strings.h"
+#include "tests/common/capture.h"
+#include "tests/common/pulsar_run.h"
+#include "tests/common/scratch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::exact;
+using testing_support::Expects;
+using testing_support::Lines;
+using testing_support::Outcome;
+using testing_support::re;
+using testing_support::wrapped;
+
+// Large enough that the run goes on well after its preliminary pass
+// begins (about 14 MB of data).
+const std::vector<std::string> kScale = {"--scale", "30,150,10,200,20"};
+// Shown once the LOG file is open and the run's files are made.
+constexpr const char* kPreliminaryPass = "Beginning the preliminary pass";
+// The Stored-input file of the runs: a report file, then the Command file.
+constexpr const char* kStoredInput = "rpt\nrun.rpt\ncmf\npulsar.cmf\n";
+
+// The names of the files in the current folder.
+std::set<std::string> filesHere() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::current_path()))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// What the folder holds before a run: the program's copy, the generated
+// files and the Stored-input file.
+const std::set<std::string> kInputs = {"pulsar", "pulsar.axs", "pulsar.axt", "pulsar.cmf", "pulsar_in.har",
+                                       "run.sti"};
+
+std::set<std::string> withInputs(std::initializer_list<std::string> written) {
+    std::set<std::string> names = kInputs;
+    names.insert(written.begin(), written.end());
+    return names;
+}
+
+Lines fileLines(const std::string& name) {
+    return testing_support::lines(testing_support::ScratchDir::readFile(name));
+}
+
+TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
+    struct Case {
+        int signal;
+        std::string name;
+    };
+    const std::vector<Case> cases = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir scratch;
+        const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
+        scratch.writeFile("run.sti", kStoredInput);
+        const Outcome r = testing_support::runChildSignalled(program, {"-sti", "run.sti"}, kPreliminaryPass, c.signal);
+        EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
+
+        // The error end's lines, on the terminal and at the end of the LOG;
+        // the output file kept, possibly incomplete; the CVL file, not yet
+        // written, deleted.
+        const std::string error = "E-Run interrupted by signal " + c.name;
+        const Expects errorEnd = {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), exact("   (" + error + ")")};
+        const Expects retained = {
+            wrapped(" (%%Information. Retained (possibly incomplete) file '" + (scratch.path() / "pulsar_out.txt").string() +
+                    "'.)")};
+        const Expects closing = {exact("  (The program terminated with an error.)")};
+        const Lines out = testing_support::lines(r.out);
+        EXPECT_TRUE(testing_support::holdsBlock(out, errorEnd)) << testing_support::shown(out);
+        EXPECT_TRUE(testing_support::holdsBlock(out, retained));
+        EXPECT_TRUE(testing_support::holdsBlock(out, closing));
+        const Lines log = fileLines("pulsar.log");
+        const std::size_t at = testing_support::lineHolding(log, error);
+        ASSERT_LT(at, log.size()) << testing_support::shown(log);
+        EXPECT_TRUE(testing_support::matchesFrom(log, at - 1, errorEnd, false));
+        EXPECT_TRUE(testing_support::holdsBlock(log, retained));
+        EXPECT_TRUE(testing_support::endsWith(log, {closing[0], re(" *"), re(" *"), re("  This run ended .*")}));
+        EXPECT_TRUE(testing_support::endsWith(fileLines("run.rpt"), {exact("Status = error"), exact("Error = " + error)}));
+        EXPECT_EQ(filesHere(), withInputs({"run.rpt", "pulsar.log", "pulsar.dis", "pulsar_out.txt"}));
+
+        // Nothing of the interrupted run is in the way of the next.
+        const Outcome again = testing_support::runChild(program, {"-sti", "run.sti"});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+        EXPECT_TRUE(testing_support::endsWith(fileLines("run.rpt"), {exact("Status = ok")}));
+        EXPECT_EQ(filesHere(), withInputs({"run.rpt", "pulsar.log", "pulsar.dis", "pulsar_out.txt", "pulsar.cvl"}));
+    }
+}
+
+// Without a Command file the run asks at the terminal; a signal ends the
+// wait for the answer at once, as the error end, in the temporary LOG.
+TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
+    testing_support::ScratchDir scratch;
+    const Outcome r = testing_support::runChildSignalled(testing_support::pulsarProgram(), {},
+                                                         "Finish option selection", SIGINT);
+    EXPECT_EQ(r.status, 128 + SIGINT) << r.out << r.err;
+    const Expects errorEnd = {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
+                              exact("   (E-Run interrupted by signal SIGINT)")};
+    EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out), errorEnd)) << r.out;
+    EXPECT_TRUE(testing_support::holdsBlock(fileLines("qvxx1.log"), errorEnd));
+}
+
+TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
+    testing_support::ScratchDir scratch;
+    const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
+    const Outcome r = testing_support::runChildSignalled(program, {"-cmf", "pulsar.cmf"}, kPreliminaryPass, SIGKILL);
+    EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
+    // Every line the terminal showed, up to its last, in the LOG, in order
+    // (the start-up lines copied from the temporary LOG without their
+    // trailing blanks).
+    const Lines out = testing_support::lines(r.out);
+    ASSERT_LT(testing_support::lineHolding(out, kPreliminaryPass), out.size()) << testing_support::shown(out);
+    Expects shown;
+    for (const std::string& line : out) shown.push_back(re(testing_support::lit(std::string(services::trimRight(line))) + " *"));
+    const Lines log = fileLines("pulsar.log");
+    EXPECT_TRUE(testing_support::holdsBlock(log, shown)) << testing_support::shown(log);
+}
+
+}  // namespace
