@@ -15,12 +15,14 @@
 #include "command/statement_steps.h"
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
+#include "platform/files.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/constants.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
@@ -348,6 +350,15 @@ bool openNamed(DataRun& r, int l, int unit, std::string_view status, int asked, 
     return r.open(unit, name, status, "formatted", opened);
 }
 
+// The file of a row was not opened. One the opener found but refused (an
+// original file whose Creation Information could not be read) is still
+// connected to UNIT: the failure is put down to its contents, naming it.
+bool notOpened(DataRun& r, int unit) {
+    r.fail("E-File not opened");
+    if (platform::unitConnected(unit)) services::reportFileContents(unit, "", r.err);
+    return false;
+}
+
 // Asks for the name of the file of row L and opens it on UNIT as STATUS;
 // TERMINAL is set when a text file is to be the terminal.
 bool openAsked(DataRun& r, int l, int unit, std::string_view status, int asked, int& used, bool& opened,
@@ -431,7 +442,7 @@ bool originalAndNewFiles(DataRun& r) {
         bool opened = false;
         if (known) {
             if (!openNamed(r, l, unit, status, asked, used, opened)) return false;
-            if (!opened) return r.fail("E-File not opened");
+            if (!opened) return notOpened(r, unit);
         } else {
             bool terminal = false;
             if (!openAsked(r, l, unit, status, asked, used, opened, terminal)) return false;

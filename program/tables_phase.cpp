@@ -54,6 +54,41 @@ void headFlagsFailure(std::string_view text) {
                                  errorText());
 }
 
+// The counts of the Statement file's head that say how many DISPLAYs,
+// WRITEs and ASSERTIONs the program can carry out (a count below 1
+// switches those actions off) must be those of the actions the Table file
+// lists: a damaged count would pass them over without a word.
+void checkActionCounts() {
+    const tables::RunTables& r = tables::rvinc5;
+    AuxiliaryHead& h = head();
+    int displays = 0, writes = 0, assertions = 0;
+    std::int64_t references = 0;
+    for (int i = 1; i <= r.NUMIG; ++i) {
+        const std::string_view code = r.igtp(i).view();
+        if (code == "ds") ++displays;
+        if (code == "wr") ++writes;
+        // An assertion is a formula whose first reference is -100.
+        if (code == "fm" && r.ncsrig(i) >= 1 && r.csrig(references + 1) == -100) ++assertions;
+        references += r.ncsrig(i);
+    }
+    const struct {
+        std::string_view what;
+        std::int32_t count;
+        int actions;
+    } counts[] = {{"DISPLAY", h.capability(2), displays},
+                  {"WRITE", h.capability(3), writes},
+                  {"ASSERTION", h.Assertions, assertions}};
+    for (const auto& c : counts) {
+        if (c.count == c.actions) continue;
+        const std::string what(c.what);
+        say1(R"(\n \%\% The Statement file counts %i )" + what + "s that the program can carry out,", " ", c.count);
+        say1("  where the Table file lists %i " + what + " actions.", " ", c.actions);
+        services::reportFilesDisagree(command::runFileUnit(command::unit::kAuxStatement), tableUnit(),
+                                      "the counts of the Statement file's head", "", errorText());
+        ownError(std::string(errorText().trimmed()));
+    }
+}
+
 }  // namespace
 
 void readStatementHead() {
@@ -241,6 +276,7 @@ void readTableFile() {
     services::FixedString stamp(kCreationStampLength);
     tables::zgrxt1(unit, m().Caller.view(), stamp.field(), h.NUMRIG, h.NUMFL, m().NUCS, errorText());
     checkCall();
+    checkActionCounts();
     if (m().switches.SIMPOSS || h.flag(headFlag::kVariablesWithoutEquations)) {
         tables::zgrxt2(unit, m().Caller.view(), h.flag(headFlag::kSimulationPart), h.flag(headFlag::kCondensation),
                        h.NUMCMV, errorText());

@@ -46,11 +46,10 @@ void el2Name(CharField name) {
     }
 }
 
-// Fails with the decoded LABEL after the internal-error advice when a
-// check of the Table file's set tables (made with tstlei) failed.
+// Fails with the trace when a check of the Table file's set tables (made
+// with tstlei) failed: the file, not the program, is at fault.
 bool tableChecked(CharField errtxt) {
     if (!services::isError(errtxt)) return true;
-    services::qvpger(0);
     services::peret("ZGRFE");
     return false;
 }
@@ -101,6 +100,16 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
         services::tstlei(0, szub(i), "E 3 110", errtxt);
         if (!tableChecked(errtxt)) return;
         count += szub(i);
+    }
+    // The fixed sets' names lie one set after another, in the sets' order
+    // (an empty set may be placed anywhere): the run lays out the sets it
+    // forms on the same plan and checks it.
+    std::int64_t next = 1;
+    for (int i = 1; i <= sets; ++i) {
+        if (stelst(i)[0] != 'f' || szub(i) <= 0) continue;
+        services::tsteqiWide(elad(i), next, "E 3 130", errtxt);
+        if (!tableChecked(errtxt)) return;
+        next += szub(i);
     }
     if (count > std::numeric_limits<std::int32_t>::max()) {
         services::qvaerr(platform::kStatusAllocFailed, errtxt);
