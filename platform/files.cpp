@@ -834,6 +834,35 @@ int writeDirect(int unit, int record, std::span<const char> data) {
     return 0;
 }
 
+int readDirectRecords(int unit, int record, int count, std::span<char> data) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1 || count < 0) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) != count * u->recordLength) return kStatusRecordTooShort;
+    BufferedFile& f = *u->file;
+    const std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    const auto end = offset + static_cast<std::int64_t>(data.size());
+    if (end > f.size()) {
+        if (int status = f.refreshSize()) return status;
+        if (end > f.size()) return kStatusRecordBeyondEnd;
+    }
+    std::size_t got = 0;
+    if (int status = f.readAt(offset, data.data(), data.size(), got)) return status;
+    return got < data.size() ? kStatusRecordBeyondEnd : 0;
+}
+
+int writeDirectRecords(int unit, int record, int count, std::span<const char> data) {
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1 || count < 0) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) != count * u->recordLength) return kStatusRecordTooLong;
+    BufferedFile& f = *u->file;
+    const std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    u->writes += count;
+    if (offset < f.size()) u->rewritten = true;
+    return f.writeAt(offset, data.data(), data.size());
+}
+
 // ---- Byte streams -----------------------------------------------------------
 
 int readBytes(int unit, std::span<char> data) {

@@ -337,6 +337,14 @@ int readDirect(int unit, int record, std::span<char> data);
 // kStatusRecordTooLong when DATA is longer than a record.
 int writeDirect(int unit, int record, std::span<const char> data);
 
+// Reads COUNT whole records, from record RECORD on, into DATA (COUNT times
+// the record length) at once: many records without a system call each.
+// kStatusRecordBeyondEnd when they do not all lie within the file.
+int readDirectRecords(int unit, int record, int count, std::span<char> data);
+// Writes DATA (COUNT times the record length) as COUNT whole records from
+// record RECORD on, at once.
+int writeDirectRecords(int unit, int record, int count, std::span<const char> data);
+
 // ---- Byte streams -----------------------------------------------------------
 
 // Reads one byte; kStatusEndOfFile at the end.
