@@ -1132,7 +1132,7 @@ private:
         services::qvtog('b', units1.INFUN,
                         R"( The same name (ignoring case) "%t" has been used for)"
                         R"(\n  element numbers %i and %i in this set.)",
-                        R"(\x)", R"(\x)", services::trimRight(list.element(static_cast<std::size_t>(first - 1))), " ",
+                        R"(\x)", R"(\x)", services::trimRight(list.element(static_cast<std::size_t>(second - 1))), " ",
                         " ", first, second, 0.0f, 0.0f, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
     }

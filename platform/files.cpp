@@ -42,6 +42,7 @@ struct Unit {
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
+    bool failSyncing = false;  // and whether syncing fails with it
     // What unitFacts tells (see there).
     std::uint64_t connection = 0;
     bool created = false;
@@ -60,6 +61,7 @@ struct TestFaults {
     std::string limitedName;
     std::int64_t bytes = 0;
     std::string closingName;
+    bool closingSyncs = false;
 };
 
 TestFaults& testFaults() {
@@ -266,6 +268,7 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     const std::filesystem::path last = std::filesystem::path(path).filename();
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
     u->failClosing = !faults.closingName.empty() && last == faults.closingName;
+    u->failSyncing = u->failClosing && !faults.closingSyncs;
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -317,7 +320,7 @@ int syncUnit(int unit) {
                                         FileKind::Stream},
                                  u))
         return status;
-    if (u->failClosing) {
+    if (u->failSyncing) {
         const int flushed = u->file->flush();
         return flushed ? flushed : EIO;
     }
@@ -409,7 +412,25 @@ void failWritesAfter(std::string_view fileName, std::int64_t bytes) {
     testFaults().bytes = bytes;
 }
 
-void failClosingOf(std::string_view fileName) { testFaults().closingName = fileName; }
+void failClosingOf(std::string_view fileName, bool syncs) {
+    testFaults().closingName = fileName;
+    testFaults().closingSyncs = syncs;
+}
+
+int checkCloseUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    if (int status = u->file->flush()) return status;
+    // Closing a second descriptor of the file has the file system do what
+    // a close does (a network or user-space file system writes then).
+    const int copy = ::dup(u->file->fd());
+    if (copy < 0) return detail::errnoStatus();
+    if (::close(copy) != 0) return detail::errnoStatus();
+    return u->failClosing ? EIO : 0;
+}
 
 bool unitIsOutput(int unit) { return isFileUnit(unit) && slotOf(unit) && isOutput(*slotOf(unit)); }
 

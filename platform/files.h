@@ -131,10 +131,16 @@ void markFailureReported(int unit);
 // fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
 void failWritesAfter(std::string_view fileName, std::int64_t bytes);
 // For tests: every file opened from now on whose name ends in the component
-// FILE_NAME takes its writes, but syncing it (syncUnit) and closing it with
-// keep fail with EIO, as on a file system that reports a lost write only
-// then. An empty FILE_NAME ends this.
-void failClosingOf(std::string_view fileName);
+// FILE_NAME takes its writes, but syncing it (syncUnit; not with SYNCS),
+// checking its close (checkCloseUnit) and closing it with keep fail with
+// EIO, as on a file system that reports a lost write only then. An empty
+// FILE_NAME ends this.
+void failClosingOf(std::string_view fileName, bool syncs = false);
+
+// Writes the buffered output of UNIT and has the file system do what a
+// close of the file would, keeping it open, so that a failure the close
+// would report shows now.
+int checkCloseUnit(int unit);
 
 // Flushes every unit; returns the first failure (sticky ones included), or
 // 0. For the end of the process.

@@ -827,17 +827,21 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     if (!setOk(errmes)) return;
 
     // 12. The layout of the element table, where forming this set can have
-    // changed it: from the set with a slot before this one (or the start of
-    // the table) to the first set with a slot after this one, or, when the
-    // set was placed before later sets, after the last of those it moved.
-    // The layout elsewhere was checked when the sets there were formed:
-    // checking the whole table for every set formed would make many sets
-    // take time growing with the square of their number.
+    // changed it: from the second set with a slot before this one (or the
+    // start of the table) to the first set with a slot after this one, or,
+    // when the set was placed before later sets, after the last of those
+    // it moved. The layout elsewhere was checked when the sets there were
+    // formed: checking the whole table for every set formed would make
+    // many sets take time growing with the square of their number.
     const auto slotted = [&](int i) { return stelst(i)[0] == 'k' && !(ssz(i) < 0 && elad(i) <= 0); };
-    int from = setno - 1;
-    while (from >= 1 && !slotted(from)) --from;
+    int from = setno;
+    int before = 0;
+    while (before < 2 && from > 1) {
+        --from;
+        if (slotted(from)) ++before;
+    }
     std::int64_t total = 0;
-    if (from >= 1) {
+    if (before == 2) {
         total = elad(from) - 1;
     } else {
         from = 1;

@@ -4,11 +4,13 @@
 // sets that the statements before it entered.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "extra/parser_state.h"
 #include "extra/set_statement.h"
+#include "platform/memory.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "tests/extra/small_model_fixture.h"
@@ -494,7 +496,11 @@ TEST_F(SetExpression, FormsInOrder) {
         {"xset c3 = xy union yz ;", true, {}, 'f', 3, {"x", "y", "z"}, -110, {{"XY", "S"}, {"YZ", "S"}}, 'e'},
         {"xset c4 = xy intersect yz ;", true, {}, 'f', 1, {"Y"}, -120, {{"S", "XY"}, {"S", "YZ"}}, 'e'},
         {"xset c5 = xy x b1 ;", true, {}, 'f', 2, {}, -140},
-        {"xset c6 = big x u3 ;", false, {}, 'u', 0, {}, -1, {}, ' ', "E-Insufficient memory"},
+        {"xset c6 = big x u3 ;", false,
+         {" The element names of the sets would need 34333 MB of memory",
+          "  (and as much in the scratch file of element names),",
+          "  more than an element table can hold (2147483647 names)."},
+         'u', 0, {}, -1, {}, ' ', "E-Insufficient memory"},
         {"xset c7 = u3 x u3 ;", true, {}, 'u', 9, {}, -140},
         {"xset c8 = big union big ;", false,
          {" Sets in set union/intersect/prod/complement/ranked", "    statements must have element names.",
@@ -579,8 +585,10 @@ TEST_F(SetExpression, FormsInOrder) {
 // Forms over sets whose elements are not listed: each leaves the letter
 // of the form the run carries out ("u" when the run cannot place the set),
 // with the size it can tell now; sizes that add up past the largest
-// element count are refused before anything is entered.
+// element count are refused before anything is entered (with memory
+// enough for the rest).
 TEST_F(SetExpression, FormsOverUnlistedElements) {
+    const platform::MemoryOverride plenty(std::int64_t{1} << 40);
     struct Case {
         std::string statement;
         char status = 'u';
@@ -617,7 +625,14 @@ TEST_F(SetExpression, FormsOverUnlistedElements) {
         const int tpstel = program::zgtpei.TPSTEL;
         parse(static_cast<int>(i) + 1);
         EXPECT_EQ(err.trimmed(), c.error);
-        EXPECT_EQ(infLines(), std::vector<std::string>{});
+        if (c.error.empty()) {
+            EXPECT_EQ(infLines(), std::vector<std::string>{});
+        } else {
+            const std::vector<std::string> lines = infLines();
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_TRUE(lines[0].starts_with(" The element names of the sets would need ")) << lines[0];
+            EXPECT_EQ(lines[2], "  more than an element table can hold (2147483647 names).");
+        }
         EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
         EXPECT_EQ(r.NUMSS, subsets + c.declarations);
         if (!c.error.empty()) {
