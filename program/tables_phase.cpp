@@ -22,6 +22,7 @@
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/file_contents.h"
+#include "services/formatter.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -81,8 +82,10 @@ void checkActionCounts() {
     for (const auto& c : counts) {
         if (c.count == c.actions) continue;
         const std::string what(c.what);
-        say1(R"(\n \%\% The Statement file counts %i )" + what + "s that the program can carry out,", " ", c.count);
-        say1("  where the Table file lists %i " + what + " actions.", " ", c.actions);
+        services::qvto2(R"(\n \%\% The Statement file says the program can carry out)",
+                        R"(\n  %i )" + what + "s; the Table file lists %i " + what + " actions.", " ", " ", c.count,
+                        c.actions, errorText());
+        checkCall();
         services::reportFilesDisagree(command::runFileUnit(command::unit::kAuxStatement), tableUnit(),
                                       "the counts of the Statement file's head", "", errorText());
         ownError(std::string(errorText().trimmed()));
