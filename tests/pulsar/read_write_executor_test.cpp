@@ -783,6 +783,19 @@ TEST_F(ReadWriteExecutor, TheReadNumberOfATextRead) {
     EXPECT_TRUE(shows("   but its records make it READ 99 of \"V03\".")) << cap.out();
 }
 
+// A READ's file must be the one the tables give the READ: another number
+// could make it read a file the run writes.
+TEST_F(ReadWriteExecutor, TheFileOfARead) {
+    prepare();
+    Action a = readOf('y', 'n');
+    recordFile({a});
+    tables::rvinc1.rdfln(3) = 2;
+    statements::ReadWriteContext c = context(1);
+    EXPECT_EQ(execute(c), "E-actions.rec and pulsar.axt disagree");
+    EXPECT_TRUE(shows("  %% READ 3 of \"V03\" is from logical file 2 in the tables,")) << cap.out();
+    EXPECT_TRUE(shows("   but its records make it from logical file 1.")) << cap.out();
+}
+
 TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {
     prepare();
     program::zgtpri.RealPositions = 10;
