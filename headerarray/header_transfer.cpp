@@ -106,8 +106,8 @@ struct Descriptor {
     std::array<int, 7> dims{1, 1, 1, 1, 1, 1, 1};
 };
 
-void copyIntegerMatrix(std::string_view stored, int source, int dest, const Descriptor& a, services::FileBeingRead& blame,
-                       CharField errtxt) {
+void copyIntegerMatrix(std::string_view stored, int source, int dest, const Descriptor& a,
+                       services::FileBeingRead& blame, CharField errtxt) {
     const int d1 = a.dims[0];
     const int d2 = a.dims[1];
     int size = 0;
@@ -133,8 +133,8 @@ void copyIntegerMatrix(std::string_view stored, int source, int dest, const Desc
     failedWithTrace(errtxt, kTransferName);
 }
 
-void copyRealMatrix(std::string_view stored, int source, int dest, const Descriptor& a, services::FileBeingRead& blame,
-                    CharField errtxt) {
+void copyRealMatrix(std::string_view stored, int source, int dest, const Descriptor& a,
+                    services::FileBeingRead& blame, CharField errtxt) {
     const int d1 = a.dims[0];
     const int d2 = a.dims[1];
     int size = 0;
@@ -160,8 +160,8 @@ void copyRealMatrix(std::string_view stored, int source, int dest, const Descrip
     failedWithTrace(errtxt, kTransferName);
 }
 
-void copyStrings(std::string_view stored, int source, int dest, const Descriptor& a, services::FileBeingRead& blame,
-                 CharField errtxt) {
+void copyStrings(std::string_view stored, int source, int dest, const Descriptor& a,
+                 services::FileBeingRead& blame, CharField errtxt) {
     const int count = a.dims[0];
     const int length = a.dims[1];
     if (length > kLongestString) {

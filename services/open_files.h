@@ -89,8 +89,9 @@ InputFileLister setInputFileLister(InputFileLister lister);
 
 // The routine that says which of the run's files is open on UNIT, as a
 // refusal names it ("the Display file of the "display file" statement"),
-// or gives an empty text for a unit it does not know. The program installs it with setOpenFileNamer
-// at start-up; without one a file the run has open is named by its name.
+// or gives an empty text for a unit it does not know. The program installs
+// it with setOpenFileNamer at start-up; without one a file the run has open
+// is named by its name.
 using OpenFileNamer = std::string (*)(int unit);
 // Installs NAMER and returns the one installed before.
 OpenFileNamer setOpenFileNamer(OpenFileNamer namer);

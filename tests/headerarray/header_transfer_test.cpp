@@ -371,7 +371,8 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         // A FULL array of 2x2 whose header says 2x2x7: read, it would be
         // copied as 28 values, 24 of them zeros.
         {"RL whose header says more than its data hold",
-         {"ARRY", amountRecord("RL", "FULL", "", {2, 2, 7, 1, 1, 1, 1}), ha_testing::fullFirst(3, {2, 2, 1, 1, 1, 1, 1}),
+         {"ARRY", amountRecord("RL", "FULL", "", {2, 2, 7, 1, 1, 1, 1}),
+          ha_testing::fullFirst(3, {2, 2, 1, 1, 1, 1, 1}),
           ha_testing::rangeRecord(2, {1, 2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
           ha_testing::valuesRecord(1, {1.0f, 2.0f, 3.0f, 4.0f})},
          "E-Size mismatch", false},

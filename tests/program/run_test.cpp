@@ -1007,10 +1007,11 @@ TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
         // A LOG file is opened before the model's logical files are known:
         // the data file may be read or written then.
         const bool logFile = c.error == "E-Unable to open log file";
+        const std::string reads = logFile ? "which this run reads or writes." : "which this run reads.";
         EXPECT_TRUE(holdsBlock(out, {wrapped(c.open ? " '" + (own.path() / "pulsar_in.har").string() +
                                                           "', which this run has open."
-                                                    : std::string(" the data file 'pulsar_in.har' of the logical file PDATA, ") +
-                                                          (logFile ? "which this run reads or writes." : "which this run reads."))}));
+                                                    : " the data file 'pulsar_in.har' of the logical file PDATA, " +
+                                                          reads)}));
         if (!c.error.empty()) {
             EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")}));
         }
@@ -1165,10 +1166,11 @@ TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
                                      exact("   [File is '" + full("qvxx1.log") + "']"),
                                      exact("       (IOSTAT value is      5.)")}))
             << shown(out);
-        EXPECT_LT(lineHolding(out, "** ERROR closing file"), lineHolding(out, "(The program terminated with an error.)"));
+        const std::string closing = "** ERROR closing file";
+        EXPECT_LT(lineHolding(out, closing), lineHolding(out, "(The program terminated with an error.)"));
         EXPECT_FALSE(holdsBlock(out, {kCompleted}));
         EXPECT_EQ(std::count_if(out.begin(), out.end(),
-                                [](const std::string& l) { return l.find("** ERROR closing file") != std::string::npos; }),
+                                [&](const std::string& l) { return l.find(closing) != std::string::npos; }),
                   1);
         EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));
         fs::remove(full("qvxx1.log"));

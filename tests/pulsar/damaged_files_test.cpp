@@ -506,8 +506,8 @@ TEST_P(CommandFiles, StopTheRunNamingTheStatements) {
     EXPECT_EQ(r.status, 1);
     const Lines log = pulsar_testing::textLines(testing_support::ScratchDir::readFile("run.log"));
     EXPECT_EQ(lastErrorText(log), c.error) << linesText(log);
-    const auto at = std::search(log.begin(), log.end(), c.lines.begin(), c.lines.end(),
-                                [](const std::string& l, const std::string& w) { return l.find(w) != std::string::npos; });
+    const auto holding = [](const std::string& l, const std::string& w) { return l.find(w) != std::string::npos; };
+    const auto at = std::search(log.begin(), log.end(), c.lines.begin(), c.lines.end(), holding);
     EXPECT_NE(at, log.end()) << linesText(log);
     EXPECT_TRUE(holds(log, "(The program terminated with an error.)"));
     EXPECT_EQ(testing_support::ScratchDir::readFile("pulsar_in.har"), input);
