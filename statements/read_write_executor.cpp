@@ -583,6 +583,9 @@ bool Executor::agreeWithTables() {
     } else if (a_.cstp == 's' && a_.obno <= 0) {
         if (!services::checkNameRead("set", a_.obname, true, kTrace, err_)) return false;
     }
+    // Update mode is for writes only: a READ or DISPLAY in it is a record
+    // the file should not hold.
+    if (a_.updmod && !a_.isWrite) return dataProblem(err_, "E-Expect wr or wm in UPDMOD");
     // A READ's pass letters: a letter other than "y" and "n" would pass the
     // read over without a word.
     if (a_.isRead && a_.prelim != 'y' && a_.prelim != 'n') return own(err_, "E-Unexpected PRELIM");
@@ -692,7 +695,6 @@ void Executor::blameDataFile() {
 
 // The coefficient's values copied out of the model (caller "zg").
 bool Executor::modelCoefficient() {
-    if (a_.updmod && !a_.isWrite) return own(err_, "E-Expect wr or wm in UPDMOD");
     if (a_.obno <= 0) return true;
     const tables::ModelTables& m = tables::rvinc1;
     const int obno = static_cast<int>(a_.obno);

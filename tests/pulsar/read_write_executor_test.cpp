@@ -660,8 +660,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "E-IEINT,NSSMAP error", true},
         RecordError{"mapping_count", with(mapped(2, 2), [](Action& a) { a.nssmap = {0, 1, 0}; }), "E 1 123",
                     false},
+        // Found in the records: the record file is named, not an internal
+        // error.
         RecordError{"update_read", with(readOf('y', 'n'), [](Action& a) { a.updmod = true; }),
-                    "E-Expect wr or wm in UPDMOD", true},
+                    "E-Expect wr or wm in UPDMOD", false},
         RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
         RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
         RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
