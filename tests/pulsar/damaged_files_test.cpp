@@ -178,7 +178,9 @@ TEST_P(DamagedFiles, StopTheRunNamingTheFile) {
               1)
         << linesText(log);
     EXPECT_TRUE(holds(log, c.detail)) << linesText(log);
-    if (!c.also.empty()) EXPECT_TRUE(holds(log, c.also)) << linesText(log);
+    if (!c.also.empty()) {
+        EXPECT_TRUE(holds(log, c.also)) << linesText(log);
+    }
     EXPECT_TRUE(holds(log, "(The program terminated with an error.)"));
     // The damaged input stays as it was.
     EXPECT_EQ(testing_support::ScratchDir::readFile(c.file), damaged);
