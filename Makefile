@@ -82,7 +82,10 @@ bench:
 # fuzz/crashes_options. The extra statements: seeds fuzz/corpus_extra, past
 # crash inputs fuzz/crashes_extra.
 FUZZ_TIME ?= 60
-FUZZ_FLAGS = -timeout=10 -max_len=40000 -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/
+# -handle_xfsz=0: a write past the targets' file-size limit fails and is
+# reported by the code under test; libFuzzer must not take the signal for a
+# crash.
+FUZZ_FLAGS = -timeout=10 -max_len=40000 -handle_xfsz=0 -artifact_prefix=$(CURDIR)/build-fuzz/artifacts/
 
 define fuzz_target
 	rm -rf build-fuzz/corpus-$(1)

@@ -15,12 +15,14 @@
 #include "command/statement_steps.h"
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
+#include "platform/files.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
 #include "services/constants.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/file_names.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
@@ -300,6 +302,25 @@ bool nameConflict(DataRun& r, int l, int j) {
     return r.fail("E-File name conflict");
 }
 
+// Before the new file of row L is created, no new file of the run made
+// before it (whose data the run writes later) may be the same file, by
+// name or, once it exists, by identity: the second would replace the first
+// and the two outputs then write over each other.
+bool newFilesDiffer(DataRun& r, int l) {
+    const std::string_view name = r.t.afn(l, 1).trimmed();
+    for (int j = 1; j < l; ++j) {
+        if (!r.isType(j, "new") || r.t.afs(j, 1)[0] != 'd') continue;
+        const std::string_view other = r.t.afn(j, 1).trimmed();
+        if (!r.sameName(other, name) && !platform::sameFile(other, name)) continue;
+        if (!r.say3(R"(\n \%\% The same file '%t' has been given for the new files)",
+                    R"(\n  with logical names '%t' and '%t'.)", R"(\x)", name, r.logical(j), r.logical(l)) ||
+            !r.say(R"( You must change one of these since both are\n%s)", "  written by this run."))
+            return false;
+        return r.fail("E-File name conflict");
+    }
+    return true;
+}
+
 // The name of row ROW in column 1: for an original, the name the user
 // gave (before any conversion).
 std::string_view givenName(const DataRun& r, int row) {
@@ -334,7 +355,7 @@ bool openNamed(DataRun& r, int l, int unit, std::string_view status, int asked, 
     if (!r.say(R"(\n (Data file with logical name '%t'))", r.logical(l))) return false;
     statements::zgcfn(r.mmnfl, t.afn, l, 1, r.err);
     if (!r.traced()) return false;
-    if (status == "new" && !originalsDiffer(r, l)) return false;
+    if (status == "new" && (!originalsDiffer(r, l) || !newFilesDiffer(r, l))) return false;
     const std::string name(t.afn(l, 1).trimmed());
     if (status == "old") r.given[static_cast<std::size_t>(l)] = name;
     if (r.form(l) == 'h') return r.open(unit, name, status, "header", opened);
@@ -346,6 +367,15 @@ bool openNamed(DataRun& r, int l, int unit, std::string_view status, int asked, 
         return r.traced();
     }
     return r.open(unit, name, status, "formatted", opened);
+}
+
+// The file of a row was not opened. One the opener found but refused (an
+// original file whose Creation Information could not be read) is still
+// connected to UNIT: the failure is put down to its contents, naming it.
+bool notOpened(DataRun& r, int unit) {
+    r.fail("E-File not opened");
+    if (platform::unitConnected(unit)) services::reportFileContents(unit, "", r.err);
+    return false;
 }
 
 // Asks for the name of the file of row L and opens it on UNIT as STATUS;
@@ -431,7 +461,7 @@ bool originalAndNewFiles(DataRun& r) {
         bool opened = false;
         if (known) {
             if (!openNamed(r, l, unit, status, asked, used, opened)) return false;
-            if (!opened) return r.fail("E-File not opened");
+            if (!opened) return notOpened(r, unit);
         } else {
             bool terminal = false;
             if (!openAsked(r, l, unit, status, asked, used, opened, terminal)) return false;

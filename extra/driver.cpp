@@ -4,6 +4,7 @@
 
 #include "command/statement_accessors.h"
 #include "extra/extra_statements.h"
+#include "extra/name_lookups.h"
 #include "extra/parser_state.h"
 #include "extra/postsim.h"
 #include "extra/quantifiers.h"
@@ -195,6 +196,8 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     // The index names of the phase's quantifiers, numbered afresh.
     phaseIndexNames = IndexNameTable{};
     bool infOpen = false;
+    // The sets are looked up by name through an index during the phase.
+    const SetNameIndex setNames(tables.run.stnm);
 
     Phase phase(exsUnit, exsActs, extrasAllowed, tables, extras, errtxt);
     zgpebg(exsUnit, exsOpen, infUnit, infOpen, errtxt);

@@ -2,7 +2,9 @@
 #include "extra/name_lookups.h"
 
 #include <cassert>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "extra/error_reports.h"
 #include "extra/parser_state.h"
@@ -10,7 +12,9 @@
 #include "extra/tokeniser.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/assertions.h"
 #include "services/strings.h"
+#include "tables/set_support.h"
 
 namespace extra {
 
@@ -18,6 +22,19 @@ using services::CharField;
 using services::failedWithTrace;
 
 namespace {
+
+constexpr std::size_t kLookupNameLength = 12;
+
+// The index of the set names, while a SetNameIndex lives.
+struct SetNames {
+    const tables::TextArray<12>* stnm = nullptr;
+    // The sets indexed so far (1 to INDEXED), and the first set of each
+    // name (upper case, without trailing blanks).
+    int indexed = 0;
+    std::unordered_map<std::string, int> first;
+};
+std::optional<SetNames> setNames;
+std::int64_t examined = 0;
 
 // NAME cut to its first LENGTH characters.
 std::string_view lookupName(std::string_view name, int length) {
@@ -27,14 +44,49 @@ std::string_view lookupName(std::string_view name, int length) {
 
 }  // namespace
 
+SetNameIndex::SetNameIndex(const tables::TextArray<12>& stnm) { setNames.emplace().stnm = &stnm; }
+
+SetNameIndex::~SetNameIndex() { setNames.reset(); }
+
+std::int64_t setNamesExamined() { return examined; }
+
+int findSetName(std::string_view name, int NUMST, const tables::TextArray<12>& stnm) {
+    const std::string key = tables::detail::upperKey(name);
+    // A name longer than a set name is no set's; a blank one is looked for
+    // one by one, as a blank name is not indexed.
+    if (key.size() > kLookupNameLength) return 0;
+    if (!setNames || setNames->stnm != &stnm || key.empty()) {
+        for (int i = 1; i <= NUMST; ++i) {
+            ++examined;
+            if (services::equalIgnoringCase(stnm(i).trimmed(), key)) return i;
+        }
+        return 0;
+    }
+    SetNames& index = *setNames;
+    if (NUMST < index.indexed) {
+        index.first.clear();
+        index.indexed = 0;
+    }
+    for (; index.indexed < NUMST; ++index.indexed) {
+        ++examined;
+        const int set = index.indexed + 1;
+        std::string entry = tables::detail::upperKey(stnm(set).view());
+        if (!entry.empty()) index.first.try_emplace(std::move(entry), set);
+    }
+    ++examined;
+    const auto found = index.first.find(key);
+    return found == index.first.end() ? 0 : found->second;
+}
+
 void zmsmst(std::string_view name, int nameLength, int MMNST, int NUMST, const tables::TextArray<12>& stnm,
             bool store, int index, std::span<std::int32_t> storeArray, char currentPostsim,
             const StatementContext& statement, int& setNumber, CharField errtxt) {
     constexpr std::string_view kTrace = "ZMSMST";
-    bool found = false;
-    int position = 0;
-    services::gicfd(lookupName(name, nameLength), MMNST, stnm.view(), 1, NUMST, found, position, errtxt);
+    // The sets in use lie within the table.
+    services::tstlei(NUMST, MMNST, "E 1 120", errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
+    const int position = findSetName(lookupName(name, nameLength), NUMST, stnm);
+    const bool found = position > 0;
     assert(!store || (index >= 1 && static_cast<std::size_t>(index) <= storeArray.size()));
     if (!found) {
         setNumber = 0;

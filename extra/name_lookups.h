@@ -15,6 +15,29 @@
 
 namespace extra {
 
+// The set number of the first of sets 1 to NUMST of STNM named NAME
+// (letter case and trailing blanks ignored), 0 when there is none. While a
+// SetNameIndex of STNM lives, the lookup goes through it, and costs the
+// same however many sets the table holds.
+int findSetName(std::string_view name, int NUMST, const tables::TextArray<12>& stnm);
+
+// An index of the set names of STNM beside the set table, for as long as
+// it lives (the extra-statement phase, during which sets are only added
+// and a set's name never changes): each lookup indexes the sets entered
+// since the last one, then finds the name at once.
+class SetNameIndex {
+public:
+    explicit SetNameIndex(const tables::TextArray<12>& stnm);
+    ~SetNameIndex();
+    SetNameIndex(const SetNameIndex&) = delete;
+    SetNameIndex& operator=(const SetNameIndex&) = delete;
+};
+
+// The number of set names the set lookups have compared or indexed since
+// the program started: a counting hook for tests, which compare it before
+// and after a number of lookups.
+std::int64_t setNamesExamined();
+
 // Looks up the first NAMELENGTH characters of NAME among sets 1 to NUMST
 // of STNM (MMNST rows), letter case and trailing blanks ignored: SETNUMBER
 // is the set's number, or 0 after the semantic error " Unknown set.".

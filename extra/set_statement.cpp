@@ -17,6 +17,8 @@
 #include <cassert>
 #include <cctype>
 #include <cstdint>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,11 +33,13 @@
 #include "extra/subset_relation.h"
 #include "extra/tokeniser.h"
 #include "platform/io_status.h"
+#include "platform/memory.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
+#include "services/name_hash.h"
 #include "services/strings.h"
 #include "tables/derived_sets.h"
 #include "tables/stores/direct_records.h"
@@ -623,11 +627,9 @@ private:
     // The new set's type from the operands'.
     void commonType() { run_.sttp(n_).assign(typeOf(a_) == typeOf(b_) ? std::string(1, typeOf(a_)) : "u"); }
 
-    // A size worked out by a form, which must fit an element count.
-    bool sizeFits(std::int64_t size) {
-        if (size <= kSetLastPosition) return true;
-        return tooManyElements();
-    }
+    // A size worked out by a form: the set's names, made now or when the
+    // run forms the set, must fit (namesFit).
+    bool sizeFits(std::int64_t size) { return namesFit(size, zmsdi.RDCPOS); }
 
     // While the statement is free of errors: the new set by its form.
     bool formed() {
@@ -687,7 +689,7 @@ private:
             run_.stelst(n_).assign(statusOf(a_) == 'u' || statusOf(b_) == 'u' ? "u" : "p");
             return true;
         }
-        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + size > kSetLastPosition) return tooManyElements();
+        if (!namesFit(size, zmsdi.RDCPOS)) return false;
         run_.stelst(n_).assign("f");
         run_.elad(n_) = program::zgtpei.TPSTEL + 1;
         bool distinct = true;
@@ -727,12 +729,10 @@ private:
     }
     // The new set's elements from TPSTEL+1 on, as a fixed list.
     bool listed(const std::vector<std::string>& names) {
-        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + static_cast<std::int64_t>(names.size()) >
-            kSetLastPosition)
-            return tooManyElements();
+        count_ = 0;
+        if (!namesFit(static_cast<std::int64_t>(names.size()), zmsdi.RDCPOS)) return false;
         run_.stelst(n_).assign("f");
         run_.elad(n_) = program::zgtpei.TPSTEL + 1;
-        count_ = 0;
         for (const std::string& name : names)
             if (!writeElement(services::trimRight(name))) return false;
         run_.szub(n_) = static_cast<std::int32_t>(names.size());
@@ -917,11 +917,9 @@ private:
             return false;
         const std::string_view stored = name.substr(0, kSetNameLength);
         // The whole name is looked up: one too long for a set name is no set's.
-        for (int i = 1; i <= run_.NUMST; ++i) {
-            if (!services::equalIgnoringCase(run_.stnm(i).trimmed(), name)) continue;
-            if (!semantic(" This has already been used as a set.")) return false;
-            break;
-        }
+        if (static_cast<int>(name.size()) <= kSetNameLength && findSetName(stored, run_.NUMST, run_.stnm) > 0 &&
+            !semantic(" This has already been used as a set."))
+            return false;
         run_.stnm(n_).assign(stored);
         maximum_ = false;
         informationGiven_ = false;
@@ -999,7 +997,43 @@ private:
     }
     bool tooManyElements() {
         services::qvaerr(platform::kStatusAllocFailed, err_);
-        failedWithTrace(err_, kSetStatementTrace);
+        services::peretm(kSetStatementTrace, err_);
+        return false;
+    }
+    // The memory available is asked for (a read of a system file) only for
+    // a statement that makes at least this many names.
+    static constexpr std::int64_t kFewNames = 65536;
+    // MORE names that the statement is to write to the element file, after
+    // the COUNT_ it has written, with those already there must fit the
+    // positions of an element record, and the memory available: the run
+    // holds every name in its element table (12 bytes each), and as many
+    // bytes in the element file. A set that needs more is refused before
+    // any of its names is written (memoryFits).
+    bool namesFit(std::int64_t more, std::int32_t position) {
+        const std::int64_t names = static_cast<std::int64_t>(program::zgtpei.TPSTEL) + count_ + more;
+        if (more < kFewNames && names <= kSetLastPosition) return true;
+        return memoryFits(names, names * kSetElementLength, true, position);
+    }
+    // NAMES element names, needing BYTES of memory (and as many in the
+    // element file, with SCRATCH): more names than an element record can
+    // number, or more memory than is available, refuse the statement
+    // (marked at POSITION) with the amount it needs and "E-Insufficient
+    // memory".
+    bool memoryFits(std::int64_t names, std::int64_t bytes, bool scratch, std::int32_t position) {
+        const std::int64_t available = platform::availableMemory();
+        if (names <= kSetLastPosition && bytes <= available) return true;
+        const auto megabytes = [](std::int64_t n) { return std::to_string((n + (1 << 20) - 1) >> 20) + " MB"; };
+        zmsme2(c_, position, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::qvtog('b', units1.INFUN, R"( The element names of the sets would need %t of memory)",
+                        scratch ? R"(\n  (and as much in the scratch file of element names),)" : R"(\x)",
+                        names > kSetLastPosition ? R"(\n  more than an element table can hold (%t names).)"
+                                                 : R"(\n  but only %t of memory is available.)",
+                        megabytes(bytes),
+                        names > kSetLastPosition ? std::to_string(kSetLastPosition) : megabytes(available), " ", 0, 0,
+                        0.0f, 0.0f, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::failHere(err_, "E-Insufficient memory", kSetStatementTrace, false);
         return false;
     }
 
@@ -1039,35 +1073,84 @@ private:
             explainToBoth("%s", R"(\x)", setMessageLine(hint), 0, err_);
             return !failedWithTrace(err_, kSetStatementTrace);
         }
-        if (static_cast<std::int64_t>(program::zgtpei.TPSTEL) + count_ + (y - x) > kSetLastPosition)
-            return tooManyElements();
+        if (!namesFit(y - x, rangePosition_)) return false;
+        // The names go to the element file a block of records at a time.
+        // The number is counted up in its digits: with leading zeros to
+        // the width of both when they are as wide, else without.
+        constexpr std::int64_t kBlockNames = 4096;
+        std::string block;
+        std::string number = std::to_string(x);
+        if (d1 == d2 && number.size() < d1) number.insert(0, d1 - number.size(), '0');
         for (std::int64_t k = x + 1; k <= y; ++k) {
-            std::string number = std::to_string(k);
-            if (d1 == d2 && number.size() < d1) number.insert(0, d1 - number.size(), '0');
-            if (!writeElement(stemText + number)) return false;
+            countUp(number);
+            const std::size_t at = block.size();
+            block.append(stemText).append(number);
+            block.resize(at + kSetElementLength, ' ');
+            if (k < y && static_cast<std::int64_t>(block.size()) < kBlockNames * kSetElementLength) continue;
+            const auto names = static_cast<int>(block.size() / kSetElementLength);
+            tables::zmptrcRun(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + count_ + 1), names, block,
+                              err_);
+            if (failedWithTrace(err_, kSetStatementTrace)) return false;
+            count_ += names;
+            block.clear();
         }
         return true;
     }
 
+    // The decimal digits NUMBER counted up by one (a further digit in front
+    // when all were nines).
+    static void countUp(std::string& number) {
+        for (auto digit = number.rbegin(); digit != number.rend(); ++digit) {
+            if (*digit != '9') {
+                ++*digit;
+                return;
+            }
+            *digit = '0';
+        }
+        number.insert(number.begin(), '1');
+    }
+
     // At the ")" of a list with a ",": the first name used twice (case
-    // ignored), with its two element numbers.
+    // ignored), with its two element numbers. The names are read back from
+    // the element file, a block of records at a time, into one array for
+    // the hash-table check (which takes about as much memory again).
     bool duplicatesChecked() {
-        std::unordered_map<std::string, std::int64_t> seen;
-        services::FixedString buffer(kSetElementLength);
-        for (std::int64_t j = 1; j <= count_; ++j) {
-            tables::zmgtrc(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + j), buffer.field(), err_,
-                           kSetElementLength);
+        if (count_ >= kFewNames && !memoryFits(count_, 2 * count_ * kSetElementLength, false, zmsdi.RDCPOS))
+            return false;
+        std::vector<char> names;
+        if (!allocatedNames(names)) return false;
+        constexpr std::int64_t kBlockNames = 4096;
+        for (std::int64_t j = 0; j < count_; j += kBlockNames) {
+            const std::int64_t n = std::min(kBlockNames, count_ - j);
+            tables::zmgtrcRun(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + j + 1), static_cast<int>(n),
+                              std::span<char>(names.data() + j * kSetElementLength,
+                                              static_cast<std::size_t>(n * kSetElementLength)),
+                              err_);
             if (failedWithTrace(err_, kSetStatementTrace)) return false;
-            const auto [at, fresh] = seen.try_emplace(setElementKey(buffer.view()), j);
-            if (fresh) continue;
-            zmsme2(c_, zmsdi.RDCPOS, err_);
-            if (failedWithTrace(err_, kSetStatementTrace)) return false;
-            services::qvtog('b', units1.INFUN,
-                            R"( The same name (ignoring case) "%t" has been used for)"
-                            R"(\n  element numbers %i and %i in this set.)",
-                            R"(\x)", R"(\x)", buffer.trimmed(), " ", " ", static_cast<int>(at->second),
-                            static_cast<int>(j), 0.0f, 0.0f, err_);
-            return !failedWithTrace(err_, kSetStatementTrace);
+        }
+        bool found = false;
+        int first = 0, second = 0;
+        const services::CharArrayView list{names.data(), kSetElementLength, static_cast<std::size_t>(count_)};
+        services::qvcda("first", static_cast<int>(count_), list, true, found, first, second, err_);
+        if (failedWithTrace(err_, kSetStatementTrace) || !found) return !services::isError(err_);
+        zmsme2(c_, zmsdi.RDCPOS, err_);
+        if (failedWithTrace(err_, kSetStatementTrace)) return false;
+        services::qvtog('b', units1.INFUN,
+                        R"( The same name (ignoring case) "%t" has been used for)"
+                        R"(\n  element numbers %i and %i in this set.)",
+                        R"(\x)", R"(\x)", services::trimRight(list.element(static_cast<std::size_t>(second - 1))), " ",
+                        " ", first, second, 0.0f, 0.0f, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
+    }
+    // NAMES made to hold the COUNT_ names of the list; a failed allocation
+    // is reported.
+    bool allocatedNames(std::vector<char>& names) {
+        try {
+            names.resize(static_cast<std::size_t>(count_ * kSetElementLength));
+        } catch (const std::bad_alloc&) {
+            services::qvaerr(platform::kStatusAllocFailed, err_);
+            services::peretm(kSetStatementTrace, err_);
+            return false;
         }
         return true;
     }

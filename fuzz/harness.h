@@ -59,7 +59,9 @@ inline void removePrivateFolder() {
 
 // Limits the size of any file the target writes to MEGABYTES, with the
 // signal of a write past it ignored, so that the write fails and the code
-// under test reports it instead of the run being killed.
+// under test reports it instead of the run being killed. (libFuzzer sets
+// its own handler of that signal after this: the fuzz runs pass it
+// -handle_xfsz=0.)
 inline void limitFileSize(std::size_t megabytes) {
     signal(SIGXFSZ, SIG_IGN);
     const rlim_t bytes = static_cast<rlim_t>(megabytes) * 1024 * 1024;

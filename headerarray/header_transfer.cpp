@@ -22,6 +22,7 @@
 #include "services/basic_settings.h"
 #include "services/constants.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/sorting.h"
@@ -106,7 +107,7 @@ struct Descriptor {
 };
 
 void copyIntegerMatrix(std::string_view stored, int source, int dest, const Descriptor& a,
-                       CharField errtxt) {
+                       services::FileBeingRead& blame, CharField errtxt) {
     const int d1 = a.dims[0];
     const int d2 = a.dims[1];
     int size = 0;
@@ -125,6 +126,7 @@ void copyIntegerMatrix(std::string_view stored, int source, int dest, const Desc
     if (transferCheckFailed(errtxt)) return;
     services::tsteqi(nc, d2, "E 3 120", errtxt);
     if (transferCheckFailed(errtxt)) return;
+    blame.none();
     putiv(dest, stored, values, size, 1, d1, d2, a.longName, errtxt);
     if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
@@ -132,7 +134,7 @@ void copyIntegerMatrix(std::string_view stored, int source, int dest, const Desc
 }
 
 void copyRealMatrix(std::string_view stored, int source, int dest, const Descriptor& a,
-                    CharField errtxt) {
+                    services::FileBeingRead& blame, CharField errtxt) {
     const int d1 = a.dims[0];
     const int d2 = a.dims[1];
     int size = 0;
@@ -151,6 +153,7 @@ void copyRealMatrix(std::string_view stored, int source, int dest, const Descrip
     if (transferCheckFailed(errtxt)) return;
     services::tsteqi(nc, d2, "E 3 320", errtxt);
     if (transferCheckFailed(errtxt)) return;
+    blame.none();
     putrv(dest, stored, values, size, 1, d1, d2, a.longName, errtxt);
     if (failedWithTrace(errtxt, kTransferName)) return;
     lent.release(errtxt);
@@ -158,7 +161,7 @@ void copyRealMatrix(std::string_view stored, int source, int dest, const Descrip
 }
 
 void copyStrings(std::string_view stored, int source, int dest, const Descriptor& a,
-                 CharField errtxt) {
+                 services::FileBeingRead& blame, CharField errtxt) {
     const int count = a.dims[0];
     const int length = a.dims[1];
     if (length > kLongestString) {
@@ -184,6 +187,7 @@ void copyStrings(std::string_view stored, int source, int dest, const Descriptor
     if (failedWithTrace(errtxt, kTransferName)) return;
     services::tsteqi(nRead, count, "E 3 520", errtxt);
     if (transferCheckFailed(errtxt)) return;
+    blame.none();
     putcv(dest, stored, services::CharArrayView{strings, services::kWorkStringLength, elements}, size,
           1, count, length, a.longName, errtxt);
     if (failedWithTrace(errtxt, kTransferName)) return;
@@ -241,7 +245,8 @@ bool readLabelling(int source, const Descriptor& a, TransferLabelling& l, CharFi
 }
 
 void copySevenDimensions(std::string_view header, std::string_view stored, bool labelled,
-                         int source, int dest, const Descriptor& a, CharField errtxt) {
+                         int source, int dest, const Descriptor& a, services::FileBeingRead& blame,
+                         CharField errtxt) {
     std::int64_t values = 1;
     for (int k = 0; k < std::min(a.ndim, 7); ++k)
         values = std::min<std::int64_t>(values * a.dims[static_cast<std::size_t>(k)],
@@ -270,10 +275,20 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
         }
         rd7rs1(source, size, work, a.dims, 1, read, errtxt);
     } else {
-        failHere(errtxt, "E-Invalid STMETH: " + std::string(storage), kTransferName, true);
+        failHere(errtxt, "E-Invalid STMETH: " + std::string(storage), kTransferName, false);
         return;
     }
     if (failedWithTrace(errtxt, kTransferName)) return;
+    // The data records give the dimensions of what they hold: a FULL array
+    // whose records hold another amount than its header says is copied as
+    // neither.
+    if (storage == "FULL" && read != a.dims) {
+        Messages(kTransferName, errtxt)
+            .line1(" Amount of data at header '%s' is not as expected.", header)
+            .fail("E-Size mismatch");
+        return;
+    }
+    blame.none();
 
     int mmrlr = 0;
     services::qvbnf1("mmrlr", mmrlr, errtxt);
@@ -301,6 +316,9 @@ void copySevenDimensions(std::string_view header, std::string_view stored, bool 
 }  // namespace
 
 void qvtrhd(std::string_view header, int source, int dest, CharField errtxt) {
+    // A failure while the array is read is put down to the source file;
+    // the copies stop blaming it before they write.
+    services::FileBeingRead blame(source, "header '" + std::string(header) + "'", errtxt);
     FixedString buffer(header.size()), stored(header.size());
     bool found = false;
     psfil2(source, header, buffer, true, true, found, stored, errtxt);
@@ -313,15 +331,15 @@ void qvtrhd(std::string_view header, int source, int dest, CharField errtxt) {
 
     const std::string_view t = type.view();
     if (t == "2I") {
-        copyIntegerMatrix(stored, source, dest, a, errtxt);
+        copyIntegerMatrix(stored, source, dest, a, blame, errtxt);
     } else if (t == "1C") {
-        copyStrings(stored, source, dest, a, errtxt);
+        copyStrings(stored, source, dest, a, blame, errtxt);
     } else if (t == "2R") {
-        copyRealMatrix(stored, source, dest, a, errtxt);
+        copyRealMatrix(stored, source, dest, a, blame, errtxt);
     } else if (t == "RL" || t == "RE") {
-        copySevenDimensions(header, stored, t == "RE", source, dest, a, errtxt);
+        copySevenDimensions(header, stored, t == "RE", source, dest, a, blame, errtxt);
     } else {
-        failHere(errtxt, "E-unexpectedDTYPE", kTransferName, true);
+        failHere(errtxt, "E-unexpectedDTYPE", kTransferName, false);
     }
 }
 

@@ -43,6 +43,7 @@ struct Unit {
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
+    bool failSyncing = false;  // and whether syncing fails with it
     bool writeThrough = false;  // each line is handed to the system at once
     // What unitFacts tells (see there).
     std::uint64_t connection = 0;
@@ -62,6 +63,7 @@ struct TestFaults {
     std::string limitedName;
     std::int64_t bytes = 0;
     std::string closingName;
+    bool closingSyncs = false;
 };
 
 TestFaults& testFaults() {
@@ -268,6 +270,7 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     const std::filesystem::path last = std::filesystem::path(path).filename();
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
     u->failClosing = !faults.closingName.empty() && last == faults.closingName;
+    u->failSyncing = u->failClosing && !faults.closingSyncs;
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -323,7 +326,7 @@ int syncUnit(int unit) {
                                         FileKind::Stream},
                                  u))
         return status;
-    if (u->failClosing) {
+    if (u->failSyncing) {
         const int flushed = u->file->flush();
         return flushed ? flushed : EIO;
     }
@@ -415,7 +418,25 @@ void failWritesAfter(std::string_view fileName, std::int64_t bytes) {
     testFaults().bytes = bytes;
 }
 
-void failClosingOf(std::string_view fileName) { testFaults().closingName = fileName; }
+void failClosingOf(std::string_view fileName, bool syncs) {
+    testFaults().closingName = fileName;
+    testFaults().closingSyncs = syncs;
+}
+
+int checkCloseUnit(int unit) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
+                                        FileKind::Stream},
+                                 u))
+        return status;
+    if (int status = u->file->flush()) return status;
+    // Closing a second descriptor of the file has the file system do what
+    // a close does (a network or user-space file system writes then).
+    const int copy = ::dup(u->file->fd());
+    if (copy < 0) return detail::errnoStatus();
+    if (::close(copy) != 0) return detail::errnoStatus();
+    return u->failClosing ? EIO : 0;
+}
 
 bool unitIsOutput(int unit) { return isFileUnit(unit) && slotOf(unit) && isOutput(*slotOf(unit)); }
 
@@ -848,6 +869,35 @@ int writeDirect(int unit, int record, std::span<const char> data) {
         pad -= static_cast<std::int64_t>(n);
     }
     return 0;
+}
+
+int readDirectRecords(int unit, int record, int count, std::span<char> data) {
+    Unit* u = nullptr;
+    if (int status = connectedAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1 || count < 0) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) != count * u->recordLength) return kStatusRecordTooShort;
+    BufferedFile& f = *u->file;
+    const std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    const auto end = offset + static_cast<std::int64_t>(data.size());
+    if (end > f.size()) {
+        if (int status = f.refreshSize()) return status;
+        if (end > f.size()) return kStatusRecordBeyondEnd;
+    }
+    std::size_t got = 0;
+    if (int status = f.readAt(offset, data.data(), data.size(), got)) return status;
+    return got < data.size() ? kStatusRecordBeyondEnd : 0;
+}
+
+int writeDirectRecords(int unit, int record, int count, std::span<const char> data) {
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Direct}, u)) return status;
+    if (record < 1 || count < 0) return kStatusBadRecordNumber;
+    if (static_cast<std::int64_t>(data.size()) != count * u->recordLength) return kStatusRecordTooLong;
+    BufferedFile& f = *u->file;
+    const std::int64_t offset = (static_cast<std::int64_t>(record) - 1) * u->recordLength;
+    u->writes += count;
+    if (offset < f.size()) u->rewritten = true;
+    return f.writeAt(offset, data.data(), data.size());
 }
 
 // ---- Byte streams -----------------------------------------------------------

@@ -141,10 +141,16 @@ void markFailureReported(int unit);
 // fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
 void failWritesAfter(std::string_view fileName, std::int64_t bytes);
 // For tests: every file opened from now on whose name ends in the component
-// FILE_NAME takes its writes, but syncing it (syncUnit) and closing it with
-// keep fail with EIO, as on a file system that reports a lost write only
-// then. An empty FILE_NAME ends this.
-void failClosingOf(std::string_view fileName);
+// FILE_NAME takes its writes, but syncing it (syncUnit; not with SYNCS),
+// checking its close (checkCloseUnit) and closing it with keep fail with
+// EIO, as on a file system that reports a lost write only then. An empty
+// FILE_NAME ends this.
+void failClosingOf(std::string_view fileName, bool syncs = false);
+
+// Writes the buffered output of UNIT and has the file system do what a
+// close of the file would, keeping it open, so that a failure the close
+// would report shows now.
+int checkCloseUnit(int unit);
 
 // Flushes every unit; returns the first failure (sticky ones included), or
 // 0. For the end of the process.
@@ -346,6 +352,14 @@ int readDirect(int unit, int record, std::span<char> data);
 // Writes DATA as record RECORD, padded with zero bytes to the record length.
 // kStatusRecordTooLong when DATA is longer than a record.
 int writeDirect(int unit, int record, std::span<const char> data);
+
+// Reads COUNT whole records, from record RECORD on, into DATA (COUNT times
+// the record length) at once: many records without a system call each.
+// kStatusRecordBeyondEnd when they do not all lie within the file.
+int readDirectRecords(int unit, int record, int count, std::span<char> data);
+// Writes DATA (COUNT times the record length) as COUNT whole records from
+// record RECORD on, at once.
+int writeDirectRecords(int unit, int record, int count, std::span<const char> data);
 
 // ---- Byte streams -----------------------------------------------------------
 

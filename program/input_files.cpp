@@ -8,14 +8,18 @@
 #include <string_view>
 #include <utility>
 
+#include "command/run_files.h"
 #include "command/statement_templates.h"
 #include "platform/files.h"
+#include "program/main_records.h"
 #include "program/records/auxiliary_head.h"
 #include "services/basic_settings.h"
 #include "services/error_return.h"
 #include "services/file_names.h"
 #include "services/fixed_text.h"
+#include "services/run_control.h"
 #include "services/strings.h"
+#include "services/unit_pool.h"
 #include "tables/stores/run_tables.h"
 
 namespace program {
@@ -55,15 +59,18 @@ const std::vector<command::FileStatement>& fileStatements(std::string_view name)
 
 // Whether the logical file LOGICAL is one the run reads: an original (old)
 // file of the model, or any file while the model's logical files are not
-// known yet (or LOGICAL is none of them).
-bool readByTheRun(std::string_view logical) {
+// known yet (or LOGICAL is none of them), which KNOWN then tells.
+bool readByTheRun(std::string_view logical, bool& known) {
     const tables::RunTables& t = tables::rvinc5;
     const int files = std::min(auxiliaryHead.NUMFL, t.MMNFL);
+    known = true;
     for (int row = 1; row <= files; ++row) {
         if (!services::equalIgnoringCase(t.fllnam(row).trimmed(), logical)) continue;
         const std::string_view type = t.fltyp(row).trimmed();
+        known = !type.empty();
         return type.empty() || type == "old";
     }
+    known = false;
     return true;
 }
 
@@ -105,11 +112,44 @@ void listInputFiles(std::vector<services::InputFile>& files) {
     const std::string_view cmf = b.CmfName.trimmed();
     if (cmf.empty()) return;
     for (const command::FileStatement& f : fileStatements(cmf)) {
-        if (!readByTheRun(f.logical)) continue;
+        bool known = false;
+        if (!readByTheRun(f.logical, known)) continue;
         const std::string name = withCommandFileStem(f.name, cmf);
         files.push_back({name, "the data file '" + name + "' of the logical file " + f.logical +
-                                   ", which this run reads"});
+                                   (known ? ", which this run reads" : ", which this run reads or writes")});
     }
+}
+
+std::string nameOpenFile(int unit) {
+    services::FixedString own = services::newErrorText();
+    bool report = false;
+    int reportUnit = 0;
+    services::qvrpt(report, reportUnit, own.field());
+    if (report && unit == reportUnit) return "the report file";
+    // The run's own files by the description their unit was taken with:
+    // the file, and the statement that names it.
+    static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
+        {"LOGUN ", "the LOG file of the \"log file\" statement"},
+        {"DSPUN ", "the Display file of the \"display file\" statement"},
+        {"CVLUN ", "the CVL file of the \"CVL file\" statement"},
+        {"SLCUN ", "the SLC file"},
+        {"UDCUN ", "the UDC file"},
+        {"AVCUN ", "the AVC file"},
+        {"SLNUN ", "the Solution file"},
+        {"EQSUN ", "the Equations file"},
+        {"BCVUN ", "the BCV file"},
+    };
+    services::FixedString description(6);
+    int u = unit;
+    services::qvuni2("desc", u, description.field(), own.field());
+    if (services::isError(own.view())) return {};
+    for (const auto& [desc, what] : kFiles)
+        if (description.view() == desc) return std::string(what);
+    // A new data file, on the unit that writes them.
+    const std::int32_t row = m().dataUnits.LFNOWR;
+    if (unit == command::runFileUnit(command::unit::kDataWrite) && row >= 1 && row <= tables::rvinc5.MMNFL)
+        return "the new data file of the logical file " + std::string(tables::rvinc5.fllnam(row).trimmed());
+    return {};
 }
 
 }  // namespace program

@@ -1,7 +1,10 @@
 // The files a run of the program reads, which no new file of the run may
-// replace: the services ask for them whenever a new file is to be opened.
+// replace, and the names of the files it has open, which no new file may
+// replace either: the services ask for them whenever a new file is to be
+// opened.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "services/open_files.h"
@@ -16,5 +19,10 @@ namespace program {
 // already). Once the model's logical files are known, only the files of
 // its original (old) logical files count.
 void listInputFiles(std::vector<services::InputFile>& files);
+
+// Which of the run's files is open on UNIT, as a refusal to replace it
+// names it ("the Display file of the "display file" statement"); empty
+// for a unit whose file it does not know.
+std::string nameOpenFile(int unit);
 
 }  // namespace program

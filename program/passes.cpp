@@ -24,6 +24,7 @@
 #include "services/dates.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
+#include "services/file_contents.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/run_control.h"
@@ -528,7 +529,13 @@ void runFirstGroups() {
     PassState& s = p();
     RunSwitches& w = m().switches;
     services::FixedString work(4);
-    services::posfil(command::runFileUnit(command::unit::kAuxStatement), "BCBC", work, errorText());
+    {
+        // A Statement file without the mark of its statements' records (a
+        // damaged or cut file) is named.
+        const int unit = command::runFileUnit(command::unit::kAuxStatement);
+        services::FileBeingRead blame(unit, "the mark 'BCBC' of its statements' records", errorText());
+        services::posfil(unit, "BCBC", work, errorText());
+    }
     checkCall();
     s.CpuStatements = readCpu();
     rvzdi = ZeroDivideSettings{1, 0, 0.0f, 0.0f};

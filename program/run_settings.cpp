@@ -20,6 +20,7 @@
 #include "services/assertions.h"
 #include "services/basic_settings.h"
 #include "services/debug_options.h"
+#include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/run_control.h"
 #include "services/run_end.h"
@@ -279,13 +280,20 @@ void openDataFiles() {
     a.SuiAsked = m().settings.SaveUpdatedInitialData;
     a.Identity.assign(identityLine.view());
     command::zgoadf(r.MMNFL, h.NUMFL, r, a, command::qvcm, errorText());
-    checkCall();
+    // The units and the files on them, also after a failure: the error end
+    // closes them, and keeps or deletes the new files made so far.
     command::DataFileUnits& units = m().dataUnits;
     units.RDUN = command::runFileUnit(command::unit::kDataRead);
     units.WRUN = command::runFileUnit(command::unit::kDataWrite);
     units.LFNORD = a.LFNORD;
     units.LFNOWR = a.LFNOWR;
     units.LFFOWR.assign(a.LFFOWR.view());
+    if (services::isError(errorText())) {
+        // The files left open are those named in column 1.
+        units.RDFSNO = 1;
+        units.WRFSNO = 1;
+    }
+    checkCall();
 
     const command::RunFileNames& names = m().run.names;
     command::zgntds(r.MMNFL, h.NUMFL, r.afn, r.fllnam, r.fltyp,

@@ -100,6 +100,7 @@ void setStartValues() {
 void startServices() {
     // No new file of the run may replace a file it reads.
     services::setInputFileLister(listInputFiles);
+    services::setOpenFileNamer(nameOpenFile);
     services::qvstrt(identityLine.view(), kYears, true, false, kProgramKind, kProgramVersion, errorText());
     checkCall();
     const services::BasicSettings& b = services::qvbas1;

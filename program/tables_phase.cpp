@@ -22,6 +22,7 @@
 #include "services/close_files.h"
 #include "services/error_return.h"
 #include "services/file_contents.h"
+#include "services/formatter.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -52,6 +53,43 @@ void headFlagsFailure(std::string_view text) {
     errorText().assign(text);
     services::reportFileContents(command::runFileUnit(command::unit::kAuxStatement), "the program flags of its head",
                                  errorText());
+}
+
+// The counts of the Statement file's head that say how many DISPLAYs,
+// WRITEs and ASSERTIONs the program can carry out (a count below 1
+// switches those actions off) must be those of the actions the Table file
+// lists: a damaged count would pass them over without a word.
+void checkActionCounts() {
+    const tables::RunTables& r = tables::rvinc5;
+    AuxiliaryHead& h = head();
+    int displays = 0, writes = 0, assertions = 0;
+    std::int64_t references = 0;
+    for (int i = 1; i <= r.NUMIG; ++i) {
+        const std::string_view code = r.igtp(i).view();
+        if (code == "ds") ++displays;
+        if (code == "wr") ++writes;
+        // An assertion is a formula whose first reference is -100.
+        if (code == "fm" && r.ncsrig(i) >= 1 && r.csrig(references + 1) == -100) ++assertions;
+        references += r.ncsrig(i);
+    }
+    const struct {
+        std::string_view what;
+        std::int32_t count;
+        int actions;
+    } counts[] = {{"DISPLAY", h.capability(2), displays},
+                  {"WRITE", h.capability(3), writes},
+                  {"ASSERTION", h.Assertions, assertions}};
+    for (const auto& c : counts) {
+        if (c.count == c.actions) continue;
+        const std::string what(c.what);
+        services::qvto2(R"(\n \%\% The Statement file says the program can carry out)",
+                        R"(\n  %i )" + what + "s; the Table file lists %i " + what + " actions.", " ", " ", c.count,
+                        c.actions, errorText());
+        checkCall();
+        services::reportFilesDisagree(command::runFileUnit(command::unit::kAuxStatement), tableUnit(),
+                                      "the counts of the Statement file's head", "", errorText());
+        ownError(std::string(errorText().trimmed()));
+    }
 }
 
 }  // namespace
@@ -241,6 +279,7 @@ void readTableFile() {
     services::FixedString stamp(kCreationStampLength);
     tables::zgrxt1(unit, m().Caller.view(), stamp.field(), h.NUMRIG, h.NUMFL, m().NUCS, errorText());
     checkCall();
+    checkActionCounts();
     if (m().switches.SIMPOSS || h.flag(headFlag::kVariablesWithoutEquations)) {
         tables::zgrxt2(unit, m().Caller.view(), h.flag(headFlag::kSimulationPart), h.flag(headFlag::kCondensation),
                        h.NUMCMV, errorText());

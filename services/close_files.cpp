@@ -35,7 +35,24 @@ void message(std::string_view fmt1, std::string_view fmt2, std::string_view str1
     qvto2(fmt1, fmt2, str1, " ", int1, int2, own);
 }
 
+// The lines of a failed close of the file NAME on IUNIT, with STATUS.
+void reportCloseFailure(int iunit, std::string_view name, int status) {
+    toTerminal("");
+    toTerminal("   ** ERROR closing file attached to unit number " + rightJustified(iunit, 6) + ".");
+    reportFileName(name);
+    toTerminal("      (IOSTAT value is " + rightJustified(status, 6) + ".)");
+    qvtios(status);
+}
+
 }  // namespace
+
+bool checkClose(int iunit, CharField errstr) {
+    const int status = platform::checkCloseUnit(iunit);
+    if (status == 0) return true;
+    reportCloseFailure(iunit, platform::unitFileName(iunit), status);
+    if (!isError(errstr)) errstr.assign("E-Error closing unit");
+    return false;
+}
 
 // Closes the unit with keep or delete.
 void clfile(int iunit, std::string_view status, CharField errstr) {
@@ -107,11 +124,7 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
                   : 0;
     const bool closeFailed = closed != 0 && flushed == 0 && !lost && !handling;
     if (closeFailed) {
-        toTerminal("");
-        toTerminal("   ** ERROR closing file attached to unit number " + rightJustified(iunit, 6) + ".");
-        reportFileName(fileName);
-        toTerminal("      (IOSTAT value is " + rightJustified(closed, 6) + ".)");
-        qvtios(closed);
+        reportCloseFailure(iunit, fileName, closed);
         errstr.assign("E-Error closing unit");
         peretm("CLFILE", errstr);
     }

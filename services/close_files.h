@@ -20,6 +20,11 @@ namespace services {
 // Closes the file on IUNIT with STATUS "keep" or "delete" (lower case); a
 // converted temporary copy is deleted even with "keep".
 void clfile(int iunit, std::string_view status, CharField errstr);
+// Checks, before the file on IUNIT is closed, that its close will not fail
+// (platform checkCloseUnit): a failure is reported as a failed close, with
+// the file's name, and sets ERRSTR to "E-Error closing unit" unless it
+// holds an error already; false then.
+bool checkClose(int iunit, CharField errstr);
 // Rewinds the sequential file on IUNIT, then closes it as clfile does.
 void clseq(int iunit, std::string_view status, CharField errstr);
 // Rewinds the file on IUNIT.

@@ -50,7 +50,7 @@ void reportFilesDisagree(int unit1, int unit2, std::string_view where, std::stri
     if (unit2 == 0 || !platform::unitConnected(unit2)) {
         errtxt.assign("E-Unexpected contents of " + shortFileName(unit1));
         reportFileContents(unit1, where, errtxt);
-        peret(trace);
+        if (!trace.empty()) peret(trace);
         return;
     }
     toTerminal("");
@@ -59,7 +59,7 @@ void reportFilesDisagree(int unit1, int unit2, std::string_view where, std::stri
     const std::string_view place = trimRight(where);
     toTerminal(place.empty() ? std::string("  do not agree.") : "  do not agree (" + std::string(place) + ").");
     errtxt.assign("E-" + shortFileName(unit1) + " and " + shortFileName(unit2) + " disagree");
-    peretm(trace, errtxt.view());
+    if (!trace.empty()) peretm(trace, errtxt.view());
 }
 
 bool modelName(std::string_view name, bool letterFirst) {

@@ -25,8 +25,9 @@ void reportFileContents(int unit, std::string_view where, CharField errtxt);
 // lines that say on what are written first): writes " %% The contents of
 // the files 'NAME1'", "  and 'NAME2'" and "  do not agree (WHERE).", sets
 // ERRTXT to "E-NAME1 and NAME2 disagree" (the names without their folders)
-// and writes the trace of TRACE with it. Only the first file is named when
-// no file is connected to UNIT2.
+// and writes the trace of TRACE with it (no trace line for an empty TRACE:
+// the main program's own check). Only the first file is named when no file
+// is connected to UNIT2.
 void reportFilesDisagree(int unit1, int unit2, std::string_view where, std::string_view trace, CharField errtxt);
 
 // True when NAME, its trailing blanks aside, is not blank and holds only

@@ -36,6 +36,7 @@ namespace {
 CreationInfoReader creationInfoReader = nullptr;
 // The routine that lists the files the run reads.
 InputFileLister inputFileLister = nullptr;
+OpenFileNamer openFileNamer = nullptr;
 
 // The full name of a unit's file is taken in this many characters.
 constexpr std::size_t kFullNameLength = 522;
@@ -172,7 +173,16 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
         // to read that does not exist yet.
         other = inputFileAt(name);
     } else if (std::optional<int> holder = platform::connectedUnit(name); holder && *holder != iunit) {
-        other = "'" + platform::unitFileName(*holder) + "', which this run has open";
+        const std::string what = openFileNamer != nullptr ? openFileNamer(*holder) : std::string();
+        const std::string held = "'" + platform::unitFileName(*holder) + "'";
+        if (what.empty()) {
+            other = held + ", which this run has open";
+        } else {
+            // The file the run writes, named by what it is, then by its name.
+            qvtog('t', 0, R"(\n \%\% Cannot open '%t' as a new file: it is the same file as)", R"(\n %t,)",
+                  R"(\n %t, which this run writes.)", name, what, held, 0, 0, 0.0f, 0.0f, errstr);
+            return NewTarget::Refused;
+        }
     } else if (b.StiGiven && platform::sameFile(name, b.StiName.trimmed())) {
         other = "the Stored-input file '" + std::string(b.StiName.trimmed()) + "' named on the command line";
     } else if (b.CmfGiven && platform::sameFile(name, b.CmfName.trimmed())) {
@@ -288,6 +298,8 @@ CreationInfoReader setCreationInfoReader(CreationInfoReader reader) {
 }
 
 InputFileLister setInputFileLister(InputFileLister lister) { return std::exchange(inputFileLister, lister); }
+
+OpenFileNamer setOpenFileNamer(OpenFileNamer namer) { return std::exchange(openFileNamer, namer); }
 
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
             int recl, int& reclus, bool& opened, CharField errstr) {

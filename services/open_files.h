@@ -87,6 +87,15 @@ using InputFileLister = void (*)(std::vector<InputFile>& files);
 // Installs LISTER and returns the one installed before.
 InputFileLister setInputFileLister(InputFileLister lister);
 
+// The routine that says which of the run's files is open on UNIT, as a
+// refusal names it ("the Display file of the "display file" statement"),
+// or gives an empty text for a unit it does not know. The program installs
+// it with setOpenFileNamer at start-up; without one a file the run has open
+// is named by its name.
+using OpenFileNamer = std::string (*)(int unit);
+// Installs NAMER and returns the one installed before.
+OpenFileNamer setOpenFileNamer(OpenFileNamer namer);
+
 // Opens FILNAM on IUNIT as a file of TYPE with STATUS; RECL is the record
 // length asked for a formatted file (0 or less: none), RECLUS the one used.
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,

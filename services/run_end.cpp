@@ -223,6 +223,13 @@ int finishRun(CharField errtxt) {
     if (!silent && logLetter == 'l') qvslog(true, logUnit, 'b', errtxt);
 
     completeOpenFiles(logLetter == 'l' || logLetter == 'b' ? logUnit : 0, errtxt);
+    // The LOG's close is checked before the closing lines: one that cannot
+    // be closed (a write the close would report lost) ends the run as an
+    // error, not after the line saying that it completed without one. The
+    // LOG then takes no more lines.
+    if ((logLetter == 'l' || logLetter == 'b') && platform::unitConnected(logUnit) &&
+        !platform::failureReported(logUnit) && !checkClose(logUnit, errtxt))
+        platform::markFailureReported(logUnit);
 
     toTerminal("");
     toTerminal(isError(errtxt) ? " (The program terminated with an error.)"

@@ -583,6 +583,9 @@ bool Executor::agreeWithTables() {
     } else if (a_.cstp == 's' && a_.obno <= 0) {
         if (!services::checkNameRead("set", a_.obname, true, kTrace, err_)) return false;
     }
+    // Update mode is for writes only: a READ or DISPLAY in it is a record
+    // the file should not hold.
+    if (a_.updmod && !a_.isWrite) return dataProblem(err_, "E-Expect wr or wm in UPDMOD");
     // A READ's pass letters: a letter other than "y" and "n" would pass the
     // read over without a word.
     if (a_.isRead && a_.prelim != 'y' && a_.prelim != 'n') return own(err_, "E-Unexpected PRELIM");
@@ -592,6 +595,15 @@ bool Executor::agreeWithTables() {
         services::qvtog('t', 0, R"(\n \%\% Action %i is a "%t" action in the tables,)",
                         R"(\n  but its records make it a "%t" action.)", R"(\x)", r.igtp(igno).view(), a_.igtype, " ",
                         igno, 0, 0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
+    // A file's form, on which the action reads or writes it: a kind other
+    // than the file's would take a Header Array file for text or the
+    // reverse.
+    if (a_.flno >= 1 && a_.flno <= heldSize(r.MMNFL, r.flfm) && !a_.updmod && a_.flkind != r.flfm(a_.flno)[0]) {
+        services::qvtog('t', 0, R"(\n \%\% Logical file %i is of kind "%t" in the tables,)",
+                        R"(\n  but the records of action %i take it as of kind "%t".)", R"(\x)", r.flfm(a_.flno).view(),
+                        services::printable(std::string(1, a_.flkind)), " ", a_.flno, a_.igno, 0.0f, 0.0f, err_);
         return ok(err_) && tablesDisagree();
     }
     if (!values || variable() || a_.setMapping) return true;
@@ -609,7 +621,16 @@ bool Executor::agreeWithTables() {
     for (int i = 1; i <= igno; ++i)
         if (r.igtp(i).view() == "rd") ++read;
     const bool listed = read >= 1 && read <= heldSize(m.NUMRD, m.rdcsn);
-    if (listed && read == a_.readno && m.rdcsn(read) == obno) return true;
+    if (listed && read == a_.readno && m.rdcsn(read) == obno) {
+        // The READ's file is the one the tables give it: another number
+        // could name a file the run writes.
+        if (read > heldSize(m.NUMRD, m.rdfln) || m.rdfln(read) == a_.flno) return true;
+        services::qvtog('t', 0, R"(\n \%\% READ %i of "%t" is from logical file %t in the tables,)",
+                        R"(\n  but its records make it from logical file %i.)", R"(\x)",
+                        services::trimRight(m.csnam(obno).view()), std::to_string(m.rdfln(read)), " ", read, a_.flno,
+                        0.0f, 0.0f, err_);
+        return ok(err_) && tablesDisagree();
+    }
     const std::string_view tablesName = listed ? m.csnam(m.rdcsn(read)).view() : std::string_view{};
     const std::string records = std::to_string(a_.readno) + " of \"" + services::printable(a_.obname) + "\"";
     services::qvtog('t', 0, R"(\n \%\% Action %i is READ %i of "%t" in the tables,)",
@@ -674,7 +695,6 @@ void Executor::blameDataFile() {
 
 // The coefficient's values copied out of the model (caller "zg").
 bool Executor::modelCoefficient() {
-    if (a_.updmod && !a_.isWrite) return own(err_, "E-Expect wr or wm in UPDMOD");
     if (a_.obno <= 0) return true;
     const tables::ModelTables& m = tables::rvinc1;
     const int obno = static_cast<int>(a_.obno);

@@ -566,7 +566,9 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         if (!setOk(errmes)) return;
     }
 
-    // 8. The set's place in the element table.
+    // 8. The set's place in the element table; MOVED when the sets after it
+    // moved up to make room.
+    bool moved = false;
     const std::string_view placed = "riCUIpF=R";
     const bool due = prei.PreliminaryPass || (pass2 && oldSize == -1);
     if (program::zgtpei.Scheme && due && placed.find(r.elst) != std::string_view::npos) {
@@ -591,6 +593,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             }
         }
         if (later > 0) {
+            moved = true;
             elad(setno) = elad(later);
             for (int i = numst; i >= later; --i) {
                 if (elad(i) <= 0) continue;
@@ -823,10 +826,31 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
     services::qvto1(R"(  [Set has size %i.])", " ", static_cast<int>(n), errmes);
     if (!setOk(errmes)) return;
 
-    // 12. The layout of the element table.
+    // 12. The layout of the element table, where forming this set can have
+    // changed it: from the second set with a slot before this one (or the
+    // start of the table) to the first set with a slot after this one, or,
+    // when the set was placed before later sets, after the last of those
+    // it moved. The layout elsewhere was checked when the sets there were
+    // formed: checking the whole table for every set formed would make
+    // many sets take time growing with the square of their number.
+    const auto slotted = [&](int i) { return stelst(i)[0] == 'k' && !(ssz(i) < 0 && elad(i) <= 0); };
+    int from = setno;
+    int before = 0;
+    while (before < 2 && from > 1) {
+        --from;
+        if (slotted(from)) ++before;
+    }
     std::int64_t total = 0;
-    for (int i = 1; i <= numst; ++i) {
-        if (stelst(i).view() != "k" || (ssz(i) < 0 && elad(i) <= 0)) continue;
+    if (before == 2) {
+        total = elad(from) - 1;
+    } else {
+        from = 1;
+    }
+    const int to = moved ? numst : setno;
+    bool beyond = false;
+    for (int i = from; i <= numst && !beyond; ++i) {
+        if (!slotted(i)) continue;
+        beyond = i > to;
         if (elad(i) != total + 1) {
             services::qvtog('t', 0, R"(\n \%\% For set number %i, ELAD is %i but it should be %r.)", R"(\x)", R"(\x)",
                             " ", " ", " ", i, elad(i), static_cast<float>(total + 1), 0.0f, errmes);

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "headerarray/char_array_ref.h"
 #include "headerarray/char_arrays.h"
@@ -46,11 +48,10 @@ void el2Name(CharField name) {
     }
 }
 
-// Fails with the decoded LABEL after the internal-error advice when a
-// check of the Table file's set tables (made with tstlei) failed.
+// Fails with the trace when a check of the Table file's set tables (made
+// with tstlei) failed: the file, not the program, is at fault.
 bool tableChecked(CharField errtxt) {
     if (!services::isError(errtxt)) return true;
-    services::qvpger(0);
     services::peret("ZGRFE");
     return false;
 }
@@ -102,6 +103,16 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
         if (!tableChecked(errtxt)) return;
         count += szub(i);
     }
+    // The fixed sets' names lie one set after another, in the sets' order
+    // (an empty set may be placed anywhere): the run lays out the sets it
+    // forms on the same plan and checks it.
+    std::int64_t next = 1;
+    for (int i = 1; i <= sets; ++i) {
+        if (stelst(i)[0] != 'f' || szub(i) <= 0) continue;
+        services::tsteqiWide(elad(i), next, "E 3 130", errtxt);
+        if (!tableChecked(errtxt)) return;
+        next += szub(i);
+    }
     if (count > std::numeric_limits<std::int32_t>::max()) {
         services::qvaerr(platform::kStatusAllocFailed, errtxt);
         services::peretm(kTrace, errtxt);
@@ -150,32 +161,44 @@ void zgtem(int, int numst, const TextArray<1>& stelst, const NumberArray<std::in
            const NumberArray<std::int32_t>& szub, int el2Unit, CharField errtxt) {
     constexpr std::string_view kTrace = "ZGTEM";
     const int used = program::zgtpei.TPSTEL;
-    allel("p", used, errtxt);
+    // Room also for the names of the sets the run forms (at most their
+    // upper bounds): the table then need not grow while it holds many
+    // names, which would take half as much memory again, and a copy.
+    std::int64_t room = used;
+    for (int i = 1; i <= numst; ++i) {
+        const char status = stelst(i)[0];
+        if (status != 'f' && status != 'u') room += std::max(szub(i), 0);
+    }
+    allel("p", room <= std::numeric_limits<std::int32_t>::max() ? static_cast<int>(room) : used, errtxt);
     if (failedWithTrace(errtxt, kTrace)) return;
     const TextArray<kNameLength>& stel = rvinc3.stel;
 
-    // A record is read into BUFFER first and stored only once it was read,
-    // so a position outside the table is never touched.
-    FixedString buffer(kNameLength);
-    const auto readRecord = [&](int position) {
-        tables::zmgtrc(el2Unit, position, buffer, errtxt, kNameLength);
-        if (failedWithTrace(errtxt, kTrace)) return false;
-        stel(position).assign(buffer.view());
+    // The records FIRST to LAST are read a block at a time into BLOCK, and
+    // stored only once they were read; positions beyond the table are
+    // never touched.
+    constexpr int kBlockNames = 4096;
+    std::vector<char> block(static_cast<std::size_t>(kBlockNames) * kNameLength);
+    const auto readRecords = [&](int first, std::int64_t last) {
+        for (std::int64_t position = first; position <= last; position += kBlockNames) {
+            const int n = static_cast<int>(std::min<std::int64_t>(kBlockNames, last - position + 1));
+            const std::span<char> names(block.data(), static_cast<std::size_t>(n) * kNameLength);
+            tables::zmgtrcRun(el2Unit, static_cast<int>(position), n, names, errtxt);
+            if (failedWithTrace(errtxt, kTrace)) return false;
+            services::tstleiWide(position + n - 1, stel.size(), "E 1 101", errtxt);
+            if (failedWithTrace(errtxt, kTrace)) return false;
+            std::copy(names.begin(), names.end(), stel(position).data());
+        }
         return true;
     };
     if (program::zgprei.SchemeInForce && program::zgtpei.Scheme) {
-        for (int position = 1; position <= used; ++position) {
-            if (!readRecord(position)) return;
-        }
+        if (!readRecords(1, used)) return;
     } else {
         for (int i = 1; i <= numst; ++i) {
             if (stelst(i)[0] != 'f' || szub(i) <= 0) continue;
             const std::int64_t last = static_cast<std::int64_t>(elad(i)) + szub(i) - 1;
             services::incpar(services::clampToInt(last), rvinc3.MMEL, "MMEL", errtxt);
             if (failedWithTrace(errtxt, kTrace)) return;
-            for (int position = elad(i); position <= last; ++position) {
-                if (!readRecord(position)) return;
-            }
+            if (!readRecords(elad(i), last)) return;
         }
     }
 

@@ -3,6 +3,7 @@
 // and the other users of direct-access work files.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -19,5 +20,14 @@ void zmgtrc(int unit, int n, services::CharField buffer, services::CharField err
 // direct-access file on UNIT; a failure is reported with the record number
 // and the write-error report of the unit.
 void zmptrc(int unit, int n, std::string_view buffer, services::CharField errtxt, int length);
+
+// zmgtrc for the COUNT records from N on, one after another, into NAMES
+// (COUNT times the record length): at once, without a system call for each
+// record.
+void zmgtrcRun(int unit, int n, int count, std::span<char> names, services::CharField errtxt);
+
+// zmptrc for the COUNT records from N on, from NAMES (COUNT times the
+// record length): at once.
+void zmptrcRun(int unit, int n, int count, std::span<const char> names, services::CharField errtxt);
 
 }  // namespace tables

@@ -252,21 +252,30 @@ TEST_F(DataFiles, AnOriginalAndANewFileMayNotShareAName) {
     EXPECT_EQ(ha_testing::fileBytes("data.har"), before);
 }
 
-TEST_F(DataFiles, FilesOfOneTypeMayShareAName) {
+// Two originals may be one file, as both are read. Two new files may not,
+// by name or as one file under two names: the second would replace the
+// first, and the two outputs would write over each other; the second is
+// refused before it is created.
+TEST_F(DataFiles, OriginalsMayShareAFileNewFilesMayNot) {
     writeHeaderArray("data.har");
     model({{"A"}, {"B"}});
     ASSERT_EQ(runCommandFile("file A = data.har ;\nfile B = data.har ;\n"), "");
     EXPECT_EQ(statuses(1), "knnnnnnnn");
     EXPECT_EQ(statuses(2), "knnnnnnnn");
 
-    model({{"M", "new"}, {"N", "new"}});
-    ASSERT_EQ(runCommandFile("file M = out.har ;\nfile N = out.har ;\n"), "");
-    EXPECT_EQ(statuses(1), "dnnnnnnnn");
-    EXPECT_EQ(statuses(2), "dnnnnnnnn");
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(fs::current_path()))
-        if (entry.path().filename() == "out.har") ++count;
-    EXPECT_EQ(count, 1);
+    for (const std::string second : {"out.har", "OUT.HAR", "./out.har"}) {
+        SCOPED_TRACE(second);
+        testing_support::closeAllUnits();
+        model({{"M", "new"}, {"N", "new"}});
+        EXPECT_EQ(runCommandFile("file M = out.har ;\nfile N = " + second + " ;\n"), "E-File name conflict");
+        EXPECT_TRUE(shows({"  %% The same file '" + second + "' has been given for the new files",
+                           "   with logical names 'M' and 'N'."}))
+            << cap.out();
+        EXPECT_EQ(statuses(1), "dnnnnnnnn");
+        EXPECT_EQ(statuses(2), "nnnnnnnnn");
+        // The first file as its creation left it.
+        EXPECT_FALSE(ha_testing::fileBytes("out.har").empty());
+    }
 }
 
 TEST_F(DataFiles, UnusedRowsAndNewFilesWithoutWritesAreSkipped) {

@@ -4,11 +4,16 @@
 // sets that the statements before it entered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "extra/name_lookups.h"
 #include "extra/parser_state.h"
 #include "extra/set_statement.h"
+#include "platform/memory.h"
 #include "program/records/shared_records.h"
 #include "services/assertions.h"
 #include "tests/extra/small_model_fixture.h"
@@ -534,7 +539,11 @@ TEST_F(SetExpression, FormsInOrder) {
         {"xset c3 = xy union yz ;", true, {}, 'f', 3, {"x", "y", "z"}, -110, {{"XY", "S"}, {"YZ", "S"}}, 'e'},
         {"xset c4 = xy intersect yz ;", true, {}, 'f', 1, {"Y"}, -120, {{"S", "XY"}, {"S", "YZ"}}, 'e'},
         {"xset c5 = xy x b1 ;", true, {}, 'f', 2, {}, -140},
-        {"xset c6 = big x u3 ;", false, {}, 'u', 0, {}, -1, {}, ' ', "E-Insufficient memory"},
+        {"xset c6 = big x u3 ;", false,
+         {" The element names of the sets would need 34333 MB of memory",
+          "  (and as much in the scratch file of element names),",
+          "  more than an element table can hold (2147483647 names)."},
+         'u', 0, {}, -1, {}, ' ', "E-Insufficient memory"},
         {"xset c7 = u3 x u3 ;", true, {}, 'u', 9, {}, -140},
         {"xset c8 = big union big ;", false,
          {" Sets in set union/intersect/prod/complement/ranked", "    statements must have element names.",
@@ -619,8 +628,10 @@ TEST_F(SetExpression, FormsInOrder) {
 // Forms over sets whose elements are not listed: each leaves the letter
 // of the form the run carries out ("u" when the run cannot place the set),
 // with the size it can tell now; sizes that add up past the largest
-// element count are refused before anything is entered.
+// element count are refused before anything is entered (with memory
+// enough for the rest).
 TEST_F(SetExpression, FormsOverUnlistedElements) {
+    const platform::MemoryOverride plenty(std::int64_t{1} << 40);
     struct Case {
         std::string statement;
         char status = 'u';
@@ -657,7 +668,14 @@ TEST_F(SetExpression, FormsOverUnlistedElements) {
         const int tpstel = program::zgtpei.TPSTEL;
         parse(static_cast<int>(i) + 1);
         EXPECT_EQ(err.trimmed(), c.error);
-        EXPECT_EQ(infLines(), std::vector<std::string>{});
+        if (c.error.empty()) {
+            EXPECT_EQ(infLines(), std::vector<std::string>{});
+        } else {
+            const std::vector<std::string> lines = infLines();
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_TRUE(lines[0].starts_with(" The element names of the sets would need ")) << lines[0];
+            EXPECT_EQ(lines[2], "  more than an element table can hold (2147483647 names).");
+        }
         EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
         EXPECT_EQ(r.NUMSS, subsets + c.declarations);
         if (!c.error.empty()) {
@@ -795,6 +813,109 @@ TEST_F(SetExpression, RankedByACoefficient) {
                                                      R"(  an "extra" set since it is not in memory.)"}));
     EXPECT_EQ(r.NUMST, sets);
     EXPECT_EQ(r.NUMSS, subsets + 2);
+}
+
+// The memory a list's names need is worked out from their number before
+// any is written: 12 bytes a name in the run's element table (and as many
+// in the element file). A range that needs more than the memory available
+// (a limit the test sets) is refused with the statement and the amount,
+// nothing written; with memory enough its names go to the element file a
+// block at a time, and a list of them with a "," is checked for a name
+// used twice.
+TEST_F(SetStatement, LargeRangesAgainstTheMemoryAvailable) {
+    ASSERT_EQ(load("xset big (c1 - c100000) ;\nxset big (c1 - c100000) ;\nxset dup (c1 - c70000, C5) ;\n"), "");
+    tables::RunTables& r = tables::rvinc5;
+    const int sets = r.NUMST;
+    const int tpstel = program::zgtpei.TPSTEL;
+    const std::uintmax_t el2Size = std::filesystem::file_size("model.el2");
+    {
+        const platform::MemoryOverride scarce(1 << 20);
+        parse(1);
+        EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
+        EXPECT_EQ(infLines(), (std::vector<std::string>{" The element names of the sets would need 2 MB of memory",
+                                                         "  (and as much in the scratch file of element names),",
+                                                         "  but only 1 MB of memory is available."}));
+        const std::vector<std::string> terminal = terminalLines();
+        EXPECT_NE(std::find(terminal.begin(), terminal.end(), " xset big (c1 - c100000) ;"), terminal.end());
+        EXPECT_NE(std::find(terminal.begin(), terminal.end(), "  (E-Insufficient memory)"), terminal.end());
+        EXPECT_EQ(r.NUMST, sets);
+        EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
+        // Only the list's first name, written before the range was seen.
+        EXPECT_LE(std::filesystem::file_size("model.el2"), el2Size + 12);
+        err.clear();
+    }
+    const platform::MemoryOverride plenty(std::int64_t{64} << 20);
+    parse(2);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(r.NUMST, sets + 1);
+    EXPECT_EQ(r.szub(sets + 1), 100000);
+    EXPECT_EQ(program::zgtpei.TPSTEL, tpstel + 100000);
+    EXPECT_EQ(names(tpstel + 1, 3), (std::vector<std::string>{"c1", "c2", "c3"}));
+    EXPECT_EQ(names(tpstel + 4095, 3), (std::vector<std::string>{"c4095", "c4096", "c4097"}));
+    EXPECT_EQ(names(tpstel + 99999, 2), (std::vector<std::string>{"c99999", "c100000"}));
+    parse(3);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(r.NUMST, sets + 1);
+    EXPECT_EQ(infLines(), (std::vector<std::string>{R"( The same name (ignoring case) "C5" has been used for)",
+                                                     "  element numbers 5 and 70001 in this set."}));
+}
+
+// During the phase the sets are looked up by name through an index beside
+// the set table: the results and messages are those of a search one by
+// one, and a lookup costs the same however many sets the table holds (the
+// names examined, counted by the lookups' counting hook).
+TEST_F(SetStatement, SetNamesThroughTheIndex) {
+    const extra::SetNameIndex index(tables::rvinc5.stnm);
+    ASSERT_EQ(load("xset n1 (a) ;\nxset N1 (b) ;\nxset n2 = N1 ;\nxset n3 = nosuch ;\n"), "");
+    const tables::RunTables& r = tables::rvinc5;
+    const int sets = r.NUMST;
+    parse(1);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(r.NUMST, sets + 1);
+    parse(2);
+    EXPECT_EQ(infLines(), (std::vector<std::string>{" This has already been used as a set."}));
+    EXPECT_EQ(r.NUMST, sets + 1);
+    parse(3);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(r.NUMST, sets + 2);
+    EXPECT_EQ(values.start, sets + 1);
+    parse(4);
+    EXPECT_EQ(infLines(), (std::vector<std::string>{" Unknown set."}));
+    EXPECT_EQ(r.NUMST, sets + 2);
+}
+
+TEST(SetNameIndexTest, ALookupCostsTheSameHoweverManySets) {
+    constexpr int kSets = 20000;
+    tables::TextArray<12> stnm;
+    ASSERT_EQ(stnm.allocate({kSets}), 0);
+    // The sets entered one by one, each looked up (as a new set's name is)
+    // before it is entered; the names each lookup examined.
+    const auto enterAll = [&stnm](std::vector<std::int64_t>& costs) {
+        for (int n = 1; n <= kSets; ++n) {
+            const std::string name = "S" + std::to_string(n);
+            const std::int64_t before = extra::setNamesExamined();
+            EXPECT_EQ(extra::findSetName(name, n - 1, stnm), 0);
+            costs.push_back(extra::setNamesExamined() - before);
+            stnm(n).assign(name);
+        }
+    };
+    std::vector<std::int64_t> indexed;
+    {
+        const extra::SetNameIndex index(stnm);
+        enterAll(indexed);
+        // Found as one by one: the first of a name, case ignored.
+        EXPECT_EQ(extra::findSetName("s1", kSets, stnm), 1);
+        EXPECT_EQ(extra::findSetName("S19999", kSets, stnm), 19999);
+        EXPECT_EQ(extra::findSetName("S20001", kSets, stnm), 0);
+        EXPECT_EQ(extra::findSetName("S1", 0, stnm), 0);
+    }
+    // The set entered last indexed, and the name looked for.
+    EXPECT_LE(*std::max_element(indexed.begin(), indexed.end()), 2);
+    // Without the index each lookup examines every set.
+    EXPECT_EQ(extra::findSetName("S19999", kSets, stnm), 19999);
+    const std::int64_t before = extra::setNamesExamined();
+    EXPECT_EQ(extra::findSetName("S20001", kSets, stnm), 0);
+    EXPECT_EQ(extra::setNamesExamined() - before, kSets);
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ std::vector<float> fewNonZero(std::size_t n) {
 
 class HeaderTransferTest : public ha_testing::RealArrayTest {
 protected:
+    // The transfer failed with ERROR, or with a failed check whose label
+    // ERROR is, put down to the source file src.har in either case.
+    void expectSourceBlamed(const std::string& error) const {
+        if (error.starts_with("E--TYPE:")) {
+            EXPECT_TRUE(contentsFailure(error, "src.har"));
+            return;
+        }
+        EXPECT_EQ(err.trimmed(), error);
+        EXPECT_NE(cap.out().find(" %% The contents of the file '"), std::string::npos) << cap.out();
+        EXPECT_NE(cap.out().find("/src.har'"), std::string::npos) << cap.out();
+    }
+
     // No work array is left lent after a transfer.
     void expectWorkGivenBack() const {
         EXPECT_FALSE(tables::qviwk.iwork.allocated());
@@ -305,7 +317,9 @@ TEST_F(HeaderTransferTest, SparseReadsAreAnnouncedWhenAsked) {
 }
 
 // Source files made by hand, whose arrays the transfer refuses or cannot
-// read: nothing is written and every work array is given back.
+// read: nothing is written, every work array is given back, and the source
+// file is named as the one whose contents are not as expected (a failed
+// check shown by its label, then put down to the file).
 TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
     const std::string blanks = "    ";
     // A labelling record of two "k" arguments over sets of sizes 0 and the
@@ -354,6 +368,14 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         {"1C whose data hold 2 strings of 3",
          {"ARRY", amountRecord("1C", "FULL", "", {3, 2}), blanks + i4(1) + i4(2) + i4(2) + "abcd"},
          "E--TYPE: 3  POSITION: 520", false},
+        // A FULL array of 2x2 whose header says 2x2x7: read, it would be
+        // copied as 28 values, 24 of them zeros.
+        {"RL whose header says more than its data hold",
+         {"ARRY", amountRecord("RL", "FULL", "", {2, 2, 7, 1, 1, 1, 1}),
+          ha_testing::fullFirst(3, {2, 2, 1, 1, 1, 1, 1}),
+          ha_testing::rangeRecord(2, {1, 2, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}),
+          ha_testing::valuesRecord(1, {1.0f, 2.0f, 3.0f, 4.0f})},
+         "E-Size mismatch", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,7 +385,7 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         err.clear();
         cap.clear();
         headerarray::qvtrhd("ARRY", src, dst, err);
-        EXPECT_EQ(err.trimmed(), c.error);
+        expectSourceBlamed(c.error);
         EXPECT_EQ(advised(), c.advice);
         EXPECT_TRUE(traced("QVTRHD"));
         expectWorkGivenBack();
@@ -395,7 +417,7 @@ TEST_F(HeaderTransferTest, ArraysThatCannotBeCopiedWriteNothing) {
         const int dst = openUnit("dst.har");
         err.clear();
         headerarray::qvtrhd("ARRY", src, dst, err);
-        EXPECT_EQ(err.trimmed(), error);
+        expectSourceBlamed(error);
         EXPECT_TRUE(traced("QVTRHD"));
         expectWorkGivenBack();
         closeFile(src);

@@ -682,6 +682,10 @@ TEST_F(RealReadTest, FullValuesMustAddUpToTheShape) {
                     EXPECT_EQ(err.trimmed(), "");
                     EXPECT_EQ(std::vector<float>(array.begin(), array.begin() + static_cast<std::ptrdiff_t>(values.size())),
                               values);
+                } else if (reader == "qvtrhd") {
+                    // A copy puts the failed check down to its source file.
+                    EXPECT_TRUE(contentsFailure("E--TYPE: 4  POSITION: 460", "short.har"));
+                    EXPECT_TRUE(traced(trace));
                 } else {
                     EXPECT_EQ(err.trimmed(), "E--TYPE: 4  POSITION: 460");
                     EXPECT_TRUE(outContains("Their values are 0 and " + std::to_string(values.size()) + "."));

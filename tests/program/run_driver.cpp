@@ -41,6 +41,7 @@
 //                                  FILE fail, as on a file system that
 //                                  reports a lost write only then; a data
 //                                  file "data.txt" is written and closed
+//   close-only-fails FILE          the same, with syncing the file working
 //   log remove|replace [delete]    the LOG (the temporary LOG "qvxx1.log")
 //                                  is removed by hand, or replaced by
 //                                  another file; with "delete" the run then
@@ -293,6 +294,7 @@ int main(int argc, char** argv) {
 
     if (scenario == "fill") platform::failWritesAfter(wordAt(words, 0), std::atoll(wordAt(words, 1).c_str()));
     if (scenario == "close-fails") platform::failClosingOf(wordAt(words, 0));
+    if (scenario == "close-only-fails") platform::failClosingOf(wordAt(words, 0), true);
 
     FixedString ident(services::kIdentityLength, kIdentity);
     FixedString errtxt = services::newErrorText();
@@ -313,7 +315,7 @@ int main(int argc, char** argv) {
             fill(words, errtxt);
         } else if (scenario == "output") {
             output(words, errtxt);
-        } else if (scenario == "close-fails") {
+        } else if (scenario == "close-fails" || scenario == "close-only-fails") {
             closeFails(errtxt);
         } else if (scenario == "log") {
             log(words, errtxt);

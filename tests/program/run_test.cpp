@@ -1014,10 +1014,14 @@ TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
                           : lines(r.out);
         EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.refused + "' as a new file: it is the same file as")}))
             << shown(out);
+        // A LOG file is opened before the model's logical files are known:
+        // the data file may be read or written then.
+        const bool logFile = c.error == "E-Unable to open log file";
+        const std::string reads = logFile ? "which this run reads or writes." : "which this run reads.";
         EXPECT_TRUE(holdsBlock(out, {wrapped(c.open ? " '" + (own.path() / "pulsar_in.har").string() +
                                                           "', which this run has open."
-                                                    : " the data file 'pulsar_in.har' of the logical file PDATA, "
-                                                      "which this run reads.")}));
+                                                    : " the data file 'pulsar_in.har' of the logical file PDATA, " +
+                                                          reads)}));
         if (!c.error.empty()) {
             EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")}));
         }
@@ -1158,11 +1162,29 @@ TEST_F(ProgramRun, AFailedRunLeavesNoScratchFiles) {
 }
 
 // A lost write that the file system reports only at the close: for the
-// LOG it shows when the LOG is checked before the closing lines, which
-// then say the run failed (the LOG, whose write failed, is not claimed to
-// be complete); for another file the failed close names the file. Either
-// way the exit status is 1.
+// LOG it shows when the LOG is checked before the closing lines (whether
+// syncing it shows the failure or only its close does), which then say the
+// run failed (the LOG, whose write failed, is not claimed to be complete);
+// for another file the failed close names the file. Either way the exit
+// status is 1.
 TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
+    {
+        const Outcome r = driver("close-only-fails", {"qvxx1.log"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {re("    \\*\\* ERROR closing file attached to unit number +[0-9]+\\."),
+                                     exact("   [File is '" + full("qvxx1.log") + "']"),
+                                     exact("       (IOSTAT value is      5.)")}))
+            << shown(out);
+        const std::string closing = "** ERROR closing file";
+        EXPECT_LT(lineHolding(out, closing), lineHolding(out, "(The program terminated with an error.)"));
+        EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [&](const std::string& l) { return l.find(closing) != std::string::npos; }),
+                  1);
+        EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));
+        fs::remove(full("qvxx1.log"));
+    }
     {
         const Outcome r = driver("close-fails", {"qvxx1.log"});
         EXPECT_EQ(r.status, 1);

@@ -1,12 +1,16 @@
 // Whole runs of pulsar on damaged copies of the example's files: the
 // Auxiliary files the build writes beside the program and the data file it
-// writes for the example. Each copy is patched where the test finds the
-// record by its contents (never at a fixed place in the file), then run in
-// a scratch folder beside a copy of the program (which opens the
-// Auxiliary files beside itself). Every run must stop with exit status 1,
-// its LOG naming the damaged file and ending with an "E-" text: damage
-// that left the run to finish with wrong results, and failures that ended
-// with a check's label alone, are what these cases catch.
+// writes for the example. Each copy is patched (or cut) where the test
+// finds the record by its contents (never at a fixed place in the file),
+// then run, on the example's pulsar.cmf or extras.cmf, in a scratch folder
+// beside a copy of the program (which opens the Auxiliary files beside
+// itself). Every run must stop with exit status 1, its LOG naming the
+// damaged file and ending with an "E-" text, and leave the damaged file as
+// it was: damage that left the run to finish with wrong results or
+// without a word, failures that ended with a check's label alone or named
+// another file, are what these cases catch. Then whole runs of Command
+// files that ask what the run cannot give: each ends with exit status 1,
+// its "E-" text and the statements at fault named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,6 +82,12 @@ public:
         bytes_.replace(bodies_[k].first + at, text.size(), text);
     }
     void putInteger(std::size_t k, std::size_t at, std::int32_t value) { put(k, at, packed({value})); }
+    // The file cut AT bytes into the body of record K (0: before the
+    // record, its framing included).
+    void cut(std::size_t k, std::size_t at) {
+        ASSERT_LE(at, bodies_[k].second);
+        bytes_.resize(at == 0 ? bodies_[k].first - 4 : bodies_[k].first + at);
+    }
     const std::string& bytes() const { return bytes_; }
 
 private:
@@ -94,6 +105,8 @@ struct Case {
     std::function<void(Damaged&)> damage;
     std::string error;     // the final error text
     std::string detail;    // a line of the LOG that says what is wrong
+    std::string cmf = "pulsar.cmf";
+    std::string also{};    // another line the LOG holds
 };
 
 class DamagedFiles : public ::testing::TestWithParam<Case> {
@@ -103,6 +116,7 @@ protected:
     Lines runDamaged(const Case& c, int& status) {
         const fs::path beside = fs::path(testing_support::pulsarProgram()).parent_path();
         testing_support::copyExample(scratch.path());
+        fs::copy_file(testing_support::exampleSource() / "extras.cmf", scratch.path() / "extras.cmf");
         const fs::path program = scratch.path() / fs::path(testing_support::pulsarProgram()).filename();
         fs::copy_file(testing_support::pulsarProgram(), program);
         for (const char* name : {"pulsar.axs", "pulsar.axt"})
@@ -112,10 +126,15 @@ protected:
         c.damage(copy);
         if (::testing::Test::HasFatalFailure()) return {};
         std::ofstream(scratch.path() / c.file, std::ios::binary) << copy.bytes();
-        const testing_support::Outcome r = testing_support::runPulsar(program.string(), "pulsar.cmf");
+        damaged = copy.bytes();
+        const testing_support::Outcome r = testing_support::runPulsar(program.string(), c.cmf);
         status = r.status;
-        return pulsar_testing::textLines(testing_support::ScratchDir::readFile("pulsar.log"));
+        const std::string log = fs::path(c.cmf).replace_extension(".log").string();
+        return pulsar_testing::textLines(testing_support::ScratchDir::readFile(log));
     }
+
+    // The damaged file as the test wrote it.
+    std::string damaged;
 
     testing_support::ScratchDir scratch;
 };
@@ -159,7 +178,12 @@ TEST_P(DamagedFiles, StopTheRunNamingTheFile) {
               1)
         << linesText(log);
     EXPECT_TRUE(holds(log, c.detail)) << linesText(log);
+    if (!c.also.empty()) {
+        EXPECT_TRUE(holds(log, c.also)) << linesText(log);
+    }
     EXPECT_TRUE(holds(log, "(The program terminated with an error.)"));
+    // The damaged input stays as it was.
+    EXPECT_EQ(testing_support::ScratchDir::readFile(c.file), damaged);
 }
 
 // ---- The patches
@@ -364,10 +388,164 @@ std::vector<Case> cases() {
                  "E-Unexpected CSPI", "(header 'CSPI')."});
     c.push_back({"table_file_coefficient_name", "pulsar.axt", tableName("CSNM", "V07         ", 2, "\xFF"),
                  "E-Illegal coefficient name", "%% The coefficient name 'V0?' is not allowed:"});
+    // ---- Counts, transfers, openings and blame.
+    // The head's count of the WRITEs the program can carry out (1) made
+    // negative: the write was passed over and the run ended as a success.
+    for (const std::int32_t count : {-1, std::numeric_limits<std::int32_t>::min()}) {
+        c.push_back({"write_count_" + std::string(count == -1 ? "minus_one" : "lowest"), "pulsar.axs",
+                     [count](Damaged& d) {
+                         const std::optional<std::size_t> marker =
+                             d.find([](std::string_view b) { return b == "BPNF"; });
+                         ASSERT_TRUE(marker.has_value());
+                         // The flags, the object counts, then the capability counts.
+                         ASSERT_EQ(integerAt(std::string(d.body(*marker + 3)), field(2)), 1);
+                         d.putInteger(*marker + 3, field(2), count);
+                     },
+                     "E-pulsar.axs and pulsar.axt disagree",
+                     "  " + std::to_string(count) + " WRITEs; the Table file lists 1 WRITE actions."});
+    }
+    // V003's amount-of-data record says 2x2x1x1x7 where its data are 2x2:
+    // extras.cmf transferred it as 28 values, 24 of them zeros.
+    c.push_back({"transfer_of_a_reshaped_array", "pulsar_in.har",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.dataOf("V003");
+                     ASSERT_TRUE(k.has_value());
+                     const std::string amount(d.body(*k - 1));
+                     // Type, storage, long name, then the number of dimensions.
+                     ASSERT_EQ(integerAt(amount, 80), 7);
+                     ASSERT_EQ(amount.substr(84, 28), packed({2, 2, 1, 1, 1, 1, 1}));
+                     d.putInteger(*k - 1, 100, 7);
+                 },
+                 "E-Size mismatch", " Amount of data at header 'V003' is not as expected.", "extras.cmf",
+                 "(%%Information. Retained (possibly incomplete) file"});
+    // The range record of V003's data with the last index of its first
+    // dimension 2 made 1: the transfer ended with a check's label alone.
+    c.push_back({"transfer_of_a_damaged_record", "pulsar_in.har",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.dataOf("V003");
+                     ASSERT_TRUE(k.has_value());
+                     // The counter, then first and last of each dimension.
+                     ASSERT_EQ(integerAt(std::string(d.body(*k + 1)), field(2)), 2);
+                     d.putInteger(*k + 1, field(2), 1);
+                 },
+                 "E-Unexpected contents of pulsar_in.har", "(E--TYPE: 4  POSITION: 460)", "extras.cmf"});
+    // Files cut short, found so when they are opened: the data file in
+    // V003's data, the Statement file before the mark of its statements.
+    c.push_back({"data_file_cut", "pulsar_in.har",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.dataOf("V003");
+                     ASSERT_TRUE(k.has_value());
+                     d.cut(*k + 1, 10);
+                 },
+                 "E-File not opened", "Problem in reading the Creation Information from this file"});
+    c.push_back({"statement_file_cut", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.find([](std::string_view b) { return b == "BCBC"; });
+                     ASSERT_TRUE(k.has_value());
+                     d.cut(*k, 0);
+                 },
+                 "E-Unexpected contents of pulsar.axs", "(E--TYPE: 5)"});
+    // The READ of V016 from logical file 2, the text file the run writes:
+    // the Statement file was taken for the output's contents.
+    c.push_back({"read_from_the_output", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.find([](std::string_view b) {
+                         return b.size() > 9 && b[4] == 's' && b.find("hV016") != std::string_view::npos;
+                     });
+                     ASSERT_TRUE(k.has_value());
+                     const std::string body(d.body(*k));
+                     const std::size_t flno = 13 + 4 * static_cast<std::size_t>(integerAt(body, kNarg));
+                     ASSERT_EQ(integerAt(body, flno), 1);
+                     d.putInteger(*k, flno, 2);
+                 },
+                 "E-pulsar.axs and pulsar.axt disagree",
+                 "%% Logical file 2 is of kind \"t\" in the tables,"});
+    // The READ of V006 taking the Header Array file as of kind "l": the
+    // data file was blamed.
+    c.push_back({"read_file_kind", "pulsar.axs",
+                 [](Damaged& d) {
+                     const std::optional<std::size_t> k = d.find([](std::string_view b) {
+                         return b.size() > 9 && b[4] == 's' && b.find("hV006") != std::string_view::npos;
+                     });
+                     ASSERT_TRUE(k.has_value());
+                     d.put(*k, d.body(*k).find("hV006"), "l");
+                 },
+                 "E-pulsar.axs and pulsar.axt disagree",
+                 "%% Logical file 1 is of kind \"h\" in the tables,"});
+    // The first element of TOPS (16) made 15 in the Table file: the
+    // Statement file was blamed, under the internal-error advice.
+    c.push_back({"table_file_set_layout", "pulsar.axt",
+                 [](Damaged& d) {
+                     const auto [k, at] = valuesAt(d, "ELAD", {10, 14, 16, 17});
+                     d.putInteger(k, at + 8, 15);
+                 },
+                 "E-Unexpected contents of pulsar.axt", "(header 'ELAD')."});
     return c;
 }
 
 INSTANTIATE_TEST_SUITE_P(Example, DamagedFiles, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// ---- Command files that ask what the run cannot give
+
+struct CommandCase {
+    std::string name;
+    std::string text;            // the statements, before those of the data files
+    std::string error;           // the final error text
+    std::vector<std::string> lines;  // lines of the LOG, one after another
+};
+
+class CommandFiles : public ::testing::TestWithParam<CommandCase> {
+protected:
+    testing_support::ScratchDir scratch;
+};
+
+TEST_P(CommandFiles, StopTheRunNamingTheStatements) {
+    const CommandCase& c = GetParam();
+    testing_support::writeRunnableCommandFile(scratch.path(), "run.cmf", "log file = run.log ;\n" + c.text);
+    const std::string input = testing_support::ScratchDir::readFile("pulsar_in.har");
+    const testing_support::Outcome r = testing_support::runPulsar(testing_support::pulsarProgram(), "run.cmf");
+    EXPECT_EQ(r.status, 1);
+    const Lines log = pulsar_testing::textLines(testing_support::ScratchDir::readFile("run.log"));
+    EXPECT_EQ(lastErrorText(log), c.error) << linesText(log);
+    const auto holding = [](const std::string& l, const std::string& w) { return l.find(w) != std::string::npos; };
+    const auto at = std::search(log.begin(), log.end(), c.lines.begin(), c.lines.end(), holding);
+    EXPECT_NE(at, log.end()) << linesText(log);
+    EXPECT_TRUE(holds(log, "(The program terminated with an error.)"));
+    EXPECT_EQ(testing_support::ScratchDir::readFile("pulsar_in.har"), input);
+}
+
+std::vector<CommandCase> commandCases() {
+    return {
+        // A product of two sets of 50,000 elements: more names than an
+        // element table holds, refused at its statement.
+        {"product_beyond_the_element_table",
+         "xset A (a1 - a50000) ;\nxset B (b1 - b50000) ;\nxset P = A x B ;\n", "E-Insufficient memory",
+         {"xset P = A x B ;", "?", "%% Semantic error in Command file statement number",
+          "", " The element names of the sets would need 28612 MB of memory",
+          "(and as much in the scratch file of element names),",
+          "more than an element table can hold (2147483647 names)."}},
+        // Two new files of one run on one file: the text file of POUT and
+        // the Header Array file of XOUT, or two Header Array files.
+        {"text_and_header_array_file_on_one_file",
+         "xfile (new) XOUT \"pulsar_out.txt\" ;\nxwrite TMSK_HAT to file XOUT header \"THAT\" ;\n",
+         "E-File name conflict",
+         {"%% The same file 'pulsar_out.txt' has been given for the new files",
+          "with logical names 'POUT' and 'XOUT'."}},
+        {"two_header_array_files_on_one_file",
+         "xfile (new) XOUT \"x.har\" ;\nxfile (new) YOUT \"./x.har\" ;\nxwrite TMSK_HAT to file XOUT header "
+         "\"THAT\" ;\nxwrite TMSK_HAT to file YOUT header \"THAT\" ;\n",
+         "E-File name conflict",
+         {"%% The same file './x.har' has been given for the new files", "with logical names 'XOUT' and 'YOUT'."}},
+        // The Display file and a data file on one file.
+        {"display_and_data_file_on_one_file", "display file = pulsar_out.txt ;\n", "E-File not opened",
+         {"(Data file with logical name 'POUT')", "",
+          "%% Cannot open 'pulsar_out.txt' as a new file: it is the same file as",
+          "the Display file of the \"display file\" statement,"}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Example, CommandFiles, ::testing::ValuesIn(commandCases()),
+                         [](const ::testing::TestParamInfo<CommandCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -685,8 +685,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "E-IEINT,NSSMAP error", true},
         RecordError{"mapping_count", with(mapped(2, 2), [](Action& a) { a.nssmap = {0, 1, 0}; }), "E 1 123",
                     false},
+        // Found in the records: the record file is named, not an internal
+        // error.
         RecordError{"update_read", with(readOf('y', 'n'), [](Action& a) { a.updmod = true; }),
-                    "E-Expect wr or wm in UPDMOD", true},
+                    "E-Expect wr or wm in UPDMOD", false},
         RecordError{"igno_low", with(readOf('y', 'n'), [](Action& a) { a.igno = 0; }), "E 3 110", false},
         RecordError{"igno_high", with(readOf('y', 'n'), [](Action& a) { a.igno = 9999; }), "E 3 120", false},
         RecordError{"obno_high", with(readOf('y', 'n'), [](Action& a) { a.obno = 27; }), "E 3 140", false},
@@ -806,6 +808,19 @@ TEST_F(ReadWriteExecutor, TheReadNumberOfATextRead) {
     EXPECT_EQ(one(a, 1), "E-actions.rec and pulsar.axt disagree");
     EXPECT_TRUE(shows("  %% Action 31 is READ 3 of \"V03\" in the tables,")) << cap.out();
     EXPECT_TRUE(shows("   but its records make it READ 99 of \"V03\".")) << cap.out();
+}
+
+// A READ's file must be the one the tables give the READ: another number
+// could make it read a file the run writes.
+TEST_F(ReadWriteExecutor, TheFileOfARead) {
+    prepare();
+    Action a = readOf('y', 'n');
+    recordFile({a});
+    tables::rvinc1.rdfln(3) = 2;
+    statements::ReadWriteContext c = context(1);
+    EXPECT_EQ(execute(c), "E-actions.rec and pulsar.axt disagree");
+    EXPECT_TRUE(shows("  %% READ 3 of \"V03\" is from logical file 2 in the tables,")) << cap.out();
+    EXPECT_TRUE(shows("   but its records make it from logical file 1.")) << cap.out();
 }
 
 TEST_F(ReadWriteExecutor, TheRvCallerPlacesTheValuesOnPass0) {

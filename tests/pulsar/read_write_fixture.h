@@ -129,11 +129,17 @@ protected:
         lfnord_ = c.readFile;
         return std::string(err.trimmed());
     }
-    // Writes ACTIONS as the record file the next contexts read.
+    // Writes ACTIONS as the record file the next contexts read. The tables
+    // say of each action's file what its records say (as a model with such
+    // actions would): the file's form, and the file of a READ.
     void recordFile(const std::vector<Action>& actions) {
         auxwrite::RecordList all;
         for (const Action& a : actions) {
             for (auxwrite::Record& r : recordsOf(a)) all.push_back(std::move(r));
+            const tables::RunTables& t = tables::rvinc5;
+            if (a.flno >= 1 && a.flno <= t.MMNFL && !a.updmod) t.flfm(a.flno)[0] = a.flkind;
+            const tables::ModelTables& m = tables::rvinc1;
+            if (a.igtype == "rd" && a.readno >= 1 && a.readno <= m.NUMRD) m.rdfln(a.readno) = a.flno;
         }
         if (records_ > 0) platform::closeUnit(records_);
         err.clear();

@@ -67,7 +67,9 @@ protected:
         tables::rvinc5.afn(2, 1).assign(name);
     }
     // A carried out on pass 1 with the write unit WRITEUNIT; the error text.
+    // Logical file 2 is of the form A takes it as.
     std::string execute(const Action& a, int writeUnit) {
+        if (a.flno == 2) tables::rvinc5.flfm(2)[0] = a.flkind;
         statements::ReadWriteContext c;
         c.recordUnit = statementFile(read_write_testing::recordsOf(a));
         c.writeUnit = writeUnit;

@@ -194,13 +194,17 @@ TEST_F(ElementTables, TheSetTablesAreChecked) {
     for (const Case& c :
          std::vector<Case>{{"negative bound", "ff", {2, -1}, {1, 0}, {"a"}, decoded("E 3 110")},
                            {"beyond the fixed", "fu", {2, 2}, {1, 2}, {"a", "b"}, decoded("E 3 120")},
-                           {"fixed beyond", "ff", {1, 2}, {1, 3}, {"a", "b", "c"}, decoded("E 3 120")}}) {
+                           // A fixed set placed apart from the others (the
+                           // run's check of the layout would blame the
+                           // Statement file).
+                           {"fixed beyond", "ff", {1, 2}, {1, 3}, {"a", "b", "c"}, decoded("E 3 130")},
+                           {"fixed out of place", "fuf", {1, 2, 1}, {1, 0, 1}, {"a", "b"}, decoded("E 3 130")}}) {
         SCOPED_TRACE(c.name);
         tables(c.letters, c.szub, c.elad, c.names);
         services::qvbas1.CmfName.assign("case.cmf");
         readElements();
         EXPECT_TRUE(contentsFailure(c.error, "sets.axt"));
-        EXPECT_TRUE(advised());
+        EXPECT_FALSE(advised());
         EXPECT_TRUE(traced("ZGRFE"));
         EXPECT_EQ(std::filesystem::file_size("case.el2"), 0u);
         testing_support::closeAllUnits();
