@@ -91,4 +91,23 @@ TEST_F(ExtraStatementsRun, WrongStatementsAreAllReportedAndStopTheRun) {
     expectNoScratchFiles("extras-bad");
 }
 
+// An extra write to the model's own new text file takes the file's text
+// order, row order as the model's own write, and follows that write's array
+// in the file.
+TEST_F(ExtraStatementsRun, AWriteToTheModelsTextFileFollowsItsOwnWrite) {
+    copyWith("start.cmf");
+    scratch.writeFile("own_text.cmf", testing_support::ScratchDir::readFile("start.cmf") +
+                                          "xwrite TMSK_L to file POUT ;\n");
+    const Outcome r = testing_support::runPulsar(testing_support::pulsarProgram(), "own_text.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string text = testing_support::ScratchDir::readFile("pulsar_out.txt");
+    const std::size_t own = text.find("Values of TMSK_HAT(SSECT_COMM,RGN,RGN)");
+    const std::size_t extra = text.find("Values of TMSK_L(SSECT_COMM,RGN,RGN)");
+    ASSERT_NE(own, std::string::npos) << text;
+    ASSERT_NE(extra, std::string::npos) << text;
+    EXPECT_LT(own, extra);
+    EXPECT_NE(text.find("real row_order;", extra), std::string::npos) << text;
+    expectNoScratchFiles("own_text");
+}
+
 }  // namespace
