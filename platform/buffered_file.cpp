@@ -390,10 +390,12 @@ int BufferedFile::write(const char* src, std::size_t n) {
     assert(mode_ == Mode::Writing);
     if (sticky_) return sticky_;
     if (n == 0) return 0;  // an empty record's items: nothing to copy
-    if (length_ + n <= kBufferSize) {
+    // A grown buffer takes more small pieces, never a large one.
+    const bool small = n < kBufferSize;
+    if (length_ + n <= (small ? capacity_ : kBufferSize)) {
         std::memcpy(buffer_.get() + length_, src, n);
         length_ += n;
-    } else if (n >= kBufferSize) {
+    } else if (!small) {
         // The pending bytes and the large piece go out in one system call.
         int status = writeVector(start_, buffer_.get(), length_, src, n);
         start_ += static_cast<std::int64_t>(length_ + n);
@@ -404,6 +406,12 @@ int BufferedFile::write(const char* src, std::size_t n) {
         }
     } else {
         if (int status = flush()) return status;
+        if (capacity_ < kLargestWriteBuffer) {
+            // The buffer filled with small pieces: a larger one takes more
+            // of them to a system call.
+            capacity_ = std::min(capacity_ * 4, kLargestWriteBuffer);
+            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
         std::memcpy(buffer_.get(), src, n);
         length_ = n;
     }

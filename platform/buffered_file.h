@@ -4,10 +4,13 @@
 // The buffer is either a window of file bytes being read or bytes waiting
 // to be written, never both. All transfers name their file offset
 // explicitly (pread/pwrite), so switching between reading and writing only
-// needs the pending bytes written first. A piece of at least the buffer's
-// size goes straight between the file and the caller's memory, in the same
+// needs the pending bytes written first. A piece of at least kBufferSize
+// bytes goes straight between the file and the caller's memory, in the same
 // system call as the bytes it follows (writing) or the few bytes after it
-// (reading, so that the next record's length comes along).
+// (reading, so that the next record's length comes along). Small pieces
+// written one after another (the lines of a text file) fill the buffer; each
+// time it fills, it grows, up to kLargestWriteBuffer bytes, so that a long
+// file goes out in few system calls while a short one keeps a small buffer.
 #pragma once
 
 #include <sys/uio.h>
@@ -22,6 +25,8 @@ namespace platform::detail {
 class BufferedFile {
 public:
     static constexpr std::size_t kBufferSize = 16 * 1024;
+    // The most the buffer grows to for writing.
+    static constexpr std::size_t kLargestWriteBuffer = 256 * 1024;
     // The most bytes one line read takes: a longer line (an endless stream
     // without a new line, such as a device of zeros) ends there, and the
     // rest is read as the next line.
@@ -128,6 +133,7 @@ private:
     int fd_;
     std::int64_t size_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = kBufferSize;  // the buffer's size
     Mode mode_ = Mode::Idle;
     std::int64_t start_ = 0;  // file offset of buffer_[0]
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes

@@ -15,6 +15,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
+#include "services/number_text.h"
 #include "services/run_control.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
@@ -24,17 +25,18 @@ namespace services {
 namespace {
 
 // LINE as written: up to its last non-blank character (at least one
-// character), with one blank in front in mode "x".
-std::string lineAsWritten(char mode, std::string_view line) {
-    std::size_t len = trimmedLength(line);
-    std::string out;
-    out.reserve(len + 2);
-    if (mode == 'x') out.push_back(' ');
+// character), with one blank in front in mode "x". A line that needs
+// neither the blank in front nor one in place of nothing (the lines of
+// files, mode "a") is LINE itself; any other is made in STORE.
+std::string_view lineAsWritten(char mode, std::string_view line, std::string& store) {
+    const std::size_t len = trimmedLength(line);
+    if (mode != 'x' && len > 0) return line.substr(0, len);
+    store.assign(mode == 'x' ? 1 : 0, ' ');
     if (len == 0)
-        out.push_back(' ');
+        store.push_back(' ');
     else
-        out.append(line.substr(0, len));
-    return out;
+        store.append(line.substr(0, len));
+    return store;
 }
 
 // Where a destination letter sends a line.
@@ -127,7 +129,8 @@ bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t 
         failHere(err, "E - Character string too long", "QVTOW", true);
         return false;
     }
-    int status = platform::writeTextLine(unit, lineAsWritten(mode, line));
+    std::string store;
+    int status = platform::writeTextLine(unit, lineAsWritten(mode, line, store));
     if (status != platform::kStatusOk) {
         reportUnitWriteFailure(unit, status, err);
         return false;
@@ -141,7 +144,8 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     Targets to = targetsOf(dest, unit, false);
     if (mode != 'x' && mode != 'a') return;
     if (!to.terminal && !to.unit) return;
-    const std::string text = lineAsWritten(mode, line);
+    std::string store;
+    const std::string_view text = lineAsWritten(mode, line, store);
     if (to.terminal) {
         const TerminalTargets t = terminalTargets();
         if (t.console) platform::console::writeLine(text);
@@ -169,7 +173,8 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
     }
     if (to.terminal) {
         const TerminalTargets t = terminalTargets();
-        const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line)) : 0;
+        std::string store;
+        const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line, store)) : 0;
         // The LOG file keeps its copy of a line that the terminal lost.
         if (t.log && !writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
         if (status != 0) {
@@ -237,7 +242,8 @@ void qvtoar(char dest, int unit, int dim, std::span<const float> array, int star
     for (int k = 0; k < count; ++k) {
         const std::int64_t index = start + static_cast<std::int64_t>(k) * step;
         if (onLine > 0) line.push_back(' ');
-        line += formatRealField(array[zeroBased(index)]);
+        char field[kNumberTextRoom];
+        line.append(field, writeRealField(field, array[zeroBased(index)]));
         if (++onLine == 5 || k == count - 1) {
             qvtog(dest, unit, "%t", R"(\x)", R"(\x)", line, " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
             if (failedWithTrace(errtxt, "QVTOAR")) return;
