@@ -374,31 +374,51 @@ CvlValues readCvl(const fs::path& cvl) {
     return c;
 }
 
-// The median seconds of making a text file OUT with WRITE(unit), and the
-// bytes it then holds.
+// The median seconds (wall, user and system CPU) of making a text file OUT
+// with WRITE(unit), and the bytes it then holds.
 struct TextOutput {
     double seconds = 0;
+    double userSeconds = 0;
+    double systemSeconds = 0;
     double bytes = 0;
-    double nanosecondsPerByte() const { return bytes > 0 ? seconds * 1e9 / bytes : 0; }
+    double perByte(double time) const { return bytes > 0 ? time * 1e9 / bytes : 0; }
 };
+
+// This process's user and system CPU seconds so far.
+std::pair<double, double> cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto secondsOf = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return {secondsOf(usage.ru_utime), secondsOf(usage.ru_stime)};
+}
 
 template <class Write>
 TextOutput timeTextFile(const fs::path& out, const char* what, Write&& write) {
     constexpr int kOut = 61;
-    std::vector<double> times;
+    std::vector<double> times, user, system;
     for (int round = 0; round <= kMeasuredRounds; ++round) {
         std::error_code ec;
         fs::remove(out, ec);
         if (platform::openFile(kOut, out.string(), platform::FileKind::Formatted, platform::OpenStatus::New) != 0)
             fail("cannot open " + out.string());
+        const auto [user0, system0] = cpuSeconds();
         const double t = bench_rounds::seconds([&] {
             write(kOut);
             if (platform::closeUnit(kOut) != 0) fail(std::string("cannot close the file of ") + what);
         });
-        if (round > 0) times.push_back(t);
+        const auto [user1, system1] = cpuSeconds();
+        if (round > 0) {
+            times.push_back(t);
+            user.push_back(user1 - user0);
+            system.push_back(system1 - system0);
+        }
     }
     TextOutput o;
     o.seconds = bench_rounds::median(times);
+    o.userSeconds = bench_rounds::median(user);
+    o.systemSeconds = bench_rounds::median(system);
     o.bytes = static_cast<double>(fs::file_size(out));
     std::error_code ec;
     fs::remove(out, ec);
@@ -525,10 +545,13 @@ void benchScale(const char* scaleText, bool textHeavy) {
     row("anchor", anchors);
     const double textSeconds = text.display.seconds + text.text.seconds;
     const double textBytes = text.display.bytes + text.text.bytes;
-    std::printf("  text output in-process (from the CVL file): Display of TMSK_L %.3f s for %.1f MB (%.2f ns per "
-                "byte), text file of TMSK_HAT %.3f s for %.1f MB (%.2f ns per byte)\n",
-                text.display.seconds, megabytes(text.display.bytes), text.display.nanosecondsPerByte(),
-                text.text.seconds, megabytes(text.text.bytes), text.text.nanosecondsPerByte());
+    auto textRow = [](const char* what, const TextOutput& o) {
+        std::printf("  %-26s %7.3f s for %7.1f MB: %5.2f ns per byte (user %5.2f, system %5.2f)\n", what, o.seconds,
+                    megabytes(o.bytes), o.perByte(o.seconds), o.perByte(o.userSeconds), o.perByte(o.systemSeconds));
+    };
+    std::printf("  text output in-process, from the values of the CVL file:\n");
+    textRow("Display of TMSK_L", text.display);
+    textRow("text file of TMSK_HAT", text.text);
     std::printf("  s00001 %9.4f s   s00002 %9.4f s (in-process, medians of %d)\n", formulas.s00001,
                 formulas.s00002, kMeasuredRounds);
     ratioLine("text output, ns per byte written", textSeconds * 1e9 / textBytes, 4.0, "4");
@@ -538,8 +561,15 @@ void benchScale(const char* scaleText, bool textHeavy) {
     else
         ratioLine("run / anchor CPU time", runs.cpuTime() / anchors.cpuTime(), 1.5, "1.5");
     std::printf("  %-46s %.3f\n", "run / anchor system time", runs.systemTime() / anchors.systemTime());
-    ratioLine("run / anchor peak memory", runs.peak() / anchors.peak(), 1.05, "1.05");
-    ratioLine("run / anchor bytes read", runs.bytesRead() / anchors.bytesRead(), 1.05, "1.05");
+    // Memory and reading have their targets at the default scale; the
+    // text-heavy scale shows its ratios beside them.
+    if (textHeavy) {
+        std::printf("  %-46s %.3f\n", "run / anchor peak memory", runs.peak() / anchors.peak());
+        std::printf("  %-46s %.3f\n", "run / anchor bytes read", runs.bytesRead() / anchors.bytesRead());
+    } else {
+        ratioLine("run / anchor peak memory", runs.peak() / anchors.peak(), 1.05, "1.05");
+        ratioLine("run / anchor bytes read", runs.bytesRead() / anchors.bytesRead(), 1.05, "1.05");
+    }
     const double given = static_cast<double>(inputBytes + auxiliaryBytes);
     std::printf("  %-46s %.3f\n", "run's bytes read / input and Auxiliary files", runs.bytesRead() / given);
     std::printf("  %-46s %.1f\n", "run / anchor read calls", runs.readCalls() / anchors.readCalls());

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -29,6 +30,29 @@ constexpr auto kFarSkip = static_cast<std::int64_t>(BufferedFile::kBufferSize / 
 
 // The errno value that readers of byte streams take for the end of a file.
 constexpr int kErrnoTakenForEndOfFile = 80;
+
+// The least piece read straight into the caller's memory whose pages are
+// populated before the read.
+constexpr std::size_t kPopulatedPiece = 64 * 1024;
+
+// Has the system give the pages of the N bytes at DST, which a read is
+// about to fill, in one call: the read would otherwise stop once per page
+// for the system to give it, which costs many times more. Pages partly
+// outside the piece are taken too, as the read touches them anyway. A
+// hint only: a refusal (a system without the call) changes nothing.
+void populateForReading(void* dst, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    if (n < kPopulatedPiece) return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(dst);
+    const std::uintptr_t from = start & ~(page - 1);
+    const std::uintptr_t to = (start + n + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)dst;
+    (void)n;
+#endif
+}
 
 }  // namespace
 
@@ -65,6 +89,25 @@ int writeAllAt(int fd, iovec* parts, std::size_t count, std::int64_t offset) {
         }
     }
     return 0;
+}
+
+// populateForReading for the COUNT pieces PARTS of one gathered read:
+// pieces that follow one another in memory (the records of one array,
+// with their small heads read elsewhere between them) are taken as one.
+void populateForReading(const iovec* parts, std::size_t count) {
+    constexpr std::size_t kSmallPart = 4096;
+    char* from = nullptr;
+    char* to = nullptr;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (parts[k].iov_len < kSmallPart) continue;
+        char* base = static_cast<char*>(parts[k].iov_base);
+        if (base != to) {
+            if (from) populateForReading(from, static_cast<std::size_t>(to - from));
+            from = base;
+        }
+        to = base + parts[k].iov_len;
+    }
+    if (from) populateForReading(from, static_cast<std::size_t>(to - from));
 }
 
 }  // namespace
@@ -167,6 +210,7 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
         start_ = offset;
         length_ = next_ = 0;
         iovec parts[2] = {{dst, n}, {buffer_.get(), kReadAheadAfterDirect}};
+        populateForReading(dst, n);
         ssize_t r = ::preadv(fd_, parts, 2, offset);
         countRead(r);
         if (r < 0) {
@@ -305,6 +349,7 @@ int BufferedFile::readGatheredAt(std::int64_t offset, const iovec* parts, std::s
     std::size_t first = 0;
     iovec head = count > 0 ? parts[0] : iovec{};
     std::vector<iovec> batch;
+    populateForReading(parts, count);
     while (first < count) {
         const std::size_t n = std::min<std::size_t>(count - first, IOV_MAX);
         batch.assign(parts + first, parts + first + n);

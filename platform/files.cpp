@@ -39,6 +39,7 @@ struct Unit {
     dev_t device = 0;
     ino_t inode = 0;
     mode_t mode = 0;
+    FileVersion version;  // as the open found it
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
@@ -259,6 +260,12 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     u->device = info.st_dev;
     u->inode = info.st_ino;
     u->mode = info.st_mode;
+    auto nanoseconds = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    if (S_ISREG(info.st_mode))
+        u->version = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
     static std::uint64_t connections = 0;
     u->connection = ++connections;
     u->created = status == OpenStatus::New || status == OpenStatus::Replace;
@@ -887,6 +894,8 @@ int unitFacts(int unit, UnitFacts& facts) {
     facts.recordsWritten = u->recordsWritten;
     facts.readCalls = u->file->readCalls();
     facts.bytesRead = u->file->bytesRead();
+    facts.readOnly = !u->writable;
+    facts.version = u->version;
     return 0;
 }
 

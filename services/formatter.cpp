@@ -47,7 +47,12 @@ std::size_t copied(char* out, std::string_view text) {
 
 }  // namespace
 
-std::size_t writeRealEdit(char* out, float value) {
+namespace {
+
+// The "%r" edit of VALUE at OUT, its length; EXPONENTFORM tells whether it
+// took the exponent form.
+std::size_t realEdit(char* out, float value, bool& exponentForm) {
+    exponentForm = false;
     if (std::isnan(value)) return copied(out, "NaN");
     if (std::isinf(value)) return copied(out, value < 0 ? "-Infinity" : "Infinity");
     if (value == 0.0f) return copied(out, "0.0000000");
@@ -70,8 +75,16 @@ std::size_t writeRealEdit(char* out, float value) {
         return static_cast<std::size_t>(at - out);
     }
     // Exponent form: one digit, eight decimals, a signed two-digit exponent.
+    exponentForm = true;
     at += writeScientific(at, magnitude, 8);
     return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace
+
+std::size_t writeRealEdit(char* out, float value) {
+    bool exponentForm = false;
+    return realEdit(out, value, exponentForm);
 }
 
 std::string formatReal(float value) {
@@ -81,9 +94,10 @@ std::string formatReal(float value) {
 
 std::size_t writeRealField(char* out, float value) {
     char text[kNumberTextRoom];
-    const std::size_t length = writeRealEdit(text, value);
-    const bool fixed =
-        std::memchr(text, 'E', length) == nullptr && std::isdigit(static_cast<unsigned char>(text[length - 1]));
+    bool exponentForm = false;
+    const std::size_t length = realEdit(text, value, exponentForm);
+    // The fixed form (zero too); not NaN or the infinities.
+    const bool fixed = !exponentForm && std::isdigit(static_cast<unsigned char>(text[length - 1]));
     const std::size_t body = fixed ? 11 : 15;
     char* at = out;
     if (length < body) {

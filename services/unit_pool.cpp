@@ -42,10 +42,19 @@ struct Pool {
     void fillUnitNumbers() {
         for (int i = 1; i <= kPoolSize; ++i) un[zeroBased(i)] = kFirstPoolUnit - 1 + i;
     }
-    // The position (1-based) of IUNIT in UN: the position its number gives,
-    // 0 when it is not a pool unit.
-    static int positionOf(int iunit) {
-        return iunit >= kFirstPoolUnit && iunit <= kLastPoolUnit ? iunit - (kFirstPoolUnit - 1) : 0;
+    // INDEX := the place of IUNIT in UN, the place its number gives; false
+    // with ERRSTR set when IUNIT is not a pool unit.
+    bool find(int iunit, std::size_t& index, CharField errstr) const {
+        if (iunit < kFirstPoolUnit || iunit > kLastPoolUnit) {
+            failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
+            return false;
+        }
+        index = zeroBased(iunit - (kFirstPoolUnit - 1));
+        if (un[index] != iunit) {
+            failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
+            return false;
+        }
+        return true;
     }
 };
 
@@ -68,6 +77,12 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
     Pool& p = pool();
     const std::string_view act = trimRight(action);
 
+    // The width, asked for every line written, comes first.
+    if (act == "width") {
+        std::size_t i = 0;
+        if (p.find(iunit, i, errstr)) iunit = p.width[i];
+        return;
+    }
     if (act == "w?") {
         qvtowe('t', 0, 'x', " QVUNI2 called with invalid action = (w?)");
         failHere(errstr, "E - bad QVUNIT action (w?)", "QVUNI2", true);
@@ -104,23 +119,13 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
         return;
     }
 
-    const int pos = Pool::positionOf(iunit);
-    if (pos == 0) {
-        failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
-        return;
-    }
-    const std::size_t i = zeroBased(pos);
-    if (p.un[i] != iunit) {
-        failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
-        return;
-    }
+    std::size_t i = 0;
+    if (!p.find(iunit, i, errstr)) return;
 
     if (act == "end") {
         p.inUse[i] = false;
         p.tempCopy[i] = '?';
         p.desc[i].fill(' ');
-    } else if (act == "width") {
-        iunit = p.width[i];
     } else if (isWidthAction(act)) {
         int value = 0;
         qvchti(act.substr(1), value, errstr);

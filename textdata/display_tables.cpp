@@ -274,9 +274,14 @@ private:
     int storeCol(int j) const { return m_.firstCol + j - 1; }
     int lastRow() const { return m_.firstRow + m_.rows - 1; }
 
-    long double rowTotal(int r) const {
+    // The total of row R, kept for the row last asked for: a row's line
+    // and the comparison with the row above both want it.
+    long double rowTotal(int r) {
+        if (r == totalRow_) return total_;
         long double sum = 0.0L;
         for (int j = 1; j <= m_.cols; ++j) sum += value(r, storeCol(j));
+        totalRow_ = r;
+        total_ = sum;
         return sum;
     }
 
@@ -325,7 +330,7 @@ private:
     }
 
     // A row total as its line shows it (a real total in single precision).
-    long double rowTotalAsShown(int r) const {
+    long double rowTotalAsShown(int r) {
         const long double sum = rowTotal(r);
         return m_.dataType == 'r' ? static_cast<float>(sum) : sum;
     }
@@ -458,6 +463,8 @@ private:
     int lastPrinted_ = 0;
     int covered_ = 0;
     std::vector<long double> colTotals_;
+    int totalRow_ = 0;  // the row of total_ (0: none)
+    long double total_ = 0.0L;
     // The values of the line being written, and the same as the store's
     // type: kept from line to line, so that a line allocates nothing.
     std::vector<long double> values_;
