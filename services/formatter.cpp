@@ -41,7 +41,7 @@ namespace {
 
 // Copies TEXT to OUT; gives its length.
 std::size_t copied(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
+    copyText(out, text.data(), text.size());
     return text.size();
 }
 
@@ -99,17 +99,12 @@ std::size_t writeRealField(char* out, float value) {
     // The fixed form (zero too); not NaN or the infinities.
     const bool fixed = !exponentForm && std::isdigit(static_cast<unsigned char>(text[length - 1]));
     const std::size_t body = fixed ? 11 : 15;
-    char* at = out;
-    if (length < body) {
-        std::memset(at, ' ', body - length);
-        at += body - length;
-    }
-    at += copied(at, {text, length});
-    if (fixed) {
-        std::memset(at, ' ', 4);
-        at += 4;
-    }
-    return static_cast<std::size_t>(at - out);
+    // The blanks in front and after, then the text in place.
+    const std::size_t lead = length < body ? body - length : 0;
+    const std::size_t total = lead + length + (fixed ? 4 : 0);
+    std::memset(out, ' ', total);
+    copyText(out + lead, text, length);
+    return total;
 }
 
 std::string formatRealField(float value) {

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "services/fixed_text.h"
+
 namespace services {
 
 namespace {
@@ -385,7 +387,7 @@ void putIntegerField(char* out, int width, long long value) {
         return;
     }
     std::fill_n(out, columns - length, ' ');
-    std::memcpy(out + columns - length, text, length);
+    copyText(out + columns - length, text, length);
 }
 
 std::size_t writeExponent(char* out, int exponent) {

@@ -87,19 +87,33 @@ std::size_t realLabelColumn(int k) {
 class BuiltLine {
 public:
     // Every column blank.
-    void clear() { std::memset(text_, ' ', sizeof text_); }
+    void clear() {
+        std::memset(text_, ' ', sizeof text_);
+        end_ = 0;
+    }
+    // Lets WRITE fill the WIDTH columns from column AT, which the line
+    // holds.
+    template <class Write>
+    void putField(std::size_t at, std::size_t width, Write&& write) {
+        write(text_ + 1 + at);
+        end_ = std::max(end_, at + width);
+    }
     // Puts TEXT from column AT, as far as the line goes.
     void put(std::size_t at, std::string_view text) {
         if (at >= kLineWidth) return;
-        std::memcpy(text_ + 1 + at, text.data(), std::min(text.size(), kLineWidth - at));
+        const std::size_t n = std::min(text.size(), kLineWidth - at);
+        services::copyText(text_ + 1 + at, text.data(), n);
+        end_ = std::max(end_, at + n);
     }
-    // The line as built.
-    std::string_view columns() const { return {text_ + 1, kLineWidth}; }
+    // The line as built, without the blank columns after the last one put
+    // (one blank when none was put).
+    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(end_, 1)}; }
     // The line as written to a file: one blank, the 80th column lost.
-    std::string_view shifted() const { return {text_, kLineWidth}; }
+    std::string_view shifted() const { return {text_, std::min(end_ + 1, kLineWidth)}; }
 
 private:
     char text_[kLineWidth + 1] = {};
+    std::size_t end_ = 0;  // the columns up to the last one put
 };
 
 // Writes the built LINE to PLACE: to a file with one blank in front (the
@@ -112,13 +126,10 @@ bool emit(char place, int unit, const BuiltLine& line, std::string_view trace, C
     return true;
 }
 
-// Writes the text of V, a value field of WIDTH columns, at OUT (room for
-// services::kNumberTextRoom characters); gives its length.
-std::size_t valueText(char* out, float v, std::size_t) { return services::writeRealField(out, v); }
-std::size_t valueText(char* out, int v, std::size_t width) {
-    services::putIntegerField(out, static_cast<int>(width), v);
-    return width;
-}
+// Writes the field of V, WIDTH columns (a real's field is
+// services::kRealFieldWidth), at OUT.
+void putValue(char* out, float v, std::size_t) { services::writeRealField(out, v); }
+void putValue(char* out, int v, std::size_t width) { services::putIntegerField(out, static_cast<int>(width), v); }
 
 // The shared writer of qvoare and qvoaie.
 template <class T>
@@ -144,7 +155,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     }
     const int perLine = integers ? 5 : (labelling ? 4 : 5);
     // Columns (from 0) of the values and labels.
-    const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : 15;
+    const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : services::kRealFieldWidth;
     auto valueColumn = [&](int k) -> std::size_t {
         const auto kk = static_cast<std::size_t>(k);
         if (!integers) return 16 * kk;
@@ -228,9 +239,10 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
         line.clear();
         for (int k = 0; k < onLine; ++k) {
             const std::int64_t index = first + static_cast<std::int64_t>(lineStart + k) * stride;
-            char text[services::kNumberTextRoom];
-            const std::size_t length = valueText(text, work[services::zeroBased(index)], valueWidth);
-            line.put(valueColumn(k), {text, length});
+            // Every field fits the line (five at most, the last ending in
+            // column 79).
+            line.putField(valueColumn(k), valueWidth,
+                          [&](char* at) { putValue(at, work[services::zeroBased(index)], valueWidth); });
         }
         if (suffix && lineStart == 0) {
             const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4

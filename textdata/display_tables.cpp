@@ -93,7 +93,7 @@ void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
         return;
     }
     std::memset(out, ' ', width - length);
-    std::memcpy(out + width - length, text, length);
+    services::copyText(out + width - length, text, length);
 }
 
 // A sum as an integer value, held at the 4-byte bounds.
@@ -273,16 +273,62 @@ private:
     }
     int storeCol(int j) const { return m_.firstCol + j - 1; }
     int lastRow() const { return m_.firstRow + m_.rows - 1; }
+    // The place in the store of row R, column C (1-based), and the step
+    // from one column to the next.
+    std::size_t placeOf(int r, int c) const {
+        return services::zeroBased(r) + services::zeroBased(c) * columnStep();
+    }
+    std::size_t columnStep() const { return static_cast<std::size_t>(m_.dataType == 'r' ? m_.realDim1 : m_.intDim1); }
 
-    // The total of row R, kept for the row last asked for: a row's line
-    // and the comparison with the row above both want it.
+    // SUMS[k] := the sum, in order, of COUNT values of the store STEP apart
+    // from the place FIRST + k APART on, for each k of SUMS: four sums run
+    // side by side, each added up in its own order.
+    void sumsOf(std::size_t first, std::size_t apart, std::size_t step, int count, std::span<long double> sums) const {
+        if (m_.dataType == 'r')
+            sumsOf(m_.reals, first, apart, step, count, sums);
+        else
+            sumsOf(m_.ints, first, apart, step, count, sums);
+    }
+    template <class T>
+    static void sumsOf(std::span<const T> values, std::size_t first, std::size_t apart, std::size_t step, int count,
+                       std::span<long double> sums) {
+        std::size_t k = 0;
+        for (; k + 4 <= sums.size(); k += 4) {
+            long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+            const T* v = values.data() + first + k * apart;
+            for (int i = 0; i < count; ++i, v += step) {
+                s0 += static_cast<long double>(v[0]);
+                s1 += static_cast<long double>(v[apart]);
+                s2 += static_cast<long double>(v[2 * apart]);
+                s3 += static_cast<long double>(v[3 * apart]);
+            }
+            sums[k] = s0;
+            sums[k + 1] = s1;
+            sums[k + 2] = s2;
+            sums[k + 3] = s3;
+        }
+        for (; k < sums.size(); ++k) {
+            long double sum = 0.0L;
+            const T* v = values.data() + first + k * apart;
+            for (int i = 0; i < count; ++i, v += step) sum += static_cast<long double>(*v);
+            sums[k] = sum;
+        }
+    }
+    // Whether the value at row R, column C differs from the one above it.
+    bool differsFromAbove(int r, int c) const {
+        const std::size_t at = placeOf(r, c);
+        return m_.dataType == 'r' ? m_.reals[at] != m_.reals[at - 1] : m_.ints[at] != m_.ints[at - 1];
+    }
+
+    // The total of row R. The totals of all rows are made together when
+    // the first is asked for: a row's line and the comparison with the row
+    // above both want them.
     long double rowTotal(int r) {
-        if (r == totalRow_) return total_;
-        long double sum = 0.0L;
-        for (int j = 1; j <= m_.cols; ++j) sum += value(r, storeCol(j));
-        totalRow_ = r;
-        total_ = sum;
-        return sum;
+        if (rowTotals_.empty()) {
+            rowTotals_.resize(static_cast<std::size_t>(m_.rows));
+            sumsOf(placeOf(m_.firstRow, storeCol(1)), 1, columnStep(), m_.cols, rowTotals_);
+        }
+        return rowTotals_[static_cast<std::size_t>(r - m_.firstRow)];
     }
 
     // The names line of table T (blank when its columns are not named).
@@ -400,7 +446,7 @@ private:
                     full = true;
                 } else if (!t.totalsOnly) {
                     for (int j = t.first; j <= t.lastCol && !full; ++j)
-                        full = value(r, storeCol(j)) != value(r - 1, storeCol(j));
+                        full = differsFromAbove(r, storeCol(j));
                 }
             }
             previousTotal = total;
@@ -427,12 +473,13 @@ private:
     // The column totals of table T, the matrix total with them.
     bool totalsBlock(const TablePart& t, CharField errtxt) {
         const int through = t.totalsOnly ? m_.cols : t.lastCol;
-        for (int j = covered_ + 1; j <= through; ++j) {
-            long double sum = 0.0L;
-            for (int r = m_.firstRow; r <= lastRow(); ++r) sum += value(r, storeCol(j));
-            if (m_.dataType == 'r') sum = static_cast<float>(sum);
-            colTotals_[services::zeroBased(j)] = sum;
-            matrixTotal_ += sum;
+        if (through > covered_) {
+            const std::span<long double> sums(colTotals_.data() + covered_, static_cast<std::size_t>(through - covered_));
+            sumsOf(placeOf(m_.firstRow, storeCol(covered_ + 1)), columnStep(), 1, m_.rows, sums);
+            for (long double& sum : sums) {
+                if (m_.dataType == 'r') sum = static_cast<float>(sum);
+                matrixTotal_ += sum;
+            }
         }
         covered_ = std::max(covered_, through);
         values_.clear();
@@ -463,8 +510,7 @@ private:
     int lastPrinted_ = 0;
     int covered_ = 0;
     std::vector<long double> colTotals_;
-    int totalRow_ = 0;  // the row of total_ (0: none)
-    long double total_ = 0.0L;
+    std::vector<long double> rowTotals_;  // the totals of the rows, once made
     // The values of the line being written, and the same as the store's
     // type: kept from line to line, so that a line allocates nothing.
     std::vector<long double> values_;
