@@ -86,6 +86,8 @@ public:
     bool writing() const { return mode_ == Mode::Writing; }
     // Appends N bytes at the position (after beginWrite).
     int write(const char* src, std::size_t n);
+    // Appends N bytes and a new line (after beginWrite).
+    int writeLine(const char* src, std::size_t n);
     // Appends the pending bytes and then the COUNT pieces PARTS at the
     // position, in as few system calls as it takes (after beginWrite).
     int writeGathered(const iovec* parts, int count);

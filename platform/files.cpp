@@ -558,8 +558,7 @@ int writeLine(int unit, std::string_view line) {
     Unit* u = nullptr;
     if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
-    if (int status = u->file->write(line.data(), line.size())) return status;
-    return u->file->write("\n", 1);
+    return u->file->writeLine(line.data(), line.size());
 }
 
 // ---- Unformatted sequential files -------------------------------------------

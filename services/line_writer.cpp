@@ -25,11 +25,11 @@ namespace services {
 namespace {
 
 // LINE as written: up to its last non-blank character (at least one
-// character), with one blank in front in mode "x". A line that needs
-// neither the blank in front nor one in place of nothing (the lines of
-// files, mode "a") is LINE itself; any other is made in STORE.
-std::string_view lineAsWritten(char mode, std::string_view line, std::string& store) {
-    const std::size_t len = trimmedLength(line);
+// character), with one blank in front in mode "x"; LEN is the length of
+// LINE without its trailing blanks. A line that needs neither the blank in
+// front nor one in place of nothing (the lines of files, mode "a") is LINE
+// itself; any other is made in STORE.
+std::string_view lineAsWritten(char mode, std::string_view line, std::size_t len, std::string& store) {
     if (mode != 'x' && len > 0) return line.substr(0, len);
     store.assign(mode == 'x' ? 1 : 0, ' ');
     if (len == 0)
@@ -130,7 +130,7 @@ bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t 
         return false;
     }
     std::string store;
-    int status = platform::writeTextLine(unit, lineAsWritten(mode, line, store));
+    int status = platform::writeTextLine(unit, lineAsWritten(mode, line, len, store));
     if (status != platform::kStatusOk) {
         reportUnitWriteFailure(unit, status, err);
         return false;
@@ -145,7 +145,7 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     if (mode != 'x' && mode != 'a') return;
     if (!to.terminal && !to.unit) return;
     std::string store;
-    const std::string_view text = lineAsWritten(mode, line, store);
+    const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
     if (to.terminal) {
         const TerminalTargets t = terminalTargets();
         if (t.console) platform::console::writeLine(text);
@@ -174,7 +174,8 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
     if (to.terminal) {
         const TerminalTargets t = terminalTargets();
         std::string store;
-        const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line, store)) : 0;
+        const int status =
+            t.console ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
         // The LOG file keeps its copy of a line that the terminal lost.
         if (t.log && !writeCheckedToUnit(logUnit(), mode, line, len, errtxt)) return;
         if (status != 0) {

@@ -136,14 +136,18 @@ std::uint64_t pairOf(std::uint32_t n) {
     return pair;
 }
 
-// Writes the last COUNT (at most 8) of the eight digits of N (below 10^8)
-// at OUT, and after them zero bytes up to 8 bytes in all: the digits are
-// made in one register, the two halves of N worked apart.
-void writeLastOfEight(char* out, std::uint32_t n, int count) {
+// The eight digits of N (below 10^8), leading zeros included, as eight
+// bytes, the first one lowest: made in one register, the two halves of N
+// worked apart.
+std::uint64_t eightDigits(std::uint32_t n) {
     const std::uint32_t high = n / 10000, low = n % 10000;
-    const std::uint64_t eight = pairOf(high / 100) | pairOf(high % 100) << 16 | pairOf(low / 100) << 32 |
-                                pairOf(low % 100) << 48;
-    const std::uint64_t last = count == 0 ? 0 : eight >> (8 * (8 - count));
+    return pairOf(high / 100) | pairOf(high % 100) << 16 | pairOf(low / 100) << 32 | pairOf(low % 100) << 48;
+}
+
+// Writes the last COUNT (at most 8) of the eight digits of N (below 10^8)
+// at OUT, and after them zero bytes up to 8 bytes in all.
+void writeLastOfEight(char* out, std::uint32_t n, int count) {
+    const std::uint64_t last = count == 0 ? 0 : eightDigits(n) >> (8 * (8 - count));
     std::memcpy(out, &last, 8);
 }
 
@@ -278,13 +282,15 @@ int significantFigures(float magnitude, int figures, char* digits) {
 
 namespace {
 
-// Writes the fixed form of the finite VALUE with DECIMALS (at most 11)
-// decimals when its integer part fits 64 bits: the integer part by a shift,
-// the decimals from the fraction bits scaled by 10^DECIMALS; false when it
-// does not fit.
-bool fixedNarrow(char* out, float value, int decimals, std::size_t& length) {
+// WHOLE, FRACTION := the integer part and the DECIMALS (at most 11)
+// decimals, as an integer, of the finite VALUE's magnitude rounded to
+// DECIMALS decimals: the integer part by a shift, the decimals from the
+// fraction bits scaled by 10^DECIMALS; false when the integer part does not
+// fit 64 bits.
+bool fixedNumbers(float value, int decimals, std::uint64_t& whole, std::uint64_t& fraction) {
     const Parts x = partsOf(std::fabs(value));
-    std::uint64_t whole = 0, fraction = 0;
+    whole = 0;
+    fraction = 0;
     Rest rest = Rest::None;
     if (x.e >= 0) {
         if (std::bit_width(x.m) + x.e > 64) return false;
@@ -303,6 +309,14 @@ bool fixedNarrow(char* out, float value, int decimals, std::size_t& length) {
         fraction = 0;
         ++whole;
     }
+    return true;
+}
+
+// Writes the fixed form of the finite VALUE with DECIMALS (at most 11)
+// decimals at OUT when fixedNumbers takes it; false when not.
+bool fixedNarrow(char* out, float value, int decimals, std::size_t& length) {
+    std::uint64_t whole = 0, fraction = 0;
+    if (!fixedNumbers(value, decimals, whole, fraction)) return false;
     char* at = out;
     if (std::signbit(value)) *at++ = '-';
     const int wholeDigits = digitCount(whole);
@@ -346,6 +360,34 @@ std::size_t writeFixed(char* out, float value, int decimals) {
     const std::to_chars_result r = std::to_chars(out, out + kNumberTextRoom, static_cast<double>(value),
                                                  std::chars_format::fixed, decimals);
     return static_cast<std::size_t>(r.ptr - out);
+}
+
+bool putFixedField(char* field, int width, float value, int decimals) {
+    if (decimals < 1 || decimals > 8 || width < 8 || !std::isfinite(value)) return false;
+    std::uint64_t whole = 0, fraction = 0;
+    if (!fixedNumbers(value, decimals, whole, fraction) || whole >= 100) return false;
+    const bool negative = std::signbit(value);
+    const int wholeDigits = whole >= 10 ? 2 : 1;
+    const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
+    if (length > width) return false;
+    // Right to left, each store ending where the text already written
+    // begins, so that nothing lands outside the field: the decimals (the
+    // eight digits of the number, leading zeros in front of the decimals
+    // taken over by what follows), the point, the integer part, the sign and
+    // the blanks.
+    char* const end = field + width;
+    const std::uint64_t decimalsText = eightDigits(static_cast<std::uint32_t>(fraction));
+    std::memcpy(end - 8, &decimalsText, 8);
+    char* at = end - decimals - 1;
+    *at = '.';
+    at -= wholeDigits;
+    if (wholeDigits == 2)
+        std::memcpy(at, kDigitPairs + 2 * whole, 2);
+    else
+        *at = static_cast<char>('0' + whole);
+    if (negative) *--at = '-';
+    std::memset(field, ' ', static_cast<std::size_t>(at - field));
+    return true;
 }
 
 std::size_t writeScientific(char* out, float value, int precision) {

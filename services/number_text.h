@@ -37,6 +37,13 @@ int significantFigures(float magnitude, int figures, char* digits);
 // "nan", "inf" with the sign. Gives the number of characters written.
 std::size_t writeFixed(char* out, float value, int decimals);
 
+// Writes writeFixed's text of VALUE with DECIMALS (1 to 8) decimals,
+// right-justified, into the WIDTH (8 or more) characters at FIELD, blanks
+// in front, and nothing outside them; the case of values below 100 in
+// magnitude, made without a copy. False, with FIELD in any state, for
+// any other case.
+bool putFixedField(char* field, int width, float value, int decimals);
+
 // Writes VALUE as one figure, the point and PRECISION (0 to
 // kMostFigures - 1) figures (no point when PRECISION is 0), "E", the sign
 // of the exponent and at least two exponent digits, as "%.*E" does; NaN

@@ -61,7 +61,10 @@ FixedRange fixedRangeOf(int d, int w) {
 void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
     char text[services::kNumberTextRoom + kWidestField];
     std::size_t length = 0;
-    if (std::isgreater(v, range.low) && std::isless(v, range.up)) {
+    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
+    // Most values of a table: written in place.
+    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
+    if (fixed) {
         length = services::writeFixed(text, v == 0.0f ? 0.0f : v, d);
         if (d == 0) text[length++] = '.';
     } else if (std::isnan(v) || std::isinf(v)) {
