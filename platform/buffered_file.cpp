@@ -328,6 +328,14 @@ int BufferedFile::seek(std::int64_t offset) {
 int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got) {
     got = 0;
     if (int status = endWriting()) return status;
+    // Bytes the buffer holds (a record's length just passed, read again to
+    // go back over the record) come from it.
+    if (mode_ == Mode::Reading && offset >= start_ &&
+        offset + static_cast<std::int64_t>(n) <= start_ + static_cast<std::int64_t>(length_)) {
+        std::memcpy(dst, buffer_.get() + (offset - start_), n);
+        got = n;
+        return 0;
+    }
     while (got < n) {
         ssize_t r = ::pread(fd_, dst + got, n - got, offset + static_cast<std::int64_t>(got));
         countRead(r);
@@ -501,6 +509,14 @@ int BufferedFile::writeGathered(const iovec* parts, int count) {
 int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {
     if (int status = writeVector(offset, src, n, nullptr, 0)) return status;
     size_ = std::max(size_, offset + static_cast<std::int64_t>(n));
+    // The bytes the read buffer holds of what was written change with it.
+    if (mode_ == Mode::Reading) {
+        const std::int64_t end = offset + static_cast<std::int64_t>(n);
+        const std::int64_t from = std::max(offset, start_);
+        const std::int64_t to = std::min(end, start_ + static_cast<std::int64_t>(length_));
+        if (from < to)
+            std::memcpy(buffer_.get() + (from - start_), src + (from - offset), static_cast<std::size_t>(to - from));
+    }
     return 0;
 }
 

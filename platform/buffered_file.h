@@ -56,8 +56,9 @@ public:
     int skip(std::int64_t n);
     // Moves the position to OFFSET.
     int seek(std::int64_t offset);
-    // Reads N bytes at OFFSET without moving the position or using the
-    // buffer. GOT as for read.
+    // Reads N bytes at OFFSET without moving the position: from the buffer
+    // when it holds them, else from the file without filling the buffer.
+    // GOT as for read.
     int readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got);
     // Reads into the COUNT pieces PARTS, one after another, the bytes from
     // OFFSET on, in as few system calls as it takes, without moving the
@@ -91,7 +92,8 @@ public:
     // Appends the pending bytes and then the COUNT pieces PARTS at the
     // position, in as few system calls as it takes (after beginWrite).
     int writeGathered(const iovec* parts, int count);
-    // Writes N bytes at OFFSET, unbuffered, without moving the position.
+    // Writes N bytes at OFFSET, unbuffered, without moving the position
+    // (what the read buffer holds of them changes too).
     int writeAt(std::int64_t offset, const char* src, std::size_t n);
     // Writes the pending bytes.
     int flush();

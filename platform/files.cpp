@@ -812,8 +812,11 @@ int readDirect(int unit, int record, std::span<char> data) {
         if (int status = f.refreshSize()) return status;
         if (offset + u->recordLength > f.size()) return kStatusRecordBeyondEnd;
     }
+    // Through the buffer: records read one after another (a scratch file
+    // read back) take one system call for many.
     std::size_t got = 0;
-    if (int status = f.readAt(offset, data.data(), data.size(), got)) return status;
+    if (int status = f.seek(offset)) return status;
+    if (int status = f.read(data.data(), data.size(), got)) return status;
     return got < data.size() ? kStatusRecordBeyondEnd : 0;
 }
 
