@@ -312,13 +312,12 @@ bool fixedNumbers(float value, int decimals, std::uint64_t& whole, std::uint64_t
     return true;
 }
 
-// Writes the fixed form of the finite VALUE with DECIMALS (at most 11)
-// decimals at OUT when fixedNumbers takes it; false when not.
-bool fixedNarrow(char* out, float value, int decimals, std::size_t& length) {
-    std::uint64_t whole = 0, fraction = 0;
-    if (!fixedNumbers(value, decimals, whole, fraction)) return false;
+// Writes at OUT a minus sign when NEGATIVE, the digits of WHOLE and, when
+// DECIMALS is above 0, the point and FRACTION in DECIMALS digits; gives the
+// number of characters.
+std::size_t writeFixedText(char* out, bool negative, std::uint64_t whole, std::uint64_t fraction, int decimals) {
     char* at = out;
-    if (std::signbit(value)) *at++ = '-';
+    if (negative) *at++ = '-';
     const int wholeDigits = digitCount(whole);
     writeDigits(at, whole, wholeDigits);
     at += wholeDigits;
@@ -327,34 +326,24 @@ bool fixedNarrow(char* out, float value, int decimals, std::size_t& length) {
         writeDigits(at, fraction, decimals);
         at += decimals;
     }
-    length = static_cast<std::size_t>(at - out);
-    return true;
+    return static_cast<std::size_t>(at - out);
 }
 
 }  // namespace
 
 std::size_t writeFixed(char* out, float value, int decimals) {
     decimals = std::clamp(decimals, 0, kMostDecimals);
-    std::size_t length = 0;
-    if (std::isfinite(value) && decimals <= 11 && fixedNarrow(out, value, decimals, length)) return length;
+    const bool negative = std::signbit(value);
+    std::uint64_t whole = 0, fraction = 0;
+    if (std::isfinite(value) && decimals <= 11 && fixedNumbers(value, decimals, whole, fraction))
+        return writeFixedText(out, negative, whole, fraction, decimals);
     if (std::isfinite(value) && decimals <= kFastFigures) {
         Wide q = 0;
         Rest rest = Rest::None;
         if (scaledFloor(partsOf(std::fabs(value)), decimals, q, rest) && q < kFastLimit) {
             const auto n = static_cast<std::uint64_t>(rounded(q, rest));
             const auto unit = static_cast<std::uint64_t>(kTens[static_cast<std::size_t>(decimals)]);
-            const std::uint64_t whole = n / unit;
-            char* at = out;
-            if (std::signbit(value)) *at++ = '-';
-            const int wholeDigits = digitCount(whole);
-            writeDigits(at, whole, wholeDigits);
-            at += wholeDigits;
-            if (decimals > 0) {
-                *at++ = '.';
-                writeDigits(at, n - whole * unit, decimals);
-                at += decimals;
-            }
-            return static_cast<std::size_t>(at - out);
+            return writeFixedText(out, negative, n / unit, n % unit, decimals);
         }
     }
     const std::to_chars_result r = std::to_chars(out, out + kNumberTextRoom, static_cast<double>(value),
