@@ -45,10 +45,6 @@ std::size_t copied(char* out, std::string_view text) {
     return text.size();
 }
 
-}  // namespace
-
-namespace {
-
 // The "%r" edit of VALUE at OUT, its length; EXPONENTFORM tells whether it
 // took the exponent form.
 std::size_t realEdit(char* out, float value, bool& exponentForm) {

@@ -35,8 +35,6 @@ void qvto2(std::string_view fmt1, std::string_view fmt2, std::string_view str1,
 // of the formatter's integers is shown in full this way, never wrapped.
 std::string withFigures(std::string_view text, std::initializer_list<std::int64_t> values);
 
-// The most characters of a "%r" edit.
-inline constexpr std::size_t kRealEditLength = 15;
 // The width of the general real field of text files.
 inline constexpr std::size_t kRealFieldWidth = 15;
 
