@@ -1,12 +1,15 @@
 // The plain-I/O baseline of a run of pulsar: reads INPUT with fread into
 // a buffer of its size, allocates and touches COEFFICIENT_BYTES bytes (as
 // the run's computed coefficients hold) and writes OUTPUT_BYTES bytes with
-// fwrite to OUTPUT (as the run's output files hold).
+// fwrite to OUTPUT (as the run's output files hold). Its two buffers come
+// from the allocator of the run's arrays, with the same page hint, so that
+// the first touches of their pages cost the two programs alike.
 //   pulsar_anchor INPUT COEFFICIENT_BYTES OUTPUT_BYTES OUTPUT
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -14,6 +17,20 @@ int fail(const char* what) {
     std::fprintf(stderr, "pulsar_anchor: %s\n", what);
     return 1;
 }
+
+// A block of BYTES bytes from the allocator of the run's arrays.
+struct Block {
+    explicit Block(std::size_t bytes) {
+        void* p = nullptr;
+        if (platform::allocateZeroed(bytes, p) == 0) at = static_cast<char*>(p);
+    }
+    ~Block() { platform::releaseBlock(at); }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    char* get() const { return at; }
+
+    char* at = nullptr;
+};
 
 }  // namespace
 
@@ -27,12 +44,14 @@ int main(int argc, char** argv) {
     std::fseek(in, 0, SEEK_END);
     const long inputBytes = std::ftell(in);
     std::fseek(in, 0, SEEK_SET);
-    const std::unique_ptr<char[]> input(new char[static_cast<std::size_t>(inputBytes)]);
+    const Block input(static_cast<std::size_t>(inputBytes));
+    if (!input.get()) return fail("no memory for the input");
     const std::size_t got = std::fread(input.get(), 1, static_cast<std::size_t>(inputBytes), in);
     std::fclose(in);
     if (got != static_cast<std::size_t>(inputBytes)) return fail("short read");
 
-    const std::unique_ptr<char[]> coefficients(new char[coefficientBytes]);
+    const Block coefficients(coefficientBytes);
+    if (!coefficients.get()) return fail("no memory for the coefficients");
     std::memset(coefficients.get(), 1, coefficientBytes);
 
     // The bytes written come from the input and the coefficients, so that

@@ -14,10 +14,13 @@ bool blankLed(const RecordKey& key) {
 }
 
 // The index of the file on one unit, for one open of it and as long as
-// it has not been written since.
+// it has not been written since; with whether that open was to read only,
+// and the file's version then.
 struct KeptIndex {
     std::uint64_t connection = 0;
     std::uint64_t writes = 0;
+    bool readOnly = false;
+    platform::FileVersion version;
     HeaderIndex index;
 };
 
@@ -81,11 +84,30 @@ void HeaderIndex::clear() {
 HeaderIndex& headerIndex(int unit, const platform::UnitFacts& facts) {
     static std::map<int, KeptIndex> indexes;
     KeptIndex& kept = indexes[unit];
-    if (kept.connection != facts.connection || kept.writes != facts.writes) {
-        kept.index.clear();
-        kept.connection = facts.connection;
-        kept.writes = facts.writes;
+    if (kept.connection == facts.connection && kept.writes == facts.writes) return kept.index;
+    // A file opened again to be read, and unchanged since an earlier open
+    // that read it only (on this unit or another), keeps what that open
+    // learnt: a data file that the run opens more than once is searched
+    // through once.
+    KeptIndex* earlier = nullptr;
+    if (kept.connection != facts.connection && facts.readOnly && facts.writes == 0 && facts.version.size >= 0) {
+        for (auto& [other, known] : indexes) {
+            if (known.connection != 0 && known.connection != facts.connection && known.readOnly &&
+                known.writes == 0 && known.version == facts.version)
+                earlier = &known;
+        }
     }
+    if (earlier == nullptr) {
+        kept.index.clear();
+    } else if (earlier != &kept) {
+        kept.index = std::move(earlier->index);
+        earlier->index.clear();
+        earlier->connection = 0;
+    }
+    kept.connection = facts.connection;
+    kept.writes = facts.writes;
+    kept.readOnly = facts.readOnly;
+    kept.version = facts.version;
     return kept.index;
 }
 

@@ -6,7 +6,9 @@
 // searches have passed, and the stretches of the file they have passed
 // whole, so that a search goes straight to a header it knows, jumps over a
 // stretch that holds no match and reads only what it has not seen. It
-// holds for one open of the file, and only until the file is written.
+// holds for one open of the file, and only until the file is written; a
+// file opened again to be read, that shows the same version as at an
+// earlier open that only read it, keeps the index of that open.
 //
 // The headers written: the leading bytes of every record this library
 // writes to a unit that do not begin with blanks, in file order, since the
@@ -52,8 +54,8 @@ private:
 };
 
 // The index of the file on UNIT, whose facts (the file layer's) are
-// FACTS; an empty one when the file was opened again or written since the
-// index was last used.
+// FACTS; an empty one when the file was written since the index was last
+// used, or opened again other than to be read or since changed.
 HeaderIndex& headerIndex(int unit, const platform::UnitFacts& facts);
 
 // Notes the record of PARTS just written to UNIT (see "The headers

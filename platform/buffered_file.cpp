@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -29,6 +30,29 @@ constexpr auto kFarSkip = static_cast<std::int64_t>(BufferedFile::kBufferSize / 
 
 // The errno value that readers of byte streams take for the end of a file.
 constexpr int kErrnoTakenForEndOfFile = 80;
+
+// The least piece read straight into the caller's memory whose pages are
+// populated before the read.
+constexpr std::size_t kPopulatedPiece = 64 * 1024;
+
+// Has the system give the pages of the N bytes at DST, which a read is
+// about to fill, in one call: the read would otherwise stop once per page
+// for the system to give it, which costs many times more. Pages partly
+// outside the piece are taken too, as the read touches them anyway. A
+// hint only: a refusal (a system without the call) changes nothing.
+void populateForReading(void* dst, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    if (n < kPopulatedPiece) return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(dst);
+    const std::uintptr_t from = start & ~(page - 1);
+    const std::uintptr_t to = (start + n + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)dst;
+    (void)n;
+#endif
+}
 
 }  // namespace
 
@@ -65,6 +89,25 @@ int writeAllAt(int fd, iovec* parts, std::size_t count, std::int64_t offset) {
         }
     }
     return 0;
+}
+
+// populateForReading for the COUNT pieces PARTS of one gathered read:
+// pieces that follow one another in memory (the records of one array,
+// with their small heads read elsewhere between them) are taken as one.
+void populateForReading(const iovec* parts, std::size_t count) {
+    constexpr std::size_t kSmallPart = 4096;
+    char* from = nullptr;
+    char* to = nullptr;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (parts[k].iov_len < kSmallPart) continue;
+        char* base = static_cast<char*>(parts[k].iov_base);
+        if (base != to) {
+            if (from) populateForReading(from, static_cast<std::size_t>(to - from));
+            from = base;
+        }
+        to = base + parts[k].iov_len;
+    }
+    if (from) populateForReading(from, static_cast<std::size_t>(to - from));
 }
 
 }  // namespace
@@ -167,6 +210,7 @@ int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
         start_ = offset;
         length_ = next_ = 0;
         iovec parts[2] = {{dst, n}, {buffer_.get(), kReadAheadAfterDirect}};
+        populateForReading(dst, n);
         ssize_t r = ::preadv(fd_, parts, 2, offset);
         countRead(r);
         if (r < 0) {
@@ -284,8 +328,8 @@ int BufferedFile::seek(std::int64_t offset) {
 int BufferedFile::readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got) {
     got = 0;
     if (int status = endWriting()) return status;
-    // Bytes the read buffer holds (those just before the position, when a
-    // record is stepped back over) come from it, without a system call.
+    // Bytes the buffer holds (a record's length just passed, read again to
+    // go back over the record) come from it.
     if (mode_ == Mode::Reading && offset >= start_ &&
         offset + static_cast<std::int64_t>(n) <= start_ + static_cast<std::int64_t>(length_)) {
         std::memcpy(dst, buffer_.get() + (offset - start_), n);
@@ -313,6 +357,7 @@ int BufferedFile::readGatheredAt(std::int64_t offset, const iovec* parts, std::s
     std::size_t first = 0;
     iovec head = count > 0 ? parts[0] : iovec{};
     std::vector<iovec> batch;
+    populateForReading(parts, count);
     while (first < count) {
         const std::size_t n = std::min<std::size_t>(count - first, IOV_MAX);
         batch.assign(parts + first, parts + first + n);
@@ -398,10 +443,12 @@ int BufferedFile::write(const char* src, std::size_t n) {
     assert(mode_ == Mode::Writing);
     if (sticky_) return sticky_;
     if (n == 0) return 0;  // an empty record's items: nothing to copy
-    if (length_ + n <= kBufferSize) {
+    // A grown buffer takes more small pieces, never a large one.
+    const bool small = n < kBufferSize;
+    if (length_ + n <= (small ? capacity_ : kBufferSize)) {
         std::memcpy(buffer_.get() + length_, src, n);
         length_ += n;
-    } else if (n >= kBufferSize) {
+    } else if (!small) {
         // The pending bytes and the large piece go out in one system call.
         int status = writeVector(start_, buffer_.get(), length_, src, n);
         start_ += static_cast<std::int64_t>(length_ + n);
@@ -412,11 +459,31 @@ int BufferedFile::write(const char* src, std::size_t n) {
         }
     } else {
         if (int status = flush()) return status;
+        if (capacity_ < kLargestWriteBuffer) {
+            // The buffer filled with small pieces: a larger one takes more
+            // of them to a system call.
+            capacity_ = std::min(capacity_ * 4, kLargestWriteBuffer);
+            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
         std::memcpy(buffer_.get(), src, n);
         length_ = n;
     }
     size_ = std::max(size_, position());
     return 0;
+}
+
+int BufferedFile::writeLine(const char* src, std::size_t n) {
+    assert(mode_ == Mode::Writing);
+    // A small line that fits the buffer goes in with its new line at once.
+    if (sticky_ == 0 && n < kBufferSize && length_ + n < capacity_) {
+        std::memcpy(buffer_.get() + length_, src, n);
+        buffer_[length_ + n] = '\n';
+        length_ += n + 1;
+        size_ = std::max(size_, position());
+        return 0;
+    }
+    if (int status = write(src, n)) return status;
+    return write("\n", 1);
 }
 
 int BufferedFile::writeGathered(const iovec* parts, int count) {
@@ -442,11 +509,11 @@ int BufferedFile::writeGathered(const iovec* parts, int count) {
 int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {
     if (int status = writeVector(offset, src, n, nullptr, 0)) return status;
     size_ = std::max(size_, offset + static_cast<std::int64_t>(n));
-    // A read buffer that holds any of those bytes takes them too.
+    // The bytes the read buffer holds of what was written change with it.
     if (mode_ == Mode::Reading) {
+        const std::int64_t end = offset + static_cast<std::int64_t>(n);
         const std::int64_t from = std::max(offset, start_);
-        const std::int64_t to =
-            std::min(offset + static_cast<std::int64_t>(n), start_ + static_cast<std::int64_t>(length_));
+        const std::int64_t to = std::min(end, start_ + static_cast<std::int64_t>(length_));
         if (from < to)
             std::memcpy(buffer_.get() + (from - start_), src + (from - offset), static_cast<std::size_t>(to - from));
     }

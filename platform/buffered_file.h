@@ -4,10 +4,13 @@
 // The buffer is either a window of file bytes being read or bytes waiting
 // to be written, never both. All transfers name their file offset
 // explicitly (pread/pwrite), so switching between reading and writing only
-// needs the pending bytes written first. A piece of at least the buffer's
-// size goes straight between the file and the caller's memory, in the same
+// needs the pending bytes written first. A piece of at least kBufferSize
+// bytes goes straight between the file and the caller's memory, in the same
 // system call as the bytes it follows (writing) or the few bytes after it
-// (reading, so that the next record's length comes along).
+// (reading, so that the next record's length comes along). Small pieces
+// written one after another (the lines of a text file) fill the buffer; each
+// time it fills, it grows, up to kLargestWriteBuffer bytes, so that a long
+// file goes out in few system calls while a short one keeps a small buffer.
 #pragma once
 
 #include <sys/uio.h>
@@ -22,6 +25,8 @@ namespace platform::detail {
 class BufferedFile {
 public:
     static constexpr std::size_t kBufferSize = 16 * 1024;
+    // The most the buffer grows to for writing.
+    static constexpr std::size_t kLargestWriteBuffer = 256 * 1024;
     // The most bytes one line read takes: a longer line (an endless stream
     // without a new line, such as a device of zeros) ends there, and the
     // rest is read as the next line.
@@ -51,8 +56,9 @@ public:
     int skip(std::int64_t n);
     // Moves the position to OFFSET.
     int seek(std::int64_t offset);
-    // Reads N bytes at OFFSET without moving the position or using the
-    // buffer. GOT as for read.
+    // Reads N bytes at OFFSET without moving the position: from the buffer
+    // when it holds them, else from the file without filling the buffer.
+    // GOT as for read.
     int readAt(std::int64_t offset, char* dst, std::size_t n, std::size_t& got);
     // Reads into the COUNT pieces PARTS, one after another, the bytes from
     // OFFSET on, in as few system calls as it takes, without moving the
@@ -81,10 +87,13 @@ public:
     bool writing() const { return mode_ == Mode::Writing; }
     // Appends N bytes at the position (after beginWrite).
     int write(const char* src, std::size_t n);
+    // Appends N bytes and a new line (after beginWrite).
+    int writeLine(const char* src, std::size_t n);
     // Appends the pending bytes and then the COUNT pieces PARTS at the
     // position, in as few system calls as it takes (after beginWrite).
     int writeGathered(const iovec* parts, int count);
-    // Writes N bytes at OFFSET, unbuffered, without moving the position.
+    // Writes N bytes at OFFSET, unbuffered, without moving the position
+    // (what the read buffer holds of them changes too).
     int writeAt(std::int64_t offset, const char* src, std::size_t n);
     // Writes the pending bytes.
     int flush();
@@ -128,6 +137,7 @@ private:
     int fd_;
     std::int64_t size_;
     std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = kBufferSize;  // the buffer's size
     Mode mode_ = Mode::Idle;
     std::int64_t start_ = 0;  // file offset of buffer_[0]
     std::size_t length_ = 0;  // valid (Reading) or pending (Writing) bytes

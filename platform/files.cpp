@@ -40,6 +40,7 @@ struct Unit {
     dev_t device = 0;
     ino_t inode = 0;
     mode_t mode = 0;
+    FileVersion version;  // as the open found it
     bool atEnd = false;  // a read found the end of the file
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
@@ -263,6 +264,12 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     u->device = info.st_dev;
     u->inode = info.st_ino;
     u->mode = info.st_mode;
+    auto nanoseconds = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<std::int64_t>(t.tv_nsec);
+    };
+    if (S_ISREG(info.st_mode))
+        u->version = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::int64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
     static std::uint64_t connections = 0;
     u->connection = ++connections;
     u->created = status == OpenStatus::New || status == OpenStatus::Replace;
@@ -581,8 +588,7 @@ int writeLine(int unit, std::string_view line) {
     Unit* u = nullptr;
     if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
-    if (int status = u->file->write(line.data(), line.size())) return status;
-    if (int status = u->file->write("\n", 1)) return status;
+    if (int status = u->file->writeLine(line.data(), line.size())) return status;
     return u->writeThrough ? u->file->flush() : 0;
 }
 
@@ -842,8 +848,11 @@ int readDirect(int unit, int record, std::span<char> data) {
         if (int status = f.refreshSize()) return status;
         if (offset + u->recordLength > f.size()) return kStatusRecordBeyondEnd;
     }
+    // Through the buffer: records read one after another (a scratch file
+    // read back) take one system call for many.
     std::size_t got = 0;
-    if (int status = f.readAt(offset, data.data(), data.size(), got)) return status;
+    if (int status = f.seek(offset)) return status;
+    if (int status = f.read(data.data(), data.size(), got)) return status;
     return got < data.size() ? kStatusRecordBeyondEnd : 0;
 }
 
@@ -953,6 +962,8 @@ int unitFacts(int unit, UnitFacts& facts) {
     facts.recordsWritten = u->recordsWritten;
     facts.readCalls = u->file->readCalls();
     facts.bytesRead = u->file->bytesRead();
+    facts.readOnly = !u->writable;
+    facts.version = u->version;
     return 0;
 }
 

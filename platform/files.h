@@ -403,6 +403,19 @@ std::span<char> asWritableBytes(std::span<T, N> items) {
 // ---- What the layers above keep about a file ---------------------------------
 // (the header indexes of Header Array files, and tests of reading)
 
+// A file as an open found it: its device and inode, its size and the
+// times of the last change of its bytes and of its status, to the
+// nanosecond. A file opened again that shows the same version is, as far
+// as the system tells, the same file, unchanged.
+struct FileVersion {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;   // nanoseconds
+    bool operator==(const FileVersion&) const = default;
+};
+
 // What the layer knows of the file on a unit.
 struct UnitFacts {
     // The open that connected the file: a number that no other open in
@@ -421,6 +434,10 @@ struct UnitFacts {
     // they brought in.
     std::uint64_t readCalls = 0;
     std::uint64_t bytesRead = 0;
+    // The file was opened to be read only (OpenStatus::Old), and its
+    // version then (a size of -1 for what is not a regular file).
+    bool readOnly = false;
+    FileVersion version;
 };
 
 // FACTS := what the layer knows of the file on UNIT. Returns a status.

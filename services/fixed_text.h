@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,8 +21,44 @@ namespace services {
 // Length of TEXT without its trailing blanks (0 for an all-blank text).
 inline std::size_t trimmedLength(std::string_view text) {
     std::size_t n = text.size();
+    // Eight blanks at a time while the last eight are blanks.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    while (n >= 8) {
+        std::uint64_t last = 0;
+        std::memcpy(&last, text.data() + n - 8, 8);
+        if (last != kEightBlanks) break;
+        n -= 8;
+    }
     while (n > 0 && text[n - 1] == ' ') --n;
     return n;
+}
+
+// Copies the N characters at FROM to TO, N at most 16, in a few moves
+// whatever N is (a copy of a value field or a name into a line).
+inline void copyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t head = 0, tail = 0;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0, tail = 0;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
+// Copies the N characters at FROM to TO: copyShort for up to 16.
+inline void copyText(char* to, const char* from, std::size_t n) {
+    if (n <= 16)
+        copyShort(to, from, n);
+    else
+        std::memcpy(to, from, n);
 }
 
 // TEXT without its trailing blanks.

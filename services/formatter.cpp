@@ -12,12 +12,13 @@
 #include <array>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/line_writer.h"
+#include "services/number_text.h"
 #include "services/run_end.h"
 
 namespace services {
@@ -28,51 +29,83 @@ std::string withFigures(std::string_view text, std::initializer_list<std::int64_
     for (const std::int64_t value : values) {
         const std::size_t at = s.find("%i", from);
         if (at == std::string::npos) break;
-        const std::string digits = std::to_string(value);
-        s.replace(at, 2, digits);
-        from = at + digits.size();
+        char digits[24];
+        const std::size_t length = writeInteger(digits, value);
+        s.replace(at, 2, digits, length);
+        from = at + length;
     }
     return s;
 }
 
-std::string formatReal(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-    const double v = value;
+namespace {
+
+// Copies TEXT to OUT; gives its length.
+std::size_t copied(char* out, std::string_view text) {
+    copyText(out, text.data(), text.size());
+    return text.size();
+}
+
+// The "%r" edit of VALUE at OUT, its length; EXPONENTFORM tells whether it
+// took the exponent form.
+std::size_t realEdit(char* out, float value, bool& exponentForm) {
+    exponentForm = false;
+    if (std::isnan(value)) return copied(out, "NaN");
+    if (std::isinf(value)) return copied(out, value < 0 ? "-Infinity" : "Infinity");
+    if (value == 0.0f) return copied(out, "0.0000000");
+    char* at = out;
+    if (value < 0) *at++ = '-';
+    const float magnitude = std::fabs(value);
     // Rounded to 8 significant digits, the value decides between the forms.
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.7E", std::fabs(v));
-    const std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 7);
-    const int exponent = std::atoi(buf + 10);
-    std::string out = std::signbit(value) && v != 0.0 ? "-" : "";
-    if (v == 0.0) return "0.0000000";
+    char digits[kMostFigures];
+    const int exponent = significantFigures(magnitude, 8, digits);
     if (exponent >= -1 && exponent <= 7) {
         if (exponent == -1) {
-            out += "0." + digits;
+            at += copied(at, "0.");
+            at += copied(at, {digits, 8});
         } else {
-            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+            const auto whole = static_cast<std::size_t>(exponent + 1);
+            at += copied(at, {digits, whole});
+            *at++ = '.';
+            at += copied(at, {digits + whole, 8 - whole});
         }
-        return out;
+        return static_cast<std::size_t>(at - out);
     }
     // Exponent form: one digit, eight decimals, a signed two-digit exponent.
-    std::snprintf(buf, sizeof buf, "%.8E", std::fabs(v));
-    std::string text = buf;
-    std::size_t e = text.find('E');
-    int exp = std::atoi(text.c_str() + e + 1);
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
-    return out + text.substr(0, e) + tail;
+    exponentForm = true;
+    at += writeScientific(at, magnitude, 8);
+    return static_cast<std::size_t>(at - out);
+}
+
+}  // namespace
+
+std::size_t writeRealEdit(char* out, float value) {
+    bool exponentForm = false;
+    return realEdit(out, value, exponentForm);
+}
+
+std::string formatReal(float value) {
+    char text[kNumberTextRoom];
+    return std::string(text, writeRealEdit(text, value));
+}
+
+std::size_t writeRealField(char* out, float value) {
+    char text[kNumberTextRoom];
+    bool exponentForm = false;
+    const std::size_t length = realEdit(text, value, exponentForm);
+    // The fixed form (zero too); not NaN or the infinities.
+    const bool fixed = !exponentForm && std::isdigit(static_cast<unsigned char>(text[length - 1]));
+    const std::size_t body = fixed ? 11 : 15;
+    // The blanks in front and after, then the text in place.
+    const std::size_t lead = length < body ? body - length : 0;
+    const std::size_t total = lead + length + (fixed ? 4 : 0);
+    std::memset(out, ' ', total);
+    copyText(out + lead, text, length);
+    return total;
 }
 
 std::string formatRealField(float value) {
-    const std::string text = formatReal(value);
-    const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
-    const std::size_t body = fixed ? 11 : 15;
-    std::string out;
-    if (text.size() < body) out.assign(body - text.size(), ' ');
-    out += text;
-    if (fixed) out.append(4, ' ');
-    return out;
+    char text[kNumberTextRoom];
+    return std::string(text, writeRealField(text, value));
 }
 
 namespace {
@@ -84,6 +117,16 @@ bool beginsWithComment(std::string_view line) {
 // Thrown inside a pass to end it; the error text and trace are already set.
 struct PassEnded {};
 
+// The storage of the line under construction, kept from one pass to the
+// next (the formatter's work area), so that building a line allocates
+// nothing once a line as long has been built. A pass made while another is
+// under way (the formatter called back by what it calls) finds it taken and
+// builds its line in storage of its own.
+std::string& workLine() {
+    static std::string line;
+    return line;
+}
+
 // One destination pass over the template.
 class FormatterPass {
 public:
@@ -91,7 +134,15 @@ public:
                   const std::array<std::string_view, 3>& strings, int int1, int int2,
                   float real1, float real2, CharField err)
         : dest_(dest), unit_(unit), mode_(mode), w_(width), strings_(strings),
-          ints_{int1, int2}, reals_{real1, real2}, err_(err) {}
+          ints_{int1, int2}, reals_{real1, real2}, err_(err) {
+        line_.swap(workLine());
+        line_.clear();
+    }
+    ~FormatterPass() {
+        if (workLine().capacity() < line_.capacity()) workLine().swap(line_);
+    }
+    FormatterPass(const FormatterPass&) = delete;
+    FormatterPass& operator=(const FormatterPass&) = delete;
 
     void run(const std::array<std::string_view, 3>& pieces) {
         for (std::string_view piece : pieces) scanPiece(piece);
@@ -184,14 +235,16 @@ private:
         switch (code) {
             case 'i': {
                 if (nInts_ >= 2) templateError("E - Too many integer strings");
-                place(std::to_string(ints_[nInts_++]));
+                char digits[24];
+                place({digits, writeInteger(digits, ints_[nInts_++])});
                 break;
             }
             case 'r': {
                 if (nReals_ >= 2) templateError("E - Too many real strings");
-                std::string text = formatReal(reals_[nReals_++]);
-                if (text.empty()) templateError("E - Real string all blank");
-                place(text);
+                char text[kNumberTextRoom];
+                const std::size_t length = writeRealEdit(text, reals_[nReals_++]);
+                if (length == 0) templateError("E - Real string all blank");
+                place({text, length});
                 break;
             }
             case 's':

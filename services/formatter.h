@@ -35,13 +35,22 @@ void qvto2(std::string_view fmt1, std::string_view fmt2, std::string_view str1,
 // of the formatter's integers is shown in full this way, never wrapped.
 std::string withFigures(std::string_view text, std::initializer_list<std::int64_t> values);
 
+// The width of the general real field of text files.
+inline constexpr std::size_t kRealFieldWidth = 15;
+
 // The "%r" edit of VALUE: general form, 8 significant digits in fixed form,
 // exponent form with 8 decimals and a two-digit exponent, no blanks.
 std::string formatReal(float value);
+// Writes the "%r" edit of VALUE at OUT, which has room for
+// kNumberTextRoom characters (services/number_text.h); gives its length.
+std::size_t writeRealEdit(char* out, float value);
 // The "%r" edit of VALUE as a field of 15 columns (the general real edit
 // of text files): the fixed form right-aligned in 11 columns and followed
 // by 4 blanks, the exponent form (and NaN, the infinities) right-aligned
 // in 15.
 std::string formatRealField(float value);
+// Writes formatRealField(VALUE) at OUT (room for kNumberTextRoom
+// characters); gives its length, kRealFieldWidth.
+std::size_t writeRealField(char* out, float value);
 
 }  // namespace services

@@ -25,9 +25,6 @@ namespace {
 
 // The longest platform text for a status.
 constexpr std::size_t kStatusTextLength = 256;
-// The file name that the platform's inquiry gives is taken in this many
-// characters.
-constexpr std::size_t kInquiryNameLength = 60;
 
 // Writes the two-piece message through the formatter with an error text of
 // its own; a failure of the message is passed over.
@@ -173,9 +170,10 @@ void qvflatun(int unit, bool complain, std::string_view kind, bool& opened, Char
     qvistp(stopping);
     const bool failedBefore = isError(errtxt);
 
-    std::string name = platform::unitFileName(unit);
-    if (name.size() > kInquiryNameLength) name.resize(kInquiryNameLength);
-    opened = trimRight(name) != "UNDEFINED";
+    // A connected unit has its file's name; only an unconnected one is
+    // "UNDEFINED". Asked of every line written, the question copies no
+    // name.
+    opened = platform::unitConnected(unit);
     if (opened || !complain) return;
 
     const std::string number = rightJustified(unit, 6);

@@ -15,6 +15,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
+#include "services/number_text.h"
 #include "services/run_control.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
@@ -24,17 +25,18 @@ namespace services {
 namespace {
 
 // LINE as written: up to its last non-blank character (at least one
-// character), with one blank in front in mode "x".
-std::string lineAsWritten(char mode, std::string_view line) {
-    std::size_t len = trimmedLength(line);
-    std::string out;
-    out.reserve(len + 2);
-    if (mode == 'x') out.push_back(' ');
+// character), with one blank in front in mode "x"; LEN is the length of
+// LINE without its trailing blanks. A line that needs neither the blank in
+// front nor one in place of nothing (the lines of files, mode "a") is LINE
+// itself; any other is made in STORE.
+std::string_view lineAsWritten(char mode, std::string_view line, std::size_t len, std::string& store) {
+    if (mode != 'x' && len > 0) return line.substr(0, len);
+    store.assign(mode == 'x' ? 1 : 0, ' ');
     if (len == 0)
-        out.push_back(' ');
+        store.push_back(' ');
     else
-        out.append(line.substr(0, len));
-    return out;
+        store.append(line.substr(0, len));
+    return store;
 }
 
 // Where a destination letter sends a line.
@@ -127,7 +129,8 @@ bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t 
         failHere(err, "E - Character string too long", "QVTOW", true);
         return false;
     }
-    int status = platform::writeTextLine(unit, lineAsWritten(mode, line));
+    std::string store;
+    int status = platform::writeTextLine(unit, lineAsWritten(mode, line, len, store));
     if (status != platform::kStatusOk) {
         reportUnitWriteFailure(unit, status, err);
         return false;
@@ -141,7 +144,8 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     Targets to = targetsOf(dest, unit, false);
     if (mode != 'x' && mode != 'a') return;
     if (!to.terminal && !to.unit) return;
-    const std::string text = lineAsWritten(mode, line);
+    std::string store;
+    const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
     if (to.terminal) {
         // The LOG file gets a line before the terminal shows it.
         const TerminalTargets t = terminalTargets();
@@ -172,8 +176,10 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
         // The LOG file gets a line before the terminal shows it, and keeps
         // its copy of a line that the terminal lost.
         const TerminalTargets t = terminalTargets();
+        std::string store;
         const bool logged = !t.log || writeCheckedToUnit(logUnit(), mode, line, len, errtxt);
-        const int status = t.console ? platform::console::writeLine(lineAsWritten(mode, line)) : 0;
+        const int status =
+            t.console ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
         if (!logged) return;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);
@@ -240,7 +246,8 @@ void qvtoar(char dest, int unit, int dim, std::span<const float> array, int star
     for (int k = 0; k < count; ++k) {
         const std::int64_t index = start + static_cast<std::int64_t>(k) * step;
         if (onLine > 0) line.push_back(' ');
-        line += formatRealField(array[zeroBased(index)]);
+        char field[kNumberTextRoom];
+        line.append(field, writeRealField(field, array[zeroBased(index)]));
         if (++onLine == 5 || k == count - 1) {
             qvtog(dest, unit, "%t", R"(\x)", R"(\x)", line, " ", " ", 0, 0, 0.0f, 0.0f, errtxt);
             if (failedWithTrace(errtxt, "QVTOAR")) return;

@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -20,6 +19,7 @@
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 
 namespace services {
@@ -530,15 +530,20 @@ void inttot(int /*dim*/, int n, std::span<const int> ivec, int& total, CharField
 
 // Right-justifies N in WIDTH columns.
 std::string rightJustified(long long n, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%*lld", width, n);
-    return buf;
+    char digits[24];
+    const std::size_t length = writeInteger(digits, n);
+    const auto columns = static_cast<std::size_t>(width < 0 ? -static_cast<long long>(width) : width);
+    const std::size_t padding = length < columns ? columns - length : 0;
+    // A negative width puts the blanks after the digits, as printf does.
+    std::string text(width < 0 ? 0 : padding, ' ');
+    text.append(digits, length);
+    if (width < 0) text.append(padding, ' ');
+    return text;
 }
 
 std::string rightJustifiedOrStars(long long n, int width) {
-    const auto columns = static_cast<std::size_t>(std::max(width, 0));
-    std::string text = rightJustified(n, width);
-    if (text.size() > columns) text.assign(columns, '*');
+    std::string text(static_cast<std::size_t>(std::max(width, 0)), ' ');
+    putIntegerField(text.data(), width, n);
     return text;
 }
 

@@ -1,5 +1,8 @@
 // The unit pool: one static record of 240 positions, unit 50 + i at
-// position i.
+// position i. The table of unit numbers is filled when the record is made
+// and again at "begin"; the position of a unit follows from its number, so
+// an action that names a unit (every line written asks for the unit's
+// width) rebuilds and searches nothing.
 #include "services/unit_pool.h"
 
 #include <algorithm>
@@ -30,9 +33,28 @@ struct Pool {
     std::array<char, kPoolSize> tempCopy{};
 
     Pool() {
+        fillUnitNumbers();
         width.fill(kDefaultWidth);
         for (auto& d : desc) d.fill(' ');
         tempCopy.fill('?');
+    }
+    // UN(i) := 50 + i for every position.
+    void fillUnitNumbers() {
+        for (int i = 1; i <= kPoolSize; ++i) un[zeroBased(i)] = kFirstPoolUnit - 1 + i;
+    }
+    // INDEX := the place of IUNIT in UN, the place its number gives; false
+    // with ERRSTR set when IUNIT is not a pool unit.
+    bool find(int iunit, std::size_t& index, CharField errstr) const {
+        if (iunit < kFirstPoolUnit || iunit > kLastPoolUnit) {
+            failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
+            return false;
+        }
+        index = zeroBased(iunit - (kFirstPoolUnit - 1));
+        if (un[index] != iunit) {
+            failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
+            return false;
+        }
+        return true;
     }
 };
 
@@ -53,15 +75,21 @@ bool isWidthAction(std::string_view act) { return !act.empty() && act[0] == 'w';
 // Every action of the pool. A failed call leaves the pool unchanged.
 void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField errstr) {
     Pool& p = pool();
-    for (int i = 1; i <= kPoolSize; ++i) p.un[zeroBased(i)] = kFirstPoolUnit - 1 + i;
     const std::string_view act = trimRight(action);
 
+    // The width, asked for every line written, comes first.
+    if (act == "width") {
+        std::size_t i = 0;
+        if (p.find(iunit, i, errstr)) iunit = p.width[i];
+        return;
+    }
     if (act == "w?") {
         qvtowe('t', 0, 'x', " QVUNI2 called with invalid action = (w?)");
         failHere(errstr, "E - bad QVUNIT action (w?)", "QVUNI2", true);
         return;
     }
     if (act == "begin") {
+        p.fillUnitNumbers();
         p.inUse.fill(false);
         p.tempCopy.fill('?');
         // A free unit has no description, so reports about it name nothing.
@@ -91,26 +119,13 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
         return;
     }
 
-    bool found = false;
-    int pos = 0;
-    iarfd(iunit, kPoolSize, p.un, 1, kPoolSize, found, pos, errstr);
-    if (failedWithTrace(errstr, "QVUNI2")) return;
-    if (!found) {
-        failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
-        return;
-    }
-    const std::size_t i = zeroBased(pos);
-    if (p.un[i] != iunit) {
-        failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
-        return;
-    }
+    std::size_t i = 0;
+    if (!p.find(iunit, i, errstr)) return;
 
     if (act == "end") {
         p.inUse[i] = false;
         p.tempCopy[i] = '?';
         p.desc[i].fill(' ');
-    } else if (act == "width") {
-        iunit = p.width[i];
     } else if (isWidthAction(act)) {
         int value = 0;
         qvchti(act.substr(1), value, errstr);
@@ -143,9 +158,9 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
 void qvunit(std::string_view action, int& iunit, CharField errstr) {
     // ACTION's first N characters (blank-padded) are WORD.
     auto beginsWith = [action](std::string_view word) {
-        std::string head(action.substr(0, std::min(action.size(), word.size())));
-        head.resize(word.size(), ' ');
-        return head == word;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if ((i < action.size() ? action[i] : ' ') != word[i]) return false;
+        return true;
     };
     if (beginsWith("desc") || beginsWith("tempcopy") || beginsWith("nottempc") ||
         beginsWith("tempc?")) {
@@ -154,8 +169,9 @@ void qvunit(std::string_view action, int& iunit, CharField errstr) {
         failHere(errstr, text, "QVUNIT", true);
         return;
     }
-    FixedString blank(kDescLength);
-    qvuni2(action, iunit, blank, errstr);
+    char blank[kDescLength];
+    std::fill_n(blank, kDescLength, ' ');
+    qvuni2(action, iunit, CharField(blank, kDescLength), errstr);
     failedWithTrace(errstr, "QVUNIT");
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "headerarray/char_arrays.h"
@@ -14,6 +14,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/io_reports.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 #include "textdata/array_text.h"
 
@@ -146,10 +147,20 @@ void zgwase(char flform, int unit, bool fstpas, bool pspass3, int numst, const t
     }
 }
 
+void putGamsValue(char* out, double value) {
+    char text[services::kNumberTextRoom];
+    // A value of a real array is a 4-byte real, which has a path of its own.
+    const auto single = static_cast<float>(value);
+    const std::size_t length = static_cast<double>(single) == value ? services::writeScientific(text, single, 11)
+                                                                     : services::writeScientific(text, value, 11);
+    std::memset(out, ' ', kGamsValueWidth - length);
+    std::memcpy(out + kGamsValueWidth - length, text, length);
+}
+
 std::string gamsValue(double value) {
-    char field[40];
-    std::snprintf(field, sizeof field, "%20.11E", value);
-    return field;
+    char field[kGamsValueWidth];
+    putGamsValue(field, value);
+    return std::string(field, kGamsValueWidth);
 }
 
 void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, int mmnst, bool echo, bool wrsets,
@@ -241,6 +252,7 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
         if (!services::tstleiAdvised(lastOffset + 1, held, "E 1 110", kTrace, errmes)) return;
         std::array<int, 7> index{};
         bool written = false;
+        std::string valueLine;  // kept from line to line
         for (std::int64_t n = 0; n < total; ++n) {
             std::int64_t offset = 0;
             stride = 1;
@@ -252,7 +264,7 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
                                                     : static_cast<double>(array.ivals[static_cast<std::size_t>(offset)]);
             const bool lastOne = n == total - 1;
             if (value != 0.0 || (lastOne && !written)) {
-                std::string valueLine;
+                valueLine.clear();
                 if (narg == 0) {
                     valueLine = " ";
                 } else {
@@ -263,12 +275,16 @@ void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, i
                             services::peret(kTrace);
                             return;
                         }
-                        if (k > 0) valueLine += ".";
-                        valueLine += "\"" + std::string(element) + "\"";
+                        if (k > 0) valueLine += '.';
+                        valueLine += '"';
+                        valueLine += element;
+                        valueLine += '"';
                     }
                     valueLine += "  ";
                 }
-                valueLine += gamsValue(value);
+                char field[kGamsValueWidth];
+                putGamsValue(field, value);
+                valueLine.append(field, kGamsValueWidth);
                 if (!write("%t", valueLine)) return;
                 written = true;
             }

@@ -53,8 +53,13 @@ struct GamsArray {
 void zgwrig(int unit, const GamsArray& array, const textdata::SetTables& sets, int mmnst, bool echo, bool wrsets,
             int mmnst2, services::CharField setdn, bool wrargs, std::string_view text, services::CharField errmes);
 
-// The 20-character value field of a GAMS value line: exponent form with
-// 12 significant digits.
+// The width of the value field of a GAMS value line.
+inline constexpr std::size_t kGamsValueWidth = 20;
+// Writes the value field of a GAMS value line, exponent form with 12
+// significant digits right-justified, into the kGamsValueWidth characters
+// at OUT.
+void putGamsValue(char* out, double value);
+// The value field of a GAMS value line as a string.
 std::string gamsValue(double value);
 
 }  // namespace statements

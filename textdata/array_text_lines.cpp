@@ -2,6 +2,8 @@
 // its labels, the heading of each matrix, the order asked at the terminal,
 // and the line writers the array writers share.
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "headerarray/real_sections.h"
@@ -11,6 +13,7 @@
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/line_writer.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/prompted_input.h"
 #include "services/strings.h"
@@ -71,10 +74,6 @@ namespace {
 
 constexpr std::size_t kLineWidth = 80;
 
-// The value texts.
-std::string valueText(float v, std::size_t) { return services::formatRealField(v); }
-std::string valueText(int v, std::size_t width) { return services::rightJustifiedOrStars(v, static_cast<int>(width)); }
-
 // The column (from 0) of label K of a real label line: the format puts the
 // labels in columns 6, 21, 37 and 53.
 std::size_t realLabelColumn(int k) {
@@ -82,24 +81,55 @@ std::size_t realLabelColumn(int k) {
     return kColumns[static_cast<std::size_t>(k)];
 }
 
-// Puts TEXT into LINE from column AT, as far as the line goes.
-void put(std::string& line, std::size_t at, std::string_view text) {
-    if (at >= line.size()) return;
-    line.replace(at, std::min(text.size(), line.size() - at), text.substr(0, line.size() - at));
-}
+// A line of kLineWidth columns, built in place and handed on as a view:
+// with one blank in front of it, so that the file's form of the line (one
+// blank, then the first kLineWidth - 1 columns) needs no copy.
+class BuiltLine {
+public:
+    // Every column blank.
+    void clear() {
+        std::memset(text_, ' ', sizeof text_);
+        end_ = 0;
+    }
+    // Lets WRITE fill the WIDTH columns from column AT, which the line
+    // holds.
+    template <class Write>
+    void putField(std::size_t at, std::size_t width, Write&& write) {
+        write(text_ + 1 + at);
+        end_ = std::max(end_, at + width);
+    }
+    // Puts TEXT from column AT, as far as the line goes.
+    void put(std::size_t at, std::string_view text) {
+        if (at >= kLineWidth) return;
+        const std::size_t n = std::min(text.size(), kLineWidth - at);
+        services::copyText(text_ + 1 + at, text.data(), n);
+        end_ = std::max(end_, at + n);
+    }
+    // The line as built, without the blank columns after the last one put
+    // (one blank when none was put).
+    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(end_, 1)}; }
+    // The line as written to a file: one blank, the 80th column lost.
+    std::string_view shifted() const { return {text_, std::min(end_ + 1, kLineWidth)}; }
+
+private:
+    char text_[kLineWidth + 1] = {};
+    std::size_t end_ = 0;  // the columns up to the last one put
+};
 
 // Writes the built LINE to PLACE: to a file with one blank in front (the
 // 80th column lost), to the terminal as built.
-bool emit(char place, int unit, const std::string& line, std::string_view trace, CharField errtxt) {
+bool emit(char place, int unit, const BuiltLine& line, std::string_view trace, CharField errtxt) {
     const bool terminal = place == 't' || place == 'b' || (place == 'u' && unit <= 0);
     const bool file = place == 'f' || place == 'b' || (place == 'u' && unit > 0);
-    if (terminal && !detail::putLine(0, line, trace, errtxt)) return false;
-    if (file) {
-        const std::string shifted = " " + line.substr(0, kLineWidth - 1);
-        if (!detail::putLine(unit, shifted, trace, errtxt)) return false;
-    }
+    if (terminal && !detail::putLine(0, line.columns(), trace, errtxt)) return false;
+    if (file && !detail::putLine(unit, line.shifted(), trace, errtxt)) return false;
     return true;
 }
+
+// Writes the field of V, WIDTH columns (a real's field is
+// services::kRealFieldWidth), at OUT.
+void putValue(char* out, float v, std::size_t) { services::writeRealField(out, v); }
+void putValue(char* out, int v, std::size_t width) { services::putIntegerField(out, static_cast<int>(width), v); }
 
 // The shared writer of qvoare and qvoaie.
 template <class T>
@@ -125,7 +155,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     }
     const int perLine = integers ? 5 : (labelling ? 4 : 5);
     // Columns (from 0) of the values and labels.
-    const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : 15;
+    const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : services::kRealFieldWidth;
     auto valueColumn = [&](int k) -> std::size_t {
         const auto kk = static_cast<std::size_t>(k);
         if (!integers) return 16 * kk;
@@ -134,60 +164,90 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     auto labelColumn = [&](int k) -> std::size_t {
         return integers ? 4 + 12 * static_cast<std::size_t>(k) : realLabelColumn(k);
     };
-    const bool oneDimension = trimRight(varyingIndex).empty();
+    const std::string_view varying = trimRight(varyingIndex);
+    const bool oneDimension = varying.empty();
     const bool labelLines = labelling && varyingSet > 0 && (count > perLine || firstOfMatrix);
     const bool suffix = labelling && fixedSet > 0;
     const bool varyingNamed = elementNames && namesKnown(sets, varyingSet);
 
-    // The fixed element's text, placed after the first value line.
-    std::string fixedText;
-    if (suffix) {
-        if (elementNames && namesKnown(sets, fixedSet)) {
-            std::string_view name;
-            if (!detail::elementName(sets, fixedSet, fixedValue, name, trace, errtxt)) return;
-            fixedText = std::string(trimRight(name));
-        } else {
-            fixedText = std::to_string(fixedValue);
+    // The texts of labels are put together on the stack, in room for more
+    // than a line shows.
+    constexpr std::size_t kShortText = kLineWidth + 16;
+    auto joined = [](char* out, std::initializer_list<std::string_view> parts) {
+        std::size_t n = 0;
+        for (std::string_view part : parts) {
+            const std::size_t take = std::min(part.size(), kShortText - n);
+            std::memcpy(out + n, part.data(), take);
+            n += take;
         }
-        fixedText = " !%" + std::string(trimRight(fixedIndex)) + "=" + fixedText;
-    }
+        return std::string_view(out, n);
+    };
 
+    // The fixed element's text, placed after the first value line.
+    char fixedBuffer[kShortText];
+    std::string_view fixedText;
+    if (suffix) {
+        char digits[24];
+        std::string_view element;
+        if (elementNames && namesKnown(sets, fixedSet)) {
+            if (!detail::elementName(sets, fixedSet, fixedValue, element, trace, errtxt)) return;
+            element = trimRight(element);
+        } else {
+            element = {digits, services::writeInteger(digits, fixedValue)};
+        }
+        fixedText = joined(fixedBuffer, {" !%", trimRight(fixedIndex), "=", element});
+    }
+    char leadBuffer[kShortText];
+    const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
+
+    BuiltLine line;
     for (int lineStart = 0; lineStart < count; lineStart += perLine) {
         const int onLine = std::min(perLine, count - lineStart);
         if (labelLines && (lineStart == 0 || count > perLine)) {
-            if (lineStart == 0 && !emit(place, unit, " ", trace, errtxt)) return;
-            std::string labels(kLineWidth, ' ');
-            put(labels, 0, oneDimension ? "!   " : "!%" + std::string(trimRight(varyingIndex)) + "=");
+            if (lineStart == 0) {
+                line.clear();
+                if (!emit(place, unit, line, trace, errtxt)) return;
+            }
+            line.clear();
+            line.put(0, lead);
             for (int k = 0; k < onLine; ++k) {
                 const int element = lineStart + k + 1;
-                std::string text;
+                char textBuffer[kShortText];
+                std::string_view text;
                 if (varyingNamed) {
                     std::string_view name;
                     if (!detail::elementName(sets, varyingSet, element, name, trace, errtxt)) return;
-                    text = integers ? std::string(trimRight(name)) : std::string(name);
+                    text = integers ? trimRight(name) : name;
                 } else {
-                    text = integers ? "#" + std::to_string(element) : std::to_string(element);
+                    char digits[24];
+                    const std::string_view number(digits, services::writeInteger(digits, element));
+                    text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
                 }
-                services::FixedString field(integers ? 11 : 12);
+                char fieldText[12];
+                const std::size_t fieldLength = integers ? 11 : 12;
+                const CharField field(fieldText, fieldLength);
                 if (integers || !varyingNamed) {
                     qvptcs(integers ? "r" : "c", text, field, errtxt);
                     if (failedWithTrace(errtxt, trace)) return;
                 } else {
                     field.assign(text);
                 }
-                put(labels, labelColumn(k), field.view());
+                line.put(labelColumn(k), field.view());
             }
-            if (!emit(place, unit, labels, trace, errtxt)) return;
+            if (!emit(place, unit, line, trace, errtxt)) return;
         }
-        std::string line(kLineWidth, ' ');
+        line.clear();
         for (int k = 0; k < onLine; ++k) {
             const std::int64_t index = first + static_cast<std::int64_t>(lineStart + k) * stride;
-            put(line, valueColumn(k), valueText(work[services::zeroBased(index)], valueWidth));
+            // Every field fits the line (five at most, the last ending in
+            // column 79).
+            line.putField(valueColumn(k), valueWidth,
+                          [&](char* at) { putValue(at, work[services::zeroBased(index)], valueWidth); });
         }
         if (suffix && lineStart == 0) {
             const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4
                                             : 16 * static_cast<std::size_t>(onLine) - 1;
-            put(line, at, fixedText);
+            line.put(at, fixedText);
         }
         if (!emit(place, unit, line, trace, errtxt)) return;
     }

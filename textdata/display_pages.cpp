@@ -76,9 +76,6 @@ bool closePage(const PageState& page, const std::array<std::string, 5>& strings,
 void chknpg(PageState& page, const TableState& table, CharField errtxt) {
     Display& d = page.display;
     d.pauseAnswer = 'c';
-    std::array<std::string, 5> strings{std::to_string(page.pageNo), std::to_string(table.row + table.rowOffset), "",
-                                       std::to_string(table.firstCol + table.colOffset),
-                                       std::to_string(table.lastCol + table.colOffset)};
     const int h0 = d.firstTitle ? 0 : d.titleRepeat;
     const int named = services::trimmedLength(table.names) > 0 ? 1 : 0;
     const int titles = d.dsptit.count;
@@ -100,6 +97,11 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
     }
 
     const bool newPage = page.request == 1;
+    // Most rows need neither a new page nor a heading.
+    if (page.request == 0 && table.row != table.firstRow) return;
+    std::array<std::string, 5> strings{std::to_string(page.pageNo), std::to_string(table.row + table.rowOffset), "",
+                                       std::to_string(table.firstCol + table.colOffset),
+                                       std::to_string(table.lastCol + table.colOffset)};
     if (page.request != 0) {
         if (!closePage(page, strings, errtxt)) return;
         if (page.request == 2) {

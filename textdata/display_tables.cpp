@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/line_writer.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/strings.h"
 #include "textdata/display_pages.h"
@@ -32,35 +33,70 @@ constexpr std::size_t kLongestValueLine = 200;
 // Widest value field, its blank included.
 constexpr int kWidestField = 40;
 
-// The text of the real V in W characters with D figures after the point:
-// fixed form inside the range the width allows, else exponent form with D
-// significant figures; NaN and the infinities as the formatter writes
-// them. W asterisks when it does not fit.
-std::string realText(float v, int d, int w) {
-    const float up = static_cast<float>(std::pow(10.0, w - d - 1)) - 1.0f;
-    const float low = -(up * 0.1f);
-    std::string text;
-    char buf[64];
-    if (std::isgreater(v, low) && std::isless(v, up)) {
-        std::snprintf(buf, sizeof buf, "%#.*f", d, v == 0.0f ? 0.0 : static_cast<double>(v));
-        text = buf;
+// The values of a field of W characters with D figures after the point
+// that take the fixed form: those strictly between LOW and UP.
+struct FixedRange {
+    float low;
+    float up;
+};
+
+FixedRange fixedRangeOf(int d, int w) {
+    // The range of the last field asked for is kept: a table asks for one
+    // field of every line.
+    static int lastD = -1, lastW = -1;
+    static FixedRange last{};
+    if (d != lastD || w != lastW) {
+        const float up = static_cast<float>(std::pow(10.0, w - d - 1)) - 1.0f;
+        last = {-(up * 0.1f), up};
+        lastD = d;
+        lastW = w;
+    }
+    return last;
+}
+
+// Writes the text of the real V into the W characters at OUT, with D
+// figures after the point: fixed form inside RANGE, else exponent form
+// with D significant figures; NaN and the infinities as the formatter
+// writes them. W asterisks when it does not fit.
+void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
+    char text[services::kNumberTextRoom + kWidestField];
+    std::size_t length = 0;
+    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
+    // Most values of a table: written in place.
+    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
+    if (fixed) {
+        length = services::writeFixed(text, v == 0.0f ? 0.0f : v, d);
+        if (d == 0) text[length++] = '.';
     } else if (std::isnan(v) || std::isinf(v)) {
-        text = services::formatReal(v);
+        length = services::writeRealEdit(text, v);
     } else {
         // d.ddd E+xx becomes 0.dddd E+(xx+1): D significant figures.
-        std::snprintf(buf, sizeof buf, "%.*E", std::max(d - 1, 0), std::fabs(static_cast<double>(v)));
-        const std::string plain = buf;
-        const std::size_t e = plain.find('E');
-        std::string digits = plain.substr(0, e);
-        digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-        if (d == 0) digits.clear();
-        const int exponent = std::atoi(plain.c_str() + e + 1) + 1;
-        std::snprintf(buf, sizeof buf, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        text = std::string(v < 0 ? "-" : "") + "0." + digits + buf;
-        if (text.size() == static_cast<std::size_t>(w) + 1) text.erase(text.find("0."), 1);
+        char* at = text;
+        if (v < 0) *at++ = '-';
+        *at++ = '0';
+        *at++ = '.';
+        char digits[services::kMostFigures];
+        const int exponent = services::significantFigures(std::fabs(v), std::max(d, 1), digits) + 1;
+        if (d > 0) {
+            std::memcpy(at, digits, static_cast<std::size_t>(d));
+            at += d;
+        }
+        at += services::writeExponent(at, exponent);
+        length = static_cast<std::size_t>(at - text);
+        if (length == static_cast<std::size_t>(w) + 1) {
+            // The "0" before the point gives way.
+            char* zero = text + (v < 0 ? 1 : 0);
+            std::memmove(zero, zero + 1, length - static_cast<std::size_t>(zero + 1 - text));
+            --length;
+        }
     }
-    if (text.size() > static_cast<std::size_t>(w)) return std::string(static_cast<std::size_t>(w), '*');
-    return std::string(static_cast<std::size_t>(w) - text.size(), ' ') + text;
+    const auto width = static_cast<std::size_t>(w);
+    if (length > width) {
+        std::memset(out, '*', width);
+        return;
+    }
+    std::memset(out, ' ', width - length);
+    services::copyText(out + width - length, text, length);
 }
 
 // A sum as an integer value, held at the 4-byte bounds.
@@ -72,6 +108,8 @@ std::int32_t heldInteger(long double sum) {
 }
 
 }  // namespace
+
+void putDisplayReal(char* out, float v, int d, int w) { putDisplayReal(out, v, d, w, fixedRangeOf(d, w)); }
 
 void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
     services::qvtow('u', unit, unit == 0 ? 'x' : 'a', line, errtxt);
@@ -94,21 +132,26 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
         services::peretm(kTrace, errtxt);
         return;
     }
-    std::string line(label.substr(0, std::min(label.size(), kRowLabelLength)));
-    line.resize(kRowLabelLength, ' ');
-    if (line.size() + static_cast<std::size_t>(std::max(count, 0)) * static_cast<std::size_t>(w + 1) >
-        kLongestValueLine) {
+    char line[kLongestValueLine];
+    const std::size_t labelLength = std::min(label.size(), kRowLabelLength);
+    std::memcpy(line, label.data(), labelLength);
+    std::memset(line + labelLength, ' ', kRowLabelLength - labelLength);
+    std::size_t used = kRowLabelLength;
+    const auto field = static_cast<std::size_t>(w) + 1;
+    if (used + static_cast<std::size_t>(std::max(count, 0)) * field > kLongestValueLine) {
         failHere(errtxt, "E-TMPLIN too short", kTrace, true);
         return;
     }
-    for (int k = 0; k < count; ++k) {
-        const std::size_t at = line.size();
+    const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
+    for (int k = 0; k < count; ++k, used += field) {
+        const std::size_t at = used;
+        line[at + field - 1] = ' ';
         if (dataType == 'i') {
-            line += services::rightJustifiedOrStars(ints[static_cast<std::size_t>(k)], w) + ' ';
+            services::putIntegerField(line + at, w, ints[static_cast<std::size_t>(k)]);
             continue;
         }
         const float v = reals[static_cast<std::size_t>(k)];
-        line += realText(v, decml, w) + ' ';
+        putDisplayReal(line + at, v, decml, w, range);
         if (v != 0.0f) continue;
         // An exact zero is marked by a "*" in place of its last figure, or
         // of the blank after "0." when there are no figures.
@@ -120,7 +163,7 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
         }
         line[mark] = '*';
     }
-    writeDisplayLine(unit, line, errtxt);
+    writeDisplayLine(unit, {line, used}, errtxt);
     failedWithTrace(errtxt, kTrace);
 }
 
@@ -132,9 +175,10 @@ void wr2drs(CharField label, int row, int rowSet, int rowFixed, bool labels, con
         failHere(errtxt, "E-ROWINT problem", kTrace, true);
         return;
     }
-    const std::string digits = std::to_string(row);
+    char digitText[24];
+    const std::string_view digits(digitText, services::writeInteger(digitText, row));
     if (!(labels && rowSet >= 1 && rowFixed == 0 && namesKnown(sets, rowSet))) {
-        const std::string shown = digits.size() > 5 ? "*****" : digits;
+        const std::string_view shown = digits.size() > 5 ? "*****" : digits;
         label.sub(10 - shown.size(), shown.size()).assign(shown);
         return;
     }
@@ -232,11 +276,62 @@ private:
     }
     int storeCol(int j) const { return m_.firstCol + j - 1; }
     int lastRow() const { return m_.firstRow + m_.rows - 1; }
+    // The place in the store of row R, column C (1-based), and the step
+    // from one column to the next.
+    std::size_t placeOf(int r, int c) const {
+        return services::zeroBased(r) + services::zeroBased(c) * columnStep();
+    }
+    std::size_t columnStep() const { return static_cast<std::size_t>(m_.dataType == 'r' ? m_.realDim1 : m_.intDim1); }
 
-    long double rowTotal(int r) const {
-        long double sum = 0.0L;
-        for (int j = 1; j <= m_.cols; ++j) sum += value(r, storeCol(j));
-        return sum;
+    // SUMS[k] := the sum, in order, of COUNT values of the store STEP apart
+    // from the place FIRST + k APART on, for each k of SUMS: four sums run
+    // side by side, each added up in its own order.
+    void sumsOf(std::size_t first, std::size_t apart, std::size_t step, int count, std::span<long double> sums) const {
+        if (m_.dataType == 'r')
+            sumsOf(m_.reals, first, apart, step, count, sums);
+        else
+            sumsOf(m_.ints, first, apart, step, count, sums);
+    }
+    template <class T>
+    static void sumsOf(std::span<const T> values, std::size_t first, std::size_t apart, std::size_t step, int count,
+                       std::span<long double> sums) {
+        std::size_t k = 0;
+        for (; k + 4 <= sums.size(); k += 4) {
+            long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+            const T* v = values.data() + first + k * apart;
+            for (int i = 0; i < count; ++i, v += step) {
+                s0 += static_cast<long double>(v[0]);
+                s1 += static_cast<long double>(v[apart]);
+                s2 += static_cast<long double>(v[2 * apart]);
+                s3 += static_cast<long double>(v[3 * apart]);
+            }
+            sums[k] = s0;
+            sums[k + 1] = s1;
+            sums[k + 2] = s2;
+            sums[k + 3] = s3;
+        }
+        for (; k < sums.size(); ++k) {
+            long double sum = 0.0L;
+            const T* v = values.data() + first + k * apart;
+            for (int i = 0; i < count; ++i, v += step) sum += static_cast<long double>(*v);
+            sums[k] = sum;
+        }
+    }
+    // Whether the value at row R, column C differs from the one above it.
+    bool differsFromAbove(int r, int c) const {
+        const std::size_t at = placeOf(r, c);
+        return m_.dataType == 'r' ? m_.reals[at] != m_.reals[at - 1] : m_.ints[at] != m_.ints[at - 1];
+    }
+
+    // The total of row R. The totals of all rows are made together when
+    // the first is asked for: a row's line and the comparison with the row
+    // above both want them.
+    long double rowTotal(int r) {
+        if (rowTotals_.empty()) {
+            rowTotals_.resize(static_cast<std::size_t>(m_.rows));
+            sumsOf(placeOf(m_.firstRow, storeCol(1)), 1, columnStep(), m_.cols, rowTotals_);
+        }
+        return rowTotals_[static_cast<std::size_t>(r - m_.firstRow)];
     }
 
     // The names line of table T (blank when its columns are not named).
@@ -255,16 +350,16 @@ private:
         return line;
     }
 
-    // Writes one value line: LABEL and VALUES.
-    bool valueLine(std::string_view label, const std::vector<long double>& values, CharField errtxt) {
-        const int n = static_cast<int>(values.size());
+    // Writes one value line: LABEL and the values in VALUES_.
+    bool valueLine(std::string_view label, CharField errtxt) {
+        const int n = static_cast<int>(values_.size());
         if (m_.dataType == 'r') {
-            std::vector<float> reals(values.begin(), values.end());
-            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals, {}, n, errtxt);
+            reals_.assign(values_.begin(), values_.end());
+            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals_, {}, n, errtxt);
         } else {
-            std::vector<std::int32_t> ints;
-            for (const long double v : values) ints.push_back(heldInteger(v));
-            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints, n, errtxt);
+            ints_.clear();
+            for (const long double v : values_) ints_.push_back(heldInteger(v));
+            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints_, n, errtxt);
         }
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         ++page_.L;
@@ -272,18 +367,19 @@ private:
     }
 
     bool rowLine(const TablePart& t, int r, CharField errtxt) {
-        services::FixedString label(kRowLabelLength);
+        char labelText[kRowLabelLength];
+        const CharField label(labelText, kRowLabelLength);
         wr2drs(label, r + rowOffset_, labels_.rowSet, labels_.rowFixed, labels_.labels, labels_.sets, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
-        std::vector<long double> values;
-        for (int j = t.first; j <= t.lastCol; ++j) values.push_back(value(r, storeCol(j)));
-        if (t.holdsTotals || t.totalsOnly) values.push_back(rowTotalAsShown(r));
+        values_.clear();
+        for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(value(r, storeCol(j)));
+        if (t.holdsTotals || t.totalsOnly) values_.push_back(rowTotalAsShown(r));
         lastPrinted_ = r;
-        return valueLine(label, values, errtxt);
+        return valueLine(label, errtxt);
     }
 
     // A row total as its line shows it (a real total in single precision).
-    long double rowTotalAsShown(int r) const {
+    long double rowTotalAsShown(int r) {
         const long double sum = rowTotal(r);
         return m_.dataType == 'r' ? static_cast<float>(sum) : sum;
     }
@@ -353,7 +449,7 @@ private:
                     full = true;
                 } else if (!t.totalsOnly) {
                     for (int j = t.first; j <= t.lastCol && !full; ++j)
-                        full = value(r, storeCol(j)) != value(r - 1, storeCol(j));
+                        full = differsFromAbove(r, storeCol(j));
                 }
             }
             previousTotal = total;
@@ -380,23 +476,24 @@ private:
     // The column totals of table T, the matrix total with them.
     bool totalsBlock(const TablePart& t, CharField errtxt) {
         const int through = t.totalsOnly ? m_.cols : t.lastCol;
-        for (int j = covered_ + 1; j <= through; ++j) {
-            long double sum = 0.0L;
-            for (int r = m_.firstRow; r <= lastRow(); ++r) sum += value(r, storeCol(j));
-            if (m_.dataType == 'r') sum = static_cast<float>(sum);
-            colTotals_[services::zeroBased(j)] = sum;
-            matrixTotal_ += sum;
+        if (through > covered_) {
+            const std::span<long double> sums(colTotals_.data() + covered_, static_cast<std::size_t>(through - covered_));
+            sumsOf(placeOf(m_.firstRow, storeCol(covered_ + 1)), columnStep(), 1, m_.rows, sums);
+            for (long double& sum : sums) {
+                if (m_.dataType == 'r') sum = static_cast<float>(sum);
+                matrixTotal_ += sum;
+            }
         }
         covered_ = std::max(covered_, through);
-        std::vector<long double> values;
+        values_.clear();
         if (!t.totalsOnly)
-            for (int j = t.first; j <= t.lastCol; ++j) values.push_back(colTotals_[services::zeroBased(j)]);
-        if (t.holdsTotals || t.totalsOnly) values.push_back(matrixTotal_);
+            for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(colTotals_[services::zeroBased(j)]);
+        if (t.holdsTotals || t.totalsOnly) values_.push_back(matrixTotal_);
         writeDisplayLine(d_.unit, "", errtxt);
         if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         page_.L += 2;
-        return valueLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", values, errtxt);
+        return valueLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
     }
 
     const MatrixSlice& m_;
@@ -416,6 +513,12 @@ private:
     int lastPrinted_ = 0;
     int covered_ = 0;
     std::vector<long double> colTotals_;
+    std::vector<long double> rowTotals_;  // the totals of the rows, once made
+    // The values of the line being written, and the same as the store's
+    // type: kept from line to line, so that a line allocates nothing.
+    std::vector<long double> values_;
+    std::vector<float> reals_;
+    std::vector<std::int32_t> ints_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };

@@ -55,6 +55,12 @@ void wr2drs(services::CharField label, int row, int rowSet, int rowFixed, bool l
 void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
             std::span<const std::int32_t> ints, int count, services::CharField errtxt);
 
+// Writes the text of the real V as a value of a value line into the W
+// characters at OUT, with D figures after the point: fixed form while it
+// fits, else exponent form with a mantissa below 1 and D figures; W
+// asterisks when neither fits.
+void putDisplayReal(char* out, float v, int d, int w);
+
 // Writes LINE to UNIT (0: the terminal) without its trailing blanks.
 void writeDisplayLine(int unit, std::string_view line, services::CharField errtxt);
 

@@ -11,6 +11,7 @@
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/strings.h"
 #include "services/text_numbers.h"
@@ -51,7 +52,9 @@ void txwiss(int unit, std::span<const int> array, std::int64_t first, std::int64
         recordLength > 0 ? std::max(1, (recordLength - 1) / 12) : std::max<std::int64_t>(count, 1);
     std::string record = " ";
     for (std::int64_t j = 0; j < count; ++j) {
-        record += services::rightJustifiedOrStars(array[services::zeroBased(first + j * stride)], 10);
+        char field[10];
+        services::putIntegerField(field, 10, array[services::zeroBased(first + j * stride)]);
+        record.append(field, sizeof field);
         record += separator;
         if ((j + 1) % perRecord == 0 || j == count - 1) {
             if (platform::writeLine(unit, record) != platform::kStatusOk) {

@@ -11,6 +11,7 @@
 #include "services/formatter.h"
 #include "services/size_text.h"
 #include "services/io_reports.h"
+#include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/text_numbers.h"
 #include "textdata/amount_line.h"
@@ -201,17 +202,20 @@ private:
     int workStart_;
     const ArrayLabels& labels_;
     CharField err_;
+    // The record being built, kept from record to record.
+    std::string record_;
 };
 
 bool MatrixWriter::spreadsheetRow(std::int64_t first, std::int64_t count, std::int64_t stride, int perRecord,
                                   const std::string& lead, const std::string& continuation, char separator) {
-    std::string record = lead;
+    record_ = lead;
     for (std::int64_t j = 0; j < count; ++j) {
-        record += services::formatRealField(work_[services::zeroBased(first + j * stride)]);
-        record += separator;
+        char field[services::kNumberTextRoom];
+        record_.append(field, services::writeRealField(field, work_[services::zeroBased(first + j * stride)]));
+        record_ += separator;
         if ((j + 1) % perRecord == 0 || j == count - 1) {
-            if (!detail::putRecord(unit_, record, kRealTextTrace, err_)) return false;
-            record = continuation;
+            if (!detail::putRecord(unit_, record_, kRealTextTrace, err_)) return false;
+            record_ = continuation;
         }
     }
     return true;

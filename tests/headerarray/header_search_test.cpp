@@ -186,6 +186,34 @@ TEST_F(IndexedSearchTest, AKnownHeaderIsFoundWithoutReadingTheFileAgain) {
     EXPECT_EQ(bytesRead(), known);
 }
 
+// A file opened again to be read, unchanged, is searched through what an
+// earlier open learnt, whichever unit it comes on; a file changed since is
+// read again.
+TEST_F(IndexedSearchTest, AFileOpenedAgainUnchangedKeepsItsIndex) {
+    const auto size = static_cast<std::uint64_t>(std::filesystem::file_size("index.har"));
+    EXPECT_EQ(find("QQQQ"), "<not found>");
+    const int first = unit;
+    closeFile(unit);
+    unit = openUnit("index.har", platform::OpenStatus::Old);
+    ASSERT_NE(unit, first);
+    EXPECT_EQ(find("QQQQ"), "<not found>");
+    EXPECT_EQ(find("IJKL"), "    after IJKL");
+    EXPECT_LT(bytesRead(), size / 10);
+    closeFile(unit);
+
+    // Changed: a header record more at the end, found by reading.
+    std::vector<std::string> records;
+    for (const char* header : {"ABCD", "EFGH", "abcd", "IJKL", "MNOP"}) {
+        records.push_back(header);
+        records.push_back(std::string("    after ") + header);
+        for (int k = 0; k < 1500; ++k) records.push_back("    data " + std::to_string(k));
+    }
+    ha_testing::writeRecordsFile("index.har", records);
+    unit = openUnit("index.har", platform::OpenStatus::Old);
+    EXPECT_EQ(find("MNOP"), "    after MNOP");
+    EXPECT_GT(bytesRead(), size / 10);
+}
+
 // Writing to the file makes the index forget it: what was written over is
 // no longer found, what was written is.
 TEST_F(IndexedSearchTest, AWriteMakesTheIndexForgetTheFile) {

@@ -63,6 +63,28 @@ TEST_F(DirectFiles, RecordsBeyondTheEndAndBadArgumentsAreErrors) {
     EXPECT_EQ(ScratchDir::readFile("d.bin"), std::string(20, 'x'));
 }
 
+// Records read one after another take few reads of the file; a record
+// written again after it was read is read back as written.
+TEST_F(DirectFiles, RecordsReadInTurnTakeFewReadsAndRewritesShow) {
+    ASSERT_EQ(openFile(kUnit, "d.bin", FileKind::Direct, OpenStatus::New, 12), 0);
+    for (int n = 1; n <= 500; ++n) ASSERT_EQ(writeDirect(kUnit, n, std::string_view("R" + std::to_string(n))), 0);
+    char record[12];
+    for (int n = 1; n <= 500; ++n) {
+        ASSERT_EQ(readDirect(kUnit, n, record), 0);
+        ASSERT_EQ(std::string(record, 1 + std::to_string(n).size()), "R" + std::to_string(n));
+    }
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_LE(facts.readCalls, 5u);
+    ASSERT_EQ(readDirect(kUnit, 200, record), 0);
+    ASSERT_EQ(writeDirect(kUnit, 200, std::string_view("again")), 0);
+    ASSERT_EQ(readDirect(kUnit, 200, record), 0);
+    EXPECT_EQ(text(record), std::string("again\0\0\0\0\0\0\0", 12));
+    ASSERT_EQ(readDirect(kUnit, 201, record), 0);
+    EXPECT_EQ(std::string(record, 4), "R201");
+    ASSERT_EQ(closeUnit(kUnit), 0);
+}
+
 TEST_F(DirectFiles, OpenNeedsARecordLengthAndOldIsReadOnly) {
     scratch.writeFile("d.bin", std::string(8, 'x'));
     EXPECT_EQ(openFile(kUnit, "d.bin", FileKind::Direct, OpenStatus::Old, 0), kStatusBadRecordLength);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "statements/coefficient_writers.h"
+#include "tests/common/float_cases.h"
 #include "tests/statements/writer_fixture.h"
 
 namespace {
@@ -168,6 +171,31 @@ TEST(GamsValue, TwelveDigitsInTwentyColumns) {
     EXPECT_EQ(statements::gamsValue(100.0), "   1.00000000000E+02");
     EXPECT_EQ(statements::gamsValue(-0.125), "  -1.25000000000E-01");
     EXPECT_EQ(statements::gamsValue(0.0), "   0.00000000000E+00");
+}
+
+// The value field as it was made with printf.
+std::string printfGamsValue(double value) {
+    char field[40];
+    std::snprintf(field, sizeof field, "%20.11E", value);
+    return field;
+}
+
+TEST(GamsValue, AsItsPrintfFormOnHardAndRandomValues) {
+    for (const float v : float_cases::hardCases()) ASSERT_EQ(statements::gamsValue(v), printfGamsValue(v)) << v;
+    // The values of integer arrays, and reals of 8 bytes.
+    for (const double v : {2147483647.0, -2147483648.0, 123456789012.0, 0.1, 1e-300, 1e300, -5e-324})
+        ASSERT_EQ(statements::gamsValue(v), printfGamsValue(v)) << v;
+    float_cases::RandomReals random(79);
+    int differ = 0;
+    double first = 0;
+    for (int i = 0; i < float_cases::kRandomCount; ++i) {
+        const std::uint64_t pick = random.raw();
+        const double v = pick % 8 == 0 ? static_cast<double>(static_cast<std::int32_t>(pick >> 32)) : random.next();
+        char field[statements::kGamsValueWidth];
+        statements::putGamsValue(field, v);
+        if (std::string_view(field, sizeof field) != printfGamsValue(v) && differ++ == 0) first = v;
+    }
+    EXPECT_EQ(differ, 0) << "first: " << first;
 }
 
 class OneSet : public writer_testing::WriterTest {};

@@ -1,0 +1,190 @@
+// The number texts written without printf, set beside printf itself: the
+// conversions "%.*f", "%.*E" and "%*lld" for every precision the writers
+// use, on reals chosen to stress the rounding and on random ones; and the
+// "%r" edit of the formatter with the real field of text files, against
+// their former printf forms kept here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "services/formatter.h"
+#include "services/number_text.h"
+#include "services/strings.h"
+#include "tests/common/float_cases.h"
+
+namespace {
+
+using services::kNumberTextRoom;
+
+std::string printed(const char* format, int precision, double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, precision, value);
+    return text;
+}
+
+std::string fixedText(float v, int decimals) {
+    char text[kNumberTextRoom];
+    return std::string(text, services::writeFixed(text, v, decimals));
+}
+
+template <class Real>
+std::string scientificText(Real v, int precision) {
+    char text[kNumberTextRoom];
+    return std::string(text, services::writeScientific(text, v, precision));
+}
+
+// The "%r" edit as the formatter made it with printf.
+std::string printfRealEdit(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    const double v = value;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7E", std::fabs(v));
+    const std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 7);
+    const int exponent = std::atoi(buf + 10);
+    std::string out = std::signbit(value) && v != 0.0 ? "-" : "";
+    if (v == 0.0) return "0.0000000";
+    if (exponent >= -1 && exponent <= 7) {
+        if (exponent == -1) {
+            out += "0." + digits;
+        } else {
+            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        }
+        return out;
+    }
+    std::snprintf(buf, sizeof buf, "%.8E", std::fabs(v));
+    std::string text = buf;
+    std::size_t e = text.find('E');
+    int exp = std::atoi(text.c_str() + e + 1);
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "E%c%02d", exp < 0 ? '-' : '+', std::abs(exp));
+    return out + text.substr(0, e) + tail;
+}
+
+// The real field of text files as it was made from printfRealEdit.
+std::string printfRealField(float value) {
+    const std::string text = printfRealEdit(value);
+    const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
+    const std::size_t body = fixed ? 11 : 15;
+    std::string out;
+    if (text.size() < body) out.assign(body - text.size(), ' ');
+    out += text;
+    if (fixed) out.append(4, ' ');
+    return out;
+}
+
+// An integer field as it was made with printf.
+std::string printfIntegerField(long long n, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%*lld", width, n);
+    std::string text = buf;
+    if (text.size() > static_cast<std::size_t>(std::max(width, 0))) text.assign(static_cast<std::size_t>(width), '*');
+    return text;
+}
+
+TEST(NumberText, FixedAndExponentFormsAsPrintfOnTheHardCases) {
+    for (const float v : float_cases::hardCases()) {
+        for (int p = 0; p <= 20; ++p) {
+            ASSERT_EQ(fixedText(v, p), printed("%.*f", p, v)) << v << " with " << p << " decimals";
+            ASSERT_EQ(scientificText(v, p), printed("%.*E", p, v)) << v << " with precision " << p;
+        }
+        // Many figures leave the integer path.
+        for (const int p : {25, 31, 40, services::kMostDecimals}) {
+            ASSERT_EQ(fixedText(v, p), printed("%.*f", p, v)) << v << " with " << p << " decimals";
+            ASSERT_EQ(scientificText(v, std::min(p, services::kMostFigures - 1)),
+                      printed("%.*E", std::min(p, services::kMostFigures - 1), v))
+                << v;
+        }
+        const double wide = static_cast<double>(v) * (1.0 + 1e-12);
+        ASSERT_EQ(scientificText(wide, 11), printed("%.*E", 11, wide)) << wide;
+    }
+}
+
+TEST(NumberText, FixedAndExponentFormsAsPrintfOnRandomReals) {
+    float_cases::RandomReals random(75);
+    int differ = 0;
+    std::string first;
+    for (int i = 0; i < float_cases::kRandomCount / 10; ++i) {
+        const float v = random.next();
+        const int p = static_cast<int>(random.raw() % 19);
+        const bool fixedSame = fixedText(v, p) == printed("%.*f", p, v);
+        const bool exponentSame = scientificText(v, p) == printed("%.*E", p, v);
+        if ((!fixedSame || !exponentSame) && differ++ == 0)
+            first = printed("%.*a", 8, v) + " with precision " + std::to_string(p);
+    }
+    EXPECT_EQ(differ, 0) << "first: " << first;
+}
+
+TEST(NumberText, SignificantFiguresCarryIntoTheNextExponent) {
+    char digits[services::kMostFigures];
+    EXPECT_EQ(services::significantFigures(9.99999f, 3, digits), 1);
+    EXPECT_EQ(std::string_view(digits, 3), "100");
+    EXPECT_EQ(services::significantFigures(0.0125f, 2, digits), -2);
+    EXPECT_EQ(std::string_view(digits, 2), "13");  // the real nearest 0.0125 lies a little above it
+    EXPECT_EQ(services::significantFigures(0.35f, 1, digits), -1);
+    EXPECT_EQ(std::string_view(digits, 1), "3");  // the real nearest 0.35 lies a little below it
+    EXPECT_EQ(services::significantFigures(2.5f, 1, digits), 0);
+    EXPECT_EQ(std::string_view(digits, 1), "2");  // an exact tie goes to the even figure
+}
+
+TEST(NumberText, IntegerFieldsAsPrintf) {
+    constexpr long long kLowest = std::numeric_limits<long long>::min();
+    constexpr long long kHighest = std::numeric_limits<long long>::max();
+    for (const long long n : {0LL, 1LL, -1LL, 9LL, 10LL, -10LL, 99999LL, 100000LL, 2147483647LL, -2147483648LL,
+                              9999999999LL, -999999999LL, kLowest, kHighest}) {
+        char digits[24];
+        EXPECT_EQ(std::string(digits, services::writeInteger(digits, n)), std::to_string(n));
+        for (int width : {1, 3, 4, 5, 10, 11, 12, 20, 25}) {
+            std::string field(static_cast<std::size_t>(width), '?');
+            services::putIntegerField(field.data(), width, n);
+            EXPECT_EQ(field, printfIntegerField(n, width)) << n << " in " << width;
+        }
+    }
+    float_cases::RandomReals random(76);
+    for (int i = 0; i < float_cases::kRandomCount / 10; ++i) {
+        const auto n = static_cast<long long>(random.raw()) >> (random.raw() % 63);
+        char field[12];
+        services::putIntegerField(field, 11, n);
+        ASSERT_EQ(std::string_view(field, 11), printfIntegerField(n, 11)) << n;
+    }
+    EXPECT_EQ(services::rightJustified(42, 5), "   42");
+    EXPECT_EQ(services::rightJustified(42, -5), "42   ");
+    EXPECT_EQ(services::rightJustified(-123456, 3), "-123456");
+}
+
+TEST(NumberText, RealEditAndRealFieldAsTheirPrintfFormsOnTheHardCases) {
+    for (const float v : float_cases::hardCases()) {
+        ASSERT_EQ(services::formatReal(v), printfRealEdit(v)) << v;
+        ASSERT_EQ(services::formatRealField(v), printfRealField(v)) << v;
+    }
+    // The edges of the fixed form: 0.1 and 10^8 once rounded to 8 figures.
+    EXPECT_EQ(services::formatReal(0.1f), "0.10000000");
+    EXPECT_EQ(services::formatReal(0.099999994f), "9.99999940E-02");
+    EXPECT_EQ(services::formatReal(12345678.0f), "12345678.");
+    EXPECT_EQ(services::formatRealField(12345678.0f), "      12345678.");
+    EXPECT_EQ(services::formatReal(99999999.0f), "1.00000000E+08");
+    EXPECT_EQ(services::formatReal(-0.0f), "0.0000000");
+}
+
+TEST(NumberText, RealEditAndRealFieldAsTheirPrintfFormsOnRandomReals) {
+    float_cases::RandomReals random(77);
+    int differ = 0;
+    std::string first;
+    for (int i = 0; i < float_cases::kRandomCount; ++i) {
+        const float v = random.next();
+        char edit[kNumberTextRoom], field[kNumberTextRoom];
+        const std::string_view newEdit(edit, services::writeRealEdit(edit, v));
+        const std::string_view newField(field, services::writeRealField(field, v));
+        if ((newEdit != printfRealEdit(v) || newField != printfRealField(v)) && differ++ == 0)
+            first = printed("%.*a", 8, v);
+    }
+    EXPECT_EQ(differ, 0) << "first: " << first;
+}
+
+}  // namespace
