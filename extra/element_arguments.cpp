@@ -15,6 +15,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
+#include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/store_array.h"
 #include "tables/stores/value_stores.h"
@@ -23,6 +24,7 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
@@ -37,14 +39,6 @@ constexpr std::size_t kRunTimeSetNameRoom = 10;
 // The name a run-time set takes when "S@" and its element's name is taken,
 // its last characters replaced by a number: S@xxxx1, S@xxx10, ...
 constexpr std::string_view kRunTimeSetNumbered = "S@xxxxx";
-
-// NAME in upper case, without trailing blanks.
-std::string upperCaseName(std::string_view name) {
-    std::string upper(services::trimRight(name));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 // The placing of one element argument.
 class ElementPlacing {
@@ -198,10 +192,10 @@ private:
     // "S@xxxx1", "S@xxxx2", ... that no set has.
     bool nameRunTimeSet(int N) {
         std::unordered_set<std::string> taken;
-        for (int k = 1; k < N; ++k) taken.insert(upperCaseName(run_.stnm(k).view()));
+        for (int k = 1; k < N; ++k) taken.insert(upperKey(run_.stnm(k).view()));
         std::string name(kRunTimeSetPrefix);
         name += name_.substr(0, std::min(name_.size(), kRunTimeSetNameRoom));
-        for (int n = 1; taken.contains(upperCaseName(name)); ++n) {
+        for (int n = 1; taken.contains(upperKey(name)); ++n) {
             if (n > kRunTimeSetNumbers) {
                 services::qvto(R"( Too many elements of run-time sets used in ZEMLO Input file)", err_);
                 if (failedWithTrace(err_, kElementArgumentTrace)) return false;

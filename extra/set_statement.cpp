@@ -42,6 +42,7 @@
 #include "services/name_hash.h"
 #include "services/strings.h"
 #include "tables/derived_sets.h"
+#include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/value_stores.h"
 
@@ -49,6 +50,7 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
@@ -69,14 +71,6 @@ std::string setMessageLine(std::string_view text) {
     std::string line(text.substr(0, kSetMessageWidth));
     line.resize(kSetMessageWidth, ' ');
     return line;
-}
-
-// NAME without trailing blanks, in upper case: the key under which
-// element names compare.
-std::string setElementKey(std::string_view name) {
-    std::string key(services::trimRight(name));
-    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return key;
 }
 
 bool setIsLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
@@ -724,7 +718,7 @@ private:
     // A case-insensitive index of NAMES: key to first position.
     static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {
         std::unordered_map<std::string, std::size_t> index;
-        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(setElementKey(names[k]), k);
+        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(upperKey(names[k]), k);
         return index;
     }
     // The new set's elements from TPSTEL+1 on, as a fixed list.
@@ -744,7 +738,7 @@ private:
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
         for (const std::string& name : a)
-            if (!inB.contains(setElementKey(name))) out.push_back(name);
+            if (!inB.contains(upperKey(name))) out.push_back(name);
         services::tsteqiWide(static_cast<std::int64_t>(out.size()), run_.szub(a_) - static_cast<std::int64_t>(run_.szub(b_)),
                              "E 1 640", err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
@@ -757,7 +751,7 @@ private:
         const auto inA = indexOf(a);
         std::vector<std::string> out = a;
         for (const std::string& name : b) {
-            if (!inA.contains(setElementKey(name))) {
+            if (!inA.contains(upperKey(name))) {
                 out.push_back(name);
                 continue;
             }
@@ -775,7 +769,7 @@ private:
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
         for (const std::string& name : a) {
-            const auto found = inB.find(setElementKey(name));
+            const auto found = inB.find(upperKey(name));
             if (found != inB.end()) out.push_back(b[found->second]);
         }
         return listed(out);

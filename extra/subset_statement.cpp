@@ -26,6 +26,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
+#include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/value_stores.h"
 
@@ -33,6 +34,7 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
@@ -46,15 +48,6 @@ constexpr std::size_t kSubsetElementLength = 12;
 // The keywords of states 2, 3, 4 and 11, 12, 13.
 constexpr std::array<std::string_view, 3> kSubsetOfWords{"IS", "SUBSET", "OF"};
 constexpr std::array<std::string_view, 3> kSubsetReadWords{"READ", "ELEMENT", "NUMBERS"};
-
-// NAME without trailing blanks, in upper case: the key under which
-// element names compare.
-std::string subsetElementKey(std::string_view name) {
-    std::string key(services::trimRight(name));
-    for (char& ch : key)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return key;
-}
 
 // One SUBSET statement being parsed into declaration NUMSS+1.
 class SubsetStatementParse {
@@ -217,13 +210,13 @@ private:
         std::string name;
         for (int j = 1; j <= r.szub(big); ++j) {
             if (!element(r.elad(big) + j - 1, name)) return false;
-            positions.try_emplace(subsetElementKey(name), j);
+            positions.try_emplace(upperKey(name), j);
         }
         const bool intertemporal = r.sttp(small)[0] == 'i';
         int previous = 0;
         for (int i = 1; i <= r.szub(small); ++i) {
             if (!element(r.elad(small) + i - 1, name)) return false;
-            const auto found = positions.find(subsetElementKey(name));
+            const auto found = positions.find(upperKey(name));
             if (found == positions.end()) {
                 if (!semantic(R"( Element '%t' of the first set is not in this set.)", name)) return false;
                 continue;
