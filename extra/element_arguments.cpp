@@ -15,6 +15,7 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
+#include "tables/set_elements.h"
 #include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/store_array.h"
@@ -82,19 +83,11 @@ private:
         return !failedWithTrace(err_, kElementArgumentTrace);
     }
 
-    // The element name at POSITION of the element names into NAME.
-    bool elementAt(int position, services::FixedString& name) {
-        if (units1.EL2UN != 0) {
-            tables::zmgtrc(units1.EL2UN, position, name.field(), err_, static_cast<int>(tables::kNameLength));
-            return !failedWithTrace(err_, kElementArgumentTrace);
-        }
-        name.assign(tables::rvinc3.stel(position).view());
-        return true;
-    }
     // Whether the element at POSITION is the given name.
     bool elementIsName(int position, bool& same) {
         services::FixedString element(tables::kNameLength);
-        if (!elementAt(position, element)) return false;
+        tables::readElementName(units1.EL2UN, tables::rvinc3.stel, position, element, err_);
+        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         same = services::equalIgnoringCase(element.view(), key_.view());
         return true;
     }

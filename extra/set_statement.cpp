@@ -42,6 +42,7 @@
 #include "services/name_hash.h"
 #include "services/strings.h"
 #include "tables/derived_sets.h"
+#include "tables/set_elements.h"
 #include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/value_stores.h"
@@ -706,14 +707,8 @@ private:
 
     // The names of set SET, in order.
     bool namesOf(int set, std::vector<std::string>& out) {
-        services::FixedString buffer(kSetElementLength);
-        out.clear();
-        for (int k = 0; k < run_.szub(set); ++k) {
-            tables::zmgtrc(units1.EL2UN, run_.elad(set) + k, buffer.field(), err_, kSetElementLength);
-            if (failedWithTrace(err_, kSetStatementTrace)) return false;
-            out.emplace_back(buffer.view());
-        }
-        return true;
+        tables::readElementNames(units1.EL2UN, tables::rvinc3.stel, run_.elad(set), run_.szub(set), out, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
     }
     // A case-insensitive index of NAMES: key to first position.
     static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {

@@ -26,8 +26,8 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
+#include "tables/set_elements.h"
 #include "tables/set_support.h"
-#include "tables/stores/direct_records.h"
 #include "tables/stores/value_stores.h"
 
 namespace extra {
@@ -43,7 +43,6 @@ constexpr std::string_view kSubsetStatementTrace = "ZMSSS";
 // earlier ones.
 constexpr int kSubsetPathLimit = 200;
 constexpr std::string_view kSubsetPathLimitName = "MSSDEC declared locally in ZMSSS";
-constexpr std::size_t kSubsetElementLength = 12;
 
 // The keywords of states 2, 3, 4 and 11, 12, 13.
 constexpr std::array<std::string_view, 3> kSubsetOfWords{"IS", "SUBSET", "OF"};
@@ -189,16 +188,9 @@ private:
 
     // Element POSITION of the element table, from the scratch file when
     // there is one.
-    bool element(int position, std::string& name) {
-        if (units1.EL2UN == 0) {
-            name = std::string(tables::rvinc3.stel(position).view());
-            return true;
-        }
-        services::FixedString buffer(kSubsetElementLength);
-        tables::zmgtrc(units1.EL2UN, position, buffer.field(), err_, static_cast<int>(kSubsetElementLength));
-        if (failedWithTrace(err_, kSubsetStatementTrace)) return false;
-        name = std::string(buffer.view());
-        return true;
+    bool element(int position, services::FixedString& name) {
+        tables::readElementName(units1.EL2UN, tables::rvinc3.stel, position, name, err_);
+        return !failedWithTrace(err_, kSubsetStatementTrace);
     }
 
     // Every element of set SMALL among those of set BIG, both listing
@@ -207,7 +199,7 @@ private:
         const tables::RunTables& r = run_;
         // The big set's names, each at its first position.
         std::unordered_map<std::string, int> positions;
-        std::string name;
+        services::FixedString name(tables::kNameLength);
         for (int j = 1; j <= r.szub(big); ++j) {
             if (!element(r.elad(big) + j - 1, name)) return false;
             positions.try_emplace(upperKey(name), j);

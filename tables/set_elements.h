@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "services/fixed_text.h"
 #include "tables/stores/store_array.h"
@@ -32,5 +34,18 @@ void zgtem(int mmnst, int numst, const TextArray<1>& stelst, const NumberArray<s
 // Sets the element status of every set 1 to NUMST to "k" (known), except
 // the sets with status "u", whose elements a set statement supplies.
 void zgmels(int mmnst, int numst, const TextArray<1>& stelst, services::CharField errtxt);
+
+// Reads the element name at POSITION into NAME (12 characters): record
+// POSITION of the EL2 file on EL2UNIT or, with EL2UNIT 0 (the names in
+// memory), entry POSITION of STEL. A record that cannot be read is
+// reported as zmgtrc reports it, without a trace line of this routine.
+void readElementName(int el2Unit, const TextArray<12>& stel, int position, services::CharField name,
+                     services::CharField errtxt);
+
+// Reads the COUNT element names from position FIRST on into NAMES (12
+// characters each), each as readElementName reads it; the names read
+// before a failure stay in NAMES.
+void readElementNames(int el2Unit, const TextArray<12>& stel, int first, int count, std::vector<std::string>& names,
+                      services::CharField errtxt);
 
 }  // namespace tables
