@@ -1,7 +1,6 @@
 // Element arguments and the run-time sets that stand for them.
 #include "extra/element_arguments.h"
 
-#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -121,13 +120,10 @@ private:
             if (!elementIsName(run_.elad(k), same)) return false;
             if (same) candidates.push_back(k);
         }
-        const SubsetDeclarations declarations{run_.MMNSS, run_.NUMSS, run_.ssltsn.values(), run_.ssbgsn.values()};
-        std::array<std::int32_t, kElementArgumentPathRoom> path{};
-        const PathStack stack{path, kElementArgumentPathRoom, kElementArgumentPathName, 0};
+        const SubsetDeclarations declarations = subsetDeclarationsOf(run_, run_.NUMSS);
         for (int k : candidates) {
             bool inside = false;
-            int depth = 0;
-            zmsmis(k, p_, skipPostsim_, declarations, inside, depth, stack, err_);
+            setLiesIn(k, p_, skipPostsim_, declarations, kElementArgumentPathName, inside, err_);
             if (failedWithTrace(err_, kElementArgumentTrace)) return false;
             if (!inside) continue;
             set = k;

@@ -62,8 +62,8 @@ constexpr int kSetSizeDigits = 9;
 constexpr int kSetMessageWidth = 75;
 // The last position an element record can have.
 constexpr std::int64_t kSetLastPosition = 2147483647;
-// The path stack of the question whether one operand lies in the other.
-constexpr int kSetPathLimit = 200;
+// What a message calls the path stack of the question whether one operand
+// lies in the other.
 constexpr std::string_view kSetPathLimitName = "MSSDEC declared locally in ZMSST";
 
 // TEXT cut or padded to the 75 characters in which the state messages and
@@ -595,13 +595,9 @@ private:
                       R"(\n  of the form "set1 = set2 -/UNION/INTERSECT set3".)"))
             return false;
         if (form == 'c' && a_ > 0 && b_ > 0) {
-            const tables::RunTables& r = run_;
-            const SubsetDeclarations declarations{r.MMNSS, r.NUMSS, r.ssltsn.values(), r.ssbgsn.values()};
-            std::vector<std::int32_t> entries(kSetPathLimit);
-            const PathStack stack{entries, kSetPathLimit, kSetPathLimitName, 0};
             bool found = false;
-            int depth = 0;
-            zmsmis(b_, a_, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+            setLiesIn(b_, a_, zmsdc2.CurrentPostsim == 'n', subsetDeclarationsOf(run_, run_.NUMSS), kSetPathLimitName,
+                      found, err_);
             if (failedWithTrace(err_, kSetStatementTrace)) return false;
             if (!found && !semanticWithTexts(" Set '%t' is not a subset of set '%t'.", run_.stnm(b_).trimmed(),
                                              run_.stnm(a_).trimmed()))

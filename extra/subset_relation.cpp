@@ -3,6 +3,7 @@
 #include "extra/subset_relation.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "extra/error_reports.h"
@@ -24,6 +25,10 @@ std::int32_t bigSetOf(const SubsetDeclarations& d, int k) { return d.ssbgsn[stat
 bool usableDeclaration(int k, bool skipPostsim) { return !skipPostsim || zmsssp(k) != 'y'; }
 
 }  // namespace
+
+SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count) {
+    return {run.MMNSS, count, run.ssltsn.values(), run.ssbgsn.values()};
+}
 
 SubsetReach::SubsetReach(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations)
     : set2_(set2), declarations_(declarations) {
@@ -174,6 +179,21 @@ void zmsmis(int set1, int set2, bool skipPostsim, const SubsetDeclarations& decl
             return;
         }
     }
+}
+
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations, std::string_view limitName,
+               bool& found, CharField errtxt) {
+    std::vector<std::int32_t> chain;
+    setLiesIn(set1, set2, skipPostsim, declarations, limitName, found, chain, errtxt);
+}
+
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations, std::string_view limitName,
+               bool& found, std::vector<std::int32_t>& chain, CharField errtxt) {
+    std::array<std::int32_t, kSubsetPathRoom> path{};
+    const PathStack stack{path, kSubsetPathRoom, limitName, 0};
+    int depth = 0;
+    zmsmis(set1, set2, skipPostsim, declarations, found, depth, stack, errtxt);
+    chain.assign(path.begin(), path.begin() + (found ? depth : 0));
 }
 
 }  // namespace extra

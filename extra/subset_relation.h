@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "services/fixed_text.h"
+#include "tables/stores/run_tables.h"
 
 namespace extra {
 
@@ -28,6 +29,9 @@ struct SubsetDeclarations {
     std::span<const std::int32_t> ssltsn;
     std::span<const std::int32_t> ssbgsn;
 };
+
+// Declarations 1 to COUNT of the subset table of RUN.
+SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count);
 
 // The caller's path stack: the path's j-th declaration is entry BASE+j of
 // ENTRIES (counted from 1); BASE+depth may not exceed LIMIT, which
@@ -87,5 +91,19 @@ void zmsmns(int set1, int& CURLEV, bool skipPostsim, const SubsetDeclarations& d
             bool& found, services::CharField errtxt);
 void zmsmns(int set1, int& CURLEV, bool skipPostsim, const SubsetDeclarations& declarations, const PathStack& stack,
             SubsetReach* reach, bool& found, services::CharField errtxt);
+
+// The room of the path stack with which a statement or an action writer
+// asks whether one set lies in another.
+inline constexpr int kSubsetPathRoom = 200;
+
+// Whether SET1 lies in SET2 through DECLARATIONS, as zmsmis answers it
+// with a path stack of kSubsetPathRoom entries of its own, which the
+// message about a deeper chain calls LIMITNAME: FOUND, and with CHAIN the
+// chain's declarations from set 1 upwards (none when there is no chain).
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations,
+               std::string_view limitName, bool& found, services::CharField errtxt);
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations,
+               std::string_view limitName, bool& found, std::vector<std::int32_t>& chain,
+               services::CharField errtxt);
 
 }  // namespace extra

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
@@ -39,9 +38,8 @@ using tables::detail::upperKey;
 namespace {
 
 constexpr std::string_view kSubsetStatementTrace = "ZMSSS";
-// The path stack of the question whether the declaration follows from
-// earlier ones.
-constexpr int kSubsetPathLimit = 200;
+// What a message calls the path stack of the question whether the
+// declaration follows from earlier ones.
 constexpr std::string_view kSubsetPathLimitName = "MSSDEC declared locally in ZMSSS";
 
 // The keywords of states 2, 3, 4 and 11, 12, 13.
@@ -264,12 +262,9 @@ private:
             }
         }
         if (zmsdl.STMTOK) {
-            const SubsetDeclarations declarations{r.MMNSS, r.NUMSS, r.ssltsn.values(), r.ssbgsn.values()};
-            std::vector<std::int32_t> entries(kSubsetPathLimit);
-            const PathStack stack{entries, kSubsetPathLimit, kSubsetPathLimitName, 0};
             bool found = false;
-            int depth = 0;
-            zmsmis(small, big, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+            setLiesIn(small, big, zmsdc2.CurrentPostsim == 'n', subsetDeclarationsOf(r, r.NUMSS), kSubsetPathLimitName,
+                      found, err_);
             if (failedWithTrace(err_, kSubsetStatementTrace)) return;
             if (found) {
                 services::qvtog('b', units1.INFUN,
