@@ -201,19 +201,9 @@ private:
 
     // Declares one-element set K inside P, with its action.
     bool declareInside(int k) {
-        tables::RunTables& r = run_;
-        services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err_);
-        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
-        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        ++r.NUMSS;
-        ++r.NUMIG;
-        r.ssltsn(r.NUMSS) = k;
-        r.ssbgsn(r.NUMSS) = p_;
-        r.ssenfn(r.NUMSS) = 0;
-        r.ssenhd(r.NUMSS).assign(" ");
-        r.igtp(r.NUMIG).assign("ss");
-        return true;
+        int declaration = 0;
+        enterSubsetDeclaration(run_, k, p_, declaration, err_);
+        return !failedWithTrace(err_, kElementArgumentTrace);
     }
 
     services::FixedString key_;

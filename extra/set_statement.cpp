@@ -870,17 +870,10 @@ private:
 
     // Enters the subset declaration SMALL in BIG with its "ss" action.
     bool implySubset(int small, int big) {
-        tables::RunTables& r = run_;
-        services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err_);
+        int declaration = 0;
+        enterSubsetDeclaration(run_, small, big, declaration, err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        ++r.NUMSS;
-        r.ssltsn(r.NUMSS) = small;
-        r.ssbgsn(r.NUMSS) = big;
-        ++r.NUMIG;
-        r.igtp(r.NUMIG).assign("ss");
-        implied_.number = r.NUMSS;
+        implied_.number = declaration;
         return true;
     }
 

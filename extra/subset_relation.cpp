@@ -30,6 +30,20 @@ SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count)
     return {run.MMNSS, count, run.ssltsn.values(), run.ssbgsn.values()};
 }
 
+void enterSubsetDeclaration(tables::RunTables& run, int small, int big, int& number, CharField errtxt) {
+    number = 0;
+    services::incpar(run.NUMSS + 1, run.MMNSS, "MMNSS", errtxt);
+    if (services::isError(errtxt)) return;
+    services::incpar(run.NUMIG + 1, run.MMNIG, "MMNIG", errtxt);
+    if (services::isError(errtxt)) return;
+    number = ++run.NUMSS;
+    run.ssltsn(number) = small;
+    run.ssbgsn(number) = big;
+    run.ssenfn(number) = 0;
+    run.ssenhd(number).assign(" ");
+    run.igtp(++run.NUMIG).assign("ss");
+}
+
 SubsetReach::SubsetReach(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations)
     : set2_(set2), declarations_(declarations) {
     const SubsetDeclarations& d = declarations_;

@@ -33,6 +33,12 @@ struct SubsetDeclarations {
 // Declarations 1 to COUNT of the subset table of RUN.
 SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count);
 
+// Enters SMALL in BIG as subset declaration NUMSS+1 of RUN, whose elements
+// come from no file, with its action "ss" (NUMIG+1): NUMBER, the new
+// declaration's number. A full subset or action table fails (incpar),
+// nothing entered.
+void enterSubsetDeclaration(tables::RunTables& run, int small, int big, int& number, services::CharField errtxt);
+
 // The caller's path stack: the path's j-th declaration is entry BASE+j of
 // ENTRIES (counted from 1); BASE+depth may not exceed LIMIT, which
 // messages call LIMITNAME. ENTRIES holds at least LIMIT entries.
