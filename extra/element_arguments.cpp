@@ -16,7 +16,6 @@
 #include "services/strings.h"
 #include "tables/set_elements.h"
 #include "tables/set_support.h"
-#include "tables/stores/direct_records.h"
 #include "tables/stores/store_array.h"
 #include "tables/stores/value_stores.h"
 
@@ -146,14 +145,13 @@ private:
         services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
         if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         std::int32_t& TPSTEL = program::zgtpei.TPSTEL;
-        if (units1.EL2UN != 0) {
-            tables::zmptrc(units1.EL2UN, TPSTEL + 1, key_.view(), err_, static_cast<int>(tables::kNameLength));
-            if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        } else {
+        // The element table in memory must have room for the name.
+        if (units1.EL2UN == 0) {
             services::incpar(TPSTEL + 1, tables::rvinc3.MMEL, "MMSTEL", err_);
             if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-            tables::rvinc3.stel(TPSTEL + 1).assign(key_.view());
         }
+        tables::writeElementName(units1.EL2UN, tables::rvinc3.stel, TPSTEL + 1, key_.view(), err_);
+        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         ++r.NUMST;
         ++TPSTEL;
         ++r.NUMIG;

@@ -12,7 +12,6 @@
 #include "services/strings.h"
 #include "tables/set_elements.h"
 #include "tables/set_support.h"
-#include "tables/stores/direct_records.h"
 
 namespace tables {
 
@@ -136,12 +135,8 @@ void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, st
                 j = static_cast<int>(b + 1);
                 seen.clear();
             }
-            if (unit == 0) {
-                stel(pFirst + k - 1).assign(name);
-            } else {
-                zmptrc(unit, pFirst + k - 1, name, errtxt, static_cast<int>(kNameLength));
-                if (failedWithTrace(errtxt, kTrace)) return;
-            }
+            writeElementName(unit, stel, pFirst + k - 1, name, errtxt);
+            if (failedWithTrace(errtxt, kTrace)) return;
         }
     }
 }

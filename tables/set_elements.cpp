@@ -224,6 +224,14 @@ void readElementName(int el2Unit, const TextArray<12>& stel, int position, CharF
     zmgtrc(el2Unit, position, name, errtxt, static_cast<int>(kNameLength));
 }
 
+void writeElementName(int el2Unit, const TextArray<12>& stel, int position, std::string_view name, CharField errtxt) {
+    if (el2Unit == 0) {
+        stel(position).assign(name);
+        return;
+    }
+    zmptrc(el2Unit, position, name, errtxt, static_cast<int>(kNameLength));
+}
+
 void readElementNames(int el2Unit, const TextArray<12>& stel, int first, int count, std::vector<std::string>& names,
                       CharField errtxt) {
     names.clear();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "services/fixed_text.h"
@@ -41,6 +42,14 @@ void zgmels(int mmnst, int numst, const TextArray<1>& stelst, services::CharFiel
 // reported as zmgtrc reports it, without a trace line of this routine.
 void readElementName(int el2Unit, const TextArray<12>& stel, int position, services::CharField name,
                      services::CharField errtxt);
+
+// Writes NAME (12 characters) as the element name at POSITION: record
+// POSITION of the EL2 file on EL2UNIT or, with EL2UNIT 0, entry POSITION of
+// STEL, which the caller has made room for. A record that cannot be
+// written is reported as zmptrc reports it, without a trace line of this
+// routine.
+void writeElementName(int el2Unit, const TextArray<12>& stel, int position, std::string_view name,
+                      services::CharField errtxt);
 
 // Reads the COUNT element names from position FIRST on into NAMES (12
 // characters each), each as readElementName reads it; the names read
