@@ -1,5 +1,6 @@
 // The subset relation of the extra statements: whether one set lies inside
-// another through the subset declarations known so far.
+// another through the subset declarations known so far; and the entry of a
+// declaration that a statement implies.
 //
 // Each declaration k is an edge from its small set ssltsn(k) up to its big
 // set ssbgsn(k); the declarations may hold cycles, repeated edges and

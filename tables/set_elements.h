@@ -5,7 +5,9 @@
 // access, 12-character records; record r holds element position r); once
 // the extra statements are counted, zgtem allocates stel, reads the names
 // back and deletes the file; zgmels then marks every set whose elements
-// are in memory as known.
+// are in memory as known. Until then a name is read or written by its
+// position in the file, afterwards in stel (readElementName,
+// writeElementName).
 #pragma once
 
 #include <cstdint>
