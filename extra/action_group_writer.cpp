@@ -261,12 +261,11 @@ private:
     // ---- The arguments --------------------------------------------------
 
     // Whether SET lies in the declared set DECLARED: the path's depth and
-    // its declarations in PATH from BASE on (STACK of ROOM named NAME).
-    bool pathUp(int set, int declared, std::span<std::int32_t> path, int room, std::string_view name, int base,
-                bool& found, int& depth) {
-        const SubsetDeclarations declarations{run_.MMNSS, nssbfi, run_.ssltsn.values(), run_.ssbgsn.values()};
-        const PathStack stack{path, room, name, base};
-        zmsmis(set, declared, p_.postsim == 'n', declarations, found, depth, stack, err_);
+    // its declarations in PATH (the subset maps, kSetMapRoom entries) from
+    // BASE on.
+    bool pathUp(int set, int declared, std::span<std::int32_t> path, int base, bool& found, int& depth) {
+        const PathStack stack{path, kSetMapRoom, kSetMapRoomName, base};
+        zmsmis(set, declared, p_.postsim == 'n', subsetDeclarationsOf(run_, nssbfi), found, depth, stack, err_);
         return traced();
     }
 
@@ -280,7 +279,6 @@ private:
     // An element given through a one-element set other than its declared
     // set becomes an index over that set.
     bool elementsThroughOneElementSets() {
-        std::array<std::int32_t, kActionWriterPathRoom> path{};
         for (std::size_t i = 0; i < args_.size(); ++i) {
             ActionArgument& a = args_[i];
             const int declared = declaredSet(static_cast<int>(i) + 1);
@@ -288,9 +286,9 @@ private:
             if (a.value != 1 || run_.stelst(a.set)[0] != 'f' || run_.szub(a.set) != 1)
                 return fail("E - ZMSCEN check failed");
             bool found = false;
-            int depth = 0;
-            if (!pathUp(a.set, declared, path, kActionWriterPathRoom, kActionWriterPathName, 0, found, depth))
-                return false;
+            setLiesIn(a.set, declared, p_.postsim == 'n', subsetDeclarationsOf(run_, nssbfi), kActionWriterPathName,
+                      found, err_);
+            if (!traced()) return false;
             if (!found) return fail("E - ZMSCEN check - not a subset");
             int highest = 0;
             for (const ActionIndex& x : active_) highest = std::max(highest, x.number);
@@ -332,7 +330,7 @@ private:
             bool found = false;
             int depth = 0;
             const int base = static_cast<int>(subsets_.size());
-            if (!pathUp(x->set, declared, path, kSetMapRoom, kSetMapRoomName, base, found, depth)) return false;
+            if (!pathUp(x->set, declared, path, base, found, depth)) return false;
             if (!found) return fail("E-Expect subset");
             const char type = run_.sttp(x->set)[0];
             if (type != 'n' && type != 'i') return fail("E-Unexpected STTP");

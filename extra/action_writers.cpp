@@ -98,18 +98,16 @@ void zmcdss(int exsUnit, int subsetNumber, char postsim, const tables::RunTables
             return;
         }
         const int other = small.IEIN;
-        const SubsetDeclarations declarations{run.MMNSS, nssbfi, run.ssltsn.values(), run.ssbgsn.values()};
-        std::vector<std::int32_t> path(kSubsetWriterPathRoom);
-        const PathStack stack{path, kSubsetWriterPathRoom, kSubsetWriterPathName, 0};
         bool found = false;
-        int depth = 0;
-        zmsmis(other, b, postsim == 'n', declarations, found, depth, stack, errtxt);
+        std::vector<std::int32_t> path;
+        setLiesIn(other, b, postsim == 'n', subsetDeclarationsOf(run, nssbfi), kSubsetWriterPathName, found, path,
+                  errtxt);
         if (services::failedWithTrace(errtxt, kSubsetWriterTrace)) return;
         if (!found) {
             failInternally(errtxt, "E-Not subset", kSubsetWriterTrace);
             return;
         }
-        path.resize(static_cast<std::size_t>(depth));
+        const auto depth = static_cast<std::int32_t>(path.size());
         writeExsRecord(exsUnit, CRecord{b, other, depth, path, smallName, bigName, postsim}, kSubsetWriterTrace,
                        errtxt);
         return;

@@ -16,10 +16,8 @@
 
 namespace extra {
 
-// The path stacks of the writers' subset walks.
-inline constexpr int kSubsetWriterPathRoom = 200;
+// What messages call the path stacks of the writers' subset walks.
 inline constexpr std::string_view kSubsetWriterPathName = "DSSDEC declared locally in ZMCDSS";
-inline constexpr int kActionWriterPathRoom = 200;
 inline constexpr std::string_view kActionWriterPathName = "MSSDE2 decared locally in ZMCD3T";
 // The room for the subset maps of a SET-MAP record.
 inline constexpr int kSetMapRoom = 60;

@@ -2,7 +2,6 @@
 #include "extra/argument_lists.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -125,11 +124,8 @@ private:
 
     // Whether SET1 lies in SET2 through the subset declarations so far.
     bool liesIn(int set1, int set2, bool& found) {
-        const SubsetDeclarations declarations{run_.MMNSS, run_.NUMSS, run_.ssltsn.values(), run_.ssbgsn.values()};
-        std::array<std::int32_t, kArgumentPathRoom> path{};
-        const PathStack stack{path, kArgumentPathRoom, kArgumentPathName, 0};
-        int depth = 0;
-        zmsmis(set1, set2, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+        setLiesIn(set1, set2, zmsdc2.CurrentPostsim == 'n', subsetDeclarationsOf(run_, run_.NUMSS), kArgumentPathName,
+                  found, err_);
         return !failedWithTrace(err_, kArgumentListTrace);
     }
 

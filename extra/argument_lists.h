@@ -17,8 +17,8 @@ namespace extra {
 
 // The most arguments an object can have.
 inline constexpr int kArgumentLimit = 7;
-// The room for the chain of subset declarations between two sets.
-inline constexpr int kArgumentPathRoom = 200;
+// What a message calls the path stack of the question whether a set lies
+// in another.
 inline constexpr std::string_view kArgumentPathName = "MSSDEC declared locally in ZMSGA";
 
 // What zmsga found.

@@ -1,7 +1,6 @@
 // Element arguments and the run-time sets that stand for them.
 #include "extra/element_arguments.h"
 
-#include <array>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -15,7 +14,8 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
-#include "tables/stores/direct_records.h"
+#include "tables/set_elements.h"
+#include "tables/set_support.h"
 #include "tables/stores/store_array.h"
 #include "tables/stores/value_stores.h"
 
@@ -23,6 +23,7 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
@@ -37,14 +38,6 @@ constexpr std::size_t kRunTimeSetNameRoom = 10;
 // The name a run-time set takes when "S@" and its element's name is taken,
 // its last characters replaced by a number: S@xxxx1, S@xxx10, ...
 constexpr std::string_view kRunTimeSetNumbered = "S@xxxxx";
-
-// NAME in upper case, without trailing blanks.
-std::string upperCaseName(std::string_view name) {
-    std::string upper(services::trimRight(name));
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 // The placing of one element argument.
 class ElementPlacing {
@@ -88,19 +81,11 @@ private:
         return !failedWithTrace(err_, kElementArgumentTrace);
     }
 
-    // The element name at POSITION of the element names into NAME.
-    bool elementAt(int position, services::FixedString& name) {
-        if (units1.EL2UN != 0) {
-            tables::zmgtrc(units1.EL2UN, position, name.field(), err_, static_cast<int>(tables::kNameLength));
-            return !failedWithTrace(err_, kElementArgumentTrace);
-        }
-        name.assign(tables::rvinc3.stel(position).view());
-        return true;
-    }
     // Whether the element at POSITION is the given name.
     bool elementIsName(int position, bool& same) {
         services::FixedString element(tables::kNameLength);
-        if (!elementAt(position, element)) return false;
+        tables::readElementName(units1.EL2UN, tables::rvinc3.stel, position, element, err_);
+        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         same = services::equalIgnoringCase(element.view(), key_.view());
         return true;
     }
@@ -134,13 +119,10 @@ private:
             if (!elementIsName(run_.elad(k), same)) return false;
             if (same) candidates.push_back(k);
         }
-        const SubsetDeclarations declarations{run_.MMNSS, run_.NUMSS, run_.ssltsn.values(), run_.ssbgsn.values()};
-        std::array<std::int32_t, kElementArgumentPathRoom> path{};
-        const PathStack stack{path, kElementArgumentPathRoom, kElementArgumentPathName, 0};
+        const SubsetDeclarations declarations = subsetDeclarationsOf(run_, run_.NUMSS);
         for (int k : candidates) {
             bool inside = false;
-            int depth = 0;
-            zmsmis(k, p_, skipPostsim_, declarations, inside, depth, stack, err_);
+            setLiesIn(k, p_, skipPostsim_, declarations, kElementArgumentPathName, inside, err_);
             if (failedWithTrace(err_, kElementArgumentTrace)) return false;
             if (!inside) continue;
             set = k;
@@ -163,14 +145,13 @@ private:
         services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
         if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         std::int32_t& TPSTEL = program::zgtpei.TPSTEL;
-        if (units1.EL2UN != 0) {
-            tables::zmptrc(units1.EL2UN, TPSTEL + 1, key_.view(), err_, static_cast<int>(tables::kNameLength));
-            if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        } else {
+        // The element table in memory must have room for the name.
+        if (units1.EL2UN == 0) {
             services::incpar(TPSTEL + 1, tables::rvinc3.MMEL, "MMSTEL", err_);
             if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-            tables::rvinc3.stel(TPSTEL + 1).assign(key_.view());
         }
+        tables::writeElementName(units1.EL2UN, tables::rvinc3.stel, TPSTEL + 1, key_.view(), err_);
+        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
         ++r.NUMST;
         ++TPSTEL;
         ++r.NUMIG;
@@ -198,10 +179,10 @@ private:
     // "S@xxxx1", "S@xxxx2", ... that no set has.
     bool nameRunTimeSet(int N) {
         std::unordered_set<std::string> taken;
-        for (int k = 1; k < N; ++k) taken.insert(upperCaseName(run_.stnm(k).view()));
+        for (int k = 1; k < N; ++k) taken.insert(upperKey(run_.stnm(k).view()));
         std::string name(kRunTimeSetPrefix);
         name += name_.substr(0, std::min(name_.size(), kRunTimeSetNameRoom));
-        for (int n = 1; taken.contains(upperCaseName(name)); ++n) {
+        for (int n = 1; taken.contains(upperKey(name)); ++n) {
             if (n > kRunTimeSetNumbers) {
                 services::qvto(R"( Too many elements of run-time sets used in ZEMLO Input file)", err_);
                 if (failedWithTrace(err_, kElementArgumentTrace)) return false;
@@ -218,19 +199,9 @@ private:
 
     // Declares one-element set K inside P, with its action.
     bool declareInside(int k) {
-        tables::RunTables& r = run_;
-        services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err_);
-        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
-        if (failedWithTrace(err_, kElementArgumentTrace)) return false;
-        ++r.NUMSS;
-        ++r.NUMIG;
-        r.ssltsn(r.NUMSS) = k;
-        r.ssbgsn(r.NUMSS) = p_;
-        r.ssenfn(r.NUMSS) = 0;
-        r.ssenhd(r.NUMSS).assign(" ");
-        r.igtp(r.NUMIG).assign("ss");
-        return true;
+        int declaration = 0;
+        enterSubsetDeclaration(run_, k, p_, declaration, err_);
+        return !failedWithTrace(err_, kElementArgumentTrace);
     }
 
     services::FixedString key_;

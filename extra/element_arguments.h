@@ -16,8 +16,8 @@
 
 namespace extra {
 
-// The room for the chain of subset declarations between two sets.
-inline constexpr int kElementArgumentPathRoom = 200;
+// What a message calls the path stack of the question whether a set lies
+// in another.
 inline constexpr std::string_view kElementArgumentPathName = "MSSDEC declared locally in ZMSCEN";
 // The highest number a run-time set's name may carry.
 inline constexpr int kRunTimeSetNumbers = 99999;

@@ -42,6 +42,8 @@
 #include "services/name_hash.h"
 #include "services/strings.h"
 #include "tables/derived_sets.h"
+#include "tables/set_elements.h"
+#include "tables/set_support.h"
 #include "tables/stores/direct_records.h"
 #include "tables/stores/value_stores.h"
 
@@ -49,6 +51,7 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
@@ -59,8 +62,8 @@ constexpr int kSetSizeDigits = 9;
 constexpr int kSetMessageWidth = 75;
 // The last position an element record can have.
 constexpr std::int64_t kSetLastPosition = 2147483647;
-// The path stack of the question whether one operand lies in the other.
-constexpr int kSetPathLimit = 200;
+// What a message calls the path stack of the question whether one operand
+// lies in the other.
 constexpr std::string_view kSetPathLimitName = "MSSDEC declared locally in ZMSST";
 
 // TEXT cut or padded to the 75 characters in which the state messages and
@@ -69,14 +72,6 @@ std::string setMessageLine(std::string_view text) {
     std::string line(text.substr(0, kSetMessageWidth));
     line.resize(kSetMessageWidth, ' ');
     return line;
-}
-
-// NAME without trailing blanks, in upper case: the key under which
-// element names compare.
-std::string setElementKey(std::string_view name) {
-    std::string key(services::trimRight(name));
-    for (char& ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return key;
 }
 
 bool setIsLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
@@ -600,13 +595,9 @@ private:
                       R"(\n  of the form "set1 = set2 -/UNION/INTERSECT set3".)"))
             return false;
         if (form == 'c' && a_ > 0 && b_ > 0) {
-            const tables::RunTables& r = run_;
-            const SubsetDeclarations declarations{r.MMNSS, r.NUMSS, r.ssltsn.values(), r.ssbgsn.values()};
-            std::vector<std::int32_t> entries(kSetPathLimit);
-            const PathStack stack{entries, kSetPathLimit, kSetPathLimitName, 0};
             bool found = false;
-            int depth = 0;
-            zmsmis(b_, a_, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+            setLiesIn(b_, a_, zmsdc2.CurrentPostsim == 'n', subsetDeclarationsOf(run_, run_.NUMSS), kSetPathLimitName,
+                      found, err_);
             if (failedWithTrace(err_, kSetStatementTrace)) return false;
             if (!found && !semanticWithTexts(" Set '%t' is not a subset of set '%t'.", run_.stnm(b_).trimmed(),
                                              run_.stnm(a_).trimmed()))
@@ -712,19 +703,13 @@ private:
 
     // The names of set SET, in order.
     bool namesOf(int set, std::vector<std::string>& out) {
-        services::FixedString buffer(kSetElementLength);
-        out.clear();
-        for (int k = 0; k < run_.szub(set); ++k) {
-            tables::zmgtrc(units1.EL2UN, run_.elad(set) + k, buffer.field(), err_, kSetElementLength);
-            if (failedWithTrace(err_, kSetStatementTrace)) return false;
-            out.emplace_back(buffer.view());
-        }
-        return true;
+        tables::readElementNames(units1.EL2UN, tables::rvinc3.stel, run_.elad(set), run_.szub(set), out, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
     }
     // A case-insensitive index of NAMES: key to first position.
     static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {
         std::unordered_map<std::string, std::size_t> index;
-        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(setElementKey(names[k]), k);
+        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(upperKey(names[k]), k);
         return index;
     }
     // The new set's elements from TPSTEL+1 on, as a fixed list.
@@ -744,7 +729,7 @@ private:
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
         for (const std::string& name : a)
-            if (!inB.contains(setElementKey(name))) out.push_back(name);
+            if (!inB.contains(upperKey(name))) out.push_back(name);
         services::tsteqiWide(static_cast<std::int64_t>(out.size()), run_.szub(a_) - static_cast<std::int64_t>(run_.szub(b_)),
                              "E 1 640", err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
@@ -757,7 +742,7 @@ private:
         const auto inA = indexOf(a);
         std::vector<std::string> out = a;
         for (const std::string& name : b) {
-            if (!inA.contains(setElementKey(name))) {
+            if (!inA.contains(upperKey(name))) {
                 out.push_back(name);
                 continue;
             }
@@ -775,7 +760,7 @@ private:
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
         for (const std::string& name : a) {
-            const auto found = inB.find(setElementKey(name));
+            const auto found = inB.find(upperKey(name));
             if (found != inB.end()) out.push_back(b[found->second]);
         }
         return listed(out);
@@ -885,17 +870,10 @@ private:
 
     // Enters the subset declaration SMALL in BIG with its "ss" action.
     bool implySubset(int small, int big) {
-        tables::RunTables& r = run_;
-        services::incpar(r.NUMSS + 1, r.MMNSS, "MMNSS", err_);
+        int declaration = 0;
+        enterSubsetDeclaration(run_, small, big, declaration, err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        services::incpar(r.NUMIG + 1, r.MMNIG, "MMNIG", err_);
-        if (failedWithTrace(err_, kSetStatementTrace)) return false;
-        ++r.NUMSS;
-        r.ssltsn(r.NUMSS) = small;
-        r.ssbgsn(r.NUMSS) = big;
-        ++r.NUMIG;
-        r.igtp(r.NUMIG).assign("ss");
-        implied_.number = r.NUMSS;
+        implied_.number = declaration;
         return true;
     }
 

@@ -345,12 +345,10 @@ void zgpe3t(std::string_view caller, std::string_view igtp, int exsUnit, bool& e
 void zgpetr(int exsUnit, bool& exsActs, const StatementContext& statement, ExtraTables& tables, CharField errtxt) {
     constexpr std::string_view kTrace = "ZGPETR";
     tables::RunTables& r = tables.run;
-    // The table is sized with the count of transfer statements; a
-    // statement past it must not be entered.
-    services::incpar(r.NUMTR + 1, r.MMNTR, "MMNTR", errtxt);
-    if (failedWithTrace(errtxt.trimmed(), kTrace)) return;
     bool endOfText = false;
     int transfer = 0;
+    // The parser refuses a statement past the room of the transfer table
+    // (sized with the count of transfer statements) before it writes to it.
     zmstr(endOfText, tables, transfer, statement, errtxt);
     if (!parsedForHandler(endOfText, zmsdl.STMTOK, "E-EOF error", kTrace, errtxt)) return;
     r.ncsrig(r.NUMIG) = 0;

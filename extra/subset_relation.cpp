@@ -3,6 +3,7 @@
 #include "extra/subset_relation.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 #include "extra/error_reports.h"
@@ -24,6 +25,24 @@ std::int32_t bigSetOf(const SubsetDeclarations& d, int k) { return d.ssbgsn[stat
 bool usableDeclaration(int k, bool skipPostsim) { return !skipPostsim || zmsssp(k) != 'y'; }
 
 }  // namespace
+
+SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count) {
+    return {run.MMNSS, count, run.ssltsn.values(), run.ssbgsn.values()};
+}
+
+void enterSubsetDeclaration(tables::RunTables& run, int small, int big, int& number, CharField errtxt) {
+    number = 0;
+    services::incpar(run.NUMSS + 1, run.MMNSS, "MMNSS", errtxt);
+    if (services::isError(errtxt)) return;
+    services::incpar(run.NUMIG + 1, run.MMNIG, "MMNIG", errtxt);
+    if (services::isError(errtxt)) return;
+    number = ++run.NUMSS;
+    run.ssltsn(number) = small;
+    run.ssbgsn(number) = big;
+    run.ssenfn(number) = 0;
+    run.ssenhd(number).assign(" ");
+    run.igtp(++run.NUMIG).assign("ss");
+}
 
 SubsetReach::SubsetReach(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations)
     : set2_(set2), declarations_(declarations) {
@@ -174,6 +193,21 @@ void zmsmis(int set1, int set2, bool skipPostsim, const SubsetDeclarations& decl
             return;
         }
     }
+}
+
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations, std::string_view limitName,
+               bool& found, CharField errtxt) {
+    std::vector<std::int32_t> chain;
+    setLiesIn(set1, set2, skipPostsim, declarations, limitName, found, chain, errtxt);
+}
+
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations, std::string_view limitName,
+               bool& found, std::vector<std::int32_t>& chain, CharField errtxt) {
+    std::array<std::int32_t, kSubsetPathRoom> path{};
+    const PathStack stack{path, kSubsetPathRoom, limitName, 0};
+    int depth = 0;
+    zmsmis(set1, set2, skipPostsim, declarations, found, depth, stack, errtxt);
+    chain.assign(path.begin(), path.begin() + (found ? depth : 0));
 }
 
 }  // namespace extra

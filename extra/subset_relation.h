@@ -1,5 +1,6 @@
 // The subset relation of the extra statements: whether one set lies inside
-// another through the subset declarations known so far.
+// another through the subset declarations known so far; and the entry of a
+// declaration that a statement implies.
 //
 // Each declaration k is an edge from its small set ssltsn(k) up to its big
 // set ssbgsn(k); the declarations may hold cycles, repeated edges and
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "services/fixed_text.h"
+#include "tables/stores/run_tables.h"
 
 namespace extra {
 
@@ -28,6 +30,15 @@ struct SubsetDeclarations {
     std::span<const std::int32_t> ssltsn;
     std::span<const std::int32_t> ssbgsn;
 };
+
+// Declarations 1 to COUNT of the subset table of RUN.
+SubsetDeclarations subsetDeclarationsOf(const tables::RunTables& run, int count);
+
+// Enters SMALL in BIG as subset declaration NUMSS+1 of RUN, whose elements
+// come from no file, with its action "ss" (NUMIG+1): NUMBER, the new
+// declaration's number. A full subset or action table fails (incpar),
+// nothing entered.
+void enterSubsetDeclaration(tables::RunTables& run, int small, int big, int& number, services::CharField errtxt);
 
 // The caller's path stack: the path's j-th declaration is entry BASE+j of
 // ENTRIES (counted from 1); BASE+depth may not exceed LIMIT, which
@@ -87,5 +98,19 @@ void zmsmns(int set1, int& CURLEV, bool skipPostsim, const SubsetDeclarations& d
             bool& found, services::CharField errtxt);
 void zmsmns(int set1, int& CURLEV, bool skipPostsim, const SubsetDeclarations& declarations, const PathStack& stack,
             SubsetReach* reach, bool& found, services::CharField errtxt);
+
+// The room of the path stack with which a statement or an action writer
+// asks whether one set lies in another.
+inline constexpr int kSubsetPathRoom = 200;
+
+// Whether SET1 lies in SET2 through DECLARATIONS, as zmsmis answers it
+// with a path stack of kSubsetPathRoom entries of its own, which the
+// message about a deeper chain calls LIMITNAME: FOUND, and with CHAIN the
+// chain's declarations from set 1 upwards (none when there is no chain).
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations,
+               std::string_view limitName, bool& found, services::CharField errtxt);
+void setLiesIn(int set1, int set2, bool skipPostsim, const SubsetDeclarations& declarations,
+               std::string_view limitName, bool& found, std::vector<std::int32_t>& chain,
+               services::CharField errtxt);
 
 }  // namespace extra

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
@@ -26,35 +25,26 @@
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
-#include "tables/stores/direct_records.h"
+#include "tables/set_elements.h"
+#include "tables/set_support.h"
 #include "tables/stores/value_stores.h"
 
 namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
+using tables::detail::upperKey;
 
 namespace {
 
 constexpr std::string_view kSubsetStatementTrace = "ZMSSS";
-// The path stack of the question whether the declaration follows from
-// earlier ones.
-constexpr int kSubsetPathLimit = 200;
+// What a message calls the path stack of the question whether the
+// declaration follows from earlier ones.
 constexpr std::string_view kSubsetPathLimitName = "MSSDEC declared locally in ZMSSS";
-constexpr std::size_t kSubsetElementLength = 12;
 
 // The keywords of states 2, 3, 4 and 11, 12, 13.
 constexpr std::array<std::string_view, 3> kSubsetOfWords{"IS", "SUBSET", "OF"};
 constexpr std::array<std::string_view, 3> kSubsetReadWords{"READ", "ELEMENT", "NUMBERS"};
-
-// NAME without trailing blanks, in upper case: the key under which
-// element names compare.
-std::string subsetElementKey(std::string_view name) {
-    std::string key(services::trimRight(name));
-    for (char& ch : key)
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    return key;
-}
 
 // One SUBSET statement being parsed into declaration NUMSS+1.
 class SubsetStatementParse {
@@ -196,16 +186,9 @@ private:
 
     // Element POSITION of the element table, from the scratch file when
     // there is one.
-    bool element(int position, std::string& name) {
-        if (units1.EL2UN == 0) {
-            name = std::string(tables::rvinc3.stel(position).view());
-            return true;
-        }
-        services::FixedString buffer(kSubsetElementLength);
-        tables::zmgtrc(units1.EL2UN, position, buffer.field(), err_, static_cast<int>(kSubsetElementLength));
-        if (failedWithTrace(err_, kSubsetStatementTrace)) return false;
-        name = std::string(buffer.view());
-        return true;
+    bool element(int position, services::FixedString& name) {
+        tables::readElementName(units1.EL2UN, tables::rvinc3.stel, position, name, err_);
+        return !failedWithTrace(err_, kSubsetStatementTrace);
     }
 
     // Every element of set SMALL among those of set BIG, both listing
@@ -214,16 +197,16 @@ private:
         const tables::RunTables& r = run_;
         // The big set's names, each at its first position.
         std::unordered_map<std::string, int> positions;
-        std::string name;
+        services::FixedString name(tables::kNameLength);
         for (int j = 1; j <= r.szub(big); ++j) {
             if (!element(r.elad(big) + j - 1, name)) return false;
-            positions.try_emplace(subsetElementKey(name), j);
+            positions.try_emplace(upperKey(name), j);
         }
         const bool intertemporal = r.sttp(small)[0] == 'i';
         int previous = 0;
         for (int i = 1; i <= r.szub(small); ++i) {
             if (!element(r.elad(small) + i - 1, name)) return false;
-            const auto found = positions.find(subsetElementKey(name));
+            const auto found = positions.find(upperKey(name));
             if (found == positions.end()) {
                 if (!semantic(R"( Element '%t' of the first set is not in this set.)", name)) return false;
                 continue;
@@ -279,12 +262,9 @@ private:
             }
         }
         if (zmsdl.STMTOK) {
-            const SubsetDeclarations declarations{r.MMNSS, r.NUMSS, r.ssltsn.values(), r.ssbgsn.values()};
-            std::vector<std::int32_t> entries(kSubsetPathLimit);
-            const PathStack stack{entries, kSubsetPathLimit, kSubsetPathLimitName, 0};
             bool found = false;
-            int depth = 0;
-            zmsmis(small, big, zmsdc2.CurrentPostsim == 'n', declarations, found, depth, stack, err_);
+            setLiesIn(small, big, zmsdc2.CurrentPostsim == 'n', subsetDeclarationsOf(r, r.NUMSS), kSubsetPathLimitName,
+                      found, err_);
             if (failedWithTrace(err_, kSubsetStatementTrace)) return;
             if (found) {
                 services::qvtog('b', units1.INFUN,

@@ -10,14 +10,13 @@
 #include "services/io_reports.h"
 #include "services/sorting.h"
 #include "services/strings.h"
+#include "tables/set_elements.h"
 #include "tables/set_support.h"
-#include "tables/stores/direct_records.h"
 
 namespace tables {
 
 using services::CharField;
 using services::failedWithTrace;
-using services::FixedString;
 
 namespace {
 
@@ -26,24 +25,6 @@ constexpr std::size_t kParts = kNameLength - 1;
 constexpr std::size_t kCodedLimit = 5;
 
 using Name = std::string;
-
-// The names of COUNT elements from FIRST: from STEL, or from the records
-// of the direct-access file on UNIT.
-bool namesOf(int unit, const TextArray<12>& stel, int first, int count, std::vector<Name>& names, CharField errtxt) {
-    names.clear();
-    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    FixedString buffer(kNameLength);
-    for (int k = 0; k < count; ++k) {
-        if (unit == 0) {
-            names.emplace_back(stel(first + k).view());
-            continue;
-        }
-        zmgtrc(unit, first + k, buffer, errtxt, kNameLength);
-        if (failedWithTrace(errtxt, "ZGELPR")) return false;
-        names.emplace_back(buffer.view());
-    }
-    return true;
-}
 
 std::size_t longest(const std::vector<Name>& names) {
     std::size_t n = 0;
@@ -103,7 +84,11 @@ void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, st
     constexpr std::string_view kTrace = "ZGELPR";
     distinct = true;
     std::vector<Name> s, t;
-    if (!namesOf(unit, stel, sFirst, sSize, s, errtxt) || !namesOf(unit, stel, tFirst, tSize, t, errtxt)) return;
+    // The names of S and T: from STEL, or from the records of the file on UNIT.
+    readElementNames(unit, stel, sFirst, sSize, s, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
+    readElementNames(unit, stel, tFirst, tSize, t, errtxt);
+    if (failedWithTrace(errtxt, kTrace)) return;
     if (s.empty() || t.empty()) return;
 
     // The part limits and which sets are coded.
@@ -150,12 +135,8 @@ void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, st
                 j = static_cast<int>(b + 1);
                 seen.clear();
             }
-            if (unit == 0) {
-                stel(pFirst + k - 1).assign(name);
-            } else {
-                zmptrc(unit, pFirst + k - 1, name, errtxt, static_cast<int>(kNameLength));
-                if (failedWithTrace(errtxt, kTrace)) return;
-            }
+            writeElementName(unit, stel, pFirst + k - 1, name, errtxt);
+            if (failedWithTrace(errtxt, kTrace)) return;
         }
     }
 }

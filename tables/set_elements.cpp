@@ -216,4 +216,32 @@ void zgmels(int, int numst, const TextArray<1>& stelst, CharField) {
     }
 }
 
+void readElementName(int el2Unit, const TextArray<12>& stel, int position, CharField name, CharField errtxt) {
+    if (el2Unit == 0) {
+        name.assign(stel(position).view());
+        return;
+    }
+    zmgtrc(el2Unit, position, name, errtxt, static_cast<int>(kNameLength));
+}
+
+void writeElementName(int el2Unit, const TextArray<12>& stel, int position, std::string_view name, CharField errtxt) {
+    if (el2Unit == 0) {
+        stel(position).assign(name);
+        return;
+    }
+    zmptrc(el2Unit, position, name, errtxt, static_cast<int>(kNameLength));
+}
+
+void readElementNames(int el2Unit, const TextArray<12>& stel, int first, int count, std::vector<std::string>& names,
+                      CharField errtxt) {
+    names.clear();
+    names.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    FixedString name(kNameLength);
+    for (int k = 0; k < count; ++k) {
+        readElementName(el2Unit, stel, first + k, name, errtxt);
+        if (services::isError(errtxt)) return;
+        names.emplace_back(name.view());
+    }
+}
+
 }  // namespace tables

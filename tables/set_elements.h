@@ -5,10 +5,15 @@
 // access, 12-character records; record r holds element position r); once
 // the extra statements are counted, zgtem allocates stel, reads the names
 // back and deletes the file; zgmels then marks every set whose elements
-// are in memory as known.
+// are in memory as known. Until then a name is read or written by its
+// position in the file, afterwards in stel (readElementName,
+// writeElementName).
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
 #include "tables/stores/store_array.h"
@@ -32,5 +37,26 @@ void zgtem(int mmnst, int numst, const TextArray<1>& stelst, const NumberArray<s
 // Sets the element status of every set 1 to NUMST to "k" (known), except
 // the sets with status "u", whose elements a set statement supplies.
 void zgmels(int mmnst, int numst, const TextArray<1>& stelst, services::CharField errtxt);
+
+// Reads the element name at POSITION into NAME (12 characters): record
+// POSITION of the EL2 file on EL2UNIT or, with EL2UNIT 0 (the names in
+// memory), entry POSITION of STEL. A record that cannot be read is
+// reported as zmgtrc reports it, without a trace line of this routine.
+void readElementName(int el2Unit, const TextArray<12>& stel, int position, services::CharField name,
+                     services::CharField errtxt);
+
+// Writes NAME (12 characters) as the element name at POSITION: record
+// POSITION of the EL2 file on EL2UNIT or, with EL2UNIT 0, entry POSITION of
+// STEL, which the caller has made room for. A record that cannot be
+// written is reported as zmptrc reports it, without a trace line of this
+// routine.
+void writeElementName(int el2Unit, const TextArray<12>& stel, int position, std::string_view name,
+                      services::CharField errtxt);
+
+// Reads the COUNT element names from position FIRST on into NAMES (12
+// characters each), each as readElementName reads it; the names read
+// before a failure stay in NAMES.
+void readElementNames(int el2Unit, const TextArray<12>& stel, int first, int count, std::vector<std::string>& names,
+                      services::CharField errtxt);
 
 }  // namespace tables

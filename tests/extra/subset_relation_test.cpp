@@ -198,6 +198,33 @@ TEST_F(SubsetRelation, PathLimit) {
         << cap.out();
 }
 
+// A question asked with a path stack of its own: the declarations of the
+// run's subset table, a chain as deep as the stack's room with its
+// declarations, and one deeper refused under the name the caller gives.
+TEST_F(SubsetRelation, OwnPathStack) {
+    std::vector<Declaration> chainOf201;
+    for (int i = 1; i <= extra::kSubsetPathRoom + 1; ++i) chainOf201.push_back({i, i + 1});
+    declare(chainOf201);
+    const extra::SubsetDeclarations d = extra::subsetDeclarationsOf(tables::rvinc5, tables::rvinc5.NUMSS);
+    bool found = false;
+    std::vector<std::int32_t> path;
+    extra::setLiesIn(1, extra::kSubsetPathRoom + 1, false, d, "OWNSTACK", found, path, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(found);
+    ASSERT_EQ(path.size(), static_cast<std::size_t>(extra::kSubsetPathRoom));
+    EXPECT_EQ(path.front(), 1);
+    EXPECT_EQ(path.back(), extra::kSubsetPathRoom);
+    // The first declarations only: no chain.
+    extra::setLiesIn(1, extra::kSubsetPathRoom + 1, false, extra::subsetDeclarationsOf(tables::rvinc5, 3), "OWNSTACK",
+                     found, path, err);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(path.empty());
+    cap.clear();
+    extra::setLiesIn(1, extra::kSubsetPathRoom + 2, false, d, "OWNSTACK", found, err);
+    EXPECT_EQ(err.trimmed(), "E-Parameter value problem");
+    EXPECT_TRUE(printed("  (Parameter problem with 'OWNSTACK'.)")) << cap.out();
+}
+
 // Tables on which the plain walk tries exponentially many paths: answered
 // at once, with the chain the walk would find.
 TEST_F(SubsetRelation, LargeAndCyclicTables) {
