@@ -104,7 +104,9 @@ void zgwase(char flform, int unit, bool fstpas, bool pspass3, int numst, const t
                                         static_cast<std::int64_t>(stelhd.count),
                                         static_cast<std::int64_t>(stpostsim.count)});
     if (numst > 0 && !setInTables(numst, held, kTrace, errmes)) return;
-    const auto elementHeader = [&](int set) { return tables::detail::upperKey(stelhd.element(services::zeroBased(set)).substr(0, 4)); };
+    const auto elementHeader = [&](int set) {
+        return tables::detail::upperKey(stelhd.element(services::zeroBased(set)).substr(0, 4));
+    };
     for (int i = 1; i <= numst; ++i) {
         if (codeOf(sets, i) != 'k') continue;
         const char postsim = stpostsim.element(services::zeroBased(i))[0];
