@@ -1,6 +1,6 @@
 # make test: build and run every test, optimised and with sanitizers.
 # make run:  build the program only, then run it on the bundled example
-#            (program/pulsar/example/pulsar.cmf), in a fresh scratch folder
+#            (pulsar/example/pulsar.cmf), in a fresh scratch folder
 #            (build/run).
 JOBS ?= $(shell nproc)
 
@@ -37,9 +37,9 @@ run: run-configure
 	cmake --build $(RUN_BUILD) -j $(JOBS) --target pulsar
 	rm -rf $(RUN_BUILD)/run
 	mkdir -p $(RUN_BUILD)/run
-	cp program/pulsar/example/pulsar.cmf program/pulsar/example/start.cmf \
-	  $(RUN_BUILD)/program/pulsar/example/pulsar_in.har $(RUN_BUILD)/run/
-	cd $(RUN_BUILD)/run && ../program/pulsar/pulsar -cmf pulsar.cmf
+	cp pulsar/example/pulsar.cmf pulsar/example/start.cmf \
+	  $(RUN_BUILD)/pulsar/example/pulsar_in.har $(RUN_BUILD)/run/
+	cd $(RUN_BUILD)/run && ../pulsar/pulsar -cmf pulsar.cmf
 
 test-release: build
 	cd build && ctest --output-on-failure -j $(JOBS)

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "bench/rounds.h"
-#include "solve/lu/br48_solve.h"
+#include "lu/br48_solve.h"
 #include "tests/common/lu_factors/br48_factors.h"
 #include "tests/common/lu_factors/dense.h"
 

@@ -51,7 +51,7 @@
 #include "headerarray/real_read.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "program/pulsar/model/formulas.h"
+#include "pulsar/model/formulas.h"
 #include "services/error_return.h"
 #include "services/run_control.h"
 #include "statements/display_file_pages.h"

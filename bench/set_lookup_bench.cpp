@@ -24,8 +24,8 @@
 #include "services/run_control.h"
 #include "tables/derived_sets.h"
 #include "tables/set_records.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 
 namespace {
 

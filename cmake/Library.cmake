@@ -1,5 +1,11 @@
 # The libraries and the program, in the layer order of cmake/layers.txt.
 
+# The root of the source tree (the include root of the model program, the
+# tests and the tools) and that of the run-time library, lib/, whose
+# headers are included by library folder ("services/formatter.h").
+get_filename_component(QV_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(QV_LIBRARY_ROOT ${QV_SOURCE_ROOT}/lib)
+
 # qv_layers(VAR): the entries of cmake/layers.txt, lowest first, as a list of
 # "name|folder" items.
 function(qv_layers var)
@@ -34,19 +40,19 @@ function(qv_add_layers root)
 endfunction()
 
 # qv_library(NAME DEPENDS ...): a static library made of every .cpp of the
-# calling folder (not of its subfolders), whose headers are included by
-# folder ("services/formatter.h"). DEPENDS names only libraries below it in
+# calling folder (not of its subfolders), whose headers are included from
+# lib/ ("services/formatter.h"). DEPENDS names only libraries below it in
 # the layer list.
 function(qv_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${QV_LIBRARY_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${QV_LIBRARY_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
 endfunction()

@@ -80,8 +80,8 @@
 #include "program/extra_action_loop.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
-#include "program/records/auxiliary_head.h"
-#include "program/records/shared_records.h"
+#include "run_records/auxiliary_head.h"
+#include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -90,7 +90,7 @@
 #include "services/fixed_text.h"
 #include "services/open_files.h"
 #include "services/unit_pool.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/command/store_fixture.h"
 
 namespace {

@@ -76,8 +76,8 @@
 #include "services/unit_pool.h"
 #include "statements/check_on_read.h"
 #include "tables/bcv_set_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 
 namespace {
 

@@ -45,7 +45,7 @@
 #include "services/run_control.h"
 #include "services/start.h"
 #include "services/unit_pool.h"
-#include "tests/closure/bcv_files.h"
+#include "tests/solution_headers/bcv_files.h"
 #include "tests/models/test_models.h"
 #include "tools/auxwrite/builders.h"
 #include "tools/auxwrite/description.h"

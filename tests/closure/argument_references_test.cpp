@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "services/run_control.h"
-#include "tests/closure/terminal_lines.h"
+#include "tests/components/terminal_lines.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "command/statement_store.h"
 #include "services/run_control.h"
-#include "tests/closure/terminal_lines.h"
+#include "tests/components/terminal_lines.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"

@@ -13,7 +13,7 @@
 #include "command/option_records.h"
 #include "command/statement_store.h"
 #include "services/run_control.h"
-#include "tests/closure/terminal_lines.h"
+#include "tests/components/terminal_lines.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
 

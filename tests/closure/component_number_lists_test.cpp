@@ -11,7 +11,7 @@
 
 #include "services/assertions.h"
 #include "services/run_control.h"
-#include "tests/closure/terminal_lines.h"
+#include "tests/components/terminal_lines.h"
 #include "tests/common/capture.h"
 #include "tests/services/input_fixture.h"
 

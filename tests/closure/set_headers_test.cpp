@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "closure/solution_headers/element_headers.h"
-#include "closure/solution_headers/model_identification.h"
+#include "solution_headers/element_headers.h"
+#include "solution_headers/model_identification.h"
 #include "platform/memory.h"
 #include "tests/closure/solution_files.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "closure/solution_headers/model_identification.h"
+#include "solution_headers/model_identification.h"
 #include "platform/memory.h"
 #include "services/basic_settings.h"
 #include "tests/closure/solution_files.h"

@@ -13,7 +13,7 @@
 
 #include "command/statement_store.h"
 #include "platform/memory.h"
-#include "tables/stores/value_stores.h"
+#include "stores/value_stores.h"
 #include "tests/command/command_file_fixture.h"
 
 using namespace command;

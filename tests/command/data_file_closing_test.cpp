@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
 

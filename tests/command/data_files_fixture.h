@@ -16,7 +16,7 @@
 #include "command/run_files.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/basic_options.h"
 #include "services/basic_settings.h"
 #include "services/debug_options.h"
@@ -25,7 +25,7 @@
 #include "services/stored_input.h"
 #include "services/unit_pool.h"
 #include "tables/auxiliary_files.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/services/run_fixture.h"
 

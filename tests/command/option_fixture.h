@@ -11,9 +11,9 @@
 #include "command/check_on_read.h"
 #include "command/option_records.h"
 #include "command/option_statements.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/basic_settings.h"
-#include "tables/stores/memory_work_files.h"
+#include "stores/memory_work_files.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/services/run_fixture.h"
 

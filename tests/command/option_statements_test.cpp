@@ -13,10 +13,10 @@
 
 #include "command/check_on_read.h"
 #include "command/option_records.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/basic_settings.h"
 #include "services/duplicate_policy.h"
-#include "tables/stores/memory_work_files.h"
+#include "stores/memory_work_files.h"
 #include "tests/command/option_fixture.h"
 
 using namespace command;

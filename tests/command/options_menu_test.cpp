@@ -18,7 +18,7 @@
 
 #include "command/check_on_read.h"
 #include "platform/files.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/basic_settings.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"

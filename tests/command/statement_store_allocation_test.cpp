@@ -6,7 +6,7 @@
 
 #include "command/statement_store.h"
 #include "platform/memory.h"
-#include "tests/tables/store_fixture.h"
+#include "tests/stores/store_fixture.h"
 
 namespace {
 

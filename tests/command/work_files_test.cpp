@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/stores/memory_work_files.h"
+#include "stores/memory_work_files.h"
 #include "tests/command/run_files_fixture.h"
 
 namespace {

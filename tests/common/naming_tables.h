@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "services/fixed_text.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 
 namespace testing_support {
 

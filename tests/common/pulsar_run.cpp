@@ -26,9 +26,9 @@ void copyInto(const fs::path& file, const fs::path& folder) {
 std::string pulsarProgram() { return PULSAR_EXE; }
 std::string pulsarModel() { return PULSAR_MODEL; }
 fs::path exampleSource() { return PULSAR_EXAMPLE_SOURCE; }
-// Both example folders lie at program/pulsar/example of their tree.
-fs::path sourceRoot() { return exampleSource().parent_path().parent_path().parent_path(); }
-fs::path buildRoot() { return fs::path(PULSAR_EXAMPLE_BUILD).parent_path().parent_path().parent_path(); }
+// Both example folders lie at pulsar/example of their tree.
+fs::path sourceRoot() { return exampleSource().parent_path().parent_path(); }
+fs::path buildRoot() { return fs::path(PULSAR_EXAMPLE_BUILD).parent_path().parent_path(); }
 
 void copyExample(const fs::path& folder) {
     copyInto(exampleSource() / "pulsar.cmf", folder);

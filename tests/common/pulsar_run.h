@@ -14,12 +14,12 @@ namespace testing_support {
 
 // The pulsar program where the build put it, its Auxiliary files beside it.
 std::string pulsarProgram();
-// The model's description (program/pulsar/pulsar.model).
+// The model's description (pulsar/pulsar.model).
 std::string pulsarModel();
-// The example's source folder (program/pulsar/example).
+// The example's source folder (pulsar/example).
 std::filesystem::path exampleSource();
 // The root of the source tree and of the build tree these tests belong to
-// (the folders that hold program/pulsar/example).
+// (the folders that hold pulsar/example).
 std::filesystem::path sourceRoot();
 std::filesystem::path buildRoot();
 

@@ -9,9 +9,9 @@
 
 #include "program/main_records.h"
 #include "statements/model_interface.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "statements/coefficient_arrays.h"
 #include "statements/model_interface.h"
 

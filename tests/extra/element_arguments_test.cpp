@@ -10,9 +10,9 @@
 
 #include "extra/element_arguments.h"
 #include "extra/parser_state.h"
-#include "program/records/shared_records.h"
-#include "tables/stores/direct_records.h"
-#include "tables/stores/value_stores.h"
+#include "run_records/shared_records.h"
+#include "stores/direct_records.h"
+#include "stores/value_stores.h"
 #include "tests/extra/model_statement_fixture.h"
 
 namespace {

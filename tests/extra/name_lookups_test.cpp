@@ -11,8 +11,8 @@
 #include "extra/name_lookups.h"
 #include "extra/parser_state.h"
 #include "extra/tokeniser.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
 #include "tests/extra/statement_fixture.h"
 
 namespace {

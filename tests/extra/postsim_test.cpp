@@ -14,8 +14,8 @@
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "program/tables_phase.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
 #include "tests/extra/statement_fixture.h"
 #include "tests/program/model_run_fixture.h"
 

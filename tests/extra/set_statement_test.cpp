@@ -14,7 +14,7 @@
 #include "extra/parser_state.h"
 #include "extra/set_statement.h"
 #include "platform/memory.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "tests/extra/small_model_fixture.h"
 

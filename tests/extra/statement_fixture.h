@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "services/open_files.h"
 #include "services/unit_pool.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"

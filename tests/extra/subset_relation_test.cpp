@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "extra/subset_relation.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 
 #include "extra/parser_state.h"
 #include "extra/token_stream.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "extra/parser_state.h"
 #include "extra/tokeniser.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/extra/statement_fixture.h"
 
 namespace {

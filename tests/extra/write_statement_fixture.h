@@ -14,7 +14,7 @@
 #include "extra/set_statement.h"
 #include "extra/transfer_statements.h"
 #include "extra/write_statements.h"
-#include "program/records/auxiliary_head.h"
+#include "run_records/auxiliary_head.h"
 #include "services/assertions.h"
 #include "tests/command/store_fixture.h"
 #include "tests/extra/action_writer_fixture.h"

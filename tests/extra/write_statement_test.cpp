@@ -11,8 +11,8 @@
 #include "extra/action_writers.h"
 #include "extra/parser_state.h"
 #include "services/run_control.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/store_array.h"
+#include "stores/model_tables.h"
+#include "stores/store_array.h"
 #include "tests/extra/write_statement_fixture.h"
 #include "tests/pulsar/read_write_records.h"
 

@@ -13,7 +13,7 @@
 #include "headerarray/real_write.h"
 #include "services/basic_settings.h"
 #include "services/sorting.h"
-#include "tables/stores/work_arrays.h"
+#include "stores/work_arrays.h"
 #include "tests/headerarray/real_arrays.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "headerarray/char_arrays.h"
 #include "headerarray/file_style.h"
 #include "services/run_control.h"
-#include "tables/stores/accuracy_summaries.h"
-#include "tables/stores/direct_records.h"
+#include "stores/accuracy_summaries.h"
+#include "stores/direct_records.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {

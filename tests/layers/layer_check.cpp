@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace layer_check {
@@ -15,16 +16,35 @@ namespace {
 
 constexpr const char* kLayerList = "cmake/layers.txt";
 
+// The name by which the headers of a library are included: its folder's
+// own name, the first component of every include of its headers (headers
+// are included by their path from the folder above the library's).
+std::string includeName(const Layer& layer) {
+    return fs::path(layer.folder).filename().generic_string();
+}
+
 // The position of the library that owns the header PATH (a path as written
-// in an #include line): the entry whose folder is the header's own folder;
-// -1 when no library has that folder.
+// in an #include line): the entry included by the path's first component;
+// -1 when no library is.
 int ownerOf(const std::vector<Layer>& layers, const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find('/');
     if (slash == std::string::npos) return -1;
-    const std::string folder = path.substr(0, slash);
+    const std::string first = path.substr(0, slash);
     for (std::size_t i = 0; i < layers.size(); ++i)
-        if (layers[i].folder == folder) return static_cast<int>(i);
+        if (includeName(layers[i]) == first) return static_cast<int>(i);
     return -1;
+}
+
+// Whether INNER is FOLDER itself or lies inside it (both relative to the
+// root, with '/' separators).
+bool liesIn(const std::string& inner, const std::string& folder) {
+    return inner == folder || (inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 &&
+                               inner[folder.size()] == '/');
+}
+
+bool isSource(const fs::path& file) {
+    const std::string ext = file.extension().string();
+    return ext == ".h" || ext == ".cpp";
 }
 
 std::string shownName(const fs::path& root, const fs::path& file) {
@@ -122,17 +142,61 @@ std::vector<Layer> readLayers(const fs::path& root, std::vector<std::string>& pr
 std::vector<std::string> checkTree(const fs::path& root) {
     std::vector<std::string> out;
     const std::vector<Layer> layers = readLayers(root, out);
-    for (std::size_t own = 0; own < layers.size(); ++own) {
-        const fs::path folder = root / layers[own].folder;
-        if (!fs::is_directory(folder)) continue;
-        std::vector<fs::path> files;
-        for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
-            const std::string ext = e.path().extension().string();
-            if (e.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(e.path());
+
+    // The folders: none inside another library's, no two included by one
+    // name.
+    for (std::size_t a = 0; a < layers.size(); ++a) {
+        for (std::size_t b = 0; b < layers.size(); ++b) {
+            if (a == b) continue;
+            if (liesIn(layers[b].folder, layers[a].folder)) {
+                out.push_back(std::string(kLayerList) + ": the folder " + layers[b].folder + " of library " +
+                              layers[b].name + " lies inside the folder of library " + layers[a].name);
+            } else if (a < b && includeName(layers[a]) == includeName(layers[b])) {
+                out.push_back(std::string(kLayerList) + ": libraries " + layers[a].name + " and " +
+                              layers[b].name + " are both included as \"" + includeName(layers[a]) + "/\"");
+            }
         }
-        std::sort(files.begin(), files.end());
-        for (const fs::path& f : files) checkIncludes(root, f, layers, static_cast<int>(own), out);
-        const fs::path cmake = folder / "CMakeLists.txt";
+    }
+
+    // The library tree: every library's folder, and the folders below the
+    // root that hold them (lib/). Each source file in it belongs to the
+    // libraries whose folders hold it, and must belong to exactly one.
+    std::set<std::string> holders;
+    for (const Layer& layer : layers) {
+        const std::string parent = fs::path(layer.folder).parent_path().generic_string();
+        if (!parent.empty()) holders.insert(parent);
+    }
+    std::set<std::string> scanned;
+    for (const std::string& holder : holders) {
+        if (!fs::is_directory(root / holder)) continue;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / holder))
+            if (e.is_regular_file() && isSource(e.path())) scanned.insert(shownName(root, e.path()));
+    }
+    for (const Layer& layer : layers) {
+        if (!fs::is_directory(root / layer.folder)) continue;
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root / layer.folder))
+            if (e.is_regular_file() && isSource(e.path())) scanned.insert(shownName(root, e.path()));
+    }
+
+    // std::set keeps the files in name order, so the report is stable.
+    for (const std::string& file : scanned) {
+        std::vector<int> owners;
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (liesIn(file, layers[i].folder)) owners.push_back(static_cast<int>(i));
+        if (owners.empty()) {
+            out.push_back(file + ": belongs to no library of the layer list");
+            continue;
+        }
+        if (owners.size() > 1) {
+            std::string names;
+            for (const int i : owners) names += (names.empty() ? "" : ", ") + layers[i].name;
+            out.push_back(file + ": belongs to more than one library: " + names);
+            continue;
+        }
+        checkIncludes(root, root / file, layers, owners.front(), out);
+    }
+    for (std::size_t own = 0; own < layers.size(); ++own) {
+        const fs::path cmake = root / layers[own].folder / "CMakeLists.txt";
         if (fs::exists(cmake)) checkDepends(root, cmake, layers, static_cast<int>(own), out);
     }
     return out;

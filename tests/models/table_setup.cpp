@@ -6,9 +6,9 @@
 
 #include "headerarray/matrices.h"
 #include "services/error_return.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 
 namespace test_models {
 

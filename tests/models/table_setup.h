@@ -3,7 +3,7 @@
 // statements, and the value-range codes sized from the Table file.
 #pragma once
 
-#include "program/records/auxiliary_head.h"
+#include "run_records/auxiliary_head.h"
 #include "services/fixed_text.h"
 
 namespace test_models {

@@ -12,11 +12,11 @@
 
 #include "command/option_records.h"
 #include "program/main_records.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
 #include "tests/common/capture.h"
 #include "tests/models/table_setup.h"
 

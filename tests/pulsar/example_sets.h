@@ -16,14 +16,14 @@
 #include "command/run_files.h"
 #include "platform/files.h"
 #include "program/main_program.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "program/tables_phase.h"
 #include "statements/set_executor.h"
 #include "statements/store_growth.h"
 #include "tables/set_records.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/program/model_run_fixture.h"
 
 namespace testing_support {

@@ -14,10 +14,10 @@
 #include "program/extra_action_loop.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/open_files.h"
 #include "services/unit_pool.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/pulsar/example_sets.h"
 
 namespace testing_support {

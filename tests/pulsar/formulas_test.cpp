@@ -2,7 +2,7 @@
 // counts, values that are not numbers, the single precision steps of
 // TMSK_HAT, the pass plan, empty sets, and the floating-point flags
 // checked before and after.
-#include "program/pulsar/model/formulas.h"
+#include "pulsar/model/formulas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "program/pulsar/model/pulsar_c1.h"
+#include "pulsar/model/pulsar_c1.h"
 #include "services/basic_settings.h"
 #include "statements/model_interface.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/memory.h"
 #include "services/fixed_text.h"
 #include "statements/model_interface.h"
-#include "tables/stores/store_array.h"
+#include "stores/store_array.h"
 #include "tests/common/capture.h"
 
 namespace {

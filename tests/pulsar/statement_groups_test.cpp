@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "program/pulsar/model/pulsar_c1.h"
-#include "program/records/shared_records.h"
+#include "pulsar/model/pulsar_c1.h"
+#include "run_records/shared_records.h"
 #include "statements/model_interface.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/pulsar/example_sets.h"
 #include "tools/pulsargen/pulsargen.h"
 

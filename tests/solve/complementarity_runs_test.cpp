@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "solve/lu/br28_solve.h"
+#include "lu/br28_solve.h"
 #include "tests/common/capture.h"
 #include "tests/common/lu_factors/random_systems.h"
 #include "tests/solve/step_solve_support.h"

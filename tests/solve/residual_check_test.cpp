@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/memory.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
 #include "tests/common/test_model.h"

@@ -15,7 +15,7 @@
 
 #include "platform/files.h"
 #include "platform/io_status.h"
-#include "solve/lu/br28_solve.h"
+#include "lu/br28_solve.h"
 #include "solve/refinement.h"
 #include "solve/residual_check.h"
 #include "services/run_control.h"

@@ -16,13 +16,13 @@
 #include "platform/clock.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
-#include "solve/lu/br28_solve.h"
+#include "lu/br28_solve.h"
 #include "tests/common/capture.h"
 #include "tests/common/lu_factors/dense.h"
 #include "tests/common/lu_factors/random_systems.h"
 #include "tests/common/scratch.h"
 #include "tests/common/units.h"
-#include "tests/solve/lu_solve_support.h"
+#include "tests/lu/lu_solve_support.h"
 #include "tests/solve/step_solve_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/stores/model_tables.h"
+#include "stores/model_tables.h"
 #include "tests/common/capture.h"
 #include "tests/common/naming_tables.h"
 

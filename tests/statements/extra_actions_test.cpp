@@ -10,7 +10,7 @@
 #include "services/dates.h"
 #include "services/unit_pool.h"
 #include "statements/extra_actions.h"
-#include "tables/stores/run_tables.h"
+#include "stores/run_tables.h"
 #include "tests/common/capture.h"
 #include "tests/common/scratch.h"
 #include "tools/auxwrite/builders.h"

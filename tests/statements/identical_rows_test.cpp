@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/fixed_text.h"
 #include "statements/coefficient_writers.h"
 #include "statements/read_write_executor.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/debug_options.h"
-#include "tables/stores/model_tables.h"
+#include "stores/model_tables.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "program/records/auxiliary_head.h"
+#include "run_records/auxiliary_head.h"
 #include "statements/read_write_executor.h"
 #include "tests/pulsar/read_write_records.h"
 #include "tests/statements/writer_fixture.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "statements/model_interface.h"
 #include "statements/set_executor.h"
-#include "tables/stores/model_tables.h"
+#include "stores/model_tables.h"
 #include "tests/common/test_model.h"
 #include "tests/tables/set_fixture.h"
 

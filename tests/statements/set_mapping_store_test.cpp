@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/value_stores.h"
+#include "run_records/shared_records.h"
+#include "stores/model_tables.h"
+#include "stores/value_stores.h"
 #include "tests/common/test_model.h"
 #include "tests/tables/set_fixture.h"
 

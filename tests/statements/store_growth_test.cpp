@@ -8,8 +8,8 @@
 
 #include "platform/memory.h"
 #include "statements/store_growth.h"
-#include "tables/stores/value_stores.h"
-#include "tests/tables/store_fixture.h"
+#include "stores/value_stores.h"
+#include "tests/stores/store_fixture.h"
 
 namespace {
 

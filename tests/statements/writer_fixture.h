@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/fixed_text.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/common/test_model.h"
 #include "tests/pulsar/har_contents.h"
 #include "tests/tables/set_fixture.h"

@@ -12,20 +12,20 @@
 #include <vector>
 
 #include "command/run_files.h"
-#include "program/records/auxiliary_head.h"
-#include "program/records/startup_settings.h"
+#include "run_records/auxiliary_head.h"
+#include "run_records/startup_settings.h"
 #include "services/run_control.h"
 #include "services/stored_input.h"
 #include "services/unit_pool.h"
 #include "tables/auxiliary_files.h"
-#include "tables/stores/interpreter_sizes.h"
-#include "tables/stores/store_array.h"
+#include "stores/interpreter_sizes.h"
+#include "stores/store_array.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/scratch.h"
 #include "tests/models/table_setup.h"
 #include "tests/models/test_models.h"
 #include "tests/services/run_fixture.h"
-#include "tests/tables/store_fixture.h"
+#include "tests/stores/store_fixture.h"
 #include "tools/auxwrite/builders.h"
 
 namespace aux_testing {

@@ -12,9 +12,9 @@
 
 #include "platform/files.h"
 #include "services/open_files.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/tables/aux_fixture.h"
 
 namespace {

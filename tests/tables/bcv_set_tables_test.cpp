@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "services/run_control.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
-#include "tests/closure/bcv_files.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
+#include "tests/solution_headers/bcv_files.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/stores/direct_records.h"
+#include "stores/direct_records.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {

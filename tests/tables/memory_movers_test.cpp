@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/stores/memory_work_files.h"
-#include "tests/tables/store_fixture.h"
+#include "stores/memory_work_files.h"
+#include "tests/stores/store_fixture.h"
 
 namespace {
 

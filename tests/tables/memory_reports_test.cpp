@@ -11,7 +11,7 @@
 
 #include "services/debug_options.h"
 #include "services/formatter.h"
-#include "tables/stores/memory_work_files.h"
+#include "stores/memory_work_files.h"
 #include "tests/common/capture.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/fixed_text.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "platform/files.h"
 #include "services/debug_options.h"
 #include "services/run_control.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/basic_settings.h"
 #include "services/file_contents.h"
-#include "tables/stores/value_stores.h"
+#include "stores/value_stores.h"
 #include "tables/table_file.h"
 #include "tests/tables/aux_fixture.h"
 #include "tests/tables/set_fixture.h"

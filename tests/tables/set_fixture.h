@@ -15,13 +15,13 @@
 #include "headerarray/char_arrays.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
-#include "program/records/shared_records.h"
+#include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "services/unit_pool.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/common/units.h"
-#include "tests/tables/store_fixture.h"
+#include "tests/stores/store_fixture.h"
 #include "tools/auxwrite/builders.h"
 
 namespace set_testing {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/stores/work_arrays.h"
+#include "stores/work_arrays.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {

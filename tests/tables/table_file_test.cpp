@@ -15,9 +15,9 @@
 #include "headerarray/char_arrays.h"
 #include "headerarray/matrices.h"
 #include "services/assertions.h"
-#include "tables/stores/model_tables.h"
-#include "tables/stores/run_tables.h"
-#include "tables/stores/value_stores.h"
+#include "stores/model_tables.h"
+#include "stores/run_tables.h"
+#include "stores/value_stores.h"
 #include "tests/tables/aux_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The generator of everything a run of pulsar needs besides the program:
-// from the model's description (program/pulsar/pulsar.model) it writes into
+// from the model's description (pulsar/pulsar.model) it writes into
 // a folder the Auxiliary files (pulsar.axs, pulsar.axt, through the
 // Auxiliary-file writer), the data file pulsar_in.har, the text data file
 // of the text-read variants (v03.txt) and the Command file pulsar.cmf.

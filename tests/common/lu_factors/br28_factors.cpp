@@ -1,5 +1,5 @@
 // The arrays of the BR28 solve from a dense matrix. The layout they follow
-// is described at the top of solve/lu/br28_solve.cpp.
+// is described at the top of lib/lu/br28_solve.cpp.
 #include "tests/common/lu_factors/br28_factors.h"
 
 #include <cmath>

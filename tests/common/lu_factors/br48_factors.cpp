@@ -1,5 +1,5 @@
 // The arrays of the BR48 solve from a dense matrix. The layout they follow
-// is described at the top of solve/lu/block_kernels.cpp.
+// is described at the top of lib/lu/block_kernels.cpp.
 #include "tests/common/lu_factors/br48_factors.h"
 
 #include <algorithm>

@@ -1,0 +1,101 @@
+// The arrays of the stores.
+#include "stores/store_array.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/io_status.h"
+#include "platform/memory.h"
+
+namespace tables {
+
+namespace {
+
+// The product A x B, false when it exceeds what 64 bits hold.
+bool multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
+    return !__builtin_mul_overflow(a, b, &product);
+}
+
+std::uint64_t atLeastZero(std::int64_t extent) {
+    return extent > 0 ? static_cast<std::uint64_t>(extent) : 0;
+}
+
+}  // namespace
+
+void StoreArray::Free::operator()(std::byte* block) const { platform::releaseBlock(block); }
+
+StoreArray::StoreArray(StoreArray&& other) noexcept
+    : block_(std::move(other.block_)),
+      extents_(std::exchange(other.extents_, Extents{0, 0, 0})),
+      count_(std::exchange(other.count_, 0)),
+      elementBytes_(other.elementBytes_),
+      fill_(other.fill_) {}
+
+StoreArray& StoreArray::operator=(StoreArray&& other) noexcept {
+    if (this != &other) {
+        block_ = std::move(other.block_);
+        extents_ = std::exchange(other.extents_, Extents{0, 0, 0});
+        count_ = std::exchange(other.count_, 0);
+        elementBytes_ = other.elementBytes_;
+        fill_ = other.fill_;
+    }
+    return *this;
+}
+
+std::int64_t StoreArray::extent(int dim) const {
+    if (!allocated()) return 0;
+    switch (dim) {
+    case 1: return extents_.first;
+    case 2: return extents_.second;
+    case 3: return extents_.third;
+    default: return 0;
+    }
+}
+
+int StoreArray::allocate(const Extents& extents) {
+    if (allocated()) return platform::kStatusAlreadyAllocated;
+    const Extents wanted{static_cast<std::int64_t>(atLeastZero(extents.first)),
+                         static_cast<std::int64_t>(atLeastZero(extents.second)),
+                         static_cast<std::int64_t>(atLeastZero(extents.third))};
+    std::uint64_t count = 0, bytes = 0;
+    if (!multiply(atLeastZero(wanted.first), atLeastZero(wanted.second), count) ||
+        !multiply(count, atLeastZero(wanted.third), count) || !multiply(count, elementBytes_, bytes))
+        return platform::kStatusAllocFailed;
+    void* block = nullptr;
+    if (const int status = platform::allocateZeroed(bytes, block); status != platform::kStatusOk)
+        return status;
+    block_.reset(static_cast<std::byte*>(block));
+    extents_ = wanted;
+    count_ = static_cast<std::size_t>(count);
+    if (fill_ != 0) std::memset(block, fill_, static_cast<std::size_t>(bytes));
+    return platform::kStatusOk;
+}
+
+int StoreArray::release() {
+    if (!allocated()) return platform::kStatusNotAllocated;
+    block_.reset();
+    extents_ = Extents{0, 0, 0};
+    count_ = 0;
+    return platform::kStatusOk;
+}
+
+int allocateGroup(ArrayGroup group) {
+    for (const ArrayRequest& r : group)
+        if (r.array.allocated()) return platform::kStatusAlreadyAllocated;
+    for (auto r = group.begin(); r != group.end(); ++r) {
+        if (const int status = r->array.allocate(r->extents); status != platform::kStatusOk) {
+            for (auto done = group.begin(); done != r; ++done) done->array.release();
+            return status;
+        }
+    }
+    return platform::kStatusOk;
+}
+
+int releaseGroup(ArrayGroup group) {
+    int status = platform::kStatusOk;
+    for (const ArrayRequest& r : group)
+        if (r.array.release() != platform::kStatusOk) status = platform::kStatusNotAllocated;
+    return status;
+}
+
+}  // namespace tables
