@@ -92,9 +92,13 @@ struct LargeBlocks {
     std::unordered_map<std::uintptr_t, std::size_t> lengths;
 };
 
+// Never destroyed: the stores give their blocks back when the program's
+// static objects are destroyed at its exit, in no fixed order with this
+// one.
 LargeBlocks& largeBlocks() {
-    static LargeBlocks blocks;
-    return blocks;
+    alignas(LargeBlocks) static unsigned char storage[sizeof(LargeBlocks)];
+    static LargeBlocks* const blocks = ::new (storage) LargeBlocks;
+    return *blocks;
 }
 
 // A zeroed block of BYTES bytes (at least kHugeBlock) in a mapping of its

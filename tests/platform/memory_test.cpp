@@ -4,6 +4,8 @@
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -125,6 +127,26 @@ TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
             EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
         }
     }
+}
+
+// A large block held by a static object is given back when the program's
+// static objects are destroyed at its exit, whichever was made first: in a
+// child process that exits normally.
+TEST(Allocation, ALargeBlockCanBeGivenBackAtTheProgramsExit) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct Holder {
+            void* block = nullptr;
+            ~Holder() { platform::releaseBlock(block); }
+        };
+        static Holder holder;
+        const int status = platform::allocateZeroed(std::uint64_t{6} << 20, holder.block);
+        std::exit(status == platform::kStatusOk ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {
