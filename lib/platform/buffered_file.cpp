@@ -569,9 +569,14 @@ void BufferedFile::discardPending() {
 
 int BufferedFile::sync() {
     if (int status = flush()) return status;
-    while (::fdatasync(fd_) != 0) {
+    // The file's own data written out and waited for: a failure to write it
+    // shows here. Not a commit of the file system's journal, which would
+    // wait for every other file's data written before it as well.
+    constexpr unsigned kWriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    while (::sync_file_range(fd_, 0, 0, kWriteAndWait) != 0) {
         // A device or pipe that cannot be synced holds nothing to lose.
-        if (errno == EINVAL || errno == EROFS) return 0;
+        if (errno == EINVAL || errno == EROFS || errno == ESPIPE) return 0;
         if (errno != EINTR) return errnoStatus();
     }
     return 0;

@@ -1,5 +1,5 @@
-// Zeroed blocks from calloc (large ones on huge pages where the system
-// gives them on request); memory status from /proc/meminfo, with sysconf as
+// Zeroed blocks from calloc, large ones mapped on their own on huge pages
+// where the system gives them on request; memory status from /proc/meminfo, with sysconf as
 // the fallback.
 #include "platform/memory.h"
 
@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/io_status.h"
 
@@ -82,35 +85,91 @@ std::int64_t freePages() {
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 constexpr std::uint64_t kHugeBlock = std::uint64_t{4} << 20;
 
-// Asks the system to back the whole huge pages inside the large block
-// BLOCK of BYTES bytes with huge pages, where it gives them on request
-// (transparent huge pages in "madvise" mode): the first touch of a large
-// array then costs one page fault for 2 MB rather than one for every 4 kB.
-// A hint only: the bytes, zeroes, stay as they are, and a refusal changes
-// nothing.
-void preferHugePages(void* block, std::uint64_t bytes) {
-    if (bytes < kHugeBlock) return;
+// The large blocks: each a mapping of its own, by its start, with the
+// length mapped.
+struct LargeBlocks {
+    std::mutex lock;
+    std::unordered_map<std::uintptr_t, std::size_t> lengths;
+};
+
+// Never destroyed: the stores give their blocks back when the program's
+// static objects are destroyed at its exit, in no fixed order with this
+// one.
+LargeBlocks& largeBlocks() {
+    alignas(LargeBlocks) static unsigned char storage[sizeof(LargeBlocks)];
+    static LargeBlocks* const blocks = ::new (storage) LargeBlocks;
+    return *blocks;
+}
+
+// A zeroed block of BYTES bytes (at least kHugeBlock) in a mapping of its
+// own that starts on a huge-page boundary, asked to be backed by huge pages
+// up to its last whole huge page (transparent huge pages in "madvise"
+// mode): the first touch of a large array then costs one page fault for
+// 2 MB rather than one for every 4 kB, and copying it (into a file) walks
+// few page-table entries. Started anywhere, a block would keep up to 2 MB
+// at each end on small pages. The pages are given only when first touched.
+// Null when the system refuses.
+void* mapLargeBlock(std::uint64_t bytes) {
+    static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes > SIZE_MAX - kHugePage - page) return nullptr;
+    const std::size_t length = static_cast<std::size_t>((bytes + page - 1) & ~(page - 1));
+    const std::size_t span = length + kHugePage;
+    void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = start + length;
+    if (start > base) ::munmap(mapped, start - base);
+    if (base + span > end) ::munmap(reinterpret_cast<void*>(end), base + span - end);
+    try {
+        const std::lock_guard<std::mutex> held(largeBlocks().lock);
+        largeBlocks().lengths.emplace(start, length);
+    } catch (const std::bad_alloc&) {
+        ::munmap(reinterpret_cast<void*>(start), length);
+        return nullptr;
+    }
+    const std::size_t huge = length & ~static_cast<std::size_t>(kHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(start), huge, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+// Unmaps BLOCK when it is a large block; false when it is not one.
+bool unmapLargeBlock(void* block) {
     const auto start = reinterpret_cast<std::uintptr_t>(block);
-    const std::uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t to = (start + static_cast<std::uintptr_t>(bytes)) & ~(kHugePage - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::size_t length = 0;
+    {
+        const std::lock_guard<std::mutex> held(largeBlocks().lock);
+        const auto found = largeBlocks().lengths.find(start);
+        if (found == largeBlocks().lengths.end()) return false;
+        length = found->second;
+        largeBlocks().lengths.erase(found);
+    }
+    ::munmap(block, length);
+    return true;
 }
 
 }  // namespace
 
 int allocateZeroed(std::uint64_t bytes, void*& block) {
     if (refusedByOverride(bytes)) return kStatusAllocFailed;
+    if (bytes >= kHugeBlock) {
+        void* p = mapLargeBlock(bytes);
+        if (p == nullptr) return kStatusAllocFailed;
+        block = p;
+        return kStatusOk;
+    }
     // One byte stands in for none so that the block is still a block of
-    // its own; calloc refuses what the address space cannot hold.
-    static_assert(sizeof(std::size_t) == sizeof(std::uint64_t));
+    // its own.
     void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
     if (p == nullptr) return kStatusAllocFailed;
-    preferHugePages(p, bytes);
     block = p;
     return kStatusOk;
 }
 
-void releaseBlock(void* block) { std::free(block); }
+void releaseBlock(void* block) {
+    if (block == nullptr || unmapLargeBlock(block)) return;
+    std::free(block);
+}
 
 void setAllocationOverride(const AllocationLimits& limits) {
     allocationHook() = AllocationHook{limits, 0};

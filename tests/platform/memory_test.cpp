@@ -4,6 +4,8 @@
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -70,20 +72,81 @@ bool hugePagesEligible(const void* address) {
     return false;
 }
 
-// A large block asks for huge pages, and stays zeroed.
-TEST(Allocation, ALargeBlockAsksForHugePages) {
+// Whether a mapping of the process holds ADDRESS.
+bool mapped(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream in("/proc/self/maps");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::uintptr_t from = 0, to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-' && from <= at && at < to) return true;
+    }
+    return false;
+}
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+// A large block starts on a huge-page boundary and asks for huge pages up to
+// its last whole one; it is zeroed to its last byte, which is writable.
+TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
     const std::string mode = hugePageMode();
-    if (mode != "madvise" && mode != "always") GTEST_SKIP() << "the system gives no huge pages on request";
-    constexpr std::uint64_t kBytes = std::uint64_t{8} << 20;
-    void* block = nullptr;
-    ASSERT_EQ(platform::allocateZeroed(kBytes, block), platform::kStatusOk);
-    const auto* bytes = static_cast<const unsigned char*>(block);
-    // A place inside a whole huge page of the block.
-    const std::uintptr_t huge = std::uintptr_t{2} << 20;
-    const std::uintptr_t inside = (reinterpret_cast<std::uintptr_t>(block) + huge) & ~(huge - 1);
-    EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(inside)));
-    EXPECT_TRUE(std::all_of(bytes, bytes + kBytes, [](unsigned char b) { return b == 0; }));
-    platform::releaseBlock(block);
+    for (const std::uint64_t bytes : {std::uint64_t{4} << 20, (std::uint64_t{8} << 20) + 1,
+                                      (std::uint64_t{21} << 20) + 12345}) {
+        SCOPED_TRACE(bytes);
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        EXPECT_EQ(start % kHugePage, 0u);
+        if (mode == "madvise" || mode == "always") {
+            EXPECT_TRUE(hugePagesEligible(block));
+            const std::uintptr_t lastWhole = start + ((bytes / kHugePage) - 1) * kHugePage;
+            EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(lastWhole)));
+        }
+        auto* values = static_cast<unsigned char*>(block);
+        EXPECT_TRUE(std::all_of(values, values + bytes, [](unsigned char b) { return b == 0; }));
+        values[bytes - 1] = 1;
+        platform::releaseBlock(block);
+    }
+}
+
+// Large and small blocks given back in any order: each large one's mapping
+// goes with it, and the small ones go back to the heap.
+TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
+    constexpr std::uint64_t kLarge = std::uint64_t{5} << 20;
+    std::vector<void*> blocks;
+    for (int k = 0; k < 6; ++k) {
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(k % 2 == 0 ? kLarge : 100, block), platform::kStatusOk);
+        blocks.push_back(block);
+    }
+    for (const int k : {3, 0, 5, 4, 1, 2}) {
+        platform::releaseBlock(blocks[static_cast<std::size_t>(k)]);
+        if (k % 2 == 0) {
+            EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
+        }
+    }
+}
+
+// A large block held by a static object is given back when the program's
+// static objects are destroyed at its exit, whichever was made first: in a
+// child process that exits normally.
+TEST(Allocation, ALargeBlockCanBeGivenBackAtTheProgramsExit) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct Holder {
+            void* block = nullptr;
+            ~Holder() { platform::releaseBlock(block); }
+        };
+        static Holder holder;
+        const int status = platform::allocateZeroed(std::uint64_t{6} << 20, holder.block);
+        std::exit(status == platform::kStatusOk ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {

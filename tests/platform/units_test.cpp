@@ -429,4 +429,18 @@ TEST_F(Units, TheCloseFailureHookFailsSyncAndClose) {
     EXPECT_EQ(syncUnit(74), kStatusNotConnected);
 }
 
+// A sync puts a regular file's lines out and answers 0; on the null
+// device, which holds nothing to put on a disk, it answers 0 as well.
+TEST_F(Units, ASyncWritesOutARegularFileAndPassesOverADevice) {
+    ASSERT_EQ(openFile(74, "synced.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(openFile(75, "/dev/null", FileKind::Formatted, OpenStatus::Replace), 0);
+    ASSERT_EQ(writeLine(74, "kept"), 0);
+    ASSERT_EQ(writeLine(75, "gone"), 0);
+    EXPECT_EQ(syncUnit(74), 0);
+    EXPECT_EQ(ScratchDir::readFile("synced.txt"), "kept\n");
+    EXPECT_EQ(syncUnit(75), 0);
+    EXPECT_EQ(closeUnit(74), 0);
+    EXPECT_EQ(closeUnit(75), 0);
+}
+
 }  // namespace
