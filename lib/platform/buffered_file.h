@@ -108,8 +108,9 @@ public:
     // For tests: BYTES more bytes may be written; writing beyond them fails
     // with ENOSPC, as on a full disk.
     void limitWrites(std::int64_t bytes) { writeRoom_ = bytes; }
-    // Writes the pending bytes and has the system put the file on its disk,
-    // so that a failure it would report only at the close shows now.
+    // Writes the pending bytes and has the system write the file's data to
+    // its disk and wait for it, so that a failure it would report only at
+    // the close shows now.
     int sync();
 
     // The status of the first failed write, kept until the file is closed.

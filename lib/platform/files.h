@@ -124,9 +124,10 @@ int flushUnit(int unit);
 // killed at any moment leaves the file whole up to its last line: for the
 // LOG file. Holds until the unit is closed.
 void writeThrough(int unit);
-// Writes the buffered output of UNIT and has the system put the file on its
-// disk, so that a failure that the system would report only at the close
-// (a full disk under delayed allocation, a network file system) shows now.
+// Writes the buffered output of UNIT and has the system write the file's
+// data to its disk and wait for it, so that a failure that the system would
+// report only at the close (a full disk under delayed allocation, a network
+// file system) shows now.
 int syncUnit(int unit);
 
 // Whether a failure of the file now on UNIT has been reported to the user:

@@ -1,6 +1,6 @@
-// Zeroed blocks from calloc, large ones mapped on their own on huge pages
-// where the system gives them on request; memory status from /proc/meminfo, with sysconf as
-// the fallback.
+// Zeroed blocks: small ones from calloc, large ones mapped on their own on
+// huge pages where the system gives them on request; memory status from
+// /proc/meminfo, with sysconf as the fallback.
 #include "platform/memory.h"
 
 #include <sys/mman.h>

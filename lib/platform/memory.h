@@ -20,7 +20,8 @@ namespace platform {
 // kStatusOk, or answers kStatusAllocFailed and leaves BLOCK alone. A block
 // of 0 bytes is a block of its own all the same. The pages of a large block
 // are given by the system only when they are first touched; a block of 4 MB
-// or more asks for huge pages, where the system gives them on request.
+// or more starts on a huge-page boundary and asks for huge pages, where the
+// system gives them on request.
 int allocateZeroed(std::uint64_t bytes, void*& block);
 // Gives back a block taken by allocateZeroed; nothing for a null BLOCK.
 void releaseBlock(void* block);
