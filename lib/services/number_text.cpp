@@ -43,8 +43,9 @@ constexpr int kLargestScale = 30;
 // Where the rest of a floor lies against half a unit of its last digit.
 enum class Rest { None, BelowHalf, Half, AboveHalf };
 
-// The rest R of a division by D, against half of D.
-Rest restOf(Wide r, Wide d) {
+// The rest R of a division by D, against half of D (in 64 or 128 bits).
+template <class U>
+Rest restOf(U r, U d) {
     if (r == 0) return Rest::None;
     const Wide other = d - r;
     return r < other ? Rest::BelowHalf : r == other ? Rest::Half : Rest::AboveHalf;
@@ -214,9 +215,8 @@ bool scaledFloorNarrow(Parts x, int p, std::uint64_t& q, Rest& rest) {
         return true;
     }
     q = product >> s;
-    const std::uint64_t r = product & ((std::uint64_t{1} << s) - 1);
-    const std::uint64_t other = (std::uint64_t{1} << s) - r;
-    rest = r == 0 ? Rest::None : r < other ? Rest::BelowHalf : r == other ? Rest::Half : Rest::AboveHalf;
+    const std::uint64_t divisor = std::uint64_t{1} << s;
+    rest = restOf(product & (divisor - 1), divisor);
     return true;
 }
 
