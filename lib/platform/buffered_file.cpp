@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include "platform/memory.h"
 
 namespace platform::detail {
 
@@ -36,22 +37,10 @@ constexpr int kErrnoTakenForEndOfFile = 80;
 constexpr std::size_t kPopulatedPiece = 64 * 1024;
 
 // Has the system give the pages of the N bytes at DST, which a read is
-// about to fill, in one call: the read would otherwise stop once per page
-// for the system to give it, which costs many times more. Pages partly
-// outside the piece are taken too, as the read touches them anyway. A
-// hint only: a refusal (a system without the call) changes nothing.
+// about to fill, in one call (a piece of a few pages takes them as the read
+// touches them).
 void populateForReading(void* dst, std::size_t n) {
-#ifdef MADV_POPULATE_WRITE
-    if (n < kPopulatedPiece) return;
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(dst);
-    const std::uintptr_t from = start & ~(page - 1);
-    const std::uintptr_t to = (start + n + page - 1) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)dst;
-    (void)n;
-#endif
+    if (n >= kPopulatedPiece) populatePages(dst, n);
 }
 
 }  // namespace
@@ -464,6 +453,9 @@ int BufferedFile::write(const char* src, std::size_t n) {
             // of them to a system call.
             capacity_ = std::min(capacity_ * 4, kLargestWriteBuffer);
             buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+            // Its pages given at once: the lines that fill it would take
+            // them one fault at a time.
+            populatePages(buffer_.get(), capacity_);
         }
         std::memcpy(buffer_.get(), src, n);
         length_ = n;

@@ -84,6 +84,9 @@ std::int64_t freePages() {
 // The size of a huge page, and the smallest block asked to have them.
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 constexpr std::uint64_t kHugeBlock = std::uint64_t{4} << 20;
+// The smallest block whose pages are given as it is taken: a few pages, for
+// which one call costs less than a fault for each.
+constexpr std::uint64_t kPopulatedBlock = 16 * 1024;
 
 // The large blocks: each a mapping of its own, by its start, with the
 // length mapped.
@@ -158,12 +161,41 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         block = p;
         return kStatusOk;
     }
+    if (bytes >= kPopulatedBlock) {
+        // Its pages given first and then zeroed: calloc would leave those of
+        // fresh memory to be given one fault at a time as the block fills,
+        // and zero those of reused memory with a fault for each page not yet
+        // given.
+        const auto n = static_cast<std::size_t>(bytes);
+        void* p = std::malloc(n);
+        if (p == nullptr) return kStatusAllocFailed;
+        populatePages(p, n);
+        std::memset(p, 0, n);
+        block = p;
+        return kStatusOk;
+    }
     // One byte stands in for none so that the block is still a block of
     // its own.
     void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
     if (p == nullptr) return kStatusAllocFailed;
     block = p;
     return kStatusOk;
+}
+
+void populatePages(void* at, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes == 0) return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // The pages that hold the bytes, partial ones at either end included:
+    // they are mapped, as the bytes are.
+    const auto start = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t from = start & ~(page - 1);
+    const std::uintptr_t to = (start + bytes + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)at;
+    (void)bytes;
+#endif
 }
 
 void releaseBlock(void* block) {

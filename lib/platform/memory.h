@@ -11,6 +11,7 @@
 // can fix the available size.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -18,11 +19,17 @@ namespace platform {
 
 // Takes a block of BYTES zeroed bytes from the system into BLOCK and answers
 // kStatusOk, or answers kStatusAllocFailed and leaves BLOCK alone. A block
-// of 0 bytes is a block of its own all the same. The pages of a large block
-// are given by the system only when they are first touched; a block of 4 MB
-// or more starts on a huge-page boundary and asks for huge pages, where the
-// system gives them on request.
+// of 0 bytes is a block of its own all the same. A block of 16 kB up to
+// 4 MB has its pages given at once, as it is taken (its user is about to
+// fill it). The pages of a larger block are given by the system only when
+// they are first touched; it starts on a huge-page boundary and asks for
+// huge pages, where the system gives them on request.
 int allocateZeroed(std::uint64_t bytes, void*& block);
+// Has the system give now, in one call, the pages that hold the BYTES bytes
+// at AT, which are about to be written: their first touches would otherwise
+// stop once per page for the system to give it, which costs many times
+// more. A hint only: nothing changes where the system has no such call.
+void populatePages(void* at, std::size_t bytes);
 // Gives back a block taken by allocateZeroed; nothing for a null BLOCK.
 void releaseBlock(void* block);
 

@@ -142,13 +142,15 @@ void zgrfe(int tableUnit, int, int numst, const TextArray<1>& stelst, const Numb
         if (!tableChecked(errtxt)) return;
     }
     blame.none();
-    for (int i = 1; i <= sets; ++i) {
-        if (elad(i) <= 0 || szub(i) <= 0) continue;
-        for (int j = 1; j <= szub(i); ++j) {
-            const int position = elad(i) + j - 1;
-            tables::zmptrc(el2Unit, position, local(position).view(), errtxt, kNameLength);
-            if (failedWithTrace(errtxt, kTrace)) return;
-        }
+    // Each set's names are records ELAD .. ELAD + SZUB - 1 of the EL2 file,
+    // the same positions of the fixed elements: the fixed sets, one after
+    // another, cover all of them, and every other set lies among them. So
+    // the EL2 file is the fixed elements in order, written at once.
+    if (fixed > 0) {
+        tables::zmptrcRun(el2Unit, 1, fixed,
+                          std::span<const char>(local.chars().data(), static_cast<std::size_t>(fixed) * kNameLength),
+                          errtxt);
+        if (failedWithTrace(errtxt, kTrace)) return;
     }
 
     if (const int status = local.release()) {

@@ -4,6 +4,7 @@
 #include "platform/memory.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,6 +108,38 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
         auto* values = static_cast<unsigned char*>(block);
         EXPECT_TRUE(std::all_of(values, values + bytes, [](unsigned char b) { return b == 0; }));
         values[bytes - 1] = 1;
+        platform::releaseBlock(block);
+    }
+}
+
+// Whether every page that holds the BYTES bytes at AT is in memory.
+bool resident(const void* at, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(at) + bytes + page - 1) & ~(page - 1);
+    std::vector<unsigned char> pages((to - from) / page);
+    if (::mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0) return false;
+    return std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
+}
+
+// A block of 16 kB up to 4 MB has its pages as it is taken, before anything
+// touches it, and is zeroed, also where it reuses memory that a block given
+// back had filled.
+TEST(Allocation, AMiddleSizedBlockHasItsPagesAtOnceAndIsZeroed) {
+    for (const std::uint64_t bytes : {std::uint64_t{16} << 10, (std::uint64_t{100} << 10) + 3,
+                                      std::uint64_t{1} << 20, (std::uint64_t{4} << 20) - 1}) {
+        SCOPED_TRACE(bytes);
+        const auto n = static_cast<std::size_t>(bytes);
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+#ifdef MADV_POPULATE_WRITE
+        EXPECT_TRUE(resident(block, n));
+#endif
+        std::fill_n(static_cast<unsigned char*>(block), n, 0xAB);
+        platform::releaseBlock(block);
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+        const auto* values = static_cast<const unsigned char*>(block);
+        EXPECT_TRUE(std::all_of(values, values + n, [](unsigned char b) { return b == 0; }));
         platform::releaseBlock(block);
     }
 }
