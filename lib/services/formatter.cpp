@@ -89,6 +89,16 @@ std::string formatReal(float value) {
 }
 
 std::size_t writeRealField(char* out, float value) {
+    // Most values take the fixed form, which is written in place.
+    if (std::isfinite(value) && value != 0.0f) {
+        std::uint64_t figures = 0;
+        const int exponent = significantDigits(std::fabs(value), 8, figures);
+        if (exponent >= -1 && exponent <= 6) {
+            putEightFigures(out, 11, value < 0, static_cast<std::uint32_t>(figures), exponent + 1);
+            std::memcpy(out + 11, "    ", 4);
+            return kRealFieldWidth;
+        }
+    }
     char text[kNumberTextRoom];
     bool exponentForm = false;
     const std::size_t length = realEdit(text, value, exponentForm);

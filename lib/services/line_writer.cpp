@@ -138,7 +138,29 @@ bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t 
     return true;
 }
 
+// Writes LINE to the file on UNIT as it stands (mode "a") when every check
+// of qvtow passes at once: no failure before, a connected file on a pool
+// unit, a line of at least one character that fits the unit's width. A
+// failed write is reported as qvtow reports it. False, with nothing done,
+// when a check does not pass: qvtow's checks one by one then say why.
+// Most lines of the writers of whole files take this way.
+bool writtenAtOnce(int unit, std::string_view line, CharField err) {
+    if (isError(err)) return false;
+    const std::size_t len = trimmedLength(line);
+    int width = 0;
+    if (len == 0 || !platform::unitConnected(unit) || !poolWidth(unit, width) || width <= 1 ||
+        len > static_cast<std::size_t>(width))
+        return false;
+    const int status = platform::writeTextLine(unit, line.substr(0, len));
+    if (status != platform::kStatusOk) reportUnitWriteFailure(unit, status, err);
+    return true;
+}
+
 }  // namespace
+
+void writeFileLine(int unit, std::string_view line, CharField errtxt) {
+    if (!writtenAtOnce(unit, line, errtxt)) qvtow('f', unit, 'a', line, errtxt);
+}
 
 void qvtowe(char dest, int unit, char mode, std::string_view line) {
     Targets to = targetsOf(dest, unit, false);
@@ -156,6 +178,7 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
 }
 
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
+    if (mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u') && writtenAtOnce(unit, line, errtxt)) return;
     Targets to = targetsOf(dest, unit, true);
     if (!to.terminal && !to.unit) {
         failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
@@ -190,6 +213,9 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
 }
 
 void qvwide(int unit, int& width, CharField errtxt) {
+    // A pool unit's width is read straight from the pool; the action (and
+    // the traces it writes after an earlier failure) only for the rest.
+    if (!isError(errtxt) && poolWidth(unit, width)) return;
     int value = unit;
     qvunit("width", value, errtxt);
     if (failedWithTrace(errtxt, "QVWIDE")) return;

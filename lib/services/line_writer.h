@@ -20,6 +20,9 @@ void qvtowe(char dest, int unit, char mode, std::string_view line);
 inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 // Writes LINE to DEST in MODE after checking destination, mode and width.
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
+// Writes LINE to the file on UNIT as it stands: qvtow('f', UNIT, 'a', LINE,
+// ERRTXT), for the writers of whole files, which write many lines.
+void writeFileLine(int unit, std::string_view line, CharField errtxt);
 // Gives the record width of the file on UNIT.
 void qvwide(int unit, int& width, CharField errtxt);
 // Writes elements START..START+COUNT-1 of ARRAY, one a line.

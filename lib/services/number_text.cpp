@@ -33,6 +33,14 @@ constexpr std::array<Wide, 39> kTens = [] {
     return t;
 }();
 
+// 10^0 to 10^19, every power of ten below 2^64.
+constexpr std::array<std::uint64_t, 20> kTens64 = [] {
+    std::array<std::uint64_t, 20> t{};
+    t[0] = 1;
+    for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10;
+    return t;
+}();
+
 // The most figures and decimals the integer path takes: the rounded
 // digits must fit 64 bits.
 constexpr int kFastFigures = 18;
@@ -47,12 +55,13 @@ enum class Rest { None, BelowHalf, Half, AboveHalf };
 template <class U>
 Rest restOf(U r, U d) {
     if (r == 0) return Rest::None;
-    const Wide other = d - r;
+    const U other = d - r;
     return r < other ? Rest::BelowHalf : r == other ? Rest::Half : Rest::AboveHalf;
 }
 
-// Q rounded by its rest, a half to even.
-Wide rounded(Wide q, Rest rest) {
+// Q rounded by its rest, a half to even (in 64 or 128 bits).
+template <class U>
+U rounded(U q, Rest rest) {
     return q + ((rest == Rest::AboveHalf || (rest == Rest::Half && (q & 1) != 0)) ? 1 : 0);
 }
 
@@ -238,39 +247,9 @@ std::size_t scientificByLibrary(char* out, double value, int precision) {
     return static_cast<std::size_t>(r.ptr - out);
 }
 
-}  // namespace
-
-int significantFigures(float magnitude, int figures, char* digits) {
-    figures = std::clamp(figures, 1, kMostFigures);
-    if (figures <= kFastFigures) {
-        const Parts x = partsOf(magnitude);
-        int k = decimalExponentGuess(magnitude, x);
-        for (int tries = 0; tries < 3; ++tries) {
-            const int p = figures - 1 - k;
-            Wide q = 0;
-            Rest rest = Rest::None;
-            std::uint64_t narrow = 0;
-            if (scaledFloorNarrow(x, p, narrow, rest))
-                q = narrow;
-            else if (!scaledFloor(x, p, q, rest))
-                break;
-            if (q >= kTens[static_cast<std::size_t>(figures)]) {
-                ++k;
-                continue;
-            }
-            if (q < kTens[static_cast<std::size_t>(figures - 1)]) {
-                --k;
-                continue;
-            }
-            Wide n = rounded(q, rest);
-            if (n == kTens[static_cast<std::size_t>(figures)]) {
-                n = kTens[static_cast<std::size_t>(figures - 1)];
-                ++k;
-            }
-            writeDigits(digits, static_cast<std::uint64_t>(n), figures);
-            return k;
-        }
-    }
+// significantFigures by std::to_chars, for what lies beyond the integer
+// path.
+int figuresByLibrary(float magnitude, int figures, char* digits) {
     char text[kNumberTextRoom];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
                                                  std::chars_format::scientific, figures - 1);
@@ -278,6 +257,58 @@ int significantFigures(float magnitude, int figures, char* digits) {
     digits[0] = text[0];
     if (figures > 1) std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(figures - 1));
     return exponentAfter(e, r.ptr);
+}
+
+}  // namespace
+
+int significantDigits(float magnitude, int figures, std::uint64_t& n) {
+    figures = std::clamp(figures, 1, kFastFigures);
+    const std::uint64_t top = kTens64[static_cast<std::size_t>(figures)];
+    const std::uint64_t bottom = kTens64[static_cast<std::size_t>(figures - 1)];
+    const Parts x = partsOf(magnitude);
+    int k = decimalExponentGuess(magnitude, x);
+    for (int tries = 0; tries < 3; ++tries) {
+        const int p = figures - 1 - k;
+        Rest rest = Rest::None;
+        std::uint64_t q = 0;
+        if (!scaledFloorNarrow(x, p, q, rest)) {
+            Wide wide = 0;
+            if (!scaledFloor(x, p, wide, rest)) break;
+            if (wide >= top) {
+                ++k;
+                continue;
+            }
+            q = static_cast<std::uint64_t>(wide);
+        }
+        if (q >= top) {
+            ++k;
+            continue;
+        }
+        if (q < bottom) {
+            --k;
+            continue;
+        }
+        n = rounded(q, rest);
+        if (n == top) {
+            n = bottom;
+            ++k;
+        }
+        return k;
+    }
+    char digits[kFastFigures];
+    const int exponent = figuresByLibrary(magnitude, figures, digits);
+    n = 0;
+    for (int i = 0; i < figures; ++i) n = n * 10 + static_cast<std::uint64_t>(digits[i] - '0');
+    return exponent;
+}
+
+int significantFigures(float magnitude, int figures, char* digits) {
+    figures = std::clamp(figures, 1, kMostFigures);
+    if (figures > kFastFigures) return figuresByLibrary(magnitude, figures, digits);
+    std::uint64_t n = 0;
+    const int k = significantDigits(magnitude, figures, n);
+    writeDigits(digits, n, figures);
+    return k;
 }
 
 namespace {
@@ -351,6 +382,30 @@ std::size_t writeFixed(char* out, float value, int decimals) {
     return static_cast<std::size_t>(r.ptr - out);
 }
 
+namespace {
+
+// Writes the LENGTH (at most 16) characters of TEXT, the first one in its
+// lowest byte, right-justified into the WIDTH (8 or more, at least LENGTH)
+// characters at OUT with blanks in front. The text is put together in a
+// register and its last 16 characters (all of them in a narrower field)
+// leave it in two stores, so that a text made digit by digit is never read
+// back from memory.
+void putRightJustified(char* out, int width, Wide text, int length) {
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    constexpr Wide kBlanks = Wide{kEightBlanks} << 64 | kEightBlanks;
+    const int tail = std::min(width, 16);
+    if (width > tail) std::memset(out, ' ', static_cast<std::size_t>(width - tail));
+    char* const at = out + (width - tail);
+    const int lead = tail - length;
+    const Wide field = (kBlanks & ~(((Wide{1} << (8 * length)) - 1) << (8 * lead))) | text << (8 * lead);
+    const auto first = static_cast<std::uint64_t>(field);
+    const auto last = static_cast<std::uint64_t>(field >> (8 * (tail - 8)));
+    std::memcpy(at, &first, 8);
+    std::memcpy(at + tail - 8, &last, 8);
+}
+
+}  // namespace
+
 bool putFixedField(char* field, int width, float value, int decimals) {
     if (decimals < 1 || decimals > 8 || width < 8 || !std::isfinite(value)) return false;
     std::uint64_t whole = 0, fraction = 0;
@@ -359,24 +414,33 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     const int wholeDigits = whole >= 10 ? 2 : 1;
     const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
     if (length > width) return false;
-    // Right to left, each store ending where the text already written
-    // begins, so that nothing lands outside the field: the decimals (the
-    // eight digits of the number, leading zeros in front of the decimals
-    // taken over by what follows), the point, the integer part, the sign and
-    // the blanks.
-    char* const end = field + width;
-    const std::uint64_t decimalsText = eightDigits(static_cast<std::uint32_t>(fraction));
-    std::memcpy(end - 8, &decimalsText, 8);
-    char* at = end - decimals - 1;
-    *at = '.';
-    at -= wholeDigits;
-    if (wholeDigits == 2)
-        std::memcpy(at, kDigitPairs + 2 * whole, 2);
-    else
-        *at = static_cast<char>('0' + whole);
-    if (negative) *--at = '-';
-    std::memset(field, ' ', static_cast<std::size_t>(at - field));
+    // The integer part, the point and the decimals (the last of the eight
+    // digits of the number), the sign in front.
+    Wide text = wholeDigits == 2 ? Wide{pairOf(static_cast<std::uint32_t>(whole))} : Wide{'0' + whole};
+    text |= Wide{'.'} << (8 * wholeDigits);
+    text |= Wide{eightDigits(static_cast<std::uint32_t>(fraction)) >> (8 * (8 - decimals))} << (8 * (wholeDigits + 1));
+    if (negative) text = text << 8 | Wide{'-'};
+    putRightJustified(field, width, text, length);
     return true;
+}
+
+void putEightFigures(char* out, int width, bool negative, std::uint32_t n, int whole) {
+    const Wide digits = eightDigits(n);
+    Wide text = 0;
+    int length = 0;
+    if (whole <= 0) {
+        text = Wide{'0'} | Wide{'.'} << 8 | digits << 16;
+        length = 10;
+    } else {
+        const int cut = 8 * std::min(whole, 8);
+        text = (digits & ((Wide{1} << cut) - 1)) | Wide{'.'} << cut | (digits >> cut) << (cut + 8);
+        length = 9;
+    }
+    if (negative) {
+        text = text << 8 | Wide{'-'};
+        ++length;
+    }
+    putRightJustified(out, width, text, length);
 }
 
 std::size_t writeScientific(char* out, float value, int precision) {

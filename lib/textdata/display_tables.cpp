@@ -112,7 +112,10 @@ std::int32_t heldInteger(long double sum) {
 void putDisplayReal(char* out, float v, int d, int w) { putDisplayReal(out, v, d, w, fixedRangeOf(d, w)); }
 
 void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
-    services::qvtow('u', unit, unit == 0 ? 'x' : 'a', line, errtxt);
+    if (unit != 0)
+        services::writeFileLine(unit, line, errtxt);
+    else
+        services::qvtow('u', 0, 'x', line, errtxt);
 }
 
 void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
@@ -268,12 +271,6 @@ private:
         return out;
     }
 
-    // The value at row R, column C of the store (1-based).
-    long double value(int r, int c) const {
-        if (m_.dataType == 'r')
-            return m_.reals[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.realDim1)];
-        return m_.ints[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.intDim1)];
-    }
     int storeCol(int j) const { return m_.firstCol + j - 1; }
     int lastRow() const { return m_.firstRow + m_.rows - 1; }
     // The place in the store of row R, column C (1-based), and the step
@@ -350,38 +347,69 @@ private:
         return line;
     }
 
-    // Writes one value line: LABEL and the values in VALUES_.
+    // Writes one value line: LABEL and the values in REALS_ or INTS_, as
+    // the store's type is.
     bool valueLine(std::string_view label, CharField errtxt) {
-        const int n = static_cast<int>(values_.size());
-        if (m_.dataType == 'r') {
-            reals_.assign(values_.begin(), values_.end());
-            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals_, {}, n, errtxt);
-        } else {
-            ints_.clear();
-            for (const long double v : values_) ints_.push_back(heldInteger(v));
-            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints_, n, errtxt);
-        }
+        if (m_.dataType == 'r')
+            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()), errtxt);
+        else
+            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()), errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         ++page_.L;
         return true;
     }
 
-    bool rowLine(const TablePart& t, int r, CharField errtxt) {
-        char labelText[kRowLabelLength];
-        const CharField label(labelText, kRowLabelLength);
-        wr2drs(label, r + rowOffset_, labels_.rowSet, labels_.rowFixed, labels_.labels, labels_.sets, errtxt);
-        if (failedWithTrace(errtxt, kTableTrace)) return false;
-        values_.clear();
-        for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(value(r, storeCol(j)));
-        if (t.holdsTotals || t.totalsOnly) values_.push_back(rowTotalAsShown(r));
-        lastPrinted_ = r;
+    // Writes the value line of LABEL with the values in VALUES_, held as
+    // the store's type holds them.
+    bool totalsLine(std::string_view label, CharField errtxt) {
+        if (m_.dataType == 'r') {
+            reals_.assign(values_.begin(), values_.end());
+        } else {
+            ints_.clear();
+            for (const long double v : values_) ints_.push_back(heldInteger(v));
+        }
         return valueLine(label, errtxt);
     }
 
-    // A row total as its line shows it (a real total in single precision).
-    long double rowTotalAsShown(int r) {
-        const long double sum = rowTotal(r);
-        return m_.dataType == 'r' ? static_cast<float>(sum) : sum;
+    // LABEL := the row label of row R, made by wr2drs the first time the
+    // row is written and kept for the tables after it; false on failure.
+    bool rowLabel(int r, std::string_view& label, CharField errtxt) {
+        const auto row = static_cast<std::size_t>(r - m_.firstRow);
+        if (labelMade_.empty()) {
+            labelMade_.assign(static_cast<std::size_t>(m_.rows), false);
+            rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
+        }
+        char* text = rowLabels_.data() + row * kRowLabelLength;
+        if (!labelMade_[row]) {
+            wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
+                   labels_.labels, labels_.sets, errtxt);
+            if (failedWithTrace(errtxt, kTableTrace)) return false;
+            labelMade_[row] = true;
+        }
+        label = {text, kRowLabelLength};
+        return true;
+    }
+
+    // The line of row R of table T: the values of its columns straight
+    // from the store, then the row's total where the table shows it.
+    bool rowLine(const TablePart& t, int r, CharField errtxt) {
+        std::string_view label;
+        if (!rowLabel(r, label, errtxt)) return false;
+        const bool total = t.holdsTotals || t.totalsOnly;
+        const std::size_t step = columnStep();
+        std::size_t at = placeOf(r, storeCol(t.first));
+        if (m_.dataType == 'r') {
+            reals_.clear();
+            for (int j = t.first; j <= t.lastCol; ++j, at += step) reals_.push_back(m_.reals[at]);
+            // A real total in single precision, as its line shows it.
+            if (total) reals_.push_back(static_cast<float>(rowTotal(r)));
+        } else {
+            ints_.clear();
+            for (int j = t.first; j <= t.lastCol; ++j, at += step) ints_.push_back(m_.ints[at]);
+            if (total) ints_.push_back(heldInteger(rowTotal(r)));
+        }
+        lastPrinted_ = r;
+        return valueLine(label, errtxt);
     }
 
     // The page check before row R; false on failure or when the pause
@@ -493,7 +521,7 @@ private:
         if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         page_.L += 2;
-        return valueLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
+        return totalsLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
     }
 
     const MatrixSlice& m_;
@@ -514,11 +542,16 @@ private:
     int covered_ = 0;
     std::vector<long double> colTotals_;
     std::vector<long double> rowTotals_;  // the totals of the rows, once made
-    // The values of the line being written, and the same as the store's
-    // type: kept from line to line, so that a line allocates nothing.
+    // The totals of a totals line, and the values of the line being
+    // written as the store's type holds them: kept from line to line, so
+    // that a line allocates nothing.
     std::vector<long double> values_;
     std::vector<float> reals_;
     std::vector<std::int32_t> ints_;
+    // The row labels made so far, kRowLabelLength characters a row, and
+    // which rows have theirs.
+    std::vector<char> rowLabels_;
+    std::vector<bool> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };
