@@ -89,15 +89,11 @@ std::string formatReal(float value) {
 }
 
 std::size_t writeRealField(char* out, float value) {
-    // Most values take the fixed form, which is written in place.
-    if (std::isfinite(value) && value != 0.0f) {
-        std::uint64_t figures = 0;
-        const int exponent = significantDigits(std::fabs(value), 8, figures);
-        if (exponent >= -1 && exponent <= 6) {
-            putEightFigures(out, 11, value < 0, static_cast<std::uint32_t>(figures), exponent + 1);
-            std::memcpy(out + 11, "    ", 4);
-            return kRealFieldWidth;
-        }
+    // Most values take the fixed form with figures on both sides of the
+    // point, which is written in place.
+    if (putEightFigureFixed(out, 11, value)) {
+        std::memcpy(out + 11, "    ", 4);
+        return kRealFieldWidth;
     }
     char text[kNumberTextRoom];
     bool exponentForm = false;

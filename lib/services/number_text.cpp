@@ -55,13 +55,12 @@ enum class Rest { None, BelowHalf, Half, AboveHalf };
 template <class U>
 Rest restOf(U r, U d) {
     if (r == 0) return Rest::None;
-    const U other = d - r;
+    const Wide other = d - r;
     return r < other ? Rest::BelowHalf : r == other ? Rest::Half : Rest::AboveHalf;
 }
 
-// Q rounded by its rest, a half to even (in 64 or 128 bits).
-template <class U>
-U rounded(U q, Rest rest) {
+// Q rounded by its rest, a half to even.
+Wide rounded(Wide q, Rest rest) {
     return q + ((rest == Rest::AboveHalf || (rest == Rest::Half && (q & 1) != 0)) ? 1 : 0);
 }
 
@@ -229,6 +228,16 @@ bool scaledFloorNarrow(Parts x, int p, std::uint64_t& q, Rest& rest) {
     return true;
 }
 
+// PRODUCT / 2^S (S from 0 to 63) rounded to the nearest integer, a half
+// to the even neighbour.
+std::uint64_t roundedShift(std::uint64_t product, int s) {
+    if (s == 0) return product;
+    const std::uint64_t q = product >> s;
+    const std::uint64_t rest = product & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    return q + static_cast<std::uint64_t>((rest > half) | ((rest == half) & ((q & 1) != 0)));
+}
+
 // The exponent of a text of std::to_chars in its exponent form ("e-05"
 // from E to END).
 int exponentAfter(const char* e, const char* end) {
@@ -247,9 +256,39 @@ std::size_t scientificByLibrary(char* out, double value, int precision) {
     return static_cast<std::size_t>(r.ptr - out);
 }
 
-// significantFigures by std::to_chars, for what lies beyond the integer
-// path.
-int figuresByLibrary(float magnitude, int figures, char* digits) {
+}  // namespace
+
+int significantFigures(float magnitude, int figures, char* digits) {
+    figures = std::clamp(figures, 1, kMostFigures);
+    if (figures <= kFastFigures) {
+        const Parts x = partsOf(magnitude);
+        int k = decimalExponentGuess(magnitude, x);
+        for (int tries = 0; tries < 3; ++tries) {
+            const int p = figures - 1 - k;
+            Wide q = 0;
+            Rest rest = Rest::None;
+            std::uint64_t narrow = 0;
+            if (scaledFloorNarrow(x, p, narrow, rest))
+                q = narrow;
+            else if (!scaledFloor(x, p, q, rest))
+                break;
+            if (q >= kTens[static_cast<std::size_t>(figures)]) {
+                ++k;
+                continue;
+            }
+            if (q < kTens[static_cast<std::size_t>(figures - 1)]) {
+                --k;
+                continue;
+            }
+            Wide n = rounded(q, rest);
+            if (n == kTens[static_cast<std::size_t>(figures)]) {
+                n = kTens[static_cast<std::size_t>(figures - 1)];
+                ++k;
+            }
+            writeDigits(digits, static_cast<std::uint64_t>(n), figures);
+            return k;
+        }
+    }
     char text[kNumberTextRoom];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, static_cast<double>(magnitude),
                                                  std::chars_format::scientific, figures - 1);
@@ -257,58 +296,6 @@ int figuresByLibrary(float magnitude, int figures, char* digits) {
     digits[0] = text[0];
     if (figures > 1) std::memcpy(digits + 1, text + 2, static_cast<std::size_t>(figures - 1));
     return exponentAfter(e, r.ptr);
-}
-
-}  // namespace
-
-int significantDigits(float magnitude, int figures, std::uint64_t& n) {
-    figures = std::clamp(figures, 1, kFastFigures);
-    const std::uint64_t top = kTens64[static_cast<std::size_t>(figures)];
-    const std::uint64_t bottom = kTens64[static_cast<std::size_t>(figures - 1)];
-    const Parts x = partsOf(magnitude);
-    int k = decimalExponentGuess(magnitude, x);
-    for (int tries = 0; tries < 3; ++tries) {
-        const int p = figures - 1 - k;
-        Rest rest = Rest::None;
-        std::uint64_t q = 0;
-        if (!scaledFloorNarrow(x, p, q, rest)) {
-            Wide wide = 0;
-            if (!scaledFloor(x, p, wide, rest)) break;
-            if (wide >= top) {
-                ++k;
-                continue;
-            }
-            q = static_cast<std::uint64_t>(wide);
-        }
-        if (q >= top) {
-            ++k;
-            continue;
-        }
-        if (q < bottom) {
-            --k;
-            continue;
-        }
-        n = rounded(q, rest);
-        if (n == top) {
-            n = bottom;
-            ++k;
-        }
-        return k;
-    }
-    char digits[kFastFigures];
-    const int exponent = figuresByLibrary(magnitude, figures, digits);
-    n = 0;
-    for (int i = 0; i < figures; ++i) n = n * 10 + static_cast<std::uint64_t>(digits[i] - '0');
-    return exponent;
-}
-
-int significantFigures(float magnitude, int figures, char* digits) {
-    figures = std::clamp(figures, 1, kMostFigures);
-    if (figures > kFastFigures) return figuresByLibrary(magnitude, figures, digits);
-    std::uint64_t n = 0;
-    const int k = significantDigits(magnitude, figures, n);
-    writeDigits(digits, n, figures);
-    return k;
 }
 
 namespace {
@@ -408,8 +395,23 @@ void putRightJustified(char* out, int width, Wide text, int length) {
 
 bool putFixedField(char* field, int width, float value, int decimals) {
     if (decimals < 1 || decimals > 8 || width < 8 || !std::isfinite(value)) return false;
-    std::uint64_t whole = 0, fraction = 0;
-    if (!fixedNumbers(value, decimals, whole, fraction) || whole >= 100) return false;
+    // As fixedNumbers, for magnitudes below 2^23 (the others do not fit):
+    // the integer part by a shift, the decimals from the fraction bits.
+    const Parts x = partsOf(std::fabs(value));
+    if (x.e >= 0) return false;
+    const int s = -x.e;
+    std::uint64_t whole = 0, bits = x.m;
+    if (s < 32) {
+        whole = x.m >> s;
+        bits = x.m & ((std::uint32_t{1} << s) - 1);
+    }
+    const std::uint64_t unit = kTens64[static_cast<std::size_t>(decimals)];
+    std::uint64_t fraction = s < 64 ? roundedShift(bits * unit, s) : 0;  // below 2^51: below half of 2^S
+    if (fraction == unit) {
+        fraction = 0;
+        ++whole;
+    }
+    if (whole >= 100) return false;
     const bool negative = std::signbit(value);
     const int wholeDigits = whole >= 10 ? 2 : 1;
     const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
@@ -424,23 +426,44 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     return true;
 }
 
-void putEightFigures(char* out, int width, bool negative, std::uint32_t n, int whole) {
-    const Wide digits = eightDigits(n);
+bool putEightFigureFixed(char* out, int width, float value) {
+    if (!std::isfinite(value) || value == 0.0f) return false;
+    const float magnitude = std::fabs(value);
+    const Parts x = partsOf(magnitude);
+    // The figures of a magnitude from 0.1 to below 10^7 (below 2^24, so
+    // that no bits lie before the shift): the floor of M 10^(7-K) 2^E,
+    // which the exponent guess K puts from 10^7 to below 10^8 when it is
+    // right (the general path takes the others), rounded, a half to even.
+    const int k = decimalExponentGuess(magnitude, x);
+    if (k < -1 || k > 6 || x.e > 0) return false;
+    const std::uint64_t product = x.m * kTens64[static_cast<std::size_t>(7 - k)];  // below 2^51
+    const int s = -x.e;
+    const std::uint64_t floor = product >> s;
+    if (floor < kTens64[7] || floor >= kTens64[8]) return false;
+    std::uint64_t n = roundedShift(product, s);
+    int exponent = k;
+    if (n == kTens64[8]) {
+        n = kTens64[7];
+        if (++exponent > 6) return false;
+    }
+    const Wide digits = eightDigits(static_cast<std::uint32_t>(n));
+    // The point after the first EXPONENT + 1 figures, or "0." in front.
     Wide text = 0;
     int length = 0;
-    if (whole <= 0) {
+    if (exponent < 0) {
         text = Wide{'0'} | Wide{'.'} << 8 | digits << 16;
         length = 10;
     } else {
-        const int cut = 8 * std::min(whole, 8);
+        const int cut = 8 * (exponent + 1);
         text = (digits & ((Wide{1} << cut) - 1)) | Wide{'.'} << cut | (digits >> cut) << (cut + 8);
         length = 9;
     }
-    if (negative) {
+    if (value < 0) {
         text = text << 8 | Wide{'-'};
         ++length;
     }
     putRightJustified(out, width, text, length);
+    return true;
 }
 
 std::size_t writeScientific(char* out, float value, int precision) {

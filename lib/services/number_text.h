@@ -30,17 +30,15 @@ inline constexpr std::size_t kNumberTextRoom = 1 + 39 + 1 + kMostDecimals + 8;
 // 0.d1d2... times ten to the exponent plus one. A rounding that carries
 // out of the first figure gives 1 followed by zeros and the next exponent.
 int significantFigures(float magnitude, int figures, char* digits);
-// The same as a number: N := the FIGURES (1 to 18) first significant
-// digits of MAGNITUDE, rounded, as an integer of FIGURES digits; gives the
-// decimal exponent as significantFigures does.
-int significantDigits(float magnitude, int figures, std::uint64_t& n);
 
-// Writes at OUT, right-justified in WIDTH (11 to 16) characters with
-// blanks in front, eight significant figures in fixed form: a minus sign
-// when NEGATIVE, then the eight digits of N (10^7 to 10^8 - 1) with the
-// point after the first WHOLE (0 to 8) of them, and "0." in front of them
-// when WHOLE is 0. Nothing outside the WIDTH characters is written.
-void putEightFigures(char* out, int width, bool negative, std::uint32_t n, int whole);
+// Writes VALUE with eight significant figures in fixed form, right-
+// justified into the WIDTH (11 to 16) characters at OUT, blanks in front,
+// and nothing outside them: a minus sign for a negative value, the figures
+// with the point among them or after them ("12345.678"), or after "0."
+// ("0.12345678"), as the "%r" edit of the formatter writes them; the case
+// of values that rounded to eight figures lie from 0.1 to below 10^7.
+// False, with nothing written, for any other value.
+bool putEightFigureFixed(char* out, int width, float value);
 
 // Writes VALUE with DECIMALS (0 to kMostDecimals) figures after the point
 // and no point when DECIMALS is 0, a minus sign in front of a negative

@@ -226,15 +226,16 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                     const std::string_view number(digits, services::writeInteger(digits, element));
                     text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
                 }
-                char fieldText[12];
-                const std::size_t fieldLength = integers ? 11 : 12;
-                const CharField field(fieldText, fieldLength);
-                if (integers || !varyingNamed) {
-                    qvptcs(integers ? "r" : "c", text, field, errtxt);
-                    if (failedWithTrace(errtxt, trace)) return;
-                } else {
-                    field.assign(text);
+                if (!integers && varyingNamed) {
+                    // The stored name, cut at 12 characters; the line is
+                    // blank after a shorter one.
+                    line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
+                    continue;
                 }
+                char fieldText[12];
+                const CharField field(fieldText, integers ? 11 : 12);
+                qvptcs(integers ? "r" : "c", text, field, errtxt);
+                if (failedWithTrace(errtxt, trace)) return;
                 line.put(labelColumn(k), field.view());
             }
             if (!emit(place, unit, line, trace, errtxt)) return;
