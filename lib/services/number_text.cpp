@@ -148,7 +148,7 @@ std::uint64_t pairOf(std::uint32_t n) {
 // The eight digits of N (below 10^8), leading zeros included, as eight
 // bytes, the first one lowest: made in one register, the two halves of N
 // worked apart.
-std::uint64_t eightDigits(std::uint32_t n) {
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
     const std::uint32_t high = n / 10000, low = n % 10000;
     return pairOf(high / 100) | pairOf(high % 100) << 16 | pairOf(low / 100) << 32 | pairOf(low % 100) << 48;
 }
@@ -198,7 +198,7 @@ const std::array<double, 86> kTensAsReals = [] {
 }();
 
 // The decimal exponent of MAGNITUDE (above 0), or one next to it.
-int decimalExponentGuess(float magnitude, Parts x) {
+[[gnu::always_inline]] inline int decimalExponentGuess(float magnitude, Parts x) {
     const int top = x.e + std::bit_width(x.m) - 1;
     const int k = (top * 78913) >> 18;  // the floor of top log10(2): the exponent or the one below
     return static_cast<double>(magnitude) >= kTensAsReals[static_cast<std::size_t>(k + 1 - kLowestTen)] ? k + 1 : k;
@@ -230,7 +230,7 @@ bool scaledFloorNarrow(Parts x, int p, std::uint64_t& q, Rest& rest) {
 
 // PRODUCT / 2^S (S from 0 to 63) rounded to the nearest integer, a half
 // to the even neighbour.
-std::uint64_t roundedShift(std::uint64_t product, int s) {
+[[gnu::always_inline]] inline std::uint64_t roundedShift(std::uint64_t product, int s) {
     if (s == 0) return product;
     const std::uint64_t q = product >> s;
     const std::uint64_t rest = product & ((std::uint64_t{1} << s) - 1);
@@ -371,24 +371,24 @@ std::size_t writeFixed(char* out, float value, int decimals) {
 
 namespace {
 
-// Writes the LENGTH (at most 16) characters of TEXT, the first one in its
-// lowest byte, right-justified into the WIDTH (8 or more, at least LENGTH)
-// characters at OUT with blanks in front. The text is put together in a
-// register and its last 16 characters (all of them in a narrower field)
-// leave it in two stores, so that a text made digit by digit is never read
-// back from memory.
-void putRightJustified(char* out, int width, Wide text, int length) {
-    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-    constexpr Wide kBlanks = Wide{kEightBlanks} << 64 | kEightBlanks;
-    const int tail = std::min(width, 16);
-    if (width > tail) std::memset(out, ' ', static_cast<std::size_t>(width - tail));
-    char* const at = out + (width - tail);
-    const int lead = tail - length;
-    const Wide field = (kBlanks & ~(((Wide{1} << (8 * length)) - 1) << (8 * lead))) | text << (8 * lead);
-    const auto first = static_cast<std::uint64_t>(field);
-    const auto last = static_cast<std::uint64_t>(field >> (8 * (tail - 8)));
-    std::memcpy(at, &first, 8);
-    std::memcpy(at + tail - 8, &last, 8);
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
+// Writes the field of WIDTH (8 or more) characters at OUT whose last 16
+// characters are the bytes of LOW and then HIGH (the first character in the
+// lowest byte), blanks in front of them in a wider field; in a narrower
+// field the first characters of LOW are left out. A text put together in
+// registers leaves them in two stores, and is never read back from memory
+// byte by byte.
+[[gnu::always_inline]] inline void putLastSixteen(char* out, int width, std::uint64_t low, std::uint64_t high) {
+    char* const end = out + width;
+    if (width >= 16) {
+        if (width > 16) std::memset(out, ' ', static_cast<std::size_t>(width - 16));
+        std::memcpy(end - 16, &low, 8);
+    } else if (width > 8) {
+        const std::uint64_t first = low >> (8 * (16 - width)) | high << (8 * (width - 8));
+        std::memcpy(out, &first, 8);
+    }
+    std::memcpy(end - 8, &high, 8);
 }
 
 }  // namespace
@@ -414,15 +414,24 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     if (whole >= 100) return false;
     const bool negative = std::signbit(value);
     const int wholeDigits = whole >= 10 ? 2 : 1;
-    const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
-    if (length > width) return false;
-    // The integer part, the point and the decimals (the last of the eight
-    // digits of the number), the sign in front.
-    Wide text = wholeDigits == 2 ? Wide{pairOf(static_cast<std::uint32_t>(whole))} : Wide{'0' + whole};
-    text |= Wide{'.'} << (8 * wholeDigits);
-    text |= Wide{eightDigits(static_cast<std::uint32_t>(fraction)) >> (8 * (8 - decimals))} << (8 * (wholeDigits + 1));
-    if (negative) text = text << 8 | Wide{'-'};
-    putRightJustified(field, width, text, length);
+    // The head: the sign, the integer part and the point, at most four
+    // characters, the first in the lowest byte.
+    std::uint64_t head = (wholeDigits == 2 ? pairOf(static_cast<std::uint32_t>(whole)) : '0' + whole) |
+                         std::uint64_t{'.'} << (8 * wholeDigits);
+    int headLength = wholeDigits + 1;
+    if (negative) {
+        head = head << 8 | '-';
+        ++headLength;
+    }
+    if (headLength + decimals > width) return false;
+    // The last 16 characters: the decimals (the last of the eight digits
+    // of the number) at the end, the head before them, blanks in front.
+    const Wide decimalsText = Wide{eightDigits(static_cast<std::uint32_t>(fraction)) >> (8 * (8 - decimals))}
+                              << (8 * (16 - decimals));
+    const int lead = 16 - decimals - headLength;
+    const Wide blanks = (Wide{1} << (8 * lead)) - 1;
+    const Wide last = (blanks & (Wide{kEightBlanks} << 64 | kEightBlanks)) | Wide{head} << (8 * lead) | decimalsText;
+    putLastSixteen(field, width, static_cast<std::uint64_t>(last), static_cast<std::uint64_t>(last >> 64));
     return true;
 }
 
@@ -446,23 +455,25 @@ bool putEightFigureFixed(char* out, int width, float value) {
         n = kTens64[7];
         if (++exponent > 6) return false;
     }
-    const Wide digits = eightDigits(static_cast<std::uint32_t>(n));
-    // The point after the first EXPONENT + 1 figures, or "0." in front.
-    Wide text = 0;
-    int length = 0;
+    // The text ends the field: its last 16 characters are LOW and HIGH.
+    // With W = EXPONENT + 1 figures before the point, the first figure is
+    // the last character of LOW, the sign (or a blank) the one before; the
+    // other W - 1 figures, the point and the remaining figures fill HIGH.
+    // Without figures before the point, "0." ends LOW and the figures fill
+    // HIGH.
+    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(n));
+    const std::uint64_t sign = value < 0 ? '-' : ' ';
+    std::uint64_t low = 0, high = 0;
     if (exponent < 0) {
-        text = Wide{'0'} | Wide{'.'} << 8 | digits << 16;
-        length = 10;
+        high = digits;
+        low = (kEightBlanks >> 24) | sign << 40 | std::uint64_t{'0'} << 48 | std::uint64_t{'.'} << 56;
     } else {
-        const int cut = 8 * (exponent + 1);
-        text = (digits & ((Wide{1} << cut) - 1)) | Wide{'.'} << cut | (digits >> cut) << (cut + 8);
-        length = 9;
+        const int w = exponent + 1;
+        const std::uint64_t before = (std::uint64_t{1} << (8 * w)) - 1;
+        high = (digits & before) >> 8 | std::uint64_t{'.'} << (8 * (w - 1)) | (digits & ~before);
+        low = (kEightBlanks >> 16) | sign << 48 | digits << 56;
     }
-    if (value < 0) {
-        text = text << 8 | Wide{'-'};
-        ++length;
-    }
-    putRightJustified(out, width, text, length);
+    putLastSixteen(out, width, low, high);
     return true;
 }
 

@@ -108,13 +108,21 @@ public:
         services::copyText(text_ + 1 + at, text.data(), n);
         end_ = std::max(end_, at + n);
     }
-    // The line as built, without the blank columns after the last one put
-    // (one blank when none was put).
-    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(end_, 1)}; }
+    // The line as built, without the blank columns after the last one that
+    // is not blank (one blank when there is none).
+    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(used(), 1)}; }
     // The line as written to a file: one blank, the 80th column lost.
-    std::string_view shifted() const { return {text_, std::min(end_ + 1, kLineWidth)}; }
+    std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
 
 private:
+    // The columns up to the last one put that is not blank: the line goes
+    // on to the writer without blanks at its end.
+    std::size_t used() const {
+        std::size_t n = end_;
+        while (n > 0 && text_[n] == ' ') --n;
+        return n;
+    }
+
     char text_[kLineWidth + 1] = {};
     std::size_t end_ = 0;  // the columns up to the last one put
 };

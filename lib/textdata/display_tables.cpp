@@ -54,16 +54,11 @@ FixedRange fixedRangeOf(int d, int w) {
     return last;
 }
 
-// Writes the text of the real V into the W characters at OUT, with D
-// figures after the point: fixed form inside RANGE, else exponent form
-// with D significant figures; NaN and the infinities as the formatter
-// writes them. W asterisks when it does not fit.
-void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
+// putDisplayReal for the values that putFixedField does not write: FIXED
+// tells whether V takes the fixed form.
+void putOtherDisplayReal(char* out, float v, int d, int w, bool fixed) {
     char text[services::kNumberTextRoom + kWidestField];
     std::size_t length = 0;
-    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
-    // Most values of a table: written in place.
-    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
     if (fixed) {
         length = services::writeFixed(text, v == 0.0f ? 0.0f : v, d);
         if (d == 0) text[length++] = '.';
@@ -97,6 +92,17 @@ void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
     }
     std::memset(out, ' ', width - length);
     services::copyText(out + width - length, text, length);
+}
+
+// Writes the text of the real V into the W characters at OUT, with D
+// figures after the point: fixed form inside RANGE, else exponent form
+// with D significant figures; NaN and the infinities as the formatter
+// writes them. W asterisks when it does not fit.
+inline void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
+    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
+    // Most values of a table: written in place.
+    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
+    putOtherDisplayReal(out, v, d, w, fixed);
 }
 
 // A sum as an integer value, held at the 4-byte bounds.
@@ -166,7 +172,10 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
         }
         line[mark] = '*';
     }
-    writeDisplayLine(unit, {line, used}, errtxt);
+    // Without the blank after the last value (unless the zero mark took
+    // its place), which the line writer would take off.
+    const std::size_t length = count > 0 && line[used - 1] == ' ' ? used - 1 : used;
+    writeDisplayLine(unit, {line, length}, errtxt);
     failedWithTrace(errtxt, kTrace);
 }
 
@@ -395,18 +404,19 @@ private:
     bool rowLine(const TablePart& t, int r, CharField errtxt) {
         std::string_view label;
         if (!rowLabel(r, label, errtxt)) return false;
+        const auto columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
         const bool total = t.holdsTotals || t.totalsOnly;
         const std::size_t step = columnStep();
-        std::size_t at = placeOf(r, storeCol(t.first));
+        const std::size_t first = placeOf(r, storeCol(t.first));
         if (m_.dataType == 'r') {
-            reals_.clear();
-            for (int j = t.first; j <= t.lastCol; ++j, at += step) reals_.push_back(m_.reals[at]);
+            reals_.resize(columns + (total ? 1 : 0));
+            for (std::size_t j = 0; j < columns; ++j) reals_[j] = m_.reals[first + j * step];
             // A real total in single precision, as its line shows it.
-            if (total) reals_.push_back(static_cast<float>(rowTotal(r)));
+            if (total) reals_[columns] = static_cast<float>(rowTotal(r));
         } else {
-            ints_.clear();
-            for (int j = t.first; j <= t.lastCol; ++j, at += step) ints_.push_back(m_.ints[at]);
-            if (total) ints_.push_back(heldInteger(rowTotal(r)));
+            ints_.resize(columns + (total ? 1 : 0));
+            for (std::size_t j = 0; j < columns; ++j) ints_[j] = m_.ints[first + j * step];
+            if (total) ints_[columns] = heldInteger(rowTotal(r));
         }
         lastPrinted_ = r;
         return valueLine(label, errtxt);
