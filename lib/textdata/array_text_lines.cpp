@@ -127,14 +127,18 @@ private:
     std::size_t end_ = 0;  // the columns up to the last one put
 };
 
-// Writes the built LINE to PLACE: to a file with one blank in front (the
-// 80th column lost), to the terminal as built.
-bool emit(char place, int unit, const BuiltLine& line, std::string_view trace, CharField errtxt) {
+// Writes the built LINE to PLACE: to a file (through LINES, the lines of
+// UNIT) with one blank in front (the 80th column lost), to the terminal as
+// built.
+bool emit(char place, int unit, const services::FileLines& lines, const BuiltLine& line, std::string_view trace,
+          CharField errtxt) {
     const bool terminal = place == 't' || place == 'b' || (place == 'u' && unit <= 0);
     const bool file = place == 'f' || place == 'b' || (place == 'u' && unit > 0);
     if (terminal && !detail::putLine(0, line.columns(), trace, errtxt)) return false;
-    if (file && !detail::putLine(unit, line.shifted(), trace, errtxt)) return false;
-    return true;
+    if (!file) return true;
+    if (unit <= 0) return detail::putLine(unit, line.shifted(), trace, errtxt);
+    lines.write(line.shifted(), errtxt);
+    return !failedWithTrace(errtxt, trace);
 }
 
 // Writes the field of V, WIDTH columns (a real's field is
@@ -211,13 +215,14 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     char leadBuffer[kShortText];
     const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
 
+    const services::FileLines lines(unit);
     BuiltLine line;
     for (int lineStart = 0; lineStart < count; lineStart += perLine) {
         const int onLine = std::min(perLine, count - lineStart);
         if (labelLines && (lineStart == 0 || count > perLine)) {
             if (lineStart == 0) {
                 line.clear();
-                if (!emit(place, unit, line, trace, errtxt)) return;
+                if (!emit(place, unit, lines, line, trace, errtxt)) return;
             }
             line.clear();
             line.put(0, lead);
@@ -246,7 +251,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                 if (failedWithTrace(errtxt, trace)) return;
                 line.put(labelColumn(k), field.view());
             }
-            if (!emit(place, unit, line, trace, errtxt)) return;
+            if (!emit(place, unit, lines, line, trace, errtxt)) return;
         }
         line.clear();
         for (int k = 0; k < onLine; ++k) {
@@ -261,7 +266,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                                             : 16 * static_cast<std::size_t>(onLine) - 1;
             line.put(at, fixedText);
         }
-        if (!emit(place, unit, line, trace, errtxt)) return;
+        if (!emit(place, unit, lines, line, trace, errtxt)) return;
     }
 }
 

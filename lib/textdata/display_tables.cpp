@@ -124,32 +124,40 @@ void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
         services::qvtow('u', 0, 'x', line, errtxt);
 }
 
-void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
-            std::span<const std::int32_t> ints, int count, CharField errtxt) {
-    constexpr std::string_view kTrace = "WR2D1R";
+namespace {
+
+constexpr std::string_view kValueLineTrace = "WR2D1R";
+
+// Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
+// row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
+// in W characters and a blank, reals with DECML figures after the point;
+// TEXT := the line, without the blank after its last value, which the
+// line writer would take off. False, with ERRTXT set and traced, when the
+// values cannot be shown.
+bool buildValueLine(char* line, char dataType, int decml, int w, std::string_view label, std::span<const float> reals,
+                    std::span<const std::int32_t> ints, int count, std::string_view& text, CharField errtxt) {
     if (w + 1 > kWidestField) {
-        failHere(errtxt, "E-VALWID problem", kTrace, true);
-        return;
+        failHere(errtxt, "E-VALWID problem", kValueLineTrace, true);
+        return false;
     }
     if (dataType != 'r' && dataType != 'i') {
-        failHere(errtxt, "E-Unexpected DTYPE", kTrace, true);
-        return;
+        failHere(errtxt, "E-Unexpected DTYPE", kValueLineTrace, true);
+        return false;
     }
     const std::size_t available = dataType == 'r' ? reals.size() : ints.size();
     services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
     if (isError(errtxt)) {
-        services::peretm(kTrace, errtxt);
-        return;
+        services::peretm(kValueLineTrace, errtxt);
+        return false;
     }
-    char line[kLongestValueLine];
     const std::size_t labelLength = std::min(label.size(), kRowLabelLength);
     std::memcpy(line, label.data(), labelLength);
     std::memset(line + labelLength, ' ', kRowLabelLength - labelLength);
     std::size_t used = kRowLabelLength;
     const auto field = static_cast<std::size_t>(w) + 1;
     if (used + static_cast<std::size_t>(std::max(count, 0)) * field > kLongestValueLine) {
-        failHere(errtxt, "E-TMPLIN too short", kTrace, true);
-        return;
+        failHere(errtxt, "E-TMPLIN too short", kValueLineTrace, true);
+        return false;
     }
     const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
     for (int k = 0; k < count; ++k, used += field) {
@@ -167,16 +175,35 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
         const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
         const char expected = decml >= 1 ? '0' : ' ';
         if (line[mark] != expected) {
-            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kTrace, true);
-            return;
+            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
+            return false;
         }
         line[mark] = '*';
     }
-    // Without the blank after the last value (unless the zero mark took
-    // its place), which the line writer would take off.
-    const std::size_t length = count > 0 && line[used - 1] == ' ' ? used - 1 : used;
-    writeDisplayLine(unit, {line, length}, errtxt);
-    failedWithTrace(errtxt, kTrace);
+    // The blank after the last value goes, unless the zero mark took its
+    // place.
+    text = {line, count > 0 && line[used - 1] == ' ' ? used - 1 : used};
+    return true;
+}
+
+// Writes LINE of the display on UNIT (0: the terminal) as writeDisplayLine
+// does, to a file through LINES, the lines of that unit.
+void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
+
+}  // namespace
+
+void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
+            std::span<const std::int32_t> ints, int count, CharField errtxt) {
+    char line[kLongestValueLine];
+    std::string_view text;
+    if (!buildValueLine(line, dataType, decml, w, label, reals, ints, count, text, errtxt)) return;
+    writeDisplayLine(unit, text, errtxt);
+    failedWithTrace(errtxt, kValueLineTrace);
 }
 
 void wr2drs(CharField label, int row, int rowSet, int rowFixed, bool labels, const SetTables& sets,
@@ -224,7 +251,7 @@ struct TablePart {
 class TableWriter {
 public:
     TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
-        : m_(m), labels_(labels), d_(d), page_(page) {}
+        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit) {}
 
     // Writes the tables; false on failure (error text set and traced).
     // STOPPED tells that the pause answer ended the matrix.
@@ -356,13 +383,21 @@ private:
         return line;
     }
 
-    // Writes one value line: LABEL and the values in REALS_ or INTS_, as
-    // the store's type is.
+    // Writes one value line, as wr2d1r: LABEL and the values in REALS_ or
+    // INTS_, as the store's type is.
     bool valueLine(std::string_view label, CharField errtxt) {
-        if (m_.dataType == 'r')
-            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()), errtxt);
-        else
-            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()), errtxt);
+        char line[kLongestValueLine];
+        std::string_view text;
+        const bool built =
+            m_.dataType == 'r'
+                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()),
+                                 text, errtxt)
+                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()),
+                                 text, errtxt);
+        if (built) {
+            writeDisplayLineWith(lines_, d_.unit, text, errtxt);
+            failedWithTrace(errtxt, kValueLineTrace);
+        }
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         ++page_.L;
         return true;
@@ -538,6 +573,7 @@ private:
     const TableLabels& labels_;
     Display& d_;
     PageState& page_;
+    const services::FileLines lines_;  // the value lines of a file
     TableState state_;
     std::string names_;  // the names line the table state shows
     HeadingForms forms_;
