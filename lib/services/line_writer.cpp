@@ -188,8 +188,9 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
 }
 
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
-    if (mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u') && writtenAtOnce(unit, widthForLines(unit), line, errtxt))
-        return;
+    // Most lines of files pass every check at once.
+    const bool fileLine = mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u');
+    if (fileLine && writtenAtOnce(unit, widthForLines(unit), line, errtxt)) return;
     Targets to = targetsOf(dest, unit, true);
     if (!to.terminal && !to.unit) {
         failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
