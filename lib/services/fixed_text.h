@@ -21,6 +21,9 @@ namespace services {
 // Length of TEXT without its trailing blanks (0 for an all-blank text).
 inline std::size_t trimmedLength(std::string_view text) {
     std::size_t n = text.size();
+    // Most lines handed to the writers end in a character that is not
+    // blank.
+    if (n > 0 && text[n - 1] != ' ') return n;
     // Eight blanks at a time while the last eight are blanks.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
     while (n >= 8) {

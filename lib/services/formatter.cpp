@@ -89,6 +89,12 @@ std::string formatReal(float value) {
 }
 
 std::size_t writeRealField(char* out, float value) {
+    // Most values take the fixed form with figures on both sides of the
+    // point, which is written in place.
+    if (putEightFigureFixed(out, 11, value)) {
+        std::memcpy(out + 11, "    ", 4);
+        return kRealFieldWidth;
+    }
     char text[kNumberTextRoom];
     bool exponentForm = false;
     const std::size_t length = realEdit(text, value, exponentForm);

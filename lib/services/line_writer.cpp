@@ -138,7 +138,39 @@ bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t 
     return true;
 }
 
+// The width of UNIT when its lines can be written at once: a connected
+// file on a pool unit of width 2 or more; 0 otherwise.
+int widthForLines(int unit) {
+    int width = 0;
+    if (!platform::unitConnected(unit) || !poolWidth(unit, width) || width <= 1) return 0;
+    return width;
+}
+
+// Writes LINE to the file on UNIT, of width WIDTH (from widthForLines), as
+// it stands (mode "a") when every other check of qvtow passes at once: no
+// failure before, a line of at least one character that fits the width. A
+// failed write is reported as qvtow reports it. False, with nothing done,
+// when a check does not pass: qvtow's checks one by one then say why.
+bool writtenAtOnce(int unit, int width, std::string_view line, CharField err) {
+    if (width == 0 || isError(err)) return false;
+    const std::size_t len = trimmedLength(line);
+    if (len == 0 || len > static_cast<std::size_t>(width)) return false;
+    const int status = platform::writeTextLine(unit, line.substr(0, len));
+    if (status != platform::kStatusOk) reportUnitWriteFailure(unit, status, err);
+    return true;
+}
+
 }  // namespace
+
+void writeFileLine(int unit, std::string_view line, CharField errtxt) {
+    if (!writtenAtOnce(unit, widthForLines(unit), line, errtxt)) qvtow('f', unit, 'a', line, errtxt);
+}
+
+FileLines::FileLines(int unit) : unit_(unit), width_(widthForLines(unit)) {}
+
+void FileLines::write(std::string_view line, CharField errtxt) const {
+    if (!writtenAtOnce(unit_, width_, line, errtxt)) qvtow('f', unit_, 'a', line, errtxt);
+}
 
 void qvtowe(char dest, int unit, char mode, std::string_view line) {
     Targets to = targetsOf(dest, unit, false);
@@ -156,6 +188,9 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
 }
 
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
+    // Most lines of files pass every check at once.
+    const bool fileLine = mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u');
+    if (fileLine && writtenAtOnce(unit, widthForLines(unit), line, errtxt)) return;
     Targets to = targetsOf(dest, unit, true);
     if (!to.terminal && !to.unit) {
         failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
@@ -190,6 +225,9 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
 }
 
 void qvwide(int unit, int& width, CharField errtxt) {
+    // A pool unit's width is read straight from the pool; the action (and
+    // the traces it writes after an earlier failure) only for the rest.
+    if (!isError(errtxt) && poolWidth(unit, width)) return;
     int value = unit;
     qvunit("width", value, errtxt);
     if (failedWithTrace(errtxt, "QVWIDE")) return;

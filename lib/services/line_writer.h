@@ -20,6 +20,24 @@ void qvtowe(char dest, int unit, char mode, std::string_view line);
 inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 // Writes LINE to DEST in MODE after checking destination, mode and width.
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
+// Writes LINE to the file on UNIT as it stands: qvtow('f', UNIT, 'a', LINE,
+// ERRTXT), for the writers of whole files, which write many lines.
+void writeFileLine(int unit, std::string_view line, CharField errtxt);
+// The lines that one writer of a whole file writes to its unit: whether
+// they can be written at once (a connected file on a pool unit of width 2
+// or more; nothing the writer does changes that) is found once, and each
+// line is then checked against the width only. A line that does not pass,
+// or comes after a failure, goes to qvtow, which reports what is wrong:
+// write(LINE) does what writeFileLine(UNIT, LINE) does.
+class FileLines {
+public:
+    explicit FileLines(int unit);
+    void write(std::string_view line, CharField errtxt) const;
+
+private:
+    int unit_;
+    int width_;  // 0 when every line goes to qvtow
+};
 // Gives the record width of the file on UNIT.
 void qvwide(int unit, int& width, CharField errtxt);
 // Writes elements START..START+COUNT-1 of ARRAY, one a line.

@@ -33,6 +33,14 @@ constexpr std::array<Wide, 39> kTens = [] {
     return t;
 }();
 
+// 10^0 to 10^19, every power of ten below 2^64.
+constexpr std::array<std::uint64_t, 20> kTens64 = [] {
+    std::array<std::uint64_t, 20> t{};
+    t[0] = 1;
+    for (std::size_t k = 1; k < t.size(); ++k) t[k] = t[k - 1] * 10;
+    return t;
+}();
+
 // The most figures and decimals the integer path takes: the rounded
 // digits must fit 64 bits.
 constexpr int kFastFigures = 18;
@@ -140,7 +148,7 @@ std::uint64_t pairOf(std::uint32_t n) {
 // The eight digits of N (below 10^8), leading zeros included, as eight
 // bytes, the first one lowest: made in one register, the two halves of N
 // worked apart.
-std::uint64_t eightDigits(std::uint32_t n) {
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
     const std::uint32_t high = n / 10000, low = n % 10000;
     return pairOf(high / 100) | pairOf(high % 100) << 16 | pairOf(low / 100) << 32 | pairOf(low % 100) << 48;
 }
@@ -190,7 +198,7 @@ const std::array<double, 86> kTensAsReals = [] {
 }();
 
 // The decimal exponent of MAGNITUDE (above 0), or one next to it.
-int decimalExponentGuess(float magnitude, Parts x) {
+[[gnu::always_inline]] inline int decimalExponentGuess(float magnitude, Parts x) {
     const int top = x.e + std::bit_width(x.m) - 1;
     const int k = (top * 78913) >> 18;  // the floor of top log10(2): the exponent or the one below
     return static_cast<double>(magnitude) >= kTensAsReals[static_cast<std::size_t>(k + 1 - kLowestTen)] ? k + 1 : k;
@@ -218,6 +226,16 @@ bool scaledFloorNarrow(Parts x, int p, std::uint64_t& q, Rest& rest) {
     const std::uint64_t divisor = std::uint64_t{1} << s;
     rest = restOf(product & (divisor - 1), divisor);
     return true;
+}
+
+// PRODUCT / 2^S (S from 0 to 63) rounded to the nearest integer, a half
+// to the even neighbour.
+[[gnu::always_inline]] inline std::uint64_t roundedShift(std::uint64_t product, int s) {
+    if (s == 0) return product;
+    const std::uint64_t q = product >> s;
+    const std::uint64_t rest = product & ((std::uint64_t{1} << s) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (s - 1);
+    return q + static_cast<std::uint64_t>((rest > half) | ((rest == half) & ((q & 1) != 0)));
 }
 
 // The exponent of a text of std::to_chars in its exponent form ("e-05"
@@ -351,31 +369,111 @@ std::size_t writeFixed(char* out, float value, int decimals) {
     return static_cast<std::size_t>(r.ptr - out);
 }
 
+namespace {
+
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+
+// Writes the field of WIDTH (8 or more) characters at OUT whose last 16
+// characters are the bytes of LOW and then HIGH (the first character in the
+// lowest byte), blanks in front of them in a wider field; in a narrower
+// field the first characters of LOW are left out. A text put together in
+// registers leaves them in two stores, and is never read back from memory
+// byte by byte.
+[[gnu::always_inline]] inline void putLastSixteen(char* out, int width, std::uint64_t low, std::uint64_t high) {
+    char* const end = out + width;
+    if (width >= 16) {
+        if (width > 16) std::memset(out, ' ', static_cast<std::size_t>(width - 16));
+        std::memcpy(end - 16, &low, 8);
+    } else if (width > 8) {
+        const std::uint64_t first = low >> (8 * (16 - width)) | high << (8 * (width - 8));
+        std::memcpy(out, &first, 8);
+    }
+    std::memcpy(end - 8, &high, 8);
+}
+
+}  // namespace
+
 bool putFixedField(char* field, int width, float value, int decimals) {
     if (decimals < 1 || decimals > 8 || width < 8 || !std::isfinite(value)) return false;
-    std::uint64_t whole = 0, fraction = 0;
-    if (!fixedNumbers(value, decimals, whole, fraction) || whole >= 100) return false;
+    // As fixedNumbers, for magnitudes below 2^23 (the others do not fit):
+    // the integer part by a shift, the decimals from the fraction bits.
+    const Parts x = partsOf(std::fabs(value));
+    if (x.e >= 0) return false;
+    const int s = -x.e;
+    std::uint64_t whole = 0, bits = x.m;
+    if (s < 32) {
+        whole = x.m >> s;
+        bits = x.m & ((std::uint32_t{1} << s) - 1);
+    }
+    const std::uint64_t unit = kTens64[static_cast<std::size_t>(decimals)];
+    std::uint64_t fraction = s < 64 ? roundedShift(bits * unit, s) : 0;  // below 2^51: below half of 2^S
+    if (fraction == unit) {
+        fraction = 0;
+        ++whole;
+    }
+    if (whole >= 100) return false;
     const bool negative = std::signbit(value);
     const int wholeDigits = whole >= 10 ? 2 : 1;
-    const int length = (negative ? 1 : 0) + wholeDigits + 1 + decimals;
-    if (length > width) return false;
-    // Right to left, each store ending where the text already written
-    // begins, so that nothing lands outside the field: the decimals (the
-    // eight digits of the number, leading zeros in front of the decimals
-    // taken over by what follows), the point, the integer part, the sign and
-    // the blanks.
-    char* const end = field + width;
-    const std::uint64_t decimalsText = eightDigits(static_cast<std::uint32_t>(fraction));
-    std::memcpy(end - 8, &decimalsText, 8);
-    char* at = end - decimals - 1;
-    *at = '.';
-    at -= wholeDigits;
-    if (wholeDigits == 2)
-        std::memcpy(at, kDigitPairs + 2 * whole, 2);
-    else
-        *at = static_cast<char>('0' + whole);
-    if (negative) *--at = '-';
-    std::memset(field, ' ', static_cast<std::size_t>(at - field));
+    // The head: the sign, the integer part and the point, at most four
+    // characters, the first in the lowest byte.
+    std::uint64_t head = (wholeDigits == 2 ? pairOf(static_cast<std::uint32_t>(whole)) : '0' + whole) |
+                         std::uint64_t{'.'} << (8 * wholeDigits);
+    int headLength = wholeDigits + 1;
+    if (negative) {
+        head = head << 8 | '-';
+        ++headLength;
+    }
+    if (headLength + decimals > width) return false;
+    // The last 16 characters: the decimals (the last of the eight digits
+    // of the number) at the end, the head before them, blanks in front.
+    const Wide decimalsText = Wide{eightDigits(static_cast<std::uint32_t>(fraction)) >> (8 * (8 - decimals))}
+                              << (8 * (16 - decimals));
+    const int lead = 16 - decimals - headLength;
+    const Wide blanks = (Wide{1} << (8 * lead)) - 1;
+    const Wide last = (blanks & (Wide{kEightBlanks} << 64 | kEightBlanks)) | Wide{head} << (8 * lead) | decimalsText;
+    putLastSixteen(field, width, static_cast<std::uint64_t>(last), static_cast<std::uint64_t>(last >> 64));
+    return true;
+}
+
+bool putEightFigureFixed(char* out, int width, float value) {
+    if (!std::isfinite(value) || value == 0.0f) return false;
+    const float magnitude = std::fabs(value);
+    const Parts x = partsOf(magnitude);
+    // The figures of a magnitude from 0.1 to below 10^7 (below 2^24, so
+    // that no bits lie before the shift): the floor of M 10^(7-K) 2^E,
+    // which the exponent guess K puts from 10^7 to below 10^8 when it is
+    // right (the general path takes the others), rounded, a half to even.
+    const int k = decimalExponentGuess(magnitude, x);
+    if (k < -1 || k > 6 || x.e > 0) return false;
+    const std::uint64_t product = x.m * kTens64[static_cast<std::size_t>(7 - k)];  // below 2^51
+    const int s = -x.e;
+    const std::uint64_t floor = product >> s;
+    if (floor < kTens64[7] || floor >= kTens64[8]) return false;
+    std::uint64_t n = roundedShift(product, s);
+    int exponent = k;
+    if (n == kTens64[8]) {
+        n = kTens64[7];
+        if (++exponent > 6) return false;
+    }
+    // The text ends the field: its last 16 characters are LOW and HIGH.
+    // With W = EXPONENT + 1 figures before the point, the first figure is
+    // the last character of LOW, the sign (or a blank) the one before; the
+    // other W - 1 figures, the point and the remaining figures fill HIGH.
+    // Without figures before the point, "0." ends LOW and the figures fill
+    // HIGH.
+    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(n));
+    const std::uint64_t sign = value < 0 ? '-' : ' ';
+    std::uint64_t low = 0, high = 0;
+    if (exponent < 0) {
+        high = digits;
+        low = (kEightBlanks >> 24) | sign << 40 | std::uint64_t{'0'} << 48 | std::uint64_t{'.'} << 56;
+    } else {
+        const int w = exponent + 1;
+        const std::uint64_t before = (std::uint64_t{1} << (8 * w)) - 1;
+        high = (digits & before) >> 8 | std::uint64_t{'.'} << (8 * (w - 1)) | (digits & ~before);
+        low = (kEightBlanks >> 16) | sign << 48 | digits << 56;
+    }
+    putLastSixteen(out, width, low, high);
     return true;
 }
 

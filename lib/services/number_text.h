@@ -31,6 +31,15 @@ inline constexpr std::size_t kNumberTextRoom = 1 + 39 + 1 + kMostDecimals + 8;
 // out of the first figure gives 1 followed by zeros and the next exponent.
 int significantFigures(float magnitude, int figures, char* digits);
 
+// Writes VALUE with eight significant figures in fixed form, right-
+// justified into the WIDTH (11 to 16) characters at OUT, blanks in front,
+// and nothing outside them: a minus sign for a negative value, the figures
+// with the point among them or after them ("12345.678"), or after "0."
+// ("0.12345678"), as the "%r" edit of the formatter writes them; the case
+// of values that rounded to eight figures lie from 0.1 to below 10^7.
+// False, with nothing written, for any other value.
+bool putEightFigureFixed(char* out, int width, float value);
+
 // Writes VALUE with DECIMALS (0 to kMostDecimals) figures after the point
 // and no point when DECIMALS is 0, a minus sign in front of a negative
 // value and of negative zero, as "%.*f" does; NaN and the infinities as

@@ -42,14 +42,18 @@ struct Pool {
     void fillUnitNumbers() {
         for (int i = 1; i <= kPoolSize; ++i) un[zeroBased(i)] = kFirstPoolUnit - 1 + i;
     }
+    // The place in UN that the number of IUNIT, a unit number of the pool's
+    // range, gives.
+    static std::size_t placeOf(int iunit) { return zeroBased(iunit - (kFirstPoolUnit - 1)); }
+    static bool inRange(int iunit) { return iunit >= kFirstPoolUnit && iunit <= kLastPoolUnit; }
     // INDEX := the place of IUNIT in UN, the place its number gives; false
     // with ERRSTR set when IUNIT is not a pool unit.
     bool find(int iunit, std::size_t& index, CharField errstr) const {
-        if (iunit < kFirstPoolUnit || iunit > kLastPoolUnit) {
+        if (!inRange(iunit)) {
             failHere(errstr, "E - LUNIT does not exist", "QVUNI2", false);
             return false;
         }
-        index = zeroBased(iunit - (kFirstPoolUnit - 1));
+        index = placeOf(iunit);
         if (un[index] != iunit) {
             failHere(errstr, "E-Unexpected UN(POS)", "QVUNI2", true);
             return false;
@@ -152,6 +156,15 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
         text.append("\" in IsTempCopyOpen array");
         failHere(errstr, text, "QVUNI2", true);
     }
+}
+
+bool poolWidth(int iunit, int& width) {
+    if (!Pool::inRange(iunit)) return false;
+    const Pool& p = pool();
+    const std::size_t index = Pool::placeOf(iunit);
+    if (p.un[index] != iunit) return false;
+    width = p.width[index];
+    return true;
 }
 
 // The pool for the actions that need no description.

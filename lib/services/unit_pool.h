@@ -32,5 +32,9 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
 // Carries out ACTION for IUNIT for the actions that need no description; a
 // unit taken here has a blank description.
 void qvunit(std::string_view action, int& iunit, CharField errstr);
+// WIDTH := the record width of IUNIT, as the action "width" gives it, when
+// IUNIT is a unit of the pool; false, with nothing reported, when it is
+// not. For the line writers, which need the width of every line's unit.
+bool poolWidth(int iunit, int& width);
 
 }  // namespace services

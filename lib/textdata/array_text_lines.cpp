@@ -29,7 +29,10 @@ using services::trimRight;
 namespace detail {
 
 bool putLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
-    services::qvtow(unit > 0 ? 'f' : 't', std::max(unit, 0), 'a', line, errtxt);
+    if (unit > 0)
+        services::writeFileLine(unit, line, errtxt);
+    else
+        services::qvtow('t', 0, 'a', line, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
 
@@ -105,25 +108,37 @@ public:
         services::copyText(text_ + 1 + at, text.data(), n);
         end_ = std::max(end_, at + n);
     }
-    // The line as built, without the blank columns after the last one put
-    // (one blank when none was put).
-    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(end_, 1)}; }
+    // The line as built, without the blank columns after the last one that
+    // is not blank (one blank when there is none).
+    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(used(), 1)}; }
     // The line as written to a file: one blank, the 80th column lost.
-    std::string_view shifted() const { return {text_, std::min(end_ + 1, kLineWidth)}; }
+    std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
 
 private:
+    // The columns up to the last one put that is not blank: the line goes
+    // on to the writer without blanks at its end.
+    std::size_t used() const {
+        std::size_t n = end_;
+        while (n > 0 && text_[n] == ' ') --n;
+        return n;
+    }
+
     char text_[kLineWidth + 1] = {};
     std::size_t end_ = 0;  // the columns up to the last one put
 };
 
-// Writes the built LINE to PLACE: to a file with one blank in front (the
-// 80th column lost), to the terminal as built.
-bool emit(char place, int unit, const BuiltLine& line, std::string_view trace, CharField errtxt) {
+// Writes the built LINE to PLACE: to a file (through LINES, the lines of
+// UNIT) with one blank in front (the 80th column lost), to the terminal as
+// built.
+bool emit(char place, int unit, const services::FileLines& lines, const BuiltLine& line, std::string_view trace,
+          CharField errtxt) {
     const bool terminal = place == 't' || place == 'b' || (place == 'u' && unit <= 0);
     const bool file = place == 'f' || place == 'b' || (place == 'u' && unit > 0);
     if (terminal && !detail::putLine(0, line.columns(), trace, errtxt)) return false;
-    if (file && !detail::putLine(unit, line.shifted(), trace, errtxt)) return false;
-    return true;
+    if (!file) return true;
+    if (unit <= 0) return detail::putLine(unit, line.shifted(), trace, errtxt);
+    lines.write(line.shifted(), errtxt);
+    return !failedWithTrace(errtxt, trace);
 }
 
 // Writes the field of V, WIDTH columns (a real's field is
@@ -200,13 +215,14 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     char leadBuffer[kShortText];
     const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
 
+    const services::FileLines lines(unit);
     BuiltLine line;
     for (int lineStart = 0; lineStart < count; lineStart += perLine) {
         const int onLine = std::min(perLine, count - lineStart);
         if (labelLines && (lineStart == 0 || count > perLine)) {
             if (lineStart == 0) {
                 line.clear();
-                if (!emit(place, unit, line, trace, errtxt)) return;
+                if (!emit(place, unit, lines, line, trace, errtxt)) return;
             }
             line.clear();
             line.put(0, lead);
@@ -223,18 +239,19 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                     const std::string_view number(digits, services::writeInteger(digits, element));
                     text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
                 }
-                char fieldText[12];
-                const std::size_t fieldLength = integers ? 11 : 12;
-                const CharField field(fieldText, fieldLength);
-                if (integers || !varyingNamed) {
-                    qvptcs(integers ? "r" : "c", text, field, errtxt);
-                    if (failedWithTrace(errtxt, trace)) return;
-                } else {
-                    field.assign(text);
+                if (!integers && varyingNamed) {
+                    // The stored name, cut at 12 characters; the line is
+                    // blank after a shorter one.
+                    line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
+                    continue;
                 }
+                char fieldText[12];
+                const CharField field(fieldText, integers ? 11 : 12);
+                qvptcs(integers ? "r" : "c", text, field, errtxt);
+                if (failedWithTrace(errtxt, trace)) return;
                 line.put(labelColumn(k), field.view());
             }
-            if (!emit(place, unit, line, trace, errtxt)) return;
+            if (!emit(place, unit, lines, line, trace, errtxt)) return;
         }
         line.clear();
         for (int k = 0; k < onLine; ++k) {
@@ -249,7 +266,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                                             : 16 * static_cast<std::size_t>(onLine) - 1;
             line.put(at, fixedText);
         }
-        if (!emit(place, unit, line, trace, errtxt)) return;
+        if (!emit(place, unit, lines, line, trace, errtxt)) return;
     }
 }
 

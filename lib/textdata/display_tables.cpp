@@ -54,16 +54,11 @@ FixedRange fixedRangeOf(int d, int w) {
     return last;
 }
 
-// Writes the text of the real V into the W characters at OUT, with D
-// figures after the point: fixed form inside RANGE, else exponent form
-// with D significant figures; NaN and the infinities as the formatter
-// writes them. W asterisks when it does not fit.
-void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
+// putDisplayReal for the values that putFixedField does not write: FIXED
+// tells whether V takes the fixed form.
+void putOtherDisplayReal(char* out, float v, int d, int w, bool fixed) {
     char text[services::kNumberTextRoom + kWidestField];
     std::size_t length = 0;
-    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
-    // Most values of a table: written in place.
-    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
     if (fixed) {
         length = services::writeFixed(text, v == 0.0f ? 0.0f : v, d);
         if (d == 0) text[length++] = '.';
@@ -99,6 +94,17 @@ void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
     services::copyText(out + width - length, text, length);
 }
 
+// Writes the text of the real V into the W characters at OUT, with D
+// figures after the point: fixed form inside RANGE, else exponent form
+// with D significant figures; NaN and the infinities as the formatter
+// writes them. W asterisks when it does not fit.
+inline void putDisplayReal(char* out, float v, int d, int w, const FixedRange& range) {
+    const bool fixed = std::isgreater(v, range.low) && std::isless(v, range.up);
+    // Most values of a table: written in place.
+    if (fixed && services::putFixedField(out, w, v == 0.0f ? 0.0f : v, d)) return;
+    putOtherDisplayReal(out, v, d, w, fixed);
+}
+
 // A sum as an integer value, held at the 4-byte bounds.
 std::int32_t heldInteger(long double sum) {
     constexpr long double lo = std::numeric_limits<std::int32_t>::min();
@@ -112,35 +118,46 @@ std::int32_t heldInteger(long double sum) {
 void putDisplayReal(char* out, float v, int d, int w) { putDisplayReal(out, v, d, w, fixedRangeOf(d, w)); }
 
 void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
-    services::qvtow('u', unit, unit == 0 ? 'x' : 'a', line, errtxt);
+    if (unit != 0)
+        services::writeFileLine(unit, line, errtxt);
+    else
+        services::qvtow('u', 0, 'x', line, errtxt);
 }
 
-void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
-            std::span<const std::int32_t> ints, int count, CharField errtxt) {
-    constexpr std::string_view kTrace = "WR2D1R";
+namespace {
+
+constexpr std::string_view kValueLineTrace = "WR2D1R";
+
+// Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
+// row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
+// in W characters and a blank, reals with DECML figures after the point;
+// TEXT := the line, without the blank after its last value, which the
+// line writer would take off. False, with ERRTXT set and traced, when the
+// values cannot be shown.
+bool buildValueLine(char* line, char dataType, int decml, int w, std::string_view label, std::span<const float> reals,
+                    std::span<const std::int32_t> ints, int count, std::string_view& text, CharField errtxt) {
     if (w + 1 > kWidestField) {
-        failHere(errtxt, "E-VALWID problem", kTrace, true);
-        return;
+        failHere(errtxt, "E-VALWID problem", kValueLineTrace, true);
+        return false;
     }
     if (dataType != 'r' && dataType != 'i') {
-        failHere(errtxt, "E-Unexpected DTYPE", kTrace, true);
-        return;
+        failHere(errtxt, "E-Unexpected DTYPE", kValueLineTrace, true);
+        return false;
     }
     const std::size_t available = dataType == 'r' ? reals.size() : ints.size();
     services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
     if (isError(errtxt)) {
-        services::peretm(kTrace, errtxt);
-        return;
+        services::peretm(kValueLineTrace, errtxt);
+        return false;
     }
-    char line[kLongestValueLine];
     const std::size_t labelLength = std::min(label.size(), kRowLabelLength);
     std::memcpy(line, label.data(), labelLength);
     std::memset(line + labelLength, ' ', kRowLabelLength - labelLength);
     std::size_t used = kRowLabelLength;
     const auto field = static_cast<std::size_t>(w) + 1;
     if (used + static_cast<std::size_t>(std::max(count, 0)) * field > kLongestValueLine) {
-        failHere(errtxt, "E-TMPLIN too short", kTrace, true);
-        return;
+        failHere(errtxt, "E-TMPLIN too short", kValueLineTrace, true);
+        return false;
     }
     const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
     for (int k = 0; k < count; ++k, used += field) {
@@ -158,13 +175,35 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
         const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
         const char expected = decml >= 1 ? '0' : ' ';
         if (line[mark] != expected) {
-            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kTrace, true);
-            return;
+            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
+            return false;
         }
         line[mark] = '*';
     }
-    writeDisplayLine(unit, {line, used}, errtxt);
-    failedWithTrace(errtxt, kTrace);
+    // The blank after the last value goes, unless the zero mark took its
+    // place.
+    text = {line, count > 0 && line[used - 1] == ' ' ? used - 1 : used};
+    return true;
+}
+
+// Writes LINE of the display on UNIT (0: the terminal) as writeDisplayLine
+// does, to a file through LINES, the lines of that unit.
+void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
+
+}  // namespace
+
+void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, std::span<const float> reals,
+            std::span<const std::int32_t> ints, int count, CharField errtxt) {
+    char line[kLongestValueLine];
+    std::string_view text;
+    if (!buildValueLine(line, dataType, decml, w, label, reals, ints, count, text, errtxt)) return;
+    writeDisplayLine(unit, text, errtxt);
+    failedWithTrace(errtxt, kValueLineTrace);
 }
 
 void wr2drs(CharField label, int row, int rowSet, int rowFixed, bool labels, const SetTables& sets,
@@ -212,7 +251,7 @@ struct TablePart {
 class TableWriter {
 public:
     TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
-        : m_(m), labels_(labels), d_(d), page_(page) {}
+        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit) {}
 
     // Writes the tables; false on failure (error text set and traced).
     // STOPPED tells that the pause answer ended the matrix.
@@ -268,12 +307,6 @@ private:
         return out;
     }
 
-    // The value at row R, column C of the store (1-based).
-    long double value(int r, int c) const {
-        if (m_.dataType == 'r')
-            return m_.reals[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.realDim1)];
-        return m_.ints[services::zeroBased(r) + services::zeroBased(c) * static_cast<std::size_t>(m_.intDim1)];
-    }
     int storeCol(int j) const { return m_.firstCol + j - 1; }
     int lastRow() const { return m_.firstRow + m_.rows - 1; }
     // The place in the store of row R, column C (1-based), and the step
@@ -350,38 +383,78 @@ private:
         return line;
     }
 
-    // Writes one value line: LABEL and the values in VALUES_.
+    // Writes one value line, as wr2d1r: LABEL and the values in REALS_ or
+    // INTS_, as the store's type is.
     bool valueLine(std::string_view label, CharField errtxt) {
-        const int n = static_cast<int>(values_.size());
-        if (m_.dataType == 'r') {
-            reals_.assign(values_.begin(), values_.end());
-            wr2d1r('r', d_.unit, d_.dspfmt.DECML, w_, label, reals_, {}, n, errtxt);
-        } else {
-            ints_.clear();
-            for (const long double v : values_) ints_.push_back(heldInteger(v));
-            wr2d1r('i', d_.unit, d_.dspfmt.DECML, w_, label, {}, ints_, n, errtxt);
+        char line[kLongestValueLine];
+        std::string_view text;
+        const bool built =
+            m_.dataType == 'r'
+                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()),
+                                 text, errtxt)
+                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()),
+                                 text, errtxt);
+        if (built) {
+            writeDisplayLineWith(lines_, d_.unit, text, errtxt);
+            failedWithTrace(errtxt, kValueLineTrace);
         }
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         ++page_.L;
         return true;
     }
 
-    bool rowLine(const TablePart& t, int r, CharField errtxt) {
-        char labelText[kRowLabelLength];
-        const CharField label(labelText, kRowLabelLength);
-        wr2drs(label, r + rowOffset_, labels_.rowSet, labels_.rowFixed, labels_.labels, labels_.sets, errtxt);
-        if (failedWithTrace(errtxt, kTableTrace)) return false;
-        values_.clear();
-        for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(value(r, storeCol(j)));
-        if (t.holdsTotals || t.totalsOnly) values_.push_back(rowTotalAsShown(r));
-        lastPrinted_ = r;
+    // Writes the value line of LABEL with the values in VALUES_, held as
+    // the store's type holds them.
+    bool totalsLine(std::string_view label, CharField errtxt) {
+        if (m_.dataType == 'r') {
+            reals_.assign(values_.begin(), values_.end());
+        } else {
+            ints_.clear();
+            for (const long double v : values_) ints_.push_back(heldInteger(v));
+        }
         return valueLine(label, errtxt);
     }
 
-    // A row total as its line shows it (a real total in single precision).
-    long double rowTotalAsShown(int r) {
-        const long double sum = rowTotal(r);
-        return m_.dataType == 'r' ? static_cast<float>(sum) : sum;
+    // LABEL := the row label of row R, made by wr2drs the first time the
+    // row is written and kept for the tables after it; false on failure.
+    bool rowLabel(int r, std::string_view& label, CharField errtxt) {
+        const auto row = static_cast<std::size_t>(r - m_.firstRow);
+        if (labelMade_.empty()) {
+            labelMade_.assign(static_cast<std::size_t>(m_.rows), false);
+            rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
+        }
+        char* text = rowLabels_.data() + row * kRowLabelLength;
+        if (!labelMade_[row]) {
+            wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
+                   labels_.labels, labels_.sets, errtxt);
+            if (failedWithTrace(errtxt, kTableTrace)) return false;
+            labelMade_[row] = true;
+        }
+        label = {text, kRowLabelLength};
+        return true;
+    }
+
+    // The line of row R of table T: the values of its columns straight
+    // from the store, then the row's total where the table shows it.
+    bool rowLine(const TablePart& t, int r, CharField errtxt) {
+        std::string_view label;
+        if (!rowLabel(r, label, errtxt)) return false;
+        const auto columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
+        const bool total = t.holdsTotals || t.totalsOnly;
+        const std::size_t step = columnStep();
+        const std::size_t first = placeOf(r, storeCol(t.first));
+        if (m_.dataType == 'r') {
+            reals_.resize(columns + (total ? 1 : 0));
+            for (std::size_t j = 0; j < columns; ++j) reals_[j] = m_.reals[first + j * step];
+            // A real total in single precision, as its line shows it.
+            if (total) reals_[columns] = static_cast<float>(rowTotal(r));
+        } else {
+            ints_.resize(columns + (total ? 1 : 0));
+            for (std::size_t j = 0; j < columns; ++j) ints_[j] = m_.ints[first + j * step];
+            if (total) ints_[columns] = heldInteger(rowTotal(r));
+        }
+        lastPrinted_ = r;
+        return valueLine(label, errtxt);
     }
 
     // The page check before row R; false on failure or when the pause
@@ -493,13 +566,14 @@ private:
         if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         page_.L += 2;
-        return valueLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
+        return totalsLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
     }
 
     const MatrixSlice& m_;
     const TableLabels& labels_;
     Display& d_;
     PageState& page_;
+    const services::FileLines lines_;  // the value lines of a file
     TableState state_;
     std::string names_;  // the names line the table state shows
     HeadingForms forms_;
@@ -514,11 +588,16 @@ private:
     int covered_ = 0;
     std::vector<long double> colTotals_;
     std::vector<long double> rowTotals_;  // the totals of the rows, once made
-    // The values of the line being written, and the same as the store's
-    // type: kept from line to line, so that a line allocates nothing.
+    // The totals of a totals line, and the values of the line being
+    // written as the store's type holds them: kept from line to line, so
+    // that a line allocates nothing.
     std::vector<long double> values_;
     std::vector<float> reals_;
     std::vector<std::int32_t> ints_;
+    // The row labels made so far, kRowLabelLength characters a row, and
+    // which rows have theirs.
+    std::vector<char> rowLabels_;
+    std::vector<bool> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };

@@ -48,7 +48,7 @@ void storeText(const std::string& built, CharField text, int& len, std::string_v
 
 // Writes LINE to the file on UNIT as it stands.
 bool writeTextLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
-    services::qvtow('f', unit, 'a', line, errtxt);
+    services::writeFileLine(unit, line, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
 

@@ -157,6 +157,87 @@ TEST_F(LineWriter, WidthChecks) {
     EXPECT_EQ(err.trimmed(), "E - Character string too long");
 }
 
+// The lines of a writer of a whole file (FileLines, and writeFileLine)
+// are written, refused and reported as qvtow('f', unit, 'a', ...) writes,
+// refuses and reports them, whatever check a line fails.
+TEST_F(LineWriter, FileLinesAsTheCheckingWriter) {
+    struct Case {
+        const char* what;
+        int width;
+        bool connected;
+        bool failedBefore;  // the error text holds a failure already
+        std::string line;
+        const char* error;
+        std::string written;
+    };
+    const std::string wide(20, 'w');
+    const std::vector<Case> cases{
+        {"a line", 80, true, false, "  some text   ", "", "  some text\n"},
+        {"a blank line", 80, true, false, "     ", "", " \n"},
+        {"an empty line", 80, true, false, "", "", " \n"},
+        {"a line as wide as the unit", 20, true, false, wide + "   ", "", wide + "\n"},
+        {"a line too wide", 20, true, false, wide + "w", "E - Character string too long", ""},
+        {"a unit too narrow", 1, true, false, "x", "E - Output line length too short", ""},
+        {"no file on the unit", 80, false, false, "x", "E-No file connected to unit", ""},
+        {"after a failure", 80, true, true, "x", "E-Earlier failure", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // 0: qvtow, 1: FileLines, 2: writeFileLine.
+        std::string terminal[3];
+        for (int way = 0; way < 3; ++way) {
+            ASSERT_EQ(platform::createTextFile(kUnit, "out.txt"), 0);
+            if (!c.connected) platform::closeUnit(kUnit);
+            setWidth(kUnit, c.width);
+            FixedString err(70);
+            if (c.failedBefore) err.assign("E-Earlier failure");
+            cap.clear();
+            if (way == 0) qvtow('f', kUnit, 'a', c.line, err);
+            if (way == 1) FileLines(kUnit).write(c.line, err);
+            if (way == 2) writeFileLine(kUnit, c.line, err);
+            EXPECT_EQ(err.trimmed(), c.error) << way;
+            EXPECT_EQ(fileText(kUnit, "out.txt"), c.written) << way;
+            terminal[way] = cap.out();
+        }
+        EXPECT_EQ(terminal[1], terminal[0]);
+        EXPECT_EQ(terminal[2], terminal[0]);
+    }
+}
+
+// A file that fails (a full disk) under a writer of a whole file: the
+// failure is reported once, with the file's name, as the checking writer
+// reports it, and every later line fails without a further report.
+TEST_F(LineWriter, FileLinesOnAFullDisk) {
+    std::string reports[2];
+    for (int way = 0; way < 2; ++way) {
+        testing_support::FullFile full("full.txt");
+        ASSERT_EQ(platform::createTextFile(kUnit, "full.txt"), 0);
+        setWidth(kUnit, 80);
+        const FileLines lines(kUnit);
+        FixedString err(70);
+        lines.write(std::string(70, 'x'), err);  // waits in the buffer
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(platform::flushUnit(kUnit), ENOSPC);
+        runLetter(25) = 'n';
+        cap.clear();
+        for (int line = 0; line < 2; ++line) {
+            err.clear();
+            if (way == 0)
+                qvtow('f', kUnit, 'a', "next", err);
+            else
+                lines.write("next", err);
+            EXPECT_EQ(err.trimmed(), "E-WRITE ERROR in QVTOW") << way;
+        }
+        EXPECT_EQ(runLetter(25), 'y') << way;
+        reports[way] = cap.out();
+        platform::closeUnit(kUnit);
+    }
+    const auto l = lines(reports[1]);
+    EXPECT_EQ(std::count(l.begin(), l.end(), "  ?? Is the disk full?"), 1);
+    EXPECT_TRUE(testing_support::containsRun(l, {"   [File is '" + (scratch.path() / "full.txt").string() + "']"}));
+    EXPECT_EQ(reports[1], reports[0]);
+}
+
 TEST_F(LineWriter, BothWritesTerminalAndUnit) {
     FixedString err(70);
     qvtow('b', kUnit, 'a', "both", err);

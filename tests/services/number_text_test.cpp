@@ -133,6 +133,60 @@ TEST(NumberText, SignificantFiguresCarryIntoTheNextExponent) {
     EXPECT_EQ(std::string_view(digits, 1), "2");  // an exact tie goes to the even figure
 }
 
+// The fields written in place change nothing outside their columns, at
+// every width they take, and nothing at all for a value they refuse.
+// putEightFigureFixed takes the values whose eight figures have the point
+// among them or after "0."; putFixedField those below 100 in magnitude.
+TEST(NumberText, FixedFieldsStayInTheirColumns) {
+    constexpr std::size_t kBefore = 8;
+    auto check = [](const std::string& buffer, int width, const std::string& field) {
+        const auto columns = static_cast<std::size_t>(width);
+        EXPECT_EQ(buffer.substr(0, kBefore), std::string(kBefore, '#'));
+        EXPECT_EQ(buffer.substr(kBefore + columns), std::string(buffer.size() - kBefore - columns, '#'));
+        if (field.empty()) {
+            EXPECT_EQ(buffer.substr(kBefore, columns), std::string(columns, '#'));
+        } else {
+            ASSERT_LE(field.size(), columns);
+            EXPECT_EQ(buffer.substr(kBefore, columns), std::string(columns - field.size(), ' ') + field);
+        }
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Figures {
+        float v;
+        const char* text;  // empty: refused
+    };
+    const Figures figures[] = {
+        {0.1f, "0.10000000"},      {-0.12345678f, "-0.12345678"}, {1.0f, "1.0000000"},
+        {-2.5f, "-2.5000000"},     {9999999.0f, "9999999.0"},     {1234.5677f, "1234.5677"},
+        {0.099999994f, ""},        {12345678.0f, ""},             {-99999999.0f, ""},
+        {0.0f, ""},                {-0.0f, ""},                   {1e-20f, ""},
+        {3e38f, ""},               {nan, ""},                     {inf, ""},
+    };
+    for (const Figures& f : figures) {
+        for (int width = 11; width <= 16; ++width) {
+            SCOPED_TRACE(std::to_string(f.v) + " in " + std::to_string(width));
+            std::string buffer(40, '#');
+            EXPECT_EQ(services::putEightFigureFixed(buffer.data() + kBefore, width, f.v), *f.text != '\0');
+            check(buffer, width, f.text);
+        }
+    }
+    for (const float v : {0.5f, -0.25f, 99.99f, -9.875f, 0.0f, -0.0f, 1e-30f, 5.0e-7f, 99.9999999f, 100.0f, -250.0f,
+                          nan, inf}) {
+        for (int decimals = 1; decimals <= 8; ++decimals) {
+            for (int width = 8; width <= 40; ++width) {
+                SCOPED_TRACE(std::to_string(v) + " with " + std::to_string(decimals) + " in " + std::to_string(width));
+                std::string buffer(56, '#');
+                const bool put = services::putFixedField(buffer.data() + kBefore, width, v, decimals);
+                check(buffer, width, put ? fixedText(v, decimals) : "");
+                if (put) {
+                    EXPECT_LT(std::fabs(v), 100.0f);
+                }
+            }
+        }
+    }
+}
+
 TEST(NumberText, IntegerFieldsAsPrintf) {
     constexpr long long kLowest = std::numeric_limits<long long>::min();
     constexpr long long kHighest = std::numeric_limits<long long>::max();

@@ -109,6 +109,26 @@ TEST_F(UnitPool, RecordWidths) {
     EXPECT_EQ(widthOf(unit), 200);
 }
 
+// The width the line writers read straight from the pool is the one the
+// action "width" gives, for every pool unit, taken or not; a unit outside
+// the pool has none, and nothing is reported.
+TEST_F(UnitPool, PoolWidthAsTheWidthAction) {
+    const int unit = take();
+    act("w132", unit);
+    act("w2", 290);
+    for (const int u : {unit, 52, 290}) {
+        int width = -1;
+        EXPECT_TRUE(poolWidth(u, width)) << u;
+        EXPECT_EQ(width, widthOf(u)) << u;
+    }
+    for (const int u : {0, 50, 291, -51}) {
+        int width = -1;
+        EXPECT_FALSE(poolWidth(u, width)) << u;
+        EXPECT_EQ(width, -1) << u;
+    }
+    EXPECT_EQ(cap.out(), "");
+}
+
 TEST_F(UnitPool, WidthQueryMarkIsAnInternalError) {
     int unit = take();
     cap.clear();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -365,6 +366,34 @@ TEST_F(DisplayTables, NamedRowsAndColumns) {
     labels.colFixed = 1;
     const Lines unnamed = show(Matrix::of(2, 3, [](int r, int c) { return r * c; }), d, labels);
     EXPECT_EQ(unnamed[3], "   1 food             1.00      2.00      3.00      6.00");
+}
+
+// A matrix of several tables shows its row labels in every table; a row
+// whose label cannot be made ends the matrix where the row is first shown.
+TEST_F(DisplayTables, RowLabelsInEveryTableOfAMatrix) {
+    const SetTablesOf sets({{"COM", {"food", "mfg"}}});
+    textdata::Display d;
+    twoDecimals(d);
+    textdata::TableLabels labels;
+    labels.labels = true;
+    labels.rowSet = 1;
+    labels.sets = sets.view();
+    auto count = [](const Lines& lines, const std::string& start) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+    };
+    const Lines got = show(Matrix::of(2, 14, [](int r, int c) { return r * 100 + c; }), d, labels);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_EQ(count(got, "   1 food           101.00"), 1);
+    EXPECT_EQ(count(got, "   1 food           113.00"), 1);
+    EXPECT_EQ(count(got, "   1 food "), 3);
+    EXPECT_EQ(count(got, "   2 mfg "), 3);
+
+    const Lines third = show(Matrix::of(3, 14, [](int r, int c) { return r * 100 + c; }), d, labels);
+    EXPECT_EQ(err.trimmed(), "E--TYPE: 3  POSITION: 240");
+    EXPECT_TRUE(traced("WR2DRS"));
+    EXPECT_TRUE(traced("WR2DMT"));
+    EXPECT_EQ(count(third, "   1 food "), 1);
+    EXPECT_EQ(count(third, "   2 mfg "), 1);
 }
 
 TEST_F(DisplayTables, IntegersTakeElevenCharacters) {
