@@ -162,9 +162,8 @@ bool writtenAtOnce(int unit, int width, std::string_view line, CharField err) {
 
 }  // namespace
 
-void writeFileLine(int unit, std::string_view line, CharField errtxt) {
-    if (!writtenAtOnce(unit, widthForLines(unit), line, errtxt)) qvtow('f', unit, 'a', line, errtxt);
-}
+// qvtow itself takes the lines of files that pass every check at once.
+void writeFileLine(int unit, std::string_view line, CharField errtxt) { qvtow('f', unit, 'a', line, errtxt); }
 
 FileLines::FileLines(int unit) : unit_(unit), width_(widthForLines(unit)) {}
 
