@@ -29,10 +29,7 @@ using services::trimRight;
 namespace detail {
 
 bool putLine(int unit, std::string_view line, std::string_view trace, CharField errtxt) {
-    if (unit > 0)
-        services::writeFileLine(unit, line, errtxt);
-    else
-        services::qvtow('t', 0, 'a', line, errtxt);
+    services::qvtow(unit > 0 ? 'f' : 't', std::max(unit, 0), 'a', line, errtxt);
     return !failedWithTrace(errtxt, trace);
 }
 
