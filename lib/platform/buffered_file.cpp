@@ -2,6 +2,7 @@
 #include "platform/buffered_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <climits>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/memory.h"
+#include "platform/read_ahead.h"
 
 namespace platform::detail {
 
@@ -105,6 +107,7 @@ BufferedFile::BufferedFile(int fd, std::int64_t size)
     : fd_(fd), size_(size), buffer_(new char[kBufferSize]) {}
 
 BufferedFile::~BufferedFile() {
+    readAhead().forget(this);
     if (fd_ >= 0) {
         flush();
         ::close(fd_);
@@ -160,8 +163,15 @@ void BufferedFile::countRead(ssize_t bytes) {
 int BufferedFile::refill() {
     start_ += static_cast<std::int64_t>(length_);
     length_ = next_ = 0;
-    const std::size_t want = shortRefill_ ? kShortRefill : kBufferSize;
-    shortRefill_ = false;
+    if (shortRefill_) {
+        shortRefill_ = false;
+        return shortRefill();
+    }
+    return readBuffer(kBufferSize);
+}
+
+// Fills the buffer with up to WANT bytes read at START_.
+int BufferedFile::readBuffer(std::size_t want) {
     for (;;) {
         ssize_t got = ::pread(fd_, buffer_.get(), want, start_);
         countRead(got);
@@ -169,10 +179,53 @@ int BufferedFile::refill() {
             if (errno == EINTR) continue;
             return errnoStatus();
         }
-        length_ = static_cast<std::size_t>(got);
-        size_ = std::max(size_, start_ + got);
+        tookBuffer(static_cast<std::size_t>(got));
         return 0;
     }
+}
+
+void BufferedFile::tookBuffer(std::size_t got) {
+    length_ = got;
+    size_ = std::max(size_, start_ + static_cast<std::int64_t>(got));
+}
+
+// A refill of a few bytes at START_. Searches and readers that pass over
+// large records come back at distances that repeat (records of one size,
+// or a run of them and one of another size): once they show a pattern, the
+// blocks where it foretells the next refills are read with this one in one
+// batch, and the refills that come there are served from them. Each batch
+// used up whole lets the next one be twice as long; a refill elsewhere
+// starts again with short ones, so that few blocks are read in vain where a
+// run of records ends.
+int BufferedFile::shortRefill() {
+    static_assert(kShortRefill <= ReadAhead::kBlockBytes);
+    refillPlaces_.note(start_);
+    ReadAhead& ahead = readAhead();
+    std::size_t got = 0;
+    switch (ahead.take(this, start_, buffer_.get(), got)) {
+    case ReadAhead::Taken::LastBlock:
+        readAheadBlocks_ = std::min(2 * readAheadBlocks_, ReadAhead::kMostBlocks);
+        [[fallthrough]];
+    case ReadAhead::Taken::Block:
+        tookBuffer(got);
+        return 0;
+    case ReadAhead::Taken::Missed:
+        readAheadBlocks_ = kFirstReadAhead;
+        break;
+    case ReadAhead::Taken::None:
+        break;
+    }
+    std::array<std::int64_t, ReadAhead::kMostBlocks> places;
+    const std::size_t count = refillPlaces_.foretell(std::span(places.data(), readAheadBlocks_), size_);
+    std::size_t bytes = 0;
+    if (count >= 2 && ahead.fill(this, fd_, std::span(places.data(), count), kShortRefill, bytes)) {
+        countRead(static_cast<ssize_t>(bytes));
+        if (ahead.take(this, start_, buffer_.get(), got) == ReadAhead::Taken::Block) {
+            tookBuffer(got);
+            return 0;
+        }
+    }
+    return readBuffer(kShortRefill);
 }
 
 int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
@@ -413,6 +466,7 @@ int BufferedFile::findNewLineBefore(std::int64_t offset, std::int64_t& found) {
 int BufferedFile::beginWrite(bool cut) {
     if (sticky_) return sticky_;
     if (mode_ == Mode::Writing) return 0;
+    readAhead().forget(this);  // the blocks read ahead may be written over
     const std::int64_t here = position();
     if (cut) {
         // Asks the system for the size: another program may have made the
@@ -499,6 +553,7 @@ int BufferedFile::writeGathered(const iovec* parts, int count) {
 }
 
 int BufferedFile::writeAt(std::int64_t offset, const char* src, std::size_t n) {
+    readAhead().forget(this);
     if (int status = writeVector(offset, src, n, nullptr, 0)) return status;
     size_ = std::max(size_, offset + static_cast<std::int64_t>(n));
     // The bytes the read buffer holds of what was written change with it.
@@ -546,6 +601,7 @@ int BufferedFile::flush() {
 
 int BufferedFile::truncateHere() {
     if (int status = endWriting()) return status;
+    readAhead().forget(this);
     std::int64_t here = position();
     if (::ftruncate(fd_, here) != 0) return errnoStatus();
     size_ = here;
@@ -575,6 +631,7 @@ int BufferedFile::sync() {
 }
 
 int BufferedFile::close() {
+    readAhead().forget(this);
     int status = 0;
     if (::close(fd_) != 0) status = errnoStatus();
     fd_ = -1;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/read_ahead.h"
+
 namespace platform::detail {
 
 class BufferedFile {
@@ -129,6 +131,10 @@ private:
     int endWriting();
     int beginReading();
     int refill();
+    int shortRefill();
+    int readBuffer(std::size_t want);
+    // The buffer now holds the GOT bytes at START_.
+    void tookBuffer(std::size_t got);
     // Reads up to the next new line (or the end of the file), handing each
     // piece of the line to PIECE(bytes, count); ANY is false when the file
     // had already ended.
@@ -151,6 +157,11 @@ private:
     // then come in without a second copy of the large one's values), and a
     // search that passes over records wants only their heads.
     bool shortRefill_ = false;
+    // Where the short refills came; the blocks the next batch read ahead
+    // for them is to have.
+    SpacedPlaces refillPlaces_;
+    static constexpr std::size_t kFirstReadAhead = 4;
+    std::size_t readAheadBlocks_ = kFirstReadAhead;
     int sticky_ = 0;
     std::int64_t writeRoom_ = -1;  // bytes left before writes fail; -1: no limit
     std::uint64_t readCalls_ = 0;
