@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <iterator>
+#include <map>
 #include <unordered_map>
 
 #include "platform/io_status.h"
@@ -81,9 +84,12 @@ std::int64_t freePages() {
     return static_cast<std::int64_t>(pages) * size;
 }
 
-// The size of a huge page, and the smallest block asked to have them.
+// The size of a huge page, and the smallest block asked to have them: one
+// that holds a whole huge page (on a machine where the first touch of each
+// small page is costly, a block of a few MB keeps most of its pages small
+// otherwise).
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-constexpr std::uint64_t kHugeBlock = std::uint64_t{4} << 20;
+constexpr std::uint64_t kHugeBlock = std::uint64_t{2} << 20;
 // The smallest block whose pages are given as it is taken: a few pages, for
 // which one call costs less than a fault for each.
 constexpr std::uint64_t kPopulatedBlock = 16 * 1024;
@@ -151,6 +157,136 @@ bool unmapLargeBlock(void* block) {
     return true;
 }
 
+// Middle-sized blocks, from kArenaBlock up to kHugeBlock: carved out of
+// chunks of one huge page each, so that they too are on huge pages (on a
+// machine where the first touch of each small page is costly, the few MB of
+// such blocks a run takes cost it more than all its large arrays on small
+// pages). A block goes into the first free stretch, in address order, that
+// holds it; a block given back becomes free again, joined with free
+// neighbours. A chunk whose blocks are all given back is unmapped, except
+// the last one, kept for the next block. The bytes a block takes that an
+// earlier block had are zeroed. The sanitizer build leaves these blocks to
+// the C allocator, whose bounds it checks.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kArenaBlock = UINT64_MAX;
+#else
+constexpr std::uint64_t kArenaBlock = 64 * 1024;
+#endif
+// Blocks in a chunk start on cache lines of their own.
+constexpr std::size_t kArenaAlignment = 64;
+
+struct Chunk {
+    std::map<std::size_t, std::size_t> free{{0, kHugePage}};  // free stretches: start -> length
+    std::map<std::size_t, std::size_t> blocks;  // blocks not yet given back: start -> length
+    std::size_t touched = 0;  // bytes from the chunk's start that blocks have held
+};
+
+struct Arena {
+    std::mutex lock;
+    std::map<std::uintptr_t, Chunk> chunks;  // by start
+};
+
+// Never destroyed, as the table of large blocks.
+Arena& arena() {
+    alignas(Arena) static unsigned char storage[sizeof(Arena)];
+    static Arena* const made = ::new (storage) Arena;
+    return *made;
+}
+
+// A new chunk: one huge page on a huge-page boundary, its page given at
+// once. 0 when the system refuses.
+std::uintptr_t mapChunk() {
+    void* mapped = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return 0;
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
+    if (start > base) ::munmap(mapped, start - base);
+    if (base + 2 * kHugePage > start + kHugePage)
+        ::munmap(reinterpret_cast<void*>(start + kHugePage), base + 2 * kHugePage - start - kHugePage);
+    ::madvise(reinterpret_cast<void*>(start), kHugePage, MADV_HUGEPAGE);
+    populatePages(reinterpret_cast<void*>(start), kHugePage);
+    return start;
+}
+
+// Carves N bytes from the first free stretch of CHUNK (at START) that holds
+// them and zeroes what earlier blocks left there; null when none does.
+void* carve(std::uintptr_t start, Chunk& chunk, std::size_t n) {
+    for (auto stretch = chunk.free.begin(); stretch != chunk.free.end(); ++stretch) {
+        const auto [at, length] = *stretch;
+        if (length < n) continue;
+        chunk.blocks.emplace(at, n);
+        chunk.free.erase(stretch);
+        if (length > n) chunk.free.emplace(at + n, length - n);
+        char* block = reinterpret_cast<char*>(start + at);
+        if (at < chunk.touched) std::memset(block, 0, std::min(n, chunk.touched - at));
+        chunk.touched = std::max(chunk.touched, at + n);
+        return block;
+    }
+    return nullptr;
+}
+
+// A zeroed block of BYTES bytes (kArenaBlock up to kHugeBlock) carved from
+// a chunk; null when no chunk can be had.
+void* takeFromArena(std::size_t bytes) {
+    const std::size_t n = (bytes + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+    Arena& a = arena();
+    const std::lock_guard<std::mutex> held(a.lock);
+    try {
+        for (auto& [start, chunk] : a.chunks)
+            if (void* block = carve(start, chunk, n)) return block;
+        const std::uintptr_t start = mapChunk();
+        if (start == 0) return nullptr;
+        try {
+            return carve(start, a.chunks[start], n);
+        } catch (const std::bad_alloc&) {
+            ::munmap(reinterpret_cast<void*>(start), kHugePage);
+            return nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// Gives back BLOCK when it was carved from a chunk; false when it was not.
+bool giveBackToArena(void* block) {
+    const auto address = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = address & ~(kHugePage - 1);
+    Arena& a = arena();
+    const std::lock_guard<std::mutex> held(a.lock);
+    const auto found = a.chunks.find(start);
+    if (found == a.chunks.end()) return false;
+    Chunk& chunk = found->second;
+    const auto taken = chunk.blocks.find(address - start);
+    if (taken == chunk.blocks.end()) return false;
+    std::size_t at = taken->first;
+    std::size_t length = taken->second;
+    chunk.blocks.erase(taken);
+    if (chunk.blocks.empty() && a.chunks.size() > 1) {
+        ::munmap(reinterpret_cast<void*>(start), kHugePage);
+        a.chunks.erase(found);
+        return true;
+    }
+    // Free again, joined with the free stretches on either side.
+    auto next = chunk.free.lower_bound(at);
+    if (next != chunk.free.end() && next->first == at + length) {
+        length += next->second;
+        next = chunk.free.erase(next);
+    }
+    if (next != chunk.free.begin()) {
+        const auto before = std::prev(next);
+        if (before->first + before->second == at) {
+            before->second += length;
+            return true;
+        }
+    }
+    try {
+        chunk.free.emplace_hint(next, at, length);
+    } catch (const std::bad_alloc&) {
+        // The stretch stays taken: memory lost to the chunk, nothing else.
+    }
+    return true;
+}
+
 }  // namespace
 
 int allocateZeroed(std::uint64_t bytes, void*& block) {
@@ -160,6 +296,13 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         if (p == nullptr) return kStatusAllocFailed;
         block = p;
         return kStatusOk;
+    }
+    if (bytes >= kArenaBlock) {
+        if (void* p = takeFromArena(static_cast<std::size_t>(bytes))) {
+            block = p;
+            return kStatusOk;
+        }
+        // No chunk to be had: the C allocator's memory serves as well.
     }
     if (bytes >= kPopulatedBlock) {
         // Its pages given first and then zeroed: calloc would leave those of
@@ -199,7 +342,7 @@ void populatePages(void* at, std::size_t bytes) {
 }
 
 void releaseBlock(void* block) {
-    if (block == nullptr || unmapLargeBlock(block)) return;
+    if (block == nullptr || giveBackToArena(block) || unmapLargeBlock(block)) return;
     std::free(block);
 }
 

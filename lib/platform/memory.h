@@ -20,10 +20,11 @@ namespace platform {
 // Takes a block of BYTES zeroed bytes from the system into BLOCK and answers
 // kStatusOk, or answers kStatusAllocFailed and leaves BLOCK alone. A block
 // of 0 bytes is a block of its own all the same. A block of 16 kB up to
-// 4 MB has its pages given at once, as it is taken (its user is about to
-// fill it). The pages of a larger block are given by the system only when
-// they are first touched; it starts on a huge-page boundary and asks for
-// huge pages, where the system gives them on request.
+// 2 MB has its pages given at once, as it is taken (its user is about to
+// fill it); from 64 kB on it shares huge pages with other such blocks. The
+// pages of a larger block are given by the system only when they are first
+// touched; it starts on a huge-page boundary and asks for huge pages, where
+// the system gives them on request.
 int allocateZeroed(std::uint64_t bytes, void*& block);
 // Has the system give now, in one call, the pages that hold the BYTES bytes
 // at AT, which are about to be written: their first touches would otherwise

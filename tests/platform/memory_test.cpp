@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,8 +94,8 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // its last whole one; it is zeroed to its last byte, which is writable.
 TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
     const std::string mode = hugePageMode();
-    for (const std::uint64_t bytes : {std::uint64_t{4} << 20, (std::uint64_t{8} << 20) + 1,
-                                      (std::uint64_t{21} << 20) + 12345}) {
+    for (const std::uint64_t bytes : {std::uint64_t{2} << 20, (std::uint64_t{4} << 20) - 4096,
+                                      (std::uint64_t{8} << 20) + 1, (std::uint64_t{21} << 20) + 12345}) {
         SCOPED_TRACE(bytes);
         void* block = nullptr;
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
@@ -122,12 +123,12 @@ bool resident(const void* at, std::size_t bytes) {
     return std::all_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
 }
 
-// A block of 16 kB up to 4 MB has its pages as it is taken, before anything
+// A block of 16 kB up to 2 MB has its pages as it is taken, before anything
 // touches it, and is zeroed, also where it reuses memory that a block given
 // back had filled.
 TEST(Allocation, AMiddleSizedBlockHasItsPagesAtOnceAndIsZeroed) {
     for (const std::uint64_t bytes : {std::uint64_t{16} << 10, (std::uint64_t{100} << 10) + 3,
-                                      std::uint64_t{1} << 20, (std::uint64_t{4} << 20) - 1}) {
+                                      std::uint64_t{1} << 20, (std::uint64_t{2} << 20) - 1}) {
         SCOPED_TRACE(bytes);
         const auto n = static_cast<std::size_t>(bytes);
         void* block = nullptr;
@@ -160,6 +161,73 @@ TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
             EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
         }
     }
+}
+
+// Middle-sized blocks share chunks of one huge page: taken and given back
+// in any order, no two of them overlap, each comes zeroed, and each may
+// have huge pages.
+TEST(Allocation, MiddleSizedBlocksShareHugePagesWithoutOverlapping) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
+#endif
+    const std::string mode = hugePageMode();
+    struct Held {
+        unsigned char* at;
+        std::size_t bytes;
+        unsigned char mark;
+    };
+    std::vector<Held> held;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> size(std::size_t{64} << 10, (std::size_t{2} << 20) - 1);
+    // Gives back the K-th block held, which must still hold its mark.
+    auto giveBack = [&](std::size_t k) {
+        const Held h = held[k];
+        EXPECT_TRUE(std::all_of(h.at, h.at + h.bytes, [&](unsigned char b) { return b == h.mark; }))
+            << "a block of " << h.bytes << " bytes was written over";
+        platform::releaseBlock(h.at);
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(k));
+    };
+    for (int step = 0; step < 300; ++step) {
+        if (!held.empty() && (random() % 3 == 0 || held.size() > 10)) {
+            giveBack(random() % held.size());
+            continue;
+        }
+        const std::size_t bytes = step % 7 == 0 ? std::size_t{64} << 10 : size(random);
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+        auto* at = static_cast<unsigned char*>(block);
+        ASSERT_TRUE(std::all_of(at, at + bytes, [](unsigned char b) { return b == 0; })) << bytes;
+        if (mode == "madvise" || mode == "always") {
+            EXPECT_TRUE(hugePagesEligible(block));
+        }
+        const auto mark = static_cast<unsigned char>(step % 251 + 1);
+        std::fill_n(at, bytes, mark);
+        held.push_back({at, bytes, mark});
+    }
+    while (!held.empty()) giveBack(held.size() - 1);
+}
+
+// A chunk of middle-sized blocks is unmapped with the last of its blocks,
+// unless it is the only one left, which serves the next block.
+TEST(Allocation, AChunkGoesWithItsLastBlock) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
+#endif
+    constexpr std::uint64_t kBlock = std::uint64_t{3} << 19;  // 1.5 MB: one to a chunk
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(kBlock, first), platform::kStatusOk);
+    ASSERT_EQ(platform::allocateZeroed(kBlock, second), platform::kStatusOk);
+    std::fill_n(static_cast<unsigned char*>(second), kBlock, 0xCD);
+    platform::releaseBlock(first);
+    EXPECT_FALSE(mapped(first));
+    EXPECT_TRUE(mapped(second));
+    platform::releaseBlock(second);
+    void* again = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(kBlock, again), platform::kStatusOk);
+    const auto* values = static_cast<const unsigned char*>(again);
+    EXPECT_TRUE(std::all_of(values, values + kBlock, [](unsigned char b) { return b == 0; }));
+    platform::releaseBlock(again);
 }
 
 // A large block held by a static object is given back when the program's
