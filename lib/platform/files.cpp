@@ -149,7 +149,9 @@ struct UnitTable {
 
 bool isFileUnit(int unit) { return unit >= kFirstFileUnit && unit <= kLastFileUnit; }
 
-[[gnu::always_inline]] inline std::unique_ptr<Unit>& slotOf(int unit) { return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)]; }
+[[gnu::always_inline]] inline std::unique_ptr<Unit>& slotOf(int unit) {
+    return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)];
+}
 
 // True while the name the unit's file was opened under refers to that file.
 bool unitNamesItsFile(const Unit& u) {
