@@ -139,14 +139,19 @@ struct UnitTable {
     std::array<std::unique_ptr<Unit>, kUnitCount> slots;
 };
 
-UnitTable& table() {
+// Inlined everywhere, as slotOf: the check that the table has been made is
+// then one test in each caller, and the line writer's path calls nothing
+// for it.
+[[gnu::always_inline]] inline UnitTable& table() {
     static UnitTable units;
     return units;
 }
 
 bool isFileUnit(int unit) { return unit >= kFirstFileUnit && unit <= kLastFileUnit; }
 
-std::unique_ptr<Unit>& slotOf(int unit) { return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)]; }
+[[gnu::always_inline]] inline std::unique_ptr<Unit>& slotOf(int unit) {
+    return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)];
+}
 
 // True while the name the unit's file was opened under refers to that file.
 bool unitNamesItsFile(const Unit& u) {
@@ -179,14 +184,9 @@ std::int32_t int32From(const char* bytes) {
     return value;
 }
 
-// Starts writing at the position of a sequential file or byte stream. A
-// sequential file is cut there, and a text line left without its new line
-// (the last line of a file) is ended first.
-int startWriting(Unit& u) {
+// startWriting for a file that is not being written yet.
+int beginWriting(Unit& u) {
     BufferedFile& f = *u.file;
-    u.atEnd = false;
-    ++u.writes;
-    if (f.writing()) return 0;
     if (f.position() < f.size()) u.rewritten = true;
     bool endOpenLine = false;
     std::int64_t here = f.position();
@@ -198,6 +198,27 @@ int startWriting(Unit& u) {
     }
     if (int status = f.beginWrite(u.kind != FileKind::Stream)) return status;
     return endOpenLine ? f.write("\n", 1) : 0;
+}
+
+// Starts writing at the position of a sequential file or byte stream. A
+// sequential file is cut there, and a text line left without its new line
+// (the last line of a file) is ended first. Inline: a file already being
+// written, as most writes find it, needs only the counts.
+inline int startWriting(Unit& u) {
+    u.atEnd = false;
+    ++u.writes;
+    return u.file->writing() ? 0 : beginWriting(u);
+}
+
+// The entry of UNIT when it holds a text file open for writing, without a
+// sticky failure, that is being written: what most lines written find, and
+// all that writeLine then needs to know. Null otherwise (writableAs then
+// tells why, or that the file is fine).
+inline Unit* textFileBeingWritten(int unit) {
+    if (!isFileUnit(unit)) return nullptr;
+    Unit* u = slotOf(unit).get();
+    if (u && u->kind == FileKind::Formatted && u->writable && u->file->writing() && u->file->sticky() == 0) return u;
+    return nullptr;
 }
 
 }  // namespace
@@ -581,12 +602,14 @@ int readWholeLine(int unit, std::string& line) {
 
 int writeLine(int unit, std::string_view line) {
     interrupts::check();
-    if (unit == 0) {
-        console::writeErrorLine(line);
-        return 0;
+    Unit* u = textFileBeingWritten(unit);
+    if (!u) {
+        if (unit == 0) {
+            console::writeErrorLine(line);
+            return 0;
+        }
+        if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     }
-    Unit* u = nullptr;
-    if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
     if (int status = u->file->writeLine(line.data(), line.size())) return status;
     return u->writeThrough ? u->file->flush() : 0;

@@ -7,6 +7,4 @@ int createTextFile(int unit, const std::string& path) {
     return openFile(unit, path, FileKind::Formatted, OpenStatus::Replace);
 }
 
-int writeTextLine(int unit, std::string_view line) { return writeLine(unit, line); }
-
 }  // namespace platform

@@ -18,6 +18,6 @@ namespace platform {
 int createTextFile(int unit, const std::string& path);
 // Writes LINE and a new line to the file on UNIT (standard error for unit
 // 0). Returns a status.
-int writeTextLine(int unit, std::string_view line);
+inline int writeTextLine(int unit, std::string_view line) { return writeLine(unit, line); }
 
 }  // namespace platform

@@ -89,8 +89,14 @@ std::string formatReal(float value) {
 }
 
 std::size_t writeRealField(char* out, float value) {
-    // Most values take the fixed form with figures on both sides of the
-    // point, which is written in place.
+    // Zero, a common value, has its field ready: the edit's "0.0000000",
+    // whatever its sign.
+    if (value == 0.0f) {
+        std::memcpy(out, "  0.0000000    ", kRealFieldWidth);
+        return kRealFieldWidth;
+    }
+    // Most other values take the fixed form with figures on both sides of
+    // the point, which is written in place.
     if (putEightFigureFixed(out, 11, value)) {
         std::memcpy(out + 11, "    ", 4);
         return kRealFieldWidth;

@@ -424,14 +424,23 @@ bool putFixedField(char* field, int width, float value, int decimals) {
         ++headLength;
     }
     if (headLength + decimals > width) return false;
-    // The last 16 characters: the decimals (the last of the eight digits
-    // of the number) at the end, the head before them, blanks in front.
-    const Wide decimalsText = Wide{eightDigits(static_cast<std::uint32_t>(fraction)) >> (8 * (8 - decimals))}
-                              << (8 * (16 - decimals));
-    const int lead = 16 - decimals - headLength;
-    const Wide blanks = (Wide{1} << (8 * lead)) - 1;
-    const Wide last = (blanks & (Wide{kEightBlanks} << 64 | kEightBlanks)) | Wide{head} << (8 * lead) | decimalsText;
-    putLastSixteen(field, width, static_cast<std::uint64_t>(last), static_cast<std::uint64_t>(last >> 64));
+    // The last 16 characters are LOW and HIGH. The decimals end HIGH: the
+    // last of the eight digits of the number, where they stand already.
+    // The ROOM bytes of HIGH before them take the end of the head, and
+    // blanks before it; a head longer than ROOM ends LOW with its first
+    // characters.
+    const int room = 8 - decimals;
+    std::uint64_t high = eightDigits(static_cast<std::uint32_t>(fraction)) & (~std::uint64_t{0} << (8 * room));
+    std::uint64_t low = kEightBlanks;
+    if (headLength <= room) {
+        const int lead = room - headLength;
+        high |= head << (8 * lead) | (kEightBlanks & ((std::uint64_t{1} << (8 * lead)) - 1));
+    } else {
+        const int spill = headLength - room;
+        high |= head >> (8 * spill);
+        low = kEightBlanks >> (8 * spill) | head << (8 * (8 - spill));
+    }
+    putLastSixteen(field, width, low, high);
     return true;
 }
 

@@ -77,12 +77,14 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
     Display& d = page.display;
     d.pauseAnswer = 'c';
     const int h0 = d.firstTitle ? 0 : d.titleRepeat;
-    const int named = services::trimmedLength(table.names) > 0 ? 1 : 0;
+    // Whether the table has a line of names: looked at only for the rows
+    // that may take a heading, not for every row.
+    const auto named = [&table] { return services::trimmedLength(table.names) > 0 ? 1 : 0; };
     const int titles = d.dsptit.count;
 
     if (page.request == 0) {
         if (table.row == table.firstRow) {
-            if (page.L + titles + named - h0 + 3 > page.PL - page.MINROW + 1) page.request = 1;
+            if (page.L + titles + named() - h0 + 3 > page.PL - page.MINROW + 1) page.request = 1;
         } else {
             const int left = table.lastRow - table.row;
             const int room = page.PL - page.L;
@@ -166,7 +168,7 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
         columnHeading(table.forms, totalsForm, table.firstCol + table.colOffset, last, shortTable);
     if (!writeLine(d.unit, one, errtxt) || !writeLine(d.unit, two, errtxt)) return;
     page.L += 2;
-    if (named == 1) {
+    if (named() == 1) {
         if (!writeLine(d.unit, table.names, errtxt)) return;
         page.L += 1;
     }

@@ -287,6 +287,20 @@ TEST_F(FullDisk, AFailedFlushIsReturnedByEveryLaterOperation) {
     EXPECT_EQ(flushAllUnits(), 0);  // the unit is gone with its failure
 }
 
+// Lines written one after another to a text file are counted as writes
+// while the file is fine; once a flush of its buffer has failed, every
+// later line returns the failure.
+TEST_F(FullDisk, TextLinesAreCountedAndFailForGoodAfterAFailedFlush) {
+    ASSERT_EQ(openFile(kUnit, kFull, FileKind::Formatted, OpenStatus::OldReadWrite), 0);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(writeLine(kUnit, "held"), 0);
+    UnitFacts facts;
+    ASSERT_EQ(unitFacts(kUnit, facts), 0);
+    EXPECT_EQ(facts.writes, 3u);
+    EXPECT_EQ(flushUnit(kUnit), ENOSPC);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(writeLine(kUnit, "lost"), ENOSPC);
+    EXPECT_EQ(closeUnit(kUnit, CloseMode::Keep), ENOSPC);
+}
+
 TEST_F(FullDisk, ALargeRecordFailsAtOnce) {
     ASSERT_EQ(openFile(kUnit, kFull, FileKind::Unformatted, OpenStatus::OldReadWrite), 0);
     std::string big(2 * kDirectTransferSize, 'x');
