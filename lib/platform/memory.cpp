@@ -1,5 +1,6 @@
-// Zeroed blocks: small ones from calloc, large ones mapped on their own on
-// huge pages where the system gives them on request; memory status from
+// Zeroed blocks: small ones from calloc, middle-sized ones carved from
+// chunks of one huge page, large ones mapped on their own on huge pages
+// where the system gives them on request; memory status from
 // /proc/meminfo, with sysconf as the fallback.
 #include "platform/memory.h"
 
@@ -11,11 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <iterator>
-#include <map>
 #include <unordered_map>
 
 #include "platform/io_status.h"
@@ -239,6 +240,7 @@ void* takeFromArena(std::size_t bytes) {
         try {
             return carve(start, a.chunks[start], n);
         } catch (const std::bad_alloc&) {
+            a.chunks.erase(start);
             ::munmap(reinterpret_cast<void*>(start), kHugePage);
             return nullptr;
         }
