@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <span>
 
 namespace platform::detail {
@@ -59,7 +60,6 @@ private:
     int fd_ = -1;
     bool broken_ = false;
     io_uring_sqe* sqes_ = nullptr;
-    std::atomic<unsigned>* sqHead_ = nullptr;
     std::atomic<unsigned>* sqTail_ = nullptr;
     unsigned sqMask_ = 0;
     unsigned* sqArray_ = nullptr;
@@ -90,7 +90,6 @@ bool Ring::open() {
         return false;
     }
     sqes_ = reinterpret_cast<io_uring_sqe*>(sqes);
-    sqHead_ = reinterpret_cast<std::atomic<unsigned>*>(sq + params.sq_off.head);
     sqTail_ = reinterpret_cast<std::atomic<unsigned>*>(sq + params.sq_off.tail);
     sqMask_ = *reinterpret_cast<unsigned*>(sq + params.sq_off.ring_mask);
     sqArray_ = reinterpret_cast<unsigned*>(sq + params.sq_off.array);
@@ -177,9 +176,12 @@ struct State {
     std::uint64_t batches = 0;
 };
 
+// Never destroyed: files closed while the program's static objects are
+// destroyed at its exit still tell it to forget their blocks.
 State& state() {
-    static State s;
-    return s;
+    alignas(State) static unsigned char storage[sizeof(State)];
+    static State* const made = ::new (storage) State;
+    return *made;
 }
 
 }  // namespace

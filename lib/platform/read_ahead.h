@@ -1,11 +1,12 @@
-// Small blocks of a file read ahead at evenly spaced offsets, all in one
-// system call: the layer under platform/buffered_file.h (not for use
-// elsewhere).
+// Small blocks of a file read ahead, all in one system call, at the places
+// the earlier reads foretell: the layer under platform/buffered_file.h (not
+// for use elsewhere).
 //
 // A search that passes over the records of a file reads only the few bytes
 // between two large records (a record's trailing length, a small record,
-// the next record's head). When the large records have one size, those
-// places lie at equal distances, and the blocks there can be read before
+// the next record's head). When the large records follow a pattern of sizes
+// (one size, or a run of one size and one of another), the distances
+// between those places repeat, and the blocks there can be read before
 // they are asked for. One read system call a block costs about as much as
 // the bytes it brings; the system's submission ring reads a batch of them
 // in one call. Without the ring (an older system, or one that forbids it)
