@@ -111,6 +111,24 @@ LargeBlocks& largeBlocks() {
     return *blocks;
 }
 
+// A mapping of LENGTH bytes (a whole number of pages) that starts on a
+// huge-page boundary, asked to be backed by huge pages up to its last whole
+// huge page; its start, or 0 when the system refuses. A larger span is
+// mapped and its ends beyond the mapping given back.
+std::uintptr_t mapOnHugePages(std::size_t length) {
+    const std::size_t span = length + kHugePage;
+    void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return 0;
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = start + length;
+    if (start > base) ::munmap(mapped, start - base);
+    if (base + span > end) ::munmap(reinterpret_cast<void*>(end), base + span - end);
+    const std::size_t huge = length & ~static_cast<std::size_t>(kHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(start), huge, MADV_HUGEPAGE);
+    return start;
+}
+
 // A zeroed block of BYTES bytes (at least kHugeBlock) in a mapping of its
 // own that starts on a huge-page boundary, asked to be backed by huge pages
 // up to its last whole huge page (transparent huge pages in "madvise"
@@ -123,14 +141,8 @@ void* mapLargeBlock(std::uint64_t bytes) {
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     if (bytes > SIZE_MAX - kHugePage - page) return nullptr;
     const std::size_t length = static_cast<std::size_t>((bytes + page - 1) & ~(page - 1));
-    const std::size_t span = length + kHugePage;
-    void* mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return nullptr;
-    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = start + length;
-    if (start > base) ::munmap(mapped, start - base);
-    if (base + span > end) ::munmap(reinterpret_cast<void*>(end), base + span - end);
+    const std::uintptr_t start = mapOnHugePages(length);
+    if (start == 0) return nullptr;
     try {
         const std::lock_guard<std::mutex> held(largeBlocks().lock);
         largeBlocks().lengths.emplace(start, length);
@@ -138,8 +150,6 @@ void* mapLargeBlock(std::uint64_t bytes) {
         ::munmap(reinterpret_cast<void*>(start), length);
         return nullptr;
     }
-    const std::size_t huge = length & ~static_cast<std::size_t>(kHugePage - 1);
-    ::madvise(reinterpret_cast<void*>(start), huge, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(start);
 }
 
@@ -197,15 +207,8 @@ Arena& arena() {
 // A new chunk: one huge page on a huge-page boundary, its page given at
 // once. 0 when the system refuses.
 std::uintptr_t mapChunk() {
-    void* mapped = ::mmap(nullptr, 2 * kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) return 0;
-    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (base + kHugePage - 1) & ~(kHugePage - 1);
-    if (start > base) ::munmap(mapped, start - base);
-    if (base + 2 * kHugePage > start + kHugePage)
-        ::munmap(reinterpret_cast<void*>(start + kHugePage), base + 2 * kHugePage - start - kHugePage);
-    ::madvise(reinterpret_cast<void*>(start), kHugePage, MADV_HUGEPAGE);
-    populatePages(reinterpret_cast<void*>(start), kHugePage);
+    const std::uintptr_t start = mapOnHugePages(kHugePage);
+    if (start != 0) populatePages(reinterpret_cast<void*>(start), kHugePage);
     return start;
 }
 
