@@ -518,16 +518,7 @@ int BufferedFile::write(const char* src, std::size_t n) {
     return 0;
 }
 
-int BufferedFile::writeLine(const char* src, std::size_t n) {
-    assert(mode_ == Mode::Writing);
-    // A small line that fits the buffer goes in with its new line at once.
-    if (sticky_ == 0 && n < kBufferSize && length_ + n < capacity_) {
-        std::memcpy(buffer_.get() + length_, src, n);
-        buffer_[length_ + n] = '\n';
-        length_ += n + 1;
-        size_ = std::max(size_, position());
-        return 0;
-    }
+int BufferedFile::writeLineApart(const char* src, std::size_t n) {
     if (int status = write(src, n)) return status;
     return write("\n", 1);
 }

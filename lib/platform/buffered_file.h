@@ -15,8 +15,11 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -89,8 +92,21 @@ public:
     bool writing() const { return mode_ == Mode::Writing; }
     // Appends N bytes at the position (after beginWrite).
     int write(const char* src, std::size_t n);
-    // Appends N bytes and a new line (after beginWrite).
-    int writeLine(const char* src, std::size_t n);
+    // Appends N bytes and a new line (after beginWrite). Inline: a text
+    // file's lines come here one by one.
+    int writeLine(const char* src, std::size_t n) {
+        assert(mode_ == Mode::Writing);
+        // A small line that fits the buffer goes in with its new line at once.
+        if (sticky_ == 0 && n < kBufferSize && length_ + n < capacity_) [[likely]] {
+            char* at = buffer_.get() + length_;
+            std::memcpy(at, src, n);
+            at[n] = '\n';
+            length_ += n + 1;
+            size_ = std::max(size_, start_ + static_cast<std::int64_t>(length_));
+            return 0;
+        }
+        return writeLineApart(src, n);
+    }
     // Appends the pending bytes and then the COUNT pieces PARTS at the
     // position, in as few system calls as it takes (after beginWrite).
     int writeGathered(const iovec* parts, int count);
@@ -124,6 +140,8 @@ public:
 
 private:
     enum class Mode { Idle, Reading, Writing };
+    // writeLine for a line that does not fit the buffer as it stands.
+    int writeLineApart(const char* src, std::size_t n);
     int writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
                     std::size_t nb);
     // Writes the COUNT pieces PARTS at OFFSET (every write goes through here).
