@@ -182,6 +182,22 @@ TEST_F(TextFiles, WrittenLinesReadBackAfterRewind) {
     ASSERT_EQ(closeUnit(kTextUnit), 0);
 }
 
+TEST_F(TextFiles, LinesOfEveryLengthAreWrittenWhole) {
+    // Short lines go into the buffer as it grows; lines that do not fit
+    // what is left of it, or are longer than a whole buffer, take the
+    // other path. The file holds every line in order either way.
+    ASSERT_EQ(openFile(kTextUnit, "mixed.txt", FileKind::Formatted, OpenStatus::New), 0);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = i % 500 == 7 ? 20000 + static_cast<std::size_t>(i) : static_cast<std::size_t>(i % 97);
+        const std::string line(length, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(writeLine(kTextUnit, line), 0) << i;
+        expected += line + "\n";
+    }
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("mixed.txt"), expected);
+}
+
 TEST_F(TextFiles, AppendingAfterTheLastLineEndsItFirst) {
     // Answers are appended to a Stored-input file after its end was found by
     // reading; its last line may lack the new line.
