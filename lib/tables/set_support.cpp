@@ -93,9 +93,40 @@ std::string upperKey(std::string_view name) {
     return key;
 }
 
+namespace {
+
+// KEY := NAME without trailing blanks, letters in upper case, in BUFFER
+// (resized as needed); its FNV-1a hash.
+std::uint64_t keyOf(std::string_view name, std::string& buffer, std::string_view& key) {
+    const std::size_t length = services::trimmedLength(name);
+    buffer.resize(length);
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = upper(name[k]);
+        buffer[k] = c;
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    key = buffer;
+    return hash;
+}
+
+}  // namespace
+
+std::size_t NameIndex::slotOf(std::string_view key, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t e = slots_[slot];
+        if (e < 0) return slot;
+        const Entry& entry = entries_[static_cast<std::size_t>(e)];
+        if (std::string_view(keys_).substr(entry.at, entry.length) == key) return slot;
+    }
+}
+
 bool NameIndex::build(services::CharArrayView list, int dim, int first, int count, std::string_view trace,
                       CharField errtxt) {
-    positions_.clear();
+    keys_.clear();
+    entries_.clear();
+    slots_.clear();
     services::tstlei(1, first, "E 1 110", errtxt);
     if (failedWithTrace(errtxt, trace)) return false;
     const std::int64_t last = static_cast<std::int64_t>(first) + count - 1;
@@ -103,19 +134,34 @@ bool NameIndex::build(services::CharArrayView list, int dim, int first, int coun
                          errtxt);
     if (failedWithTrace(errtxt, trace)) return false;
     if (count < 1) return true;
-    positions_.reserve(static_cast<std::size_t>(count));
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+    slots_.assign(size, -1);
+    entries_.reserve(static_cast<std::size_t>(count));
+    keys_.reserve(static_cast<std::size_t>(count) * std::min<std::size_t>(list.length, 16));
+    std::string buffer;
     for (std::int64_t i = first; i <= last; ++i) {
-        std::string key = upperKey(list.element(services::zeroBased(i)));
-        if (!key.empty()) positions_.emplace(std::move(key), static_cast<int>(i));
+        std::string_view key;
+        const std::uint64_t hash = keyOf(list.element(services::zeroBased(i)), buffer, key);
+        if (key.empty()) continue;
+        const std::size_t slot = slotOf(key, hash);
+        // The first position of a name is kept.
+        if (slots_[slot] >= 0) continue;
+        slots_[slot] = static_cast<std::int32_t>(entries_.size());
+        entries_.push_back({keys_.size(), key.size(), static_cast<int>(i)});
+        keys_ += key;
     }
     return true;
 }
 
 int NameIndex::find(std::string_view name) const {
-    const std::string key = upperKey(name);
+    if (slots_.empty()) return 0;
+    std::string buffer;  // no allocation for a name of up to 15 characters
+    std::string_view key;
+    const std::uint64_t hash = keyOf(name, buffer, key);
     if (key.empty()) return 0;
-    const auto it = positions_.find(key);
-    return it == positions_.end() ? 0 : it->second;
+    const std::int32_t e = slots_[slotOf(key, hash)];
+    return e < 0 ? 0 : entries_[static_cast<std::size_t>(e)].position;
 }
 
 bool partWithin(std::int64_t first, std::int64_t count, std::int64_t dim, std::string_view lowLabel,

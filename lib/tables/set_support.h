@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "services/fixed_text.h"
@@ -71,7 +70,24 @@ public:
     int find(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string, int> positions_;
+    // The slot of KEY (an upper-case name without trailing blanks) in
+    // slots_: the one that holds it, or the empty one where it would go.
+    std::size_t slotOf(std::string_view key, std::uint64_t hash) const;
+
+    // One indexed name: where its key begins in keys_, its length, and its
+    // position in the list.
+    struct Entry {
+        std::size_t at;
+        std::size_t length;
+        int position;
+    };
+    // The keys, one after another, and the names they stand for.
+    std::string keys_;
+    std::vector<Entry> entries_;
+    // An open-addressing table (a power of two in size, at most half full)
+    // of indices into entries_, -1 where empty: the names are looked up
+    // without an allocation for each.
+    std::vector<std::int32_t> slots_;
 };
 
 // NAME without trailing blanks, letters in upper case.
