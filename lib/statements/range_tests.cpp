@@ -95,14 +95,21 @@ std::int64_t valueCount(const std::array<std::int64_t, 7>& sizes, std::int64_t l
     return std::min(count, limit + 1);
 }
 
-// A value that fails the test OP against BOUND; quiet for values that are
-// not numbers, which fail none.
-bool fails(char kind, float value, float bound) {
+// The index of the first value of VALUES from FROM on that fails the test
+// KIND against BOUND ('g' GE, 'G' GT, 'l' LE, 'L' LT), or VALUES.size()
+// when none does: the test is chosen once for the whole scan. The
+// comparisons are quiet: a value that is not a number fails none.
+std::size_t nextFailure(char kind, std::span<const float> values, std::size_t from, float bound) {
+    auto scan = [&](auto failing) {
+        for (std::size_t k = from; k < values.size(); ++k)
+            if (failing(values[k])) return k;
+        return values.size();
+    };
     switch (kind) {
-        case 'g': return std::isless(value, bound);          // GE
-        case 'G': return std::islessequal(value, bound);     // GT
-        case 'l': return std::isgreater(value, bound);       // LE
-        default: return std::isgreaterequal(value, bound);  // LT
+        case 'g': return scan([bound](float v) { return std::isless(v, bound); });
+        case 'G': return scan([bound](float v) { return std::islessequal(v, bound); });
+        case 'l': return scan([bound](float v) { return std::isgreater(v, bound); });
+        default: return scan([bound](float v) { return std::isgreaterequal(v, bound); });
     }
 }
 
@@ -186,9 +193,11 @@ void zgcuv(std::string_view op, std::string_view bound, std::string_view name, i
     const bool everyFailure = debugSet(settings, kShowEveryFailure);
     const Moment m = momentOf(moment, settings.counts);
     std::int64_t failures = 0;
-    for (std::int64_t c = 1; c <= count; ++c) {
-        const float value = values[static_cast<std::size_t>(c - 1)];
-        if (!fails(kind, value, limit)) continue;
+    const std::span<const float> tested = values.first(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    for (std::size_t k = nextFailure(kind, tested, 0, limit); k < tested.size();
+         k = nextFailure(kind, tested, k + 1, limit)) {
+        const std::int64_t c = static_cast<std::int64_t>(k) + 1;
+        const float value = tested[k];
         ++failures;
         if (moment != 's' && failures > 1 && !everyFailure) continue;
         m.count += 1;
