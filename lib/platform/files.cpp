@@ -422,12 +422,16 @@ int queryNameKind(std::string_view name, NameKind& kind) {
     return 0;
 }
 
+bool identityOf(std::string_view name, FileIdentity& id) {
+    struct stat info;
+    if (name.empty() || ::stat(std::string(name).c_str(), &info) != 0) return false;
+    id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return true;
+}
+
 bool sameFile(std::string_view a, std::string_view b) {
-    if (a.empty() || b.empty()) return false;
-    struct stat first;
-    struct stat second;
-    return ::stat(std::string(a).c_str(), &first) == 0 && ::stat(std::string(b).c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    FileIdentity first, second;
+    return !a.empty() && !b.empty() && identityOf(a, first) && identityOf(b, second) && first == second;
 }
 
 bool unitStillNamed(int unit) {

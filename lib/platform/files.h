@@ -191,6 +191,17 @@ int queryNameKind(std::string_view name, NameKind& kind);
 // device and inode), so "x", "./x" and a link to x all count.
 bool sameFile(std::string_view a, std::string_view b);
 
+// The device and inode of an existing file: names with equal identities
+// refer to the same file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// ID := the identity of the file NAME refers to; false when it refers to
+// none (ID is then left as it was).
+bool identityOf(std::string_view name, FileIdentity& id);
+
 // True while the name under which the file on UNIT was opened still refers
 // to that file (it has been neither removed nor replaced).
 bool unitStillNamed(int unit);

@@ -117,23 +117,40 @@ enum class NewTarget {
     Unwritable,  // a file that may not be written; nothing is touched
 };
 
-// NAME as an absolute name without "." and ".." steps, for comparing names.
-std::string comparableName(std::string_view name) {
-    std::error_code ec;
-    const std::filesystem::path full = std::filesystem::absolute(std::string(name), ec);
-    return ec ? std::string(name) : full.lexically_normal().string();
+// NAME as an absolute name without "." and ".." steps, for comparing names;
+// a relative NAME is taken in the folder FOLDER (the current one), NAME
+// itself when FOLDER is empty (the current folder was not to be had).
+std::string comparableName(std::string_view name, const std::filesystem::path& folder) {
+    const std::filesystem::path given{std::string(name)};
+    if (given.is_absolute()) return given.lexically_normal().string();
+    return folder.empty() ? std::string(name) : (folder / given).lexically_normal().string();
 }
 
+// The current folder; empty when the system cannot tell it.
+std::filesystem::path currentFolder() {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::current_path(ec);
+    return ec ? std::filesystem::path() : folder;
+}
+
+std::string comparableName(std::string_view name) { return comparableName(name, currentFolder()); }
+
 // What the run reads under NAME, named as the same name or as the same
-// file: its description, or empty when it reads nothing there.
+// file: its description, or empty when it reads nothing there. The current
+// folder and the identity of NAME are found once for all the files.
 std::string inputFileAt(std::string_view name) {
     if (inputFileLister == nullptr) return {};
     std::vector<InputFile> files;
     inputFileLister(files);
-    const std::string full = comparableName(name);
+    const std::filesystem::path folder = currentFolder();
+    const std::string full = comparableName(name, folder);
+    platform::FileIdentity own;
+    const bool exists = platform::identityOf(name, own);
     for (const InputFile& f : files) {
         if (f.name.empty()) continue;
-        if (comparableName(f.name) == full || platform::sameFile(name, f.name)) return f.what;
+        if (comparableName(f.name, folder) == full) return f.what;
+        platform::FileIdentity other;
+        if (exists && platform::identityOf(f.name, other) && other == own) return f.what;
     }
     return {};
 }
