@@ -17,6 +17,7 @@
 #include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/strings.h"
+#include "services/unit_pool.h"
 #include "textdata/display_pages.h"
 
 namespace textdata {
@@ -193,6 +194,45 @@ void writeDisplayLineWith(const services::FileLines& lines, int unit, std::strin
         lines.write(line, errtxt);
     else
         writeDisplayLine(0, line, errtxt);
+}
+
+// Writes on UNIT (0: the terminal) the line that stands for N rows
+// identical with row ROW, the lines of a file through LINES. qvtog writes
+// the line of its template "%s %i %s %i." in one piece when it fits the
+// line width (79 on the terminal); that line is made here at once, and a
+// failed write leaves the same traces as qvtog's. Any other case (a line
+// longer than the width, a unit outside the pool, an error text already
+// set) goes through qvtog.
+void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, int row, CharField errtxt) {
+    constexpr std::string_view kHead = "                      NEXT ";
+    constexpr std::string_view kMiddle = " ROWS ARE IDENTICAL WITH ROW ";
+    constexpr int kTerminalWidth = 79;
+    char line[kHead.size() + kMiddle.size() + 2 * 20 + 1];
+    std::memcpy(line, kHead.data(), kHead.size());
+    std::size_t length = kHead.size();
+    length += services::writeInteger(line + length, n);
+    std::memcpy(line + length, kMiddle.data(), kMiddle.size());
+    length += kMiddle.size();
+    length += services::writeInteger(line + length, row);
+    line[length++] = '.';
+    int width = kTerminalWidth;
+    const bool known = unit == 0 || (services::poolWidth(unit, width) && width >= 1);
+    if (isError(errtxt) || !known || length > static_cast<std::size_t>(width)) {
+        services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", kHead.substr(0, kHead.size() - 1),
+                        kMiddle.substr(1, kMiddle.size() - 2), " ", n, row, 0.0f, 0.0f, errtxt);
+        return;
+    }
+    const std::string_view text(line, length);
+    const char mode = unit != 0 ? 'a' : 'x';
+    if (unit != 0)
+        lines.write(text, errtxt);
+    else
+        services::qvtow('u', 0, mode, text, errtxt);
+    if (!isError(errtxt)) return;
+    // qvtog writes the line it was building once more, unchecked, and
+    // traces itself.
+    services::qvtowe('u', unit, mode, text);
+    services::peret("QVTOG");
 }
 
 }  // namespace
@@ -476,8 +516,7 @@ private:
     bool heldRows(const TablePart& t, int from, int to, CharField errtxt) {
         const int n = to - from + 1;
         if (n >= d_.dspfmt.IDNMIN) {
-            services::qvtog('u', d_.unit, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
-                            "ROWS ARE IDENTICAL WITH ROW", " ", n, lastPrinted_ + rowOffset_, 0.0f, 0.0f, errtxt);
+            writeIdenticalRowsLine(lines_, d_.unit, n, lastPrinted_ + rowOffset_, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
             ++page_.L;
             return true;

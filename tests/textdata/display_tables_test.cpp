@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/formatter.h"
 #include "textdata/display_pages.h"
 #include "tests/textdata/display_fixture.h"
 
@@ -310,6 +311,58 @@ TEST_F(DisplayTables, RowsAreComparedTableByTable) {
         "         2            7.00      2.00",
     };
     EXPECT_EQ(got, want);
+}
+
+// The line of rows identical with the row above is the formatter's line of
+// its template "%s %i %s %i.": on the terminal, on files where it fits
+// (to the last character) and on files too narrow for it, where the
+// formatter breaks it.
+TEST_F(DisplayTables, IdenticalRowsLineIsTheFormattersLine) {
+    struct Case {
+        int width;  // 0: the terminal
+        int firstRowNumber;
+    };
+    const std::vector<Case> cases{{0, 1}, {0, 2147483000}, {80, 1}, {80, 2147483000}, {59, 1},
+                                  {58, 1}, {50, 1},        {67, 2147483000}};
+    // The lines from the first that holds NEXT to the blank line after it.
+    auto identicalLines = [](const Lines& lines) {
+        auto from = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("NEXT") != std::string::npos; });
+        return Lines(from, std::find(from, lines.end(), std::string()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.firstRowNumber));
+        textdata::Display d;
+        twoDecimals(d);
+        d.dsptab.ROWNO1 = c.firstRowNumber;
+        const int rowShown = c.firstRowNumber + 1;
+        Lines got, want;
+        if (c.width == 0) {
+            cap.clear();
+            textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+            ASSERT_EQ(err.trimmed(), "");
+            got = identicalLines(terminalLines());
+            cap.clear();
+            services::qvtog('u', 0, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
+                            "ROWS ARE IDENTICAL WITH ROW", " ", 5, rowShown, 0.0f, 0.0f, err);
+            want = terminalLines();
+        } else {
+            const std::string name = "identical" + std::to_string(c.width) + ".dis";
+            d.unit = openDisplay(name, c.width);
+            textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+            closeFile(d.unit);
+            ASSERT_EQ(err.trimmed(), "");
+            got = identicalLines(fileLines(name));
+            const int unit = openDisplay("formatter.dis", c.width);
+            services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
+                            "ROWS ARE IDENTICAL WITH ROW", " ", 5, rowShown, 0.0f, 0.0f, err);
+            closeFile(unit);
+            want = fileLines("formatter.dis");
+        }
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(got, want);
+        EXPECT_GE(want.size(), 1U);
+    }
 }
 
 TEST_F(DisplayTables, RowLabels) {
