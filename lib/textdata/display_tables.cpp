@@ -3,6 +3,7 @@
 #include "textdata/display_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -129,6 +130,20 @@ namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
 
+// Copies the COUNT characters at FROM to TO, a place after them: the
+// fields of most tables (8 to 16 characters) as two words.
+inline void copyField(char* to, const char* from, std::size_t count) {
+    if (count < 8 || count > 16) {
+        std::memcpy(to, from, count);
+        return;
+    }
+    std::uint64_t first = 0, last = 0;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + count - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + count - 8, &last, 8);
+}
+
 // Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
 // row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
 // in W characters and a blank, reals with DECML figures after the point;
@@ -146,7 +161,8 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
         return false;
     }
     const std::size_t available = dataType == 'r' ? reals.size() : ints.size();
-    services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
+    if (static_cast<std::int64_t>(count) > static_cast<std::int64_t>(available))
+        services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
     if (isError(errtxt)) {
         services::peretm(kValueLineTrace, errtxt);
         return false;
@@ -161,16 +177,31 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
         return false;
     }
     const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
+    // A field of this line that shows zero, once there is one.
+    std::size_t zeroAt = kLongestValueLine;
     for (int k = 0; k < count; ++k, used += field) {
         const std::size_t at = used;
-        line[at + field - 1] = ' ';
         if (dataType == 'i') {
+            line[at + field - 1] = ' ';
             services::putIntegerField(line + at, w, ints[static_cast<std::size_t>(k)]);
             continue;
         }
+        // A value the same as the one before it, or a zero after another,
+        // takes a copy of that field with the character after it (the zero
+        // mark may be there): the same value makes the same text.
         const float v = reals[static_cast<std::size_t>(k)];
+        if (k > 0 && std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(reals[static_cast<std::size_t>(k - 1)])) {
+            copyField(line + at, line + at - field, field);
+            continue;
+        }
+        if (v == 0.0f && zeroAt != kLongestValueLine) {
+            copyField(line + at, line + zeroAt, field);
+            continue;
+        }
+        line[at + field - 1] = ' ';
         putDisplayReal(line + at, v, decml, w, range);
         if (v != 0.0f) continue;
+        zeroAt = at;
         // An exact zero is marked by a "*" in place of its last figure, or
         // of the blank after "0." when there are no figures.
         const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);

@@ -216,6 +216,39 @@ TEST_F(DisplayTables, ValueFields) {
     }
 }
 
+// A line of many values is the fields of each value written alone, side by
+// side: repeated values, zeros after other values (of either sign, and with
+// the mark after the field when there are no decimals), NaN and the
+// infinities, at the widths a field is copied in words and at others.
+TEST_F(DisplayTables, ValuesOfALineAreEachWrittenAsAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    const std::vector<float> values{0.5f, 0.5f,  0.0f, 1.5f, 0.0f, -0.0f, -0.0f, 0.0f, nan,    nan,  0.5f,   1e20f,
+                                    1e20f, -inf, -inf, 0.0f, 7.0f, 7.0f,  -2.5f, 0.0f, 99.99f, 0.0f, 99.99f, 0.0f};
+    const std::string label = "   LABEL" + std::string(textdata::kRowLabelLength - 8, ' ');
+    for (const auto& [d, w] : {std::pair{2, 9}, {0, 9}, {0, 6}, {6, 12}, {2, 6}, {9, 15}, {10, 16}, {6, 19}}) {
+        SCOPED_TRACE(std::to_string(d) + " decimals in " + std::to_string(w));
+        const auto field = static_cast<std::size_t>(w) + 1;
+        const std::size_t perLine = (200 - label.size()) / field;
+        for (std::size_t from = 0; from < values.size(); from += perLine) {
+            const std::vector<float> some(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                          values.begin() + static_cast<std::ptrdiff_t>(std::min(from + perLine, values.size())));
+            std::string want = label;
+            for (const float v : some) {
+                std::string alone = valueLine(v, d, w, err).substr(label.size());
+                alone.resize(field, ' ');
+                want += alone;
+            }
+            platform::console::Capture capture;
+            textdata::wr2d1r('r', 0, d, w, "   LABEL", some, {}, static_cast<int>(some.size()), err);
+            const Lines got = display_testing::trimmedLines(capture.out());
+            ASSERT_EQ(err.trimmed(), "");
+            ASSERT_EQ(got.size(), 1U);
+            EXPECT_EQ(got[0].substr(1), services::trimRight(want));
+        }
+    }
+}
+
 TEST_F(DisplayTables, NumbersThatAreNotNumbersRaiseNoFlagAndRowsWithNaNDiffer) {
     textdata::Display d;
     twoDecimals(d);
