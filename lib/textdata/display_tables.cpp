@@ -126,6 +126,13 @@ void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
         services::qvtow('u', 0, 'x', line, errtxt);
 }
 
+void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
+
 namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
@@ -216,15 +223,6 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
     // place.
     text = {line, count > 0 && line[used - 1] == ' ' ? used - 1 : used};
     return true;
-}
-
-// Writes LINE of the display on UNIT (0: the terminal) as writeDisplayLine
-// does, to a file through LINES, the lines of that unit.
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
-    if (unit != 0)
-        lines.write(line, errtxt);
-    else
-        writeDisplayLine(0, line, errtxt);
 }
 
 // Writes on UNIT (0: the terminal) the line that stands for N rows
@@ -532,6 +530,12 @@ private:
     // answer ends the matrix (STOPPED_ set).
     bool check(int r, CharField errtxt) {
         state_.row = r;
+        // Most rows: the check decides on nothing and sets the answer of
+        // a pause to "go on".
+        if (pageGoesOn(page_, state_)) {
+            d_.pauseAnswer = 'c';
+            return true;
+        }
         chknpg(page_, state_, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         if (d_.pause && d_.pauseAnswer == 'f') {
