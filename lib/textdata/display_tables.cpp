@@ -153,12 +153,14 @@ inline void copyField(char* to, const char* from, std::size_t count) {
 
 // Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
 // row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
-// in W characters and a blank, reals with DECML figures after the point;
+// in W characters and a blank, reals with DECML figures after the point and
+// the fixed form in RANGE (fixedRangeOf(DECML, W));
 // TEXT := the line, without the blank after its last value, which the
 // line writer would take off. False, with ERRTXT set and traced, when the
 // values cannot be shown.
-bool buildValueLine(char* line, char dataType, int decml, int w, std::string_view label, std::span<const float> reals,
-                    std::span<const std::int32_t> ints, int count, std::string_view& text, CharField errtxt) {
+bool buildValueLine(char* line, char dataType, int decml, int w, const FixedRange& range, std::string_view label,
+                    std::span<const float> reals, std::span<const std::int32_t> ints, int count, std::string_view& text,
+                    CharField errtxt) {
     if (w + 1 > kWidestField) {
         failHere(errtxt, "E-VALWID problem", kValueLineTrace, true);
         return false;
@@ -174,16 +176,19 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
         services::peretm(kValueLineTrace, errtxt);
         return false;
     }
-    const std::size_t labelLength = std::min(label.size(), kRowLabelLength);
-    std::memcpy(line, label.data(), labelLength);
-    std::memset(line + labelLength, ' ', kRowLabelLength - labelLength);
+    // The labels of tables are whole, and copied as such.
+    if (label.size() >= kRowLabelLength) {
+        std::memcpy(line, label.data(), kRowLabelLength);
+    } else {
+        std::memcpy(line, label.data(), label.size());
+        std::memset(line + label.size(), ' ', kRowLabelLength - label.size());
+    }
     std::size_t used = kRowLabelLength;
     const auto field = static_cast<std::size_t>(w) + 1;
     if (used + static_cast<std::size_t>(std::max(count, 0)) * field > kLongestValueLine) {
         failHere(errtxt, "E-TMPLIN too short", kValueLineTrace, true);
         return false;
     }
-    const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
     // A field of this line that shows zero, once there is one.
     std::size_t zeroAt = kLongestValueLine;
     for (int k = 0; k < count; ++k, used += field) {
@@ -270,7 +275,8 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
             std::span<const std::int32_t> ints, int count, CharField errtxt) {
     char line[kLongestValueLine];
     std::string_view text;
-    if (!buildValueLine(line, dataType, decml, w, label, reals, ints, count, text, errtxt)) return;
+    if (!buildValueLine(line, dataType, decml, w, fixedRangeOf(decml, w), label, reals, ints, count, text, errtxt))
+        return;
     writeDisplayLine(unit, text, errtxt);
     failedWithTrace(errtxt, kValueLineTrace);
 }
@@ -328,6 +334,7 @@ public:
         const DisplayFormat& f = d_.dspfmt;
         mode_ = d_.dsptab.TABMOD;
         w_ = m_.dataType == 'i' ? 11 : std::max({f.MINWID, 6, f.DECML + 6});
+        range_ = fixedRangeOf(f.DECML, w_);
         forms_.A = (w_ - 3) / 2;
         forms_.B = w_ - 3 - forms_.A;
         byRowTotals_ = mode_ == 1 || mode_ == 5;
@@ -459,10 +466,10 @@ private:
         std::string_view text;
         const bool built =
             m_.dataType == 'r'
-                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()),
-                                 text, errtxt)
-                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()),
-                                 text, errtxt);
+                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, range_, label, reals_, {},
+                                 static_cast<int>(reals_.size()), text, errtxt)
+                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, range_, label, {}, ints_,
+                                 static_cast<int>(ints_.size()), text, errtxt);
         if (built) {
             writeDisplayLineWith(lines_, d_.unit, text, errtxt);
             failedWithTrace(errtxt, kValueLineTrace);
@@ -653,6 +660,7 @@ private:
     HeadingForms forms_;
     int mode_ = 1;
     int w_ = 9;
+    FixedRange range_{};  // the values of the matrix's fields that take the fixed form
     bool byRowTotals_ = true;
     int rowOffset_ = 0;
     int colOffset_ = 0;
