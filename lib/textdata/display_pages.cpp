@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/error_return.h"
+#include "services/number_text.h"
 #include "services/prompted_input.h"
 #include "services/strings.h"
 #include "textdata/display_tables.h"
@@ -26,20 +27,30 @@ constexpr std::string_view kCheckTrace = "CHKNPG";
 // columns) with the columns FIRST to LAST shown as their numbers.
 std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool totals, int first, int last,
                                                   bool secondEmpty) {
-    const std::string a(static_cast<std::size_t>(std::max(f.A, 0)), ' ');
-    const std::string b(static_cast<std::size_t>(std::max(f.B, 0)), ' ');
-    const std::size_t field = a.size() + 4 + b.size();
+    const auto a = static_cast<std::size_t>(std::max(f.A, 0));
+    const auto b = static_cast<std::size_t>(std::max(f.B, 0));
+    const std::size_t field = a + 4 + b;
     std::string one, two;
     if (totals && f.REM == 0) {
-        one = std::string(kRowLabelLength, ' ') + a + "ROW";
-        two = "  ROW" + std::string(12, ' ') + a + "TOTALS";
+        one.assign(kRowLabelLength + a, ' ').append("ROW");
+        two.assign("  ROW").append(12 + a, ' ').append("TOTALS");
         return {one, two};
     }
-    one = "  COLUMN" + std::string(9, ' ');
-    for (int c = first; c <= last; ++c) one += a + services::rightJustifiedOrStars(c, 4) + b;
+    // The line is made in place: each column's number right-justified in
+    // 4 characters (asterisks when it needs more) between its blanks.
+    const std::size_t columns = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
+    one.reserve(17 + columns * field + a + 3);
+    one.assign("  COLUMN").append(9, ' ');
+    for (int c = first; c <= last; ++c) {
+        one.append(a, ' ');
+        const std::size_t at = one.size();
+        one.append(4, ' ');
+        services::putIntegerField(one.data() + at, 4, c);
+        one.append(b, ' ');
+    }
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
-    one += a + "ROW";
-    two = "  ROW" + std::string(12, ' ') + std::string(static_cast<std::size_t>(f.REM) * field, ' ') + a + "TOTALS";
+    one.append(a, ' ').append("ROW");
+    two.assign("  ROW").append(12 + static_cast<std::size_t>(f.REM) * field + a, ' ').append("TOTALS");
     return {one, two};
 }
 

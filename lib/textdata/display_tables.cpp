@@ -496,7 +496,7 @@ private:
     bool rowLabel(int r, std::string_view& label, CharField errtxt) {
         const auto row = static_cast<std::size_t>(r - m_.firstRow);
         if (labelMade_.empty()) {
-            labelMade_.assign(static_cast<std::size_t>(m_.rows), false);
+            labelMade_.assign(static_cast<std::size_t>(m_.rows), 0);
             rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
         }
         char* text = rowLabels_.data() + row * kRowLabelLength;
@@ -504,7 +504,7 @@ private:
             wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
                    labels_.labels, labels_.sets, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
-            labelMade_[row] = true;
+            labelMade_[row] = 1;
         }
         label = {text, kRowLabelLength};
         return true;
@@ -679,7 +679,7 @@ private:
     // The row labels made so far, kRowLabelLength characters a row, and
     // which rows have theirs.
     std::vector<char> rowLabels_;
-    std::vector<bool> labelMade_;
+    std::vector<char> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };

@@ -398,6 +398,19 @@ TEST_F(DisplayTables, IdenticalRowsLineIsTheFormattersLine) {
     }
 }
 
+// Column numbers of five figures do not fit the heading's four columns and
+// show as asterisks.
+TEST_F(DisplayTables, ColumnNumbersBeyondFourFiguresShowAsAsterisks) {
+    textdata::Display d;
+    twoDecimals(d);
+    d.dsptab.TABMOD = 2;
+    d.dsptab.COLNO1 = 9998;
+    const Lines got = show(Matrix::of(1, 3, [](int, int c) { return c; }), d);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_GE(got.size(), 2U);
+    EXPECT_EQ(got[1], "  COLUMN            9998      9999      ****");
+}
+
 TEST_F(DisplayTables, RowLabels) {
     const SetTablesOf sets({{"COM", {"food", "a_very_long_name"}}, {"REG", {}, 3}});
     std::vector<std::string> many(1001, "x");
