@@ -151,6 +151,39 @@ inline void copyField(char* to, const char* from, std::size_t count) {
     std::memcpy(to + count - 8, &last, 8);
 }
 
+// Puts the field of the real V at AT of LINE, FIELD (W + 1) characters
+// with the character after the value, reals with DECML figures after the
+// point and the fixed form in RANGE. A value the same as the one before it
+// (SAME), or a zero after another (whose field is at ZEROAT), takes a copy
+// of that field with the character after it (the zero mark may be there):
+// the same value makes the same text. An exact zero written is marked by
+// a "*" in place of its last figure, or of the blank after "0." when there
+// are no figures, and ZEROAT := AT. False, with ERRTXT set and traced, when
+// the mark finds no place for it.
+inline bool putValueField(char* line, std::size_t at, std::size_t field, int decml, int w, const FixedRange& range,
+                          float v, bool same, std::size_t& zeroAt, CharField errtxt) {
+    if (same) {
+        copyField(line + at, line + at - field, field);
+        return true;
+    }
+    if (v == 0.0f && zeroAt != kLongestValueLine) {
+        copyField(line + at, line + zeroAt, field);
+        return true;
+    }
+    line[at + field - 1] = ' ';
+    putDisplayReal(line + at, v, decml, w, range);
+    if (v != 0.0f) return true;
+    zeroAt = at;
+    const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
+    const char expected = decml >= 1 ? '0' : ' ';
+    if (line[mark] != expected) {
+        failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
+        return false;
+    }
+    line[mark] = '*';
+    return true;
+}
+
 // Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
 // row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
 // in W characters and a blank, reals with DECML figures after the point and
@@ -198,31 +231,10 @@ bool buildValueLine(char* line, char dataType, int decml, int w, const FixedRang
             services::putIntegerField(line + at, w, ints[static_cast<std::size_t>(k)]);
             continue;
         }
-        // A value the same as the one before it, or a zero after another,
-        // takes a copy of that field with the character after it (the zero
-        // mark may be there): the same value makes the same text.
         const float v = reals[static_cast<std::size_t>(k)];
-        if (k > 0 && std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(reals[static_cast<std::size_t>(k - 1)])) {
-            copyField(line + at, line + at - field, field);
-            continue;
-        }
-        if (v == 0.0f && zeroAt != kLongestValueLine) {
-            copyField(line + at, line + zeroAt, field);
-            continue;
-        }
-        line[at + field - 1] = ' ';
-        putDisplayReal(line + at, v, decml, w, range);
-        if (v != 0.0f) continue;
-        zeroAt = at;
-        // An exact zero is marked by a "*" in place of its last figure, or
-        // of the blank after "0." when there are no figures.
-        const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
-        const char expected = decml >= 1 ? '0' : ' ';
-        if (line[mark] != expected) {
-            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
-            return false;
-        }
-        line[mark] = '*';
+        const bool same =
+            k > 0 && std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(reals[static_cast<std::size_t>(k - 1)]);
+        if (!putValueField(line, at, field, decml, w, range, v, same, zeroAt, errtxt)) return false;
     }
     // The blank after the last value goes, unless the zero mark took its
     // place.
@@ -343,6 +355,11 @@ public:
         services::incpar(nc, 100, "MMNC", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         forms_.NC = nc;
+        // Every value line of a real matrix (a table's columns and a total)
+        // passes buildValueLine's checks of the field and the line length.
+        directLines_ = m_.dataType == 'r' && w_ + 1 <= kWidestField &&
+                       kRowLabelLength + static_cast<std::size_t>(nc + 1) * static_cast<std::size_t>(w_ + 1) <=
+                           kLongestValueLine;
         forms_.REM = byRowTotals_ ? m_.cols % nc : 0;
         rowOffset_ = d_.dsptab.ROWNO1 - m_.firstRow;
         colOffset_ = d_.dsptab.COLNO1 - m_.firstCol;
@@ -519,6 +536,11 @@ private:
         const bool total = t.holdsTotals || t.totalsOnly;
         const std::size_t step = columnStep();
         const std::size_t first = placeOf(r, storeCol(t.first));
+        if (directLines_ && !isError(errtxt)) {
+            lastPrinted_ = r;
+            return realRowLine(label, first, step, columns,
+                               total ? static_cast<float>(rowTotal(r)) : 0.0f, total, errtxt);
+        }
         if (m_.dataType == 'r') {
             reals_.resize(columns + (total ? 1 : 0));
             for (std::size_t j = 0; j < columns; ++j) reals_[j] = m_.reals[first + j * step];
@@ -531,6 +553,44 @@ private:
         }
         lastPrinted_ = r;
         return valueLine(label, errtxt);
+    }
+
+    // rowLine's line of a real store when every line of the matrix passes
+    // the checks of buildValueLine (directLines_): LABEL (a whole row
+    // label), then the COLUMNS values of the store from FIRST on, STEP
+    // apart, and TOTAL when the table shows it (WITHTOTAL), each field as
+    // buildValueLine puts it, straight from the store into the line.
+    bool realRowLine(std::string_view label, std::size_t first, std::size_t step, std::size_t columns, float total,
+                     bool withTotal, CharField errtxt) {
+        char line[kLongestValueLine];
+        std::memcpy(line, label.data(), kRowLabelLength);
+        // Held apart from the members, which the characters written to the
+        // line could alias.
+        const int w = w_;
+        const int decml = d_.dspfmt.DECML;
+        const FixedRange range = range_;
+        const float* const values = m_.reals.data() + first;
+        const auto field = static_cast<std::size_t>(w) + 1;
+        const std::size_t count = columns + (withTotal ? 1 : 0);
+        std::size_t at = kRowLabelLength;
+        std::size_t zeroAt = kLongestValueLine;
+        std::uint32_t before = 0;
+        for (std::size_t k = 0; k < count; ++k, at += field) {
+            const float v = k < columns ? values[k * step] : total;
+            const auto bits = std::bit_cast<std::uint32_t>(v);
+            if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
+                failedWithTrace(errtxt, kTableTrace);
+                return false;
+            }
+            before = bits;
+        }
+        // The blank after the last value goes, unless the zero mark took
+        // its place.
+        writeDisplayLineWith(lines_, d_.unit, {line, count > 0 && line[at - 1] == ' ' ? at - 1 : at}, errtxt);
+        failedWithTrace(errtxt, kValueLineTrace);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        ++page_.L;
+        return true;
     }
 
     // The page check before row R; false on failure or when the pause
@@ -661,6 +721,7 @@ private:
     int mode_ = 1;
     int w_ = 9;
     FixedRange range_{};  // the values of the matrix's fields that take the fixed form
+    bool directLines_ = false;  // whether rowLine's lines are made by realRowLine
     bool byRowTotals_ = true;
     int rowOffset_ = 0;
     int colOffset_ = 0;

@@ -547,6 +547,31 @@ TEST_F(DisplayTables, SettingsAreCorrectedOnEntry) {
     EXPECT_EQ(d.dsppag.PAGNO, 1);
 }
 
+// A field of 39 characters and its blank is the widest a value line takes;
+// a wider one is refused at the first row line, after the heading.
+TEST_F(DisplayTables, TheWidestValueField) {
+    for (const int width : {39, 40}) {
+        SCOPED_TRACE(width);
+        err.clear();
+        cap.clear();
+        textdata::Display d;
+        twoDecimals(d);
+        d.dspfmt.MINWID = width;
+        const Lines got = show(Matrix::of(2, 2, [](int r, int c) { return r + c; }), d);
+        ASSERT_GE(got.size(), 3U);
+        EXPECT_EQ(got[1].substr(0, 8), "  COLUMN");
+        if (width == 39) {
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_EQ(got[3], "         1" + std::string(7 + 35, ' ') + "2.00");
+        } else {
+            EXPECT_EQ(err.trimmed(), "E-VALWID problem");
+            EXPECT_TRUE(traced("WR2D1R"));
+            EXPECT_TRUE(traced("WR2DMT"));
+            EXPECT_EQ(got.size(), 3U);
+        }
+    }
+}
+
 TEST_F(DisplayTables, RefusalsAndTheZeroDimension) {
     struct Case {
         std::string what;
