@@ -311,8 +311,12 @@ void writeTemplateLines(const services::FileLines& lines, int unit, const LineGr
         if (text.find('%') == std::string_view::npos) {
             writeDisplayLineWith(lines, unit, text.substr(0, cut), errtxt);
         } else {
-            // A text placed right ends at the last character written.
-            std::string line = builder.build(text, pageWidth, pageWidth - 1, 0);
+            // The blanks that end the line are left out but one (the end of a
+            // substitution "%n "): they only lengthen the line with blanks,
+            // which the line writer drops. A text placed right ends at the
+            // last character written.
+            const std::size_t used = std::min(text.size(), services::trimmedLength(text) + 1);
+            std::string line = builder.build(text.substr(0, used), pageWidth, pageWidth - 1, 0);
             line.resize(std::min(line.size(), cut));
             writeDisplayLineWith(lines, unit, line, errtxt);
         }
