@@ -463,7 +463,10 @@ private:
     // The names line of table T (blank when its columns are not named).
     std::string namesLine(const TablePart& t, CharField errtxt) const {
         if (!colsNamed_ || t.totalsOnly) return "";
-        std::string line = rowsNamed_ ? " No. Name" : " No.";
+        std::string line;
+        line.reserve(kRowLabelLength +
+                     static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0)) * static_cast<std::size_t>(w_ + 1));
+        line = rowsNamed_ ? " No. Name" : " No.";
         line.resize(kRowLabelLength, ' ');
         services::FixedString field(static_cast<std::size_t>(w_ + 1));
         for (int j = t.first; j <= t.lastCol; ++j) {
