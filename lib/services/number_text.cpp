@@ -393,53 +393,74 @@ constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
 }  // namespace
 
+namespace {
+
+// The eight digits of N (below 10^8), leading zeros included, as eight
+// bytes, the first one lowest, as eightDigits gives them: the two
+// four-figure halves of N side by side in one register are split into
+// pairs of figures and then into figures, every part at once, by
+// multiplications by reciprocals (x 10486 / 2^20 is x / 100 below 10^4,
+// x 103 / 2^10 is x / 10 below 100), without a table.
+[[gnu::always_inline]] inline std::uint64_t eightDigitsInLanes(std::uint32_t n) {
+    std::uint64_t v = n / 10000 | std::uint64_t{n % 10000} << 32;
+    const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007F'0000007FULL;
+    v = hundreds | (v - 100 * hundreds) << 16;
+    const std::uint64_t tens = (v * 103) >> 10 & 0x000F000F'000F000FULL;
+    v = tens | (v - 10 * tens) << 8;
+    return v | 0x30303030'30303030ULL;
+}
+
+}  // namespace
+
 bool putFixedField(char* field, int width, float value, int decimals) {
-    if (decimals < 1 || decimals > 8 || width < 8 || !std::isfinite(value)) return false;
-    // As fixedNumbers, for magnitudes below 2^23 (the others do not fit):
-    // the integer part by a shift, the decimals from the fraction bits.
-    const Parts x = partsOf(std::fabs(value));
-    if (x.e >= 0) return false;
-    const int s = -x.e;
-    std::uint64_t whole = 0, bits = x.m;
-    if (s < 32) {
-        whole = x.m >> s;
-        bits = x.m & ((std::uint32_t{1} << s) - 1);
-    }
+    if (decimals < 1 || decimals > 8 || width < 8) return false;
+    // The magnitude is M 2^-S. Magnitudes from 2^23 on (the infinities and
+    // NaN among them) have no fraction bits and do not fit; subnormals have
+    // S = 149. A shift of 63 makes the same text as any larger one: the
+    // rounded decimals of M 10^8 2^-63, below 2^51 2^-63, are 0.
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t biased = bits >> 23 & 0xFFu;
+    if (biased >= 150) return false;
+    const std::uint64_t m = (bits & 0x7FFFFFu) | (biased != 0 ? 0x800000u : 0u);
+    const int s = std::min(150 - static_cast<int>(std::max(biased, 1u)), 63);
+    // The integer part by a shift; the decimals are the fraction bits
+    // times 10^DECIMALS, shifted and rounded to the nearest, a half to
+    // even: adding half a unit less one, and one more when the floor is
+    // odd, carries exactly when the rest is above half, or half and the
+    // floor odd.
+    std::uint64_t whole = m >> s;
     const std::uint64_t unit = kTens64[static_cast<std::size_t>(decimals)];
-    std::uint64_t fraction = s < 64 ? roundedShift(bits * unit, s) : 0;  // below 2^51: below half of 2^S
+    const std::uint64_t product = (m & ((std::uint64_t{1} << s) - 1)) * unit;  // below 2^51
+    std::uint64_t fraction = (product + (std::uint64_t{1} << (s - 1)) - 1 + (product >> s & 1)) >> s;
     if (fraction == unit) {
         fraction = 0;
         ++whole;
     }
     if (whole >= 100) return false;
-    const bool negative = std::signbit(value);
-    const int wholeDigits = whole >= 10 ? 2 : 1;
-    // The head: the sign, the integer part and the point, at most four
-    // characters, the first in the lowest byte.
-    std::uint64_t head = (wholeDigits == 2 ? pairOf(static_cast<std::uint32_t>(whole)) : '0' + whole) |
-                         std::uint64_t{'.'} << (8 * wholeDigits);
-    int headLength = wholeDigits + 1;
-    if (negative) {
-        head = head << 8 | '-';
+    // The head, right-aligned in 8 bytes, the last in the highest byte:
+    // the sign, the integer part and the point; its empty bytes become
+    // blanks below.
+    const std::uint64_t tens = (whole * 103) >> 10;
+    const bool twoFigures = whole >= 10;
+    std::uint64_t head = std::uint64_t{'.'} << 56 | ('0' + whole - 10 * tens) << 48;
+    int headLength = 2;
+    if (twoFigures) {
+        head |= ('0' + tens) << 40;
+        ++headLength;
+    }
+    if (std::signbit(value)) {
+        head |= std::uint64_t{'-'} << (8 * (7 - headLength));
         ++headLength;
     }
     if (headLength + decimals > width) return false;
     // The last 16 characters are LOW and HIGH. The decimals end HIGH: the
-    // last of the eight digits of the number, where they stand already.
-    // The ROOM bytes of HIGH before them take the end of the head, and
-    // blanks before it; a head longer than ROOM ends LOW with its first
-    // characters.
-    const int room = 8 - decimals;
-    std::uint64_t high = eightDigits(static_cast<std::uint32_t>(fraction)) & (~std::uint64_t{0} << (8 * room));
-    std::uint64_t low = kEightBlanks;
-    if (headLength <= room) {
-        const int lead = room - headLength;
-        high |= head << (8 * lead) | (kEightBlanks & ((std::uint64_t{1} << (8 * lead)) - 1));
-    } else {
-        const int spill = headLength - room;
-        high |= head >> (8 * spill);
-        low = kEightBlanks >> (8 * spill) | head << (8 * (8 - spill));
-    }
+    // last of the eight digits of the number, where they stand already; the
+    // head ends just before them. Every character of the text has the
+    // blank's bit set, so the blanks are laid under all of it.
+    const std::uint64_t digits = eightDigitsInLanes(static_cast<std::uint32_t>(fraction));
+    const std::uint64_t high =
+        kEightBlanks | (digits & ~std::uint64_t{0} << (8 * (8 - decimals))) | (head >> (8 * (decimals - 1)) >> 8);
+    const std::uint64_t low = kEightBlanks | head << (8 * (8 - decimals));
     putLastSixteen(field, width, low, high);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/error_return.h"
+#include "services/number_text.h"
 #include "services/prompted_input.h"
 #include "services/strings.h"
 #include "textdata/display_tables.h"
@@ -26,49 +27,65 @@ constexpr std::string_view kCheckTrace = "CHKNPG";
 // columns) with the columns FIRST to LAST shown as their numbers.
 std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool totals, int first, int last,
                                                   bool secondEmpty) {
-    const std::string a(static_cast<std::size_t>(std::max(f.A, 0)), ' ');
-    const std::string b(static_cast<std::size_t>(std::max(f.B, 0)), ' ');
-    const std::size_t field = a.size() + 4 + b.size();
+    const auto a = static_cast<std::size_t>(std::max(f.A, 0));
+    const auto b = static_cast<std::size_t>(std::max(f.B, 0));
+    const std::size_t field = a + 4 + b;
     std::string one, two;
     if (totals && f.REM == 0) {
-        one = std::string(kRowLabelLength, ' ') + a + "ROW";
-        two = "  ROW" + std::string(12, ' ') + a + "TOTALS";
+        one.assign(kRowLabelLength + a, ' ').append("ROW");
+        two.assign("  ROW").append(12 + a, ' ').append("TOTALS");
         return {one, two};
     }
-    one = "  COLUMN" + std::string(9, ' ');
-    for (int c = first; c <= last; ++c) one += a + services::rightJustifiedOrStars(c, 4) + b;
+    // The line is made in place: each column's number right-justified in
+    // 4 characters (asterisks when it needs more) between its blanks.
+    const std::size_t columns = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
+    one.reserve(17 + columns * field + a + 3);
+    one.assign("  COLUMN").append(9, ' ');
+    for (int c = first; c <= last; ++c) {
+        one.append(a, ' ');
+        const std::size_t at = one.size();
+        one.append(4, ' ');
+        services::putIntegerField(one.data() + at, 4, c);
+        one.append(b, ' ');
+    }
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
-    one += a + "ROW";
-    two = "  ROW" + std::string(12, ' ') + std::string(static_cast<std::size_t>(f.REM) * field, ' ') + a + "TOTALS";
+    one.append(a, ' ').append("ROW");
+    two.assign("  ROW").append(12 + static_cast<std::size_t>(f.REM) * field + a, ' ').append("TOTALS");
     return {one, two};
 }
 
+// wrparl writing the lines of a file through LINES, the lines of UNIT.
+void writeTemplateLines(const services::FileLines& lines, int unit, const LineGroup& group, int first, int last,
+                        std::span<const std::string> strings, int nStrings, std::span<const int> lengths,
+                        int pageWidth, CharField errtxt);
+
 // Writes the lines FIRST to LAST of GROUP with the page's substitution
-// strings.
-bool writeGroup(const PageState& page, const LineGroup& group, int first, int last,
-                const std::array<std::string, 5>& strings, CharField errtxt) {
+// strings, through LINES.
+bool writeGroup(const services::FileLines& lines, const PageState& page, const LineGroup& group, int first,
+                int last, const std::array<std::string, 5>& strings, CharField errtxt) {
     if (last < first) return true;
     std::array<int, 5> lengths{};
     for (std::size_t k = 0; k < strings.size(); ++k) lengths[k] = static_cast<int>(strings[k].size());
-    wrparl(page.display.unit, group.maximum, group, first, last, strings, 5, lengths, page.display.dsppag.PAGWID,
-           errtxt);
+    writeTemplateLines(lines, page.display.unit, group, first, last, strings, 5, lengths,
+                       page.display.dsppag.PAGWID, errtxt);
     return !failedWithTrace(errtxt, kCheckTrace);
 }
 
-bool writeLine(int unit, std::string_view line, CharField errtxt) {
-    writeDisplayLine(unit, line, errtxt);
+bool writeLine(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+    writeDisplayLineWith(lines, unit, line, errtxt);
     return !failedWithTrace(errtxt, kCheckTrace);
 }
 
 // Closes the open page: blank lines to its end on a file (one on the
 // terminal), then the foot lines.
-bool closePage(const PageState& page, const std::array<std::string, 5>& strings, CharField errtxt) {
+bool closePage(const services::FileLines& lines, const PageState& page, const std::array<std::string, 5>& strings,
+               CharField errtxt) {
     const Display& d = page.display;
     if (!page.pageOpen || d.dspfot.count < 1) return true;
     const int blanks = d.unit != 0 ? std::max(page.PL - page.L + 1, 0) + 1 : 1;
     for (int k = 0; k < blanks; ++k)
-        if (!writeLine(d.unit, "", errtxt)) return false;
-    return writeGroup(page, d.dspfot, 1, d.dspfot.count, strings, errtxt);
+        if (!writeLine(lines, d.unit, "", errtxt)) return false;
+    return writeGroup(lines, page, d.dspfot, 1, d.dspfot.count, strings, errtxt);
 }
 
 }  // namespace
@@ -82,30 +99,23 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
     const auto named = [&table] { return services::trimmedLength(table.names) > 0 ? 1 : 0; };
     const int titles = d.dsptit.count;
 
+    // Most rows need neither a new page nor a heading.
+    if (pageGoesOn(page, table)) return;
     if (page.request == 0) {
-        if (table.row == table.firstRow) {
-            if (page.L + titles + named() - h0 + 3 > page.PL - page.MINROW + 1) page.request = 1;
-        } else {
-            const int left = table.lastRow - table.row;
-            const int room = page.PL - page.L;
-            if (room > left) {
-                // the rest of the table fits
-            } else if (page.L >= page.PL - page.MINROW && left - room < page.MINROW) {
-                page.request = 1;
-            } else if (page.L >= page.PL) {
-                page.request = 1;
-            }
+        if (table.row != table.firstRow) {
+            page.request = 1;
+        } else if (page.L + titles + named() - h0 + 3 > page.PL - page.MINROW + 1) {
+            page.request = 1;
         }
     }
-
     const bool newPage = page.request == 1;
-    // Most rows need neither a new page nor a heading.
-    if (page.request == 0 && table.row != table.firstRow) return;
+    // The lines of the display's unit, for the lines written from here on.
+    const services::FileLines lines(d.unit);
     std::array<std::string, 5> strings{std::to_string(page.pageNo), std::to_string(table.row + table.rowOffset), "",
                                        std::to_string(table.firstCol + table.colOffset),
                                        std::to_string(table.lastCol + table.colOffset)};
     if (page.request != 0) {
-        if (!closePage(page, strings, errtxt)) return;
+        if (!closePage(lines, page, strings, errtxt)) return;
         if (page.request == 2) {
             page.L = page.PL;
             page.request = 0;
@@ -127,25 +137,25 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
                     d.pause = false;
                     d.dspfot.count = 0;
                 }
-            } else if (!writeLine(0, "", errtxt)) {
+            } else if (!writeLine(lines, 0, "", errtxt)) {
                 return;
             }
-        } else if (!writeLine(d.unit, std::string(1, page.formFeed), errtxt)) {
+        } else if (!writeLine(lines, d.unit, std::string_view(&page.formFeed, 1), errtxt)) {
             return;
         }
         page.pageOpen = true;
-        if (!writeGroup(page, d.dsphed, 1, d.dsphed.count, strings, errtxt)) return;
+        if (!writeGroup(lines, page, d.dsphed, 1, d.dsphed.count, strings, errtxt)) return;
         page.L = d.dsphed.count;
     }
 
     if (!newPage && table.row != table.firstRow) return;
     if (titles > h0) {
-        if (!writeLine(d.unit, "", errtxt)) return;
-        if (!writeGroup(page, d.dsptit, h0 + 1, titles, strings, errtxt)) return;
+        if (!writeLine(lines, d.unit, "", errtxt)) return;
+        if (!writeGroup(lines, page, d.dsptit, h0 + 1, titles, strings, errtxt)) return;
         page.L += titles - h0 + 1;
         d.firstTitle = false;
     }
-    if (!writeLine(d.unit, "", errtxt)) return;
+    if (!writeLine(lines, d.unit, "", errtxt)) return;
     page.L += 1;
 
     const bool byTotals = table.mode == 1 || table.mode == 5;
@@ -166,10 +176,10 @@ void chknpg(PageState& page, const TableState& table, CharField errtxt) {
     if (table.totalsOnly) last = table.firstCol + table.colOffset - 1;
     const auto [one, two] =
         columnHeading(table.forms, totalsForm, table.firstCol + table.colOffset, last, shortTable);
-    if (!writeLine(d.unit, one, errtxt) || !writeLine(d.unit, two, errtxt)) return;
+    if (!writeLine(lines, d.unit, one, errtxt) || !writeLine(lines, d.unit, two, errtxt)) return;
     page.L += 2;
     if (named() == 1) {
-        if (!writeLine(d.unit, table.names, errtxt)) return;
+        if (!writeLine(lines, d.unit, table.names, errtxt)) return;
         page.L += 1;
     }
 }
@@ -285,19 +295,42 @@ private:
 
 }  // namespace
 
+namespace {
+
+void writeTemplateLines(const services::FileLines& lines, int unit, const LineGroup& group, int first, int last,
+                        std::span<const std::string> strings, int nStrings, std::span<const int> lengths,
+                        int pageWidth, CharField errtxt) {
+    const TemplateBuilder builder(strings, nStrings, lengths);
+    const int from = std::max(first, 1);
+    const int to = std::min(last, group.maximum);
+    const auto cut = static_cast<std::size_t>(std::max(pageWidth - 1, 0));
+    for (int n = from; n <= to; ++n) {
+        const std::string_view text = group.line(n);
+        // A line without "%" has nothing to substitute or place: it is
+        // written as it stands.
+        if (text.find('%') == std::string_view::npos) {
+            writeDisplayLineWith(lines, unit, text.substr(0, cut), errtxt);
+        } else {
+            // The blanks that end the line are left out but one (the end of a
+            // substitution "%n "): they only lengthen the line with blanks,
+            // which the line writer drops. A text placed right ends at the
+            // last character written.
+            const std::size_t used = std::min(text.size(), services::trimmedLength(text) + 1);
+            std::string line = builder.build(text.substr(0, used), pageWidth, pageWidth - 1, 0);
+            line.resize(std::min(line.size(), cut));
+            writeDisplayLineWith(lines, unit, line, errtxt);
+        }
+        if (failedWithTrace(errtxt, "WRPARL")) return;
+    }
+}
+
+}  // namespace
+
 void wrparl(int unit, int /*maxLines*/, const LineGroup& lines, int first, int last,
             std::span<const std::string> strings, int nStrings, std::span<const int> lengths, int pageWidth,
             CharField errtxt) {
-    const TemplateBuilder builder(strings, nStrings, lengths);
-    const int from = std::max(first, 1);
-    const int to = std::min(last, lines.maximum);
-    for (int n = from; n <= to; ++n) {
-        // A text placed right ends at the last character written.
-        std::string line = builder.build(lines.line(n), pageWidth, pageWidth - 1, 0);
-        line.resize(std::min(line.size(), static_cast<std::size_t>(std::max(pageWidth - 1, 0))));
-        writeDisplayLine(unit, line, errtxt);
-        if (failedWithTrace(errtxt, "WRPARL")) return;
-    }
+    writeTemplateLines(services::FileLines(unit), unit, lines, first, last, strings, nStrings, lengths, pageWidth,
+                       errtxt);
 }
 
 void qvpaus(char& answer, CharField errtxt) {

@@ -59,6 +59,18 @@ struct TableState {
     std::string_view names;
 };
 
+// Whether the page check before a row line decides on nothing: no new
+// page asked for, a row that is not the first of its table, and room on
+// the page for it that leaves no page of too few rows after it.
+inline bool pageGoesOn(const PageState& page, const TableState& table) {
+    if (page.request != 0 || table.row == table.firstRow) return false;
+    const int left = table.lastRow - table.row;
+    const int room = page.PL - page.L;
+    if (room > left) return true;  // the rest of the table fits
+    if (page.L >= page.PL - page.MINROW && left - room < page.MINROW) return false;
+    return page.L < page.PL;
+}
+
 // The page check before a row line: decides on a new page, closes the
 // old page and starts the new one, and writes the title lines and the
 // column heading when a table or a page begins.

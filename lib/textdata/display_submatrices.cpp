@@ -167,16 +167,25 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
             const std::int64_t base = headerarray::detail::storageIndex(dims, corner);
             const std::int64_t rowStep = ordered.empty() ? 0 : stride[ordered[0]];
             const std::int64_t colStep = ordered.size() > 1 ? stride[ordered[1]] : 0;
-            for (int j = 0; j < cols; ++j) {
-                for (int i = 0; i < rows; ++i) {
-                    const std::size_t from = static_cast<std::size_t>(base + i * rowStep + j * colStep);
-                    const std::size_t to = static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * rows;
-                    if (real)
-                        work.reals[to] = stores.reals[from];
-                    else
-                        work.ints[to] = stores.ints[from];
+            // Column by column: a column of neighbours in the store is one
+            // block.
+            auto gather = [&](auto store, auto into) {
+                for (int j = 0; j < cols; ++j) {
+                    const auto from = store.subspan(static_cast<std::size_t>(base + j * colStep));
+                    const auto to = into.subspan(static_cast<std::size_t>(j) * static_cast<std::size_t>(rows),
+                                                 static_cast<std::size_t>(rows));
+                    if (rowStep == 1) {
+                        std::copy_n(from.begin(), rows, to.begin());
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < to.size(); ++i)
+                        to[i] = from[static_cast<std::size_t>(static_cast<std::int64_t>(i) * rowStep)];
                 }
-            }
+            };
+            if (real)
+                gather(stores.reals, std::span<float>(work.reals));
+            else
+                gather(stores.ints, std::span<std::int32_t>(work.ints));
             m.reals = work.reals;
             m.ints = work.ints;
         } else {

@@ -3,6 +3,7 @@
 #include "textdata/display_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "services/number_text.h"
 #include "services/numbering.h"
 #include "services/strings.h"
+#include "services/unit_pool.h"
 #include "textdata/display_pages.h"
 
 namespace textdata {
@@ -124,18 +126,74 @@ void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
         services::qvtow('u', 0, 'x', line, errtxt);
 }
 
+void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
+
 namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
 
+// Copies the COUNT characters at FROM to TO, a place after them: the
+// fields of most tables (8 to 16 characters) as two words.
+inline void copyField(char* to, const char* from, std::size_t count) {
+    if (count < 8 || count > 16) {
+        std::memcpy(to, from, count);
+        return;
+    }
+    std::uint64_t first = 0, last = 0;
+    std::memcpy(&first, from, 8);
+    std::memcpy(&last, from + count - 8, 8);
+    std::memcpy(to, &first, 8);
+    std::memcpy(to + count - 8, &last, 8);
+}
+
+// Puts the field of the real V at AT of LINE, FIELD (W + 1) characters
+// with the character after the value, reals with DECML figures after the
+// point and the fixed form in RANGE. A value the same as the one before it
+// (SAME), or a zero after another (whose field is at ZEROAT), takes a copy
+// of that field with the character after it (the zero mark may be there):
+// the same value makes the same text. An exact zero written is marked by
+// a "*" in place of its last figure, or of the blank after "0." when there
+// are no figures, and ZEROAT := AT. False, with ERRTXT set and traced, when
+// the mark finds no place for it.
+inline bool putValueField(char* line, std::size_t at, std::size_t field, int decml, int w, const FixedRange& range,
+                          float v, bool same, std::size_t& zeroAt, CharField errtxt) {
+    if (same) {
+        copyField(line + at, line + at - field, field);
+        return true;
+    }
+    if (v == 0.0f && zeroAt != kLongestValueLine) {
+        copyField(line + at, line + zeroAt, field);
+        return true;
+    }
+    line[at + field - 1] = ' ';
+    putDisplayReal(line + at, v, decml, w, range);
+    if (v != 0.0f) return true;
+    zeroAt = at;
+    const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
+    const char expected = decml >= 1 ? '0' : ' ';
+    if (line[mark] != expected) {
+        failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
+        return false;
+    }
+    line[mark] = '*';
+    return true;
+}
+
 // Builds the line of wr2d1r in LINE (kLongestValueLine characters): the
 // row LABEL, then COUNT values of type DATATYPE from REALS or INTS, each
-// in W characters and a blank, reals with DECML figures after the point;
+// in W characters and a blank, reals with DECML figures after the point and
+// the fixed form in RANGE (fixedRangeOf(DECML, W));
 // TEXT := the line, without the blank after its last value, which the
 // line writer would take off. False, with ERRTXT set and traced, when the
 // values cannot be shown.
-bool buildValueLine(char* line, char dataType, int decml, int w, std::string_view label, std::span<const float> reals,
-                    std::span<const std::int32_t> ints, int count, std::string_view& text, CharField errtxt) {
+bool buildValueLine(char* line, char dataType, int decml, int w, const FixedRange& range, std::string_view label,
+                    std::span<const float> reals, std::span<const std::int32_t> ints, int count, std::string_view& text,
+                    CharField errtxt) {
     if (w + 1 > kWidestField) {
         failHere(errtxt, "E-VALWID problem", kValueLineTrace, true);
         return false;
@@ -145,40 +203,38 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
         return false;
     }
     const std::size_t available = dataType == 'r' ? reals.size() : ints.size();
-    services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
+    if (static_cast<std::int64_t>(count) > static_cast<std::int64_t>(available))
+        services::tstleiWide(count, static_cast<std::int64_t>(available), "E 1 110", errtxt);
     if (isError(errtxt)) {
         services::peretm(kValueLineTrace, errtxt);
         return false;
     }
-    const std::size_t labelLength = std::min(label.size(), kRowLabelLength);
-    std::memcpy(line, label.data(), labelLength);
-    std::memset(line + labelLength, ' ', kRowLabelLength - labelLength);
+    // The labels of tables are whole, and copied as such.
+    if (label.size() >= kRowLabelLength) {
+        std::memcpy(line, label.data(), kRowLabelLength);
+    } else {
+        std::memcpy(line, label.data(), label.size());
+        std::memset(line + label.size(), ' ', kRowLabelLength - label.size());
+    }
     std::size_t used = kRowLabelLength;
     const auto field = static_cast<std::size_t>(w) + 1;
     if (used + static_cast<std::size_t>(std::max(count, 0)) * field > kLongestValueLine) {
         failHere(errtxt, "E-TMPLIN too short", kValueLineTrace, true);
         return false;
     }
-    const FixedRange range = dataType == 'r' ? fixedRangeOf(decml, w) : FixedRange{};
+    // A field of this line that shows zero, once there is one.
+    std::size_t zeroAt = kLongestValueLine;
     for (int k = 0; k < count; ++k, used += field) {
         const std::size_t at = used;
-        line[at + field - 1] = ' ';
         if (dataType == 'i') {
+            line[at + field - 1] = ' ';
             services::putIntegerField(line + at, w, ints[static_cast<std::size_t>(k)]);
             continue;
         }
         const float v = reals[static_cast<std::size_t>(k)];
-        putDisplayReal(line + at, v, decml, w, range);
-        if (v != 0.0f) continue;
-        // An exact zero is marked by a "*" in place of its last figure, or
-        // of the blank after "0." when there are no figures.
-        const std::size_t mark = decml >= 1 ? at + static_cast<std::size_t>(w) - 1 : at + static_cast<std::size_t>(w);
-        const char expected = decml >= 1 ? '0' : ' ';
-        if (line[mark] != expected) {
-            failHere(errtxt, decml >= 1 ? "E-Expect 0" : "E-Expect blank", kValueLineTrace, true);
-            return false;
-        }
-        line[mark] = '*';
+        const bool same =
+            k > 0 && std::bit_cast<std::uint32_t>(v) == std::bit_cast<std::uint32_t>(reals[static_cast<std::size_t>(k - 1)]);
+        if (!putValueField(line, at, field, decml, w, range, v, same, zeroAt, errtxt)) return false;
     }
     // The blank after the last value goes, unless the zero mark took its
     // place.
@@ -186,13 +242,43 @@ bool buildValueLine(char* line, char dataType, int decml, int w, std::string_vie
     return true;
 }
 
-// Writes LINE of the display on UNIT (0: the terminal) as writeDisplayLine
-// does, to a file through LINES, the lines of that unit.
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
+// Writes on UNIT (0: the terminal) the line that stands for N rows
+// identical with row ROW, the lines of a file through LINES. qvtog writes
+// the line of its template "%s %i %s %i." in one piece when it fits the
+// line width (79 on the terminal); that line is made here at once, and a
+// failed write leaves the same traces as qvtog's. Any other case (a line
+// longer than the width, a unit outside the pool, an error text already
+// set) goes through qvtog.
+void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, int row, CharField errtxt) {
+    constexpr std::string_view kHead = "                      NEXT ";
+    constexpr std::string_view kMiddle = " ROWS ARE IDENTICAL WITH ROW ";
+    constexpr int kTerminalWidth = 79;
+    char line[kHead.size() + kMiddle.size() + 2 * 20 + 1];
+    std::memcpy(line, kHead.data(), kHead.size());
+    std::size_t length = kHead.size();
+    length += services::writeInteger(line + length, n);
+    std::memcpy(line + length, kMiddle.data(), kMiddle.size());
+    length += kMiddle.size();
+    length += services::writeInteger(line + length, row);
+    line[length++] = '.';
+    int width = kTerminalWidth;
+    const bool known = unit == 0 || (services::poolWidth(unit, width) && width >= 1);
+    if (isError(errtxt) || !known || length > static_cast<std::size_t>(width)) {
+        services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", kHead.substr(0, kHead.size() - 1),
+                        kMiddle.substr(1, kMiddle.size() - 2), " ", n, row, 0.0f, 0.0f, errtxt);
+        return;
+    }
+    const std::string_view text(line, length);
+    const char mode = unit != 0 ? 'a' : 'x';
     if (unit != 0)
-        lines.write(line, errtxt);
+        lines.write(text, errtxt);
     else
-        writeDisplayLine(0, line, errtxt);
+        services::qvtow('u', 0, mode, text, errtxt);
+    if (!isError(errtxt)) return;
+    // qvtog writes the line it was building once more, unchecked, and
+    // traces itself.
+    services::qvtowe('u', unit, mode, text);
+    services::peret("QVTOG");
 }
 
 }  // namespace
@@ -201,7 +287,8 @@ void wr2d1r(char dataType, int unit, int decml, int w, std::string_view label, s
             std::span<const std::int32_t> ints, int count, CharField errtxt) {
     char line[kLongestValueLine];
     std::string_view text;
-    if (!buildValueLine(line, dataType, decml, w, label, reals, ints, count, text, errtxt)) return;
+    if (!buildValueLine(line, dataType, decml, w, fixedRangeOf(decml, w), label, reals, ints, count, text, errtxt))
+        return;
     writeDisplayLine(unit, text, errtxt);
     failedWithTrace(errtxt, kValueLineTrace);
 }
@@ -259,6 +346,7 @@ public:
         const DisplayFormat& f = d_.dspfmt;
         mode_ = d_.dsptab.TABMOD;
         w_ = m_.dataType == 'i' ? 11 : std::max({f.MINWID, 6, f.DECML + 6});
+        range_ = fixedRangeOf(f.DECML, w_);
         forms_.A = (w_ - 3) / 2;
         forms_.B = w_ - 3 - forms_.A;
         byRowTotals_ = mode_ == 1 || mode_ == 5;
@@ -267,6 +355,11 @@ public:
         services::incpar(nc, 100, "MMNC", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         forms_.NC = nc;
+        // Every value line of a real matrix (a table's columns and a total)
+        // passes buildValueLine's checks of the field and the line length.
+        directLines_ = m_.dataType == 'r' && w_ + 1 <= kWidestField &&
+                       kRowLabelLength + static_cast<std::size_t>(nc + 1) * static_cast<std::size_t>(w_ + 1) <=
+                           kLongestValueLine;
         forms_.REM = byRowTotals_ ? m_.cols % nc : 0;
         rowOffset_ = d_.dsptab.ROWNO1 - m_.firstRow;
         colOffset_ = d_.dsptab.COLNO1 - m_.firstCol;
@@ -370,7 +463,10 @@ private:
     // The names line of table T (blank when its columns are not named).
     std::string namesLine(const TablePart& t, CharField errtxt) const {
         if (!colsNamed_ || t.totalsOnly) return "";
-        std::string line = rowsNamed_ ? " No. Name" : " No.";
+        std::string line;
+        line.reserve(kRowLabelLength +
+                     static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0)) * static_cast<std::size_t>(w_ + 1));
+        line = rowsNamed_ ? " No. Name" : " No.";
         line.resize(kRowLabelLength, ' ');
         services::FixedString field(static_cast<std::size_t>(w_ + 1));
         for (int j = t.first; j <= t.lastCol; ++j) {
@@ -390,10 +486,10 @@ private:
         std::string_view text;
         const bool built =
             m_.dataType == 'r'
-                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, label, reals_, {}, static_cast<int>(reals_.size()),
-                                 text, errtxt)
-                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, label, {}, ints_, static_cast<int>(ints_.size()),
-                                 text, errtxt);
+                ? buildValueLine(line, 'r', d_.dspfmt.DECML, w_, range_, label, reals_, {},
+                                 static_cast<int>(reals_.size()), text, errtxt)
+                : buildValueLine(line, 'i', d_.dspfmt.DECML, w_, range_, label, {}, ints_,
+                                 static_cast<int>(ints_.size()), text, errtxt);
         if (built) {
             writeDisplayLineWith(lines_, d_.unit, text, errtxt);
             failedWithTrace(errtxt, kValueLineTrace);
@@ -420,7 +516,7 @@ private:
     bool rowLabel(int r, std::string_view& label, CharField errtxt) {
         const auto row = static_cast<std::size_t>(r - m_.firstRow);
         if (labelMade_.empty()) {
-            labelMade_.assign(static_cast<std::size_t>(m_.rows), false);
+            labelMade_.assign(static_cast<std::size_t>(m_.rows), 0);
             rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
         }
         char* text = rowLabels_.data() + row * kRowLabelLength;
@@ -428,7 +524,7 @@ private:
             wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
                    labels_.labels, labels_.sets, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
-            labelMade_[row] = true;
+            labelMade_[row] = 1;
         }
         label = {text, kRowLabelLength};
         return true;
@@ -443,6 +539,11 @@ private:
         const bool total = t.holdsTotals || t.totalsOnly;
         const std::size_t step = columnStep();
         const std::size_t first = placeOf(r, storeCol(t.first));
+        if (directLines_ && !isError(errtxt)) {
+            lastPrinted_ = r;
+            return realRowLine(label, first, step, columns,
+                               total ? static_cast<float>(rowTotal(r)) : 0.0f, total, errtxt);
+        }
         if (m_.dataType == 'r') {
             reals_.resize(columns + (total ? 1 : 0));
             for (std::size_t j = 0; j < columns; ++j) reals_[j] = m_.reals[first + j * step];
@@ -457,10 +558,54 @@ private:
         return valueLine(label, errtxt);
     }
 
+    // rowLine's line of a real store when every line of the matrix passes
+    // the checks of buildValueLine (directLines_): LABEL (a whole row
+    // label), then the COLUMNS values of the store from FIRST on, STEP
+    // apart, and TOTAL when the table shows it (WITHTOTAL), each field as
+    // buildValueLine puts it, straight from the store into the line.
+    bool realRowLine(std::string_view label, std::size_t first, std::size_t step, std::size_t columns, float total,
+                     bool withTotal, CharField errtxt) {
+        char line[kLongestValueLine];
+        std::memcpy(line, label.data(), kRowLabelLength);
+        // Held apart from the members, which the characters written to the
+        // line could alias.
+        const int w = w_;
+        const int decml = d_.dspfmt.DECML;
+        const FixedRange range = range_;
+        const float* const values = m_.reals.data() + first;
+        const auto field = static_cast<std::size_t>(w) + 1;
+        const std::size_t count = columns + (withTotal ? 1 : 0);
+        std::size_t at = kRowLabelLength;
+        std::size_t zeroAt = kLongestValueLine;
+        std::uint32_t before = 0;
+        for (std::size_t k = 0; k < count; ++k, at += field) {
+            const float v = k < columns ? values[k * step] : total;
+            const auto bits = std::bit_cast<std::uint32_t>(v);
+            if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
+                failedWithTrace(errtxt, kTableTrace);
+                return false;
+            }
+            before = bits;
+        }
+        // The blank after the last value goes, unless the zero mark took
+        // its place.
+        writeDisplayLineWith(lines_, d_.unit, {line, count > 0 && line[at - 1] == ' ' ? at - 1 : at}, errtxt);
+        failedWithTrace(errtxt, kValueLineTrace);
+        if (failedWithTrace(errtxt, kTableTrace)) return false;
+        ++page_.L;
+        return true;
+    }
+
     // The page check before row R; false on failure or when the pause
     // answer ends the matrix (STOPPED_ set).
     bool check(int r, CharField errtxt) {
         state_.row = r;
+        // Most rows: the check decides on nothing and sets the answer of
+        // a pause to "go on".
+        if (pageGoesOn(page_, state_)) {
+            d_.pauseAnswer = 'c';
+            return true;
+        }
         chknpg(page_, state_, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         if (d_.pause && d_.pauseAnswer == 'f') {
@@ -476,8 +621,7 @@ private:
     bool heldRows(const TablePart& t, int from, int to, CharField errtxt) {
         const int n = to - from + 1;
         if (n >= d_.dspfmt.IDNMIN) {
-            services::qvtog('u', d_.unit, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
-                            "ROWS ARE IDENTICAL WITH ROW", " ", n, lastPrinted_ + rowOffset_, 0.0f, 0.0f, errtxt);
+            writeIdenticalRowsLine(lines_, d_.unit, n, lastPrinted_ + rowOffset_, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
             ++page_.L;
             return true;
@@ -579,6 +723,8 @@ private:
     HeadingForms forms_;
     int mode_ = 1;
     int w_ = 9;
+    FixedRange range_{};  // the values of the matrix's fields that take the fixed form
+    bool directLines_ = false;  // whether rowLine's lines are made by realRowLine
     bool byRowTotals_ = true;
     int rowOffset_ = 0;
     int colOffset_ = 0;
@@ -597,7 +743,7 @@ private:
     // The row labels made so far, kRowLabelLength characters a row, and
     // which rows have theirs.
     std::vector<char> rowLabels_;
-    std::vector<bool> labelMade_;
+    std::vector<char> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };

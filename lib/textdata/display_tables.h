@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "services/fixed_text.h"
+#include "services/line_writer.h"
 #include "textdata/display_records.h"
 #include "textdata/small_writers.h"
 
@@ -63,5 +64,9 @@ void putDisplayReal(char* out, float v, int d, int w);
 
 // Writes LINE to UNIT (0: the terminal) without its trailing blanks.
 void writeDisplayLine(int unit, std::string_view line, services::CharField errtxt);
+// Writes LINE as writeDisplayLine does, to a file through LINES, the lines
+// of UNIT, for writers of many lines.
+void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line,
+                          services::CharField errtxt);
 
 }  // namespace textdata

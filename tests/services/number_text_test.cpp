@@ -5,11 +5,13 @@
 // their former printf forms kept here.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -184,6 +186,55 @@ TEST(NumberText, FixedFieldsStayInTheirColumns) {
                 }
             }
         }
+    }
+}
+
+// putFixedField against writeFixed, the path of every other value: the
+// same text right-justified when its integer part has at most two figures
+// and it fits the field, a refusal otherwise, and nothing written outside
+// the field. The hard cases and their tenfold and hundredfold multiples
+// (ties and near-ties at every decimal the field takes), and random
+// magnitudes below 128 (every bit pattern there, subnormals included),
+// for every number of decimals.
+TEST(NumberText, FixedFieldAsWriteFixed) {
+    constexpr std::size_t kBefore = 8;
+    constexpr int kWidths[] = {8, 9, 11, 12, 14, 15, 16, 17, 24};
+    // The first difference, or an empty text.
+    auto differs = [](float v, int decimals, int width) -> std::string {
+        std::string buffer(48, '#');
+        const bool put = services::putFixedField(buffer.data() + kBefore, width, v, decimals);
+        char text[kNumberTextRoom];
+        const std::string_view fixed(text, services::writeFixed(text, v, decimals));
+        const std::size_t point = fixed.find('.');
+        const bool wanted = point - (std::signbit(v) ? 1 : 0) <= 2 && fixed.size() <= static_cast<std::size_t>(width);
+        const auto columns = static_cast<std::size_t>(width);
+        std::string want(buffer.size(), '#');
+        if (wanted) want.replace(kBefore, columns, std::string(columns - fixed.size(), ' ') + std::string(fixed));
+        if (put == wanted && buffer == want) return "";
+        char shown[96];
+        std::snprintf(shown, sizeof shown, "%a with %d decimals in %d: ", static_cast<double>(v), decimals, width);
+        return shown + buffer;
+    };
+    std::vector<float> hard = float_cases::hardCases();
+    for (const float v : float_cases::hardCases()) {
+        hard.push_back(v * 10.0f);
+        hard.push_back(v * 100.0f);
+    }
+    for (const float v : hard)
+        for (int decimals = 1; decimals <= 8; ++decimals)
+            for (const int width : kWidths) ASSERT_EQ(differs(v, decimals, width), "");
+    std::mt19937_64 engine(79);
+    constexpr std::uint32_t kBelow128 = 0x43000000u;  // the bits of 128.0f
+    for (int decimals = 1; decimals <= 8; ++decimals) {
+        int differ = 0;
+        std::string first;
+        for (int i = 0; i < float_cases::kRandomCount / 5; ++i) {
+            const std::uint64_t r = engine();
+            const auto bits = static_cast<std::uint32_t>(r % kBelow128) | static_cast<std::uint32_t>(r >> 63) << 31;
+            const std::string d = differs(std::bit_cast<float>(bits), decimals, kWidths[(r >> 40) % std::size(kWidths)]);
+            if (!d.empty() && differ++ == 0) first = d;
+        }
+        EXPECT_EQ(differ, 0) << "first: " << first;
     }
 }
 

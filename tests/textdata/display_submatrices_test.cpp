@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "tests/textdata/display_fixture.h"
+#include "textdata/display_tables.h"
 
 namespace {
 
@@ -150,6 +152,64 @@ TEST_F(Submatrices, ThreeByFourByTwoGivesTwoTablesWithTheirHeadings) {
     ASSERT_EQ(err.trimmed(), "");
     EXPECT_EQ(starting(plain, "Next"), (Lines{"Next submatrix contains numbers from (1-3, 1-4, 1)",
                                               "Next submatrix contains numbers from (1-3, 1-4, 2)"}));
+}
+
+// A part is gathered from the store along its row and column dimensions:
+// its tables are those of an array that holds just the part, whether its
+// rows are neighbours in the store or lie apart.
+TEST_F(Submatrices, APartIsGatheredAlongItsRowsAndColumns) {
+    struct Case {
+        Seven dims, sizes, starts;
+    };
+    const Case cases[] = {
+        {{2, 3, 4, 1, 1, 1, 1}, {1, 3, 4, 1, 1, 1, 1}, {2, 1, 1, 1, 1, 1, 1}},
+        {{3, 4, 2, 1, 1, 1, 1}, {2, 4, 1, 1, 1, 1, 1}, {2, 1, 2, 1, 1, 1, 1}},
+        {{3, 2, 4, 1, 1, 1, 1}, {2, 1, 3, 1, 1, 1, 1}, {1, 2, 2, 1, 1, 1, 1}},
+    };
+    // The lines after their row labels, but for the lines of the part's
+    // positions and the column numbers, which the part numbers as the
+    // array's.
+    auto tables = [](const Lines& lines) {
+        Lines out;
+        for (const std::string& l : lines)
+            if (!l.starts_with("Next") && !l.starts_with("  COLUMN"))
+                out.push_back(l.substr(std::min(l.size(), textdata::kRowLabelLength)));
+        return out;
+    };
+    for (const Case& c : cases) {
+        Part p(c.dims);
+        p.sizes = c.sizes;
+        p.starts = c.starts;
+        p.labels = false;
+        // The part alone, its first dimension fastest.
+        std::vector<int> kept;
+        for (std::size_t k = 0; k < 7; ++k)
+            if (c.sizes[k] >= 2) kept.push_back(static_cast<int>(k));
+        Part alone({c.sizes[static_cast<std::size_t>(kept[0])], c.sizes[static_cast<std::size_t>(kept[1])], 1, 1, 1, 1,
+                    1});
+        alone.labels = false;
+        alone.values.clear();
+        for (int j = 0; j < alone.dims[1]; ++j) {
+            for (int i = 0; i < alone.dims[0]; ++i) {
+                std::array<int, 7> at = c.starts;
+                at[static_cast<std::size_t>(kept[0])] += i;
+                at[static_cast<std::size_t>(kept[1])] += j;
+                std::int64_t place = 0;
+                for (std::size_t k = 7; k-- > 0;) place = place * c.dims[k] + at[k] - 1;
+                alone.values.push_back(p.values[static_cast<std::size_t>(place)]);
+            }
+        }
+        textdata::Display d;
+        settings(d);
+        const Lines got = show(p, d);
+        ASSERT_EQ(err.trimmed(), "");
+        textdata::Display dAlone;
+        settings(dAlone);
+        const Lines want = show(alone, dAlone);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(tables(got), tables(want));
+        EXPECT_GE(got.size(), 6U);
+    }
 }
 
 TEST_F(Submatrices, APartOfSizesOneShowsEveryStartPosition) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "services/formatter.h"
 #include "textdata/display_pages.h"
 #include "tests/textdata/display_fixture.h"
 
@@ -215,6 +216,39 @@ TEST_F(DisplayTables, ValueFields) {
     }
 }
 
+// A line of many values is the fields of each value written alone, side by
+// side: repeated values, zeros after other values (of either sign, and with
+// the mark after the field when there are no decimals), NaN and the
+// infinities, at the widths a field is copied in words and at others.
+TEST_F(DisplayTables, ValuesOfALineAreEachWrittenAsAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    const std::vector<float> values{0.5f, 0.5f,  0.0f, 1.5f, 0.0f, -0.0f, -0.0f, 0.0f, nan,    nan,  0.5f,   1e20f,
+                                    1e20f, -inf, -inf, 0.0f, 7.0f, 7.0f,  -2.5f, 0.0f, 99.99f, 0.0f, 99.99f, 0.0f};
+    const std::string label = "   LABEL" + std::string(textdata::kRowLabelLength - 8, ' ');
+    for (const auto& [d, w] : {std::pair{2, 9}, {0, 9}, {0, 6}, {6, 12}, {2, 6}, {9, 15}, {10, 16}, {6, 19}}) {
+        SCOPED_TRACE(std::to_string(d) + " decimals in " + std::to_string(w));
+        const auto field = static_cast<std::size_t>(w) + 1;
+        const std::size_t perLine = (200 - label.size()) / field;
+        for (std::size_t from = 0; from < values.size(); from += perLine) {
+            const std::vector<float> some(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                          values.begin() + static_cast<std::ptrdiff_t>(std::min(from + perLine, values.size())));
+            std::string want = label;
+            for (const float v : some) {
+                std::string alone = valueLine(v, d, w, err).substr(label.size());
+                alone.resize(field, ' ');
+                want += alone;
+            }
+            platform::console::Capture capture;
+            textdata::wr2d1r('r', 0, d, w, "   LABEL", some, {}, static_cast<int>(some.size()), err);
+            const Lines got = display_testing::trimmedLines(capture.out());
+            ASSERT_EQ(err.trimmed(), "");
+            ASSERT_EQ(got.size(), 1U);
+            EXPECT_EQ(got[0].substr(1), services::trimRight(want));
+        }
+    }
+}
+
 TEST_F(DisplayTables, NumbersThatAreNotNumbersRaiseNoFlagAndRowsWithNaNDiffer) {
     textdata::Display d;
     twoDecimals(d);
@@ -310,6 +344,71 @@ TEST_F(DisplayTables, RowsAreComparedTableByTable) {
         "         2            7.00      2.00",
     };
     EXPECT_EQ(got, want);
+}
+
+// The line of rows identical with the row above is the formatter's line of
+// its template "%s %i %s %i.": on the terminal, on files where it fits
+// (to the last character) and on files too narrow for it, where the
+// formatter breaks it.
+TEST_F(DisplayTables, IdenticalRowsLineIsTheFormattersLine) {
+    struct Case {
+        int width;  // 0: the terminal
+        int firstRowNumber;
+    };
+    const std::vector<Case> cases{{0, 1}, {0, 2147483000}, {80, 1}, {80, 2147483000}, {59, 1},
+                                  {58, 1}, {50, 1},        {67, 2147483000}};
+    // The lines from the first that holds NEXT to the blank line after it.
+    auto identicalLines = [](const Lines& lines) {
+        auto from = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("NEXT") != std::string::npos; });
+        return Lines(from, std::find(from, lines.end(), std::string()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.firstRowNumber));
+        textdata::Display d;
+        twoDecimals(d);
+        d.dsptab.ROWNO1 = c.firstRowNumber;
+        const int rowShown = c.firstRowNumber + 1;
+        Lines got, want;
+        if (c.width == 0) {
+            cap.clear();
+            textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+            ASSERT_EQ(err.trimmed(), "");
+            got = identicalLines(terminalLines());
+            cap.clear();
+            services::qvtog('u', 0, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
+                            "ROWS ARE IDENTICAL WITH ROW", " ", 5, rowShown, 0.0f, 0.0f, err);
+            want = terminalLines();
+        } else {
+            const std::string name = "identical" + std::to_string(c.width) + ".dis";
+            d.unit = openDisplay(name, c.width);
+            textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+            closeFile(d.unit);
+            ASSERT_EQ(err.trimmed(), "");
+            got = identicalLines(fileLines(name));
+            const int unit = openDisplay("formatter.dis", c.width);
+            services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", "                      NEXT",
+                            "ROWS ARE IDENTICAL WITH ROW", " ", 5, rowShown, 0.0f, 0.0f, err);
+            closeFile(unit);
+            want = fileLines("formatter.dis");
+        }
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(got, want);
+        EXPECT_GE(want.size(), 1U);
+    }
+}
+
+// Column numbers of five figures do not fit the heading's four columns and
+// show as asterisks.
+TEST_F(DisplayTables, ColumnNumbersBeyondFourFiguresShowAsAsterisks) {
+    textdata::Display d;
+    twoDecimals(d);
+    d.dsptab.TABMOD = 2;
+    d.dsptab.COLNO1 = 9998;
+    const Lines got = show(Matrix::of(1, 3, [](int, int c) { return c; }), d);
+    ASSERT_EQ(err.trimmed(), "");
+    ASSERT_GE(got.size(), 2U);
+    EXPECT_EQ(got[1], "  COLUMN            9998      9999      ****");
 }
 
 TEST_F(DisplayTables, RowLabels) {
@@ -446,6 +545,31 @@ TEST_F(DisplayTables, SettingsAreCorrectedOnEntry) {
     // The page number was raised to 0 and the lines used held at the page
     // length: the table starts page 1.
     EXPECT_EQ(d.dsppag.PAGNO, 1);
+}
+
+// A field of 39 characters and its blank is the widest a value line takes;
+// a wider one is refused at the first row line, after the heading.
+TEST_F(DisplayTables, TheWidestValueField) {
+    for (const int width : {39, 40}) {
+        SCOPED_TRACE(width);
+        err.clear();
+        cap.clear();
+        textdata::Display d;
+        twoDecimals(d);
+        d.dspfmt.MINWID = width;
+        const Lines got = show(Matrix::of(2, 2, [](int r, int c) { return r + c; }), d);
+        ASSERT_GE(got.size(), 3U);
+        EXPECT_EQ(got[1].substr(0, 8), "  COLUMN");
+        if (width == 39) {
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_EQ(got[3], "         1" + std::string(7 + 35, ' ') + "2.00");
+        } else {
+            EXPECT_EQ(err.trimmed(), "E-VALWID problem");
+            EXPECT_TRUE(traced("WR2D1R"));
+            EXPECT_TRUE(traced("WR2DMT"));
+            EXPECT_EQ(got.size(), 3U);
+        }
+    }
 }
 
 TEST_F(DisplayTables, RefusalsAndTheZeroDimension) {
