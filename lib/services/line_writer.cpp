@@ -148,14 +148,15 @@ int widthForLines(int unit) {
 
 // Writes LINE to the file on UNIT, of width WIDTH (from widthForLines), as
 // it stands (mode "a") when every other check of qvtow passes at once: no
-// failure before, a line of at least one character that fits the width. A
-// failed write is reported as qvtow reports it. False, with nothing done,
-// when a check does not pass: qvtow's checks one by one then say why.
+// failure before, a line that fits the width. A blank or empty line goes
+// out as one blank, as qvtow writes it. A failed write is reported as qvtow
+// reports it. False, with nothing done, when a check does not pass: qvtow's
+// checks one by one then say why.
 bool writtenAtOnce(int unit, int width, std::string_view line, CharField err) {
     if (width == 0 || isError(err)) return false;
     const std::size_t len = trimmedLength(line);
-    if (len == 0 || len > static_cast<std::size_t>(width)) return false;
-    const int status = platform::writeTextLine(unit, line.substr(0, len));
+    if (len > static_cast<std::size_t>(width)) return false;
+    const int status = platform::writeTextLine(unit, len == 0 ? std::string_view(" ") : line.substr(0, len));
     if (status != platform::kStatusOk) reportUnitWriteFailure(unit, status, err);
     return true;
 }
