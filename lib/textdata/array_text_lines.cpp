@@ -49,14 +49,30 @@ bool putRecord(int unit, std::string_view record, std::string_view trace, CharFi
     return false;
 }
 
+}  // namespace detail
+
+namespace {
+
+// The place (from 1) in the element-name table of the N-th element of SET;
+// -1 for a set outside the tables, 0 for a place outside the table.
+std::int64_t elementPlace(const SetTables& sets, int set, std::int64_t n) {
+    if (set < 1 || set > static_cast<int>(sets.firstElements.size())) return -1;
+    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
+    return place < 1 || place > static_cast<std::int64_t>(sets.elementNames.count) ? 0 : place;
+}
+
+}  // namespace
+
+namespace detail {
+
 bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_view& name, std::string_view trace,
                  CharField errtxt) {
-    if (set < 1 || set > static_cast<int>(sets.firstElements.size())) {
+    const std::int64_t place = elementPlace(sets, set, n);
+    if (place < 0) {
         failHere(errtxt, "E-Bad SETNO", trace, true);
         return false;
     }
-    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
-    if (place < 1 || place > static_cast<std::int64_t>(sets.elementNames.count)) {
+    if (place == 0) {
         failHere(errtxt, "E-Element name outside the table", trace, true);
         return false;
     }
@@ -107,11 +123,11 @@ public:
         end_ = std::max(end_, at + write(text_ + 1 + at));
     }
     // Puts TEXT from column AT, as far as the line goes.
-    [[gnu::always_inline]] void put(std::size_t at, std::string_view text) {
+    void put(std::size_t at, std::string_view text) {
         if (at >= kLineWidth) return;
         const std::size_t n = std::min(text.size(), kLineWidth - at);
         services::copyText(text_ + 1 + at, text.data(), n);
-        end_ = std::max(end_, at + services::trimmedLength({text.data(), n}));
+        end_ = std::max(end_, at + n);
     }
     // The line as built, without the blank columns after the last one that
     // is not blank (one blank when there is none).
@@ -122,9 +138,18 @@ public:
 private:
     // The columns up to the last one put that is not blank: the line goes
     // on to the writer without blanks at its end. The columns after it up
-    // to END_ are blank (an earlier text overwritten with blanks).
+    // to END_ are blank; they are passed over eight at a time.
     std::size_t used() const {
-        std::size_t n = end_;
+        constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+        std::size_t n = end_;  // TEXT_[N] is column N
+        while (n >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, text_ + n - 7, 8);
+            const std::uint64_t other = eight ^ kEightBlanks;
+            // The highest byte that is not a blank, the last column.
+            if (other != 0) return n - 7 + static_cast<std::size_t>(63 - std::countl_zero(other)) / 8;
+            n -= 8;
+        }
         while (n > 0 && text_[n] == ' ') --n;
         return n;
     }
@@ -144,7 +169,17 @@ public:
           terminal_(place == 't' || place == 'b' || (place == 'u' && unit <= 0)),
           file_(place == 'f' || place == 'b' || (place == 'u' && unit > 0)) {}
     // Writes LINE; false on a failure (ERRTXT set, with the trace).
-    bool emit(const BuiltLine& line, CharField errtxt) const {
+    [[gnu::always_inline]] bool emit(const BuiltLine& line, CharField errtxt) const {
+        if (terminal_ || unit_ <= 0) return emitElsewhere(line, errtxt);
+        if (!file_) return true;
+        lines_.write(line.shifted(), errtxt);
+        return !failedWithTrace(errtxt, trace_);
+    }
+
+private:
+    // EMIT for lines that go to the terminal, or to a unit that is not a
+    // file's.
+    bool emitElsewhere(const BuiltLine& line, CharField errtxt) const {
         if (terminal_ && !detail::putLine(0, line.columns(), trace_, errtxt)) return false;
         if (!file_) return true;
         if (unit_ <= 0) return detail::putLine(unit_, line.shifted(), trace_, errtxt);
@@ -152,7 +187,6 @@ public:
         return !failedWithTrace(errtxt, trace_);
     }
 
-private:
     int unit_;
     std::string_view trace_;
     services::FileLines lines_;
@@ -266,6 +300,8 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     char leadBuffer[kShortText];
     const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
 
+    const std::int64_t firstPlace = varyingNamed ? elementPlace(sets, varyingSet, 1) : 0;
+    const bool namesHeld = firstPlace > 0 && elementPlace(sets, varyingSet, count) > 0;
     const LineEmitter out(place, unit, trace);
     BuiltLine line;
     [[maybe_unused]] LastRealField lastReal;
@@ -279,9 +315,12 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
             line.clear();
             line.put(0, lead);
             // The names of the line's elements stand one after the other in
-            // the table: the places of the first and the last are checked.
+            // the table: the places of the first and the last are checked
+            // (once for all lines when every name lies in the table).
             std::string_view firstName;
-            if (varyingNamed) {
+            if (namesHeld) {
+                firstName = sets.elementNames.element(services::zeroBased(firstPlace + lineStart));
+            } else if (varyingNamed) {
                 std::string_view lastName;
                 if (!detail::elementName(sets, varyingSet, lineStart + 1, firstName, trace, errtxt)) return;
                 if (!detail::elementName(sets, varyingSet, lineStart + onLine, lastName, trace, errtxt)) return;
