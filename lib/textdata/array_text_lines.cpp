@@ -123,23 +123,29 @@ public:
         end_ = std::max(end_, at + write(text_ + 1 + at));
     }
     // Puts TEXT from column AT, as far as the line goes.
-    void put(std::size_t at, std::string_view text) {
+    [[gnu::always_inline]] void put(std::size_t at, std::string_view text) {
         if (at >= kLineWidth) return;
         const std::size_t n = std::min(text.size(), kLineWidth - at);
         services::copyText(text_ + 1 + at, text.data(), n);
         end_ = std::max(end_, at + n);
     }
+    // Puts the 12 characters at TEXT from column AT, which leaves room for
+    // them.
+    void putTwelve(std::size_t at, const char* text) {
+        std::memcpy(text_ + 1 + at, text, 12);
+        end_ = std::max(end_, at + 12);
+    }
     // The line as built, without the blank columns after the last one that
     // is not blank (one blank when there is none).
     std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(used(), 1)}; }
     // The line as written to a file: one blank, the 80th column lost.
-    std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
+    [[gnu::always_inline]] std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
 
 private:
     // The columns up to the last one put that is not blank: the line goes
     // on to the writer without blanks at its end. The columns after it up
     // to END_ are blank; they are passed over eight at a time.
-    std::size_t used() const {
+    [[gnu::always_inline]] std::size_t used() const {
         constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
         std::size_t n = end_;  // TEXT_[N] is column N
         while (n >= 8) {
@@ -325,7 +331,11 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
                 if (!detail::elementName(sets, varyingSet, lineStart + 1, firstName, trace, errtxt)) return;
                 if (!detail::elementName(sets, varyingSet, lineStart + onLine, lastName, trace, errtxt)) return;
             }
-            for (int k = 0; k < onLine; ++k) {
+            // Names of reals stored with 12 characters or more: cut at 12.
+            const bool twelve = !integers && varyingNamed && firstName.size() >= 12;
+            for (int k = 0; twelve && k < onLine; ++k)
+                line.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
+            for (int k = 0; !twelve && k < onLine; ++k) {
                 const int element = lineStart + k + 1;
                 char textBuffer[kShortText];
                 std::string_view text;
