@@ -3,10 +3,10 @@
 // and the line writers the array writers share.
 #include <algorithm>
 #include <bit>
-#include <type_traits>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "headerarray/real_sections.h"
 #include "platform/files.h"
@@ -173,19 +173,19 @@ public:
           trace_(trace),
           lines_(unit),
           terminal_(place == 't' || place == 'b' || (place == 'u' && unit <= 0)),
-          file_(place == 'f' || place == 'b' || (place == 'u' && unit > 0)) {}
+          file_(place == 'f' || place == 'b' || (place == 'u' && unit > 0)),
+          fileOnly_(!terminal_ && file_ && unit > 0) {}
     // Writes LINE; false on a failure (ERRTXT set, with the trace).
     [[gnu::always_inline]] bool emit(const BuiltLine& line, CharField errtxt) const {
-        if (terminal_ || unit_ <= 0) return emitElsewhere(line, errtxt);
-        if (!file_) return true;
+        if (!fileOnly_) return emitAnywhere(line, errtxt);
         lines_.write(line.shifted(), errtxt);
         return !failedWithTrace(errtxt, trace_);
     }
 
 private:
-    // EMIT for lines that go to the terminal, or to a unit that is not a
-    // file's.
-    bool emitElsewhere(const BuiltLine& line, CharField errtxt) const {
+    // EMIT for every place: the terminal, a file, both, or a unit that is
+    // not a file's.
+    bool emitAnywhere(const BuiltLine& line, CharField errtxt) const {
         if (terminal_ && !detail::putLine(0, line.columns(), trace_, errtxt)) return false;
         if (!file_) return true;
         if (unit_ <= 0) return detail::putLine(unit_, line.shifted(), trace_, errtxt);
@@ -198,6 +198,7 @@ private:
     services::FileLines lines_;
     bool terminal_;
     bool file_;
+    bool fileOnly_;  // the most common place: a file's unit alone
 };
 
 // Writes the field of V, WIDTH columns, at OUT; gives the columns up to
@@ -236,6 +237,8 @@ private:
     std::uint32_t bits_;
     std::size_t end_;
 };
+// Integers keep no field.
+struct NoLastField {};
 
 // The shared writer of qvoare and qvoaie.
 template <class T>
@@ -310,7 +313,7 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     const bool namesHeld = firstPlace > 0 && elementPlace(sets, varyingSet, count) > 0;
     const LineEmitter out(place, unit, trace);
     BuiltLine line;
-    [[maybe_unused]] LastRealField lastReal;
+    [[maybe_unused]] std::conditional_t<std::is_same_v<T, float>, LastRealField, NoLastField> lastReal;
     for (int lineStart = 0; lineStart < count; lineStart += perLine) {
         const int onLine = std::min(perLine, count - lineStart);
         if (labelLines && (lineStart == 0 || count > perLine)) {
@@ -333,32 +336,35 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
             }
             // Names of reals stored with 12 characters or more: cut at 12.
             const bool twelve = !integers && varyingNamed && firstName.size() >= 12;
-            for (int k = 0; twelve && k < onLine; ++k)
-                line.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
-            for (int k = 0; !twelve && k < onLine; ++k) {
-                const int element = lineStart + k + 1;
-                char textBuffer[kShortText];
-                std::string_view text;
-                if (varyingNamed) {
-                    const std::string_view name(firstName.data() + static_cast<std::size_t>(k) * firstName.size(),
-                                                firstName.size());
-                    text = integers ? trimRight(name) : name;
-                } else {
-                    char digits[24];
-                    const std::string_view number(digits, services::writeInteger(digits, element));
-                    text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
+            if (twelve) {
+                for (int k = 0; k < onLine; ++k)
+                    line.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
+            } else {
+                for (int k = 0; k < onLine; ++k) {
+                    const int element = lineStart + k + 1;
+                    char textBuffer[kShortText];
+                    std::string_view text;
+                    if (varyingNamed) {
+                        const std::string_view name(firstName.data() + static_cast<std::size_t>(k) * firstName.size(),
+                                                    firstName.size());
+                        text = integers ? trimRight(name) : name;
+                    } else {
+                        char digits[24];
+                        const std::string_view number(digits, services::writeInteger(digits, element));
+                        text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
+                    }
+                    if (!integers && varyingNamed) {
+                        // The stored name, cut at 12 characters; the line is
+                        // blank after a shorter one.
+                        line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
+                        continue;
+                    }
+                    char fieldText[12];
+                    const CharField field(fieldText, integers ? 11 : 12);
+                    qvptcs(integers ? "r" : "c", text, field, errtxt);
+                    if (failedWithTrace(errtxt, trace)) return;
+                    line.put(labelColumn(k), field.view());
                 }
-                if (!integers && varyingNamed) {
-                    // The stored name, cut at 12 characters; the line is
-                    // blank after a shorter one.
-                    line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
-                    continue;
-                }
-                char fieldText[12];
-                const CharField field(fieldText, integers ? 11 : 12);
-                qvptcs(integers ? "r" : "c", text, field, errtxt);
-                if (failedWithTrace(errtxt, trace)) return;
-                line.put(labelColumn(k), field.view());
             }
             if (!out.emit(line, errtxt)) return;
         }
