@@ -393,10 +393,10 @@ TEST_F(RealArrays, TheTerminal) {
 }
 
 // The lines of one row: label lines with names of 12 characters (stored
-// longer, cut) and unnamed elements, runs of one value and values whose
-// fields differ only in their bits (-0 and 0, NaN), the last line shorter;
-// names beyond the element-name table fail on the line that needs them,
-// after the lines before it are written.
+// longer, cut) and unnamed elements; runs of one value, and values of other
+// bits with the same field (-0 and 0); the last line shorter. Names beyond
+// the element-name table fail on the line that needs them, after the lines
+// before it are written.
 TEST_F(RealArrays, RowLinesOfOneCall) {
     // Set 1 LONG: 6 elements named, the last two beyond the table; set 2
     // N: 6 elements, names not known.
