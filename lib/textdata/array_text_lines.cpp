@@ -147,7 +147,7 @@ private:
     // to END_ are blank; they are passed over eight at a time.
     [[gnu::always_inline]] std::size_t used() const {
         constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-        std::size_t n = end_;  // TEXT_[N] is column N
+        std::size_t n = end_;  // TEXT_[N] holds the N-th column (from 1)
         while (n >= 8) {
             std::uint64_t eight = 0;
             std::memcpy(&eight, text_ + n - 7, 8);
