@@ -97,10 +97,7 @@ std::size_t writeRealField(char* out, float value) {
     }
     // Most other values take the fixed form with figures on both sides of
     // the point, which is written in place.
-    if (putEightFigureFixed(out, 11, value)) {
-        std::memcpy(out + 11, "    ", 4);
-        return kRealFieldWidth;
-    }
+    if (putEightFigureField(out, value)) return kRealFieldWidth;
     char text[kNumberTextRoom];
     bool exponentForm = false;
     const std::size_t length = realEdit(text, value, exponentForm);

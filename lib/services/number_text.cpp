@@ -465,35 +465,86 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     return true;
 }
 
-bool putEightFigureFixed(char* out, int width, float value) {
-    if (!std::isfinite(value) || value == 0.0f) return false;
-    const float magnitude = std::fabs(value);
-    const Parts x = partsOf(magnitude);
-    // The figures of a magnitude from 0.1 to below 10^7 (below 2^24, so
-    // that no bits lie before the shift): the floor of M 10^(7-K) 2^E,
-    // which the exponent guess K puts from 10^7 to below 10^8 when it is
-    // right (the general path takes the others), rounded, a half to even.
-    const int k = decimalExponentGuess(magnitude, x);
-    if (k < -1 || k > 6 || x.e > 0) return false;
-    const std::uint64_t product = x.m * kTens64[static_cast<std::size_t>(7 - k)];  // below 2^51
-    const int s = -x.e;
-    const std::uint64_t floor = product >> s;
-    if (floor < kTens64[7] || floor >= kTens64[8]) return false;
-    std::uint64_t n = roundedShift(product, s);
-    int exponent = k;
-    if (n == kTens64[8]) {
-        n = kTens64[7];
-        if (++exponent > 6) return false;
+namespace {
+
+// The magnitudes putEightFigureFixed may take (from 0.1 to below 10^7) have
+// the biased binary exponents from kFirstFixedBinary (2^-4 to 2^-3, which
+// holds 0.1) to kLastFixedBinary (2^23 to 2^24). For each of them, M (from
+// 2^23 to below 2^24) at or above THRESHOLD puts the magnitude at or above
+// the next power of ten, 10^(BELOW + 1); below it, the decimal exponent is
+// BELOW. A threshold of 2^24 is never reached.
+constexpr std::uint32_t kFirstFixedBinary = 123;
+constexpr std::uint32_t kLastFixedBinary = 150;
+struct FixedScale {
+    std::uint32_t threshold;
+    int below;
+};
+constexpr std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> kFixedScales = [] {
+    std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> t{};
+    constexpr std::uint64_t kTop = std::uint64_t{1} << 24;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        // The magnitudes are M 2^-S: is 10^J at most M 2^-S?
+        const int s = static_cast<int>(kLastFixedBinary - kFirstFixedBinary) - static_cast<int>(i);
+        auto atMost = [&](int j, std::uint64_t m) {
+            return j >= 0 ? (kTens64[static_cast<std::size_t>(j)] << s) <= m
+                          : (std::uint64_t{1} << s) <= m * kTens64[static_cast<std::size_t>(-j)];
+        };
+        int below = -2;
+        while (atMost(below + 1, kTop / 2)) ++below;
+        // The least M with 10^(BELOW + 1) at most M 2^-S.
+        const int j = below + 1;
+        std::uint64_t threshold = j >= 0 ? kTens64[static_cast<std::size_t>(j)] << s
+                                         : ((std::uint64_t{1} << s) + kTens64[static_cast<std::size_t>(-j)] - 1) /
+                                               kTens64[static_cast<std::size_t>(-j)];
+        t[i] = {static_cast<std::uint32_t>(std::min(threshold, kTop)), below};
     }
-    // The text ends the field: its last 16 characters are LOW and HIGH.
+    return t;
+}();
+
+// The eight digits of N (below 10^8), leading zeros included, as eight
+// bytes, the first one lowest: N split into two halves of four digits, each
+// half into two pairs, each pair into two digits, all lanes of a split at
+// once in one register (a multiplication by a reciprocal and a shift gives
+// the quotient exactly in the lanes' ranges: by 10486 / 2^20 below 43699,
+// by 103 / 2^10 below 179).
+[[gnu::always_inline]] inline std::uint64_t eightDigitLanes(std::uint32_t n) {
+    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000FULL;
+    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030ULL;
+}
+
+// The text of putEightFigureFixed for VALUE as the bytes of LOW and HIGH
+// (the last 16 characters of the field, the first character in the lowest
+// byte); false for the values it refuses.
+[[gnu::always_inline]] inline bool eightFigureText(float value, std::uint64_t& low, std::uint64_t& high) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    // Zero, the subnormals, the infinities and NaN fall outside the table.
+    const std::uint32_t biased = (bits >> 23) & 0xFFu;
+    if (biased - kFirstFixedBinary > kLastFixedBinary - kFirstFixedBinary) return false;
+    const FixedScale scale = kFixedScales[biased - kFirstFixedBinary];
+    const std::uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    int exponent = scale.below + (m >= scale.threshold ? 1 : 0);
+    if (exponent < -1 || exponent > 6) return false;
+    // The figures: M 10^(7 - EXPONENT) 2^-S, from 10^7 to below 10^8,
+    // rounded to an integer, a half to even (the quotient's parity added
+    // to a rest just below half: at a half, only an odd quotient carries).
+    const int s = static_cast<int>(kLastFixedBinary - biased);
+    const std::uint64_t product = m * kTens64[static_cast<std::size_t>(7 - exponent)];  // below 2^51
+    std::uint64_t n = ((product << 1) + (std::uint64_t{1} << s) - 1 + ((product >> s) & 1)) >> (s + 1);
+    if (n == kTens64[8]) {
+        if (exponent == 6) return false;
+        n = kTens64[7];
+        ++exponent;
+    }
     // With W = EXPONENT + 1 figures before the point, the first figure is
     // the last character of LOW, the sign (or a blank) the one before; the
     // other W - 1 figures, the point and the remaining figures fill HIGH.
     // Without figures before the point, "0." ends LOW and the figures fill
     // HIGH.
-    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(n));
-    const std::uint64_t sign = value < 0 ? '-' : ' ';
-    std::uint64_t low = 0, high = 0;
+    const std::uint64_t digits = eightDigitLanes(static_cast<std::uint32_t>(n));
+    const std::uint64_t sign = (bits >> 31) != 0 ? '-' : ' ';
     if (exponent < 0) {
         high = digits;
         low = (kEightBlanks >> 24) | sign << 40 | std::uint64_t{'0'} << 48 | std::uint64_t{'.'} << 56;
@@ -503,7 +554,27 @@ bool putEightFigureFixed(char* out, int width, float value) {
         high = (digits & before) >> 8 | std::uint64_t{'.'} << (8 * (w - 1)) | (digits & ~before);
         low = (kEightBlanks >> 16) | sign << 48 | digits << 56;
     }
+    return true;
+}
+
+}  // namespace
+
+bool putEightFigureFixed(char* out, int width, float value) {
+    std::uint64_t low = 0, high = 0;
+    if (!eightFigureText(value, low, high)) return false;
     putLastSixteen(out, width, low, high);
+    return true;
+}
+
+bool putEightFigureField(char* out, float value) {
+    std::uint64_t low = 0, high = 0;
+    if (!eightFigureText(value, low, high)) return false;
+    // Columns 1 to 11 the figures (LOW's last three characters and HIGH),
+    // 12 to 15 blank.
+    const std::uint64_t first = low >> 40 | high << 24;
+    std::memcpy(out, &first, 8);
+    std::memcpy(out + 3, &high, 8);
+    std::memcpy(out + 11, &kEightBlanks, 4);
     return true;
 }
 

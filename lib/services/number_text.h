@@ -39,6 +39,11 @@ int significantFigures(float magnitude, int figures, char* digits);
 // of values that rounded to eight figures lie from 0.1 to below 10^7.
 // False, with nothing written, for any other value.
 bool putEightFigureFixed(char* out, int width, float value);
+// Writes putEightFigureFixed's text of VALUE in 11 characters at OUT and 4
+// blanks after them: the 15 columns of the real field of text files
+// (services/formatter.h). False, with nothing written, for the values
+// putEightFigureFixed refuses.
+bool putEightFigureField(char* out, float value);
 
 // Writes VALUE with DECIMALS (0 to kMostDecimals) figures after the point
 // and no point when DECIMALS is 0, a minus sign in front of a negative

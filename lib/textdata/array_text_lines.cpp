@@ -2,9 +2,11 @@
 // its labels, the heading of each matrix, the order asked at the terminal,
 // and the line writers the array writers share.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 #include "headerarray/real_sections.h"
 #include "platform/files.h"
@@ -47,14 +49,30 @@ bool putRecord(int unit, std::string_view record, std::string_view trace, CharFi
     return false;
 }
 
+}  // namespace detail
+
+namespace {
+
+// The place (from 1) in the element-name table of the N-th element of SET;
+// -1 for a set outside the tables, 0 for a place outside the table.
+std::int64_t elementPlace(const SetTables& sets, int set, std::int64_t n) {
+    if (set < 1 || set > static_cast<int>(sets.firstElements.size())) return -1;
+    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
+    return place < 1 || place > static_cast<std::int64_t>(sets.elementNames.count) ? 0 : place;
+}
+
+}  // namespace
+
+namespace detail {
+
 bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_view& name, std::string_view trace,
                  CharField errtxt) {
-    if (set < 1 || set > static_cast<int>(sets.firstElements.size())) {
+    const std::int64_t place = elementPlace(sets, set, n);
+    if (place < 0) {
         failHere(errtxt, "E-Bad SETNO", trace, true);
         return false;
     }
-    const std::int64_t place = static_cast<std::int64_t>(sets.firstElements[services::zeroBased(set)]) + n - 1;
-    if (place < 1 || place > static_cast<std::int64_t>(sets.elementNames.count)) {
+    if (place == 0) {
         failHere(errtxt, "E-Element name outside the table", trace, true);
         return false;
     }
@@ -91,57 +109,136 @@ public:
         std::memset(text_, ' ', sizeof text_);
         end_ = 0;
     }
-    // Lets WRITE fill the WIDTH columns from column AT, which the line
-    // holds.
+    // A new line over the columns of the last one, for a caller that puts
+    // every column up to the line's last that is not blank.
+    void restart() {
+        text_[0] = ' ';
+        end_ = 0;
+    }
+    // Lets WRITE fill columns from column AT, which the line holds, and
+    // give the columns from AT up to the last one it left not blank (or
+    // more).
     template <class Write>
-    void putField(std::size_t at, std::size_t width, Write&& write) {
-        write(text_ + 1 + at);
-        end_ = std::max(end_, at + width);
+    void putField(std::size_t at, Write&& write) {
+        end_ = std::max(end_, at + write(text_ + 1 + at));
     }
     // Puts TEXT from column AT, as far as the line goes.
-    void put(std::size_t at, std::string_view text) {
+    [[gnu::always_inline]] void put(std::size_t at, std::string_view text) {
         if (at >= kLineWidth) return;
         const std::size_t n = std::min(text.size(), kLineWidth - at);
         services::copyText(text_ + 1 + at, text.data(), n);
         end_ = std::max(end_, at + n);
     }
+    // Puts the 12 characters at TEXT from column AT, which leaves room for
+    // them.
+    void putTwelve(std::size_t at, const char* text) {
+        std::memcpy(text_ + 1 + at, text, 12);
+        end_ = std::max(end_, at + 12);
+    }
     // The line as built, without the blank columns after the last one that
     // is not blank (one blank when there is none).
     std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(used(), 1)}; }
     // The line as written to a file: one blank, the 80th column lost.
-    std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
+    [[gnu::always_inline]] std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
 
 private:
     // The columns up to the last one put that is not blank: the line goes
-    // on to the writer without blanks at its end.
-    std::size_t used() const {
-        std::size_t n = end_;
+    // on to the writer without blanks at its end. The columns after it up
+    // to END_ are blank; they are passed over eight at a time.
+    [[gnu::always_inline]] std::size_t used() const {
+        constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+        std::size_t n = end_;  // TEXT_[N] holds the N-th column (from 1)
+        while (n >= 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, text_ + n - 7, 8);
+            const std::uint64_t other = eight ^ kEightBlanks;
+            // The highest byte that is not a blank, the last column.
+            if (other != 0) return n - 7 + static_cast<std::size_t>(63 - std::countl_zero(other)) / 8;
+            n -= 8;
+        }
         while (n > 0 && text_[n] == ' ') --n;
         return n;
     }
 
     char text_[kLineWidth + 1] = {};
-    std::size_t end_ = 0;  // the columns up to the last one put
+    std::size_t end_ = 0;  // at least the columns up to the last one put not blank
 };
 
-// Writes the built LINE to PLACE: to a file (through LINES, the lines of
-// UNIT) with one blank in front (the 80th column lost), to the terminal as
-// built.
-bool emit(char place, int unit, const services::FileLines& lines, const BuiltLine& line, std::string_view trace,
-          CharField errtxt) {
-    const bool terminal = place == 't' || place == 'b' || (place == 'u' && unit <= 0);
-    const bool file = place == 'f' || place == 'b' || (place == 'u' && unit > 0);
-    if (terminal && !detail::putLine(0, line.columns(), trace, errtxt)) return false;
-    if (!file) return true;
-    if (unit <= 0) return detail::putLine(unit, line.shifted(), trace, errtxt);
-    lines.write(line.shifted(), errtxt);
-    return !failedWithTrace(errtxt, trace);
+// Writes built lines to PLACE: to a file (through the lines of UNIT) with
+// one blank in front (the 80th column lost), to the terminal as built.
+class LineEmitter {
+public:
+    LineEmitter(char place, int unit, std::string_view trace)
+        : unit_(unit),
+          trace_(trace),
+          lines_(unit),
+          terminal_(place == 't' || place == 'b' || (place == 'u' && unit <= 0)),
+          file_(place == 'f' || place == 'b' || (place == 'u' && unit > 0)),
+          fileOnly_(!terminal_ && file_ && unit > 0) {}
+    // Writes LINE; false on a failure (ERRTXT set, with the trace).
+    [[gnu::always_inline]] bool emit(const BuiltLine& line, CharField errtxt) const {
+        if (!fileOnly_) return emitAnywhere(line, errtxt);
+        lines_.write(line.shifted(), errtxt);
+        return !failedWithTrace(errtxt, trace_);
+    }
+
+private:
+    // EMIT for every place: the terminal, a file, both, or a unit that is
+    // not a file's.
+    bool emitAnywhere(const BuiltLine& line, CharField errtxt) const {
+        if (terminal_ && !detail::putLine(0, line.columns(), trace_, errtxt)) return false;
+        if (!file_) return true;
+        if (unit_ <= 0) return detail::putLine(unit_, line.shifted(), trace_, errtxt);
+        lines_.write(line.shifted(), errtxt);
+        return !failedWithTrace(errtxt, trace_);
+    }
+
+    int unit_;
+    std::string_view trace_;
+    services::FileLines lines_;
+    bool terminal_;
+    bool file_;
+    bool fileOnly_;  // the most common place: a file's unit alone
+};
+
+// Writes the field of V, WIDTH columns, at OUT; gives the columns up to
+// its last one that is not blank. A real's field (services::kRealFieldWidth
+// columns) is followed by the blank that parts it from the next one: its
+// fixed form ends in column 11, its other forms in column 15.
+std::size_t putValue(char* out, float v, std::size_t) {
+    services::writeRealField(out, v);
+    out[services::kRealFieldWidth] = ' ';
+    return out[services::kRealFieldWidth - 1] == ' ' ? 11 : services::kRealFieldWidth;
+}
+std::size_t putValue(char* out, int v, std::size_t width) {
+    services::putIntegerField(out, static_cast<int>(width), v);
+    return width;
 }
 
-// Writes the field of V, WIDTH columns (a real's field is
-// services::kRealFieldWidth), at OUT.
-void putValue(char* out, float v, std::size_t) { services::writeRealField(out, v); }
-void putValue(char* out, int v, std::size_t width) { services::putIntegerField(out, static_cast<int>(width), v); }
+// The field of the last real written, with its blank after it, copied for
+// the next value when that has the same bits: arrays often hold runs of
+// one value, which are written once.
+class LastRealField {
+public:
+    LastRealField() : bits_(0) { end_ = putValue(text_, 0.0f, services::kRealFieldWidth); }
+    // Writes the field of V, and its blank, at OUT as putValue does.
+    std::size_t put(char* out, float v) {
+        const auto bits = std::bit_cast<std::uint32_t>(v);
+        if (bits != bits_) {
+            end_ = putValue(text_, v, services::kRealFieldWidth);
+            bits_ = bits;
+        }
+        std::memcpy(out, text_, sizeof text_);
+        return end_;
+    }
+
+private:
+    char text_[services::kRealFieldWidth + 1];
+    std::uint32_t bits_;
+    std::size_t end_;
+};
+// Integers keep no field.
+struct NoLastField {};
 
 // The shared writer of qvoare and qvoaie.
 template <class T>
@@ -212,58 +309,88 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     char leadBuffer[kShortText];
     const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
 
-    const services::FileLines lines(unit);
+    const std::int64_t firstPlace = varyingNamed ? elementPlace(sets, varyingSet, 1) : 0;
+    const bool namesHeld = firstPlace > 0 && elementPlace(sets, varyingSet, count) > 0;
+    const LineEmitter out(place, unit, trace);
     BuiltLine line;
+    [[maybe_unused]] std::conditional_t<std::is_same_v<T, float>, LastRealField, NoLastField> lastReal;
     for (int lineStart = 0; lineStart < count; lineStart += perLine) {
         const int onLine = std::min(perLine, count - lineStart);
         if (labelLines && (lineStart == 0 || count > perLine)) {
             if (lineStart == 0) {
                 line.clear();
-                if (!emit(place, unit, lines, line, trace, errtxt)) return;
+                if (!out.emit(line, errtxt)) return;
             }
             line.clear();
             line.put(0, lead);
-            for (int k = 0; k < onLine; ++k) {
-                const int element = lineStart + k + 1;
-                char textBuffer[kShortText];
-                std::string_view text;
-                if (varyingNamed) {
-                    std::string_view name;
-                    if (!detail::elementName(sets, varyingSet, element, name, trace, errtxt)) return;
-                    text = integers ? trimRight(name) : name;
-                } else {
-                    char digits[24];
-                    const std::string_view number(digits, services::writeInteger(digits, element));
-                    text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
-                }
-                if (!integers && varyingNamed) {
-                    // The stored name, cut at 12 characters; the line is
-                    // blank after a shorter one.
-                    line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
-                    continue;
-                }
-                char fieldText[12];
-                const CharField field(fieldText, integers ? 11 : 12);
-                qvptcs(integers ? "r" : "c", text, field, errtxt);
-                if (failedWithTrace(errtxt, trace)) return;
-                line.put(labelColumn(k), field.view());
+            // The names of the line's elements stand one after the other in
+            // the table: the places of the first and the last are checked
+            // (once for all lines when every name lies in the table).
+            std::string_view firstName;
+            if (namesHeld) {
+                firstName = sets.elementNames.element(services::zeroBased(firstPlace + lineStart));
+            } else if (varyingNamed) {
+                std::string_view lastName;
+                if (!detail::elementName(sets, varyingSet, lineStart + 1, firstName, trace, errtxt)) return;
+                if (!detail::elementName(sets, varyingSet, lineStart + onLine, lastName, trace, errtxt)) return;
             }
-            if (!emit(place, unit, lines, line, trace, errtxt)) return;
+            // Names of reals stored with 12 characters or more: cut at 12.
+            const bool twelve = !integers && varyingNamed && firstName.size() >= 12;
+            if (twelve) {
+                for (int k = 0; k < onLine; ++k)
+                    line.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
+            } else {
+                for (int k = 0; k < onLine; ++k) {
+                    const int element = lineStart + k + 1;
+                    char textBuffer[kShortText];
+                    std::string_view text;
+                    if (varyingNamed) {
+                        const std::string_view name(firstName.data() + static_cast<std::size_t>(k) * firstName.size(),
+                                                    firstName.size());
+                        text = integers ? trimRight(name) : name;
+                    } else {
+                        char digits[24];
+                        const std::string_view number(digits, services::writeInteger(digits, element));
+                        text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
+                    }
+                    if (!integers && varyingNamed) {
+                        // The stored name, cut at 12 characters; the line is
+                        // blank after a shorter one.
+                        line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
+                        continue;
+                    }
+                    char fieldText[12];
+                    const CharField field(fieldText, integers ? 11 : 12);
+                    qvptcs(integers ? "r" : "c", text, field, errtxt);
+                    if (failedWithTrace(errtxt, trace)) return;
+                    line.put(labelColumn(k), field.view());
+                }
+            }
+            if (!out.emit(line, errtxt)) return;
         }
-        line.clear();
+        // The fields of reals and the blanks between them fill the line up
+        // to its end; integers leave blanks in front.
+        if (integers)
+            line.clear();
+        else
+            line.restart();
         for (int k = 0; k < onLine; ++k) {
             const std::int64_t index = first + static_cast<std::int64_t>(lineStart + k) * stride;
             // Every field fits the line (five at most, the last ending in
-            // column 79).
-            line.putField(valueColumn(k), valueWidth,
-                          [&](char* at) { putValue(at, work[services::zeroBased(index)], valueWidth); });
+            // column 79, a real's blank after it in column 80).
+            line.putField(valueColumn(k), [&](char* at) {
+                if constexpr (std::is_same_v<T, float>)
+                    return lastReal.put(at, work[services::zeroBased(index)]);
+                else
+                    return putValue(at, work[services::zeroBased(index)], valueWidth);
+            });
         }
         if (suffix && lineStart == 0) {
             const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4
                                             : 16 * static_cast<std::size_t>(onLine) - 1;
             line.put(at, fixedText);
         }
-        if (!emit(place, unit, lines, line, trace, errtxt)) return;
+        if (!out.emit(line, errtxt)) return;
     }
 }
 

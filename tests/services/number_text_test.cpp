@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/formatter.h"
 #include "services/number_text.h"
@@ -69,9 +70,8 @@ std::string printfRealEdit(float value) {
     return out + text.substr(0, e) + tail;
 }
 
-// The real field of text files as it was made from printfRealEdit.
-std::string printfRealField(float value) {
-    const std::string text = printfRealEdit(value);
+// The real field of text files made from the "%r" edit TEXT.
+std::string realFieldOf(const std::string& text) {
     const bool fixed = text.find('E') == std::string::npos && std::isdigit(static_cast<unsigned char>(text.back()));
     const std::size_t body = fixed ? 11 : 15;
     std::string out;
@@ -80,6 +80,9 @@ std::string printfRealField(float value) {
     if (fixed) out.append(4, ' ');
     return out;
 }
+
+// The real field of text files as it was made from printfRealEdit.
+std::string printfRealField(float value) { return realFieldOf(printfRealEdit(value)); }
 
 // An integer field as it was made with printf.
 std::string printfIntegerField(long long n, int width) {
@@ -236,6 +239,46 @@ TEST(NumberText, FixedFieldAsWriteFixed) {
         }
         EXPECT_EQ(differ, 0) << "first: " << first;
     }
+}
+
+// The eight-figure fixed form written in place, set beside the general
+// "%r" edit (significant figures, then the point placed) densely where it
+// is hardest: every binary exponent of the form's range and the two next
+// to it at both ends of their mantissas, the neighbours of every power of
+// ten and of the values that round up to one, and random bit patterns of
+// the range.
+TEST(NumberText, EightFigureFixedAsTheGeneralEdit) {
+    std::vector<float> values;
+    for (std::uint32_t biased = 122; biased <= 151; ++biased) {
+        for (std::uint32_t m = 0; m < 2048; ++m) {
+            values.push_back(std::bit_cast<float>(biased << 23 | m));
+            values.push_back(std::bit_cast<float>(biased << 23 | (0x7FFFFFu - m)));
+        }
+    }
+    for (int k = -2; k <= 8; ++k) {
+        float_cases::withNeighbours(values, static_cast<float>(std::pow(10.0, k)), 2048);
+        float_cases::withNeighbours(values, static_cast<float>(std::pow(10.0, k) * (1.0 - 0.5e-8)), 2048);
+    }
+    float_cases::RandomReals random(78);
+    for (int i = 0; i < float_cases::kRandomCount / 4; ++i) {
+        const auto bits = static_cast<std::uint32_t>(random.raw());
+        values.push_back(std::bit_cast<float>((122 + (bits >> 23) % 30) << 23 | (bits & 0x7FFFFFu)));
+    }
+    int differ = 0;
+    std::string first;
+    for (const float magnitude : values) {
+        for (const float v : {magnitude, -magnitude}) {
+            char edit[kNumberTextRoom], field[kNumberTextRoom];
+            const std::string expected = realFieldOf(std::string(edit, services::writeRealEdit(edit, v)));
+            const std::string_view got(field, services::writeRealField(field, v));
+            std::string placed(11, '#');
+            const bool put = services::putEightFigureFixed(placed.data(), 11, v);
+            const bool fits = expected.ends_with("    ") && std::fabs(v) < 1.0e7f;
+            if ((got != expected || put != fits || (put && placed + "    " != expected)) && differ++ == 0)
+                first = printed("%.*a", 8, v);
+        }
+    }
+    EXPECT_EQ(differ, 0) << "first: " << first;
 }
 
 TEST(NumberText, IntegerFieldsAsPrintf) {

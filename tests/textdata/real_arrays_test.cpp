@@ -392,6 +392,55 @@ TEST_F(RealArrays, TheTerminal) {
     EXPECT_TRUE(outContains("!    D3             D4")) << cap.out();
 }
 
+// The lines of one row: label lines with names of 12 characters (stored
+// longer, cut) and unnamed elements; runs of one value, and values of other
+// bits with the same field (-0 and 0); the last line shorter. Names beyond
+// the element-name table fail on the line that needs them, after the lines
+// before it are written.
+TEST_F(RealArrays, RowLinesOfOneCall) {
+    // Set 1 LONG: 6 elements named, the last two beyond the table; set 2
+    // N: 6 elements, names not known.
+    const std::vector<std::int32_t> sizes{6, 6};
+    const std::string setNames = ha_testing::namesOf({"LONG", "N"});
+    const std::string codes = "kn";
+    const std::vector<std::int32_t> firsts{1, 0};
+    const std::string elements = "ABCDEFGHIJKLMNOPB               C               D               ";
+    const textdata::SetTables sets{sizes, {setNames.data(), 12, 2}, {codes.data(), 1, 2}, firsts,
+                                   {elements.data(), 16, 4}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values{2.5f, 2.5f, -0.0f, 0.0f, nan, nan, 1e10f, 1e10f, 2.5f};
+    struct Case {
+        int varyingSet;
+        int count;
+        std::string err;
+        Lines lines;
+    };
+    const std::vector<Case> cases{
+        {2, 9, "",
+         {" !%2=      1              2               3               4",
+          "   2.5000000       2.5000000       0.0000000       0.0000000     !%1=3",
+          " !%2=      5              6               7               8",
+          "             NaN             NaN  1.00000000E+10  1.00000000E+10",
+          " !%2=      9", "   2.5000000"}},
+        {1, 4, "",
+         {" !%2= ABCDEFGHIJKL   B               C               D",
+          "   2.5000000       2.5000000       0.0000000       0.0000000     !%1=3"}},
+        {1, 6, "E-Element name outside the table",
+         {" !%2= ABCDEFGHIJKL   B               C               D",
+          "   2.5000000       2.5000000       0.0000000       0.0000000     !%1=3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        err.clear();
+        const int unit = openText("row.txt");
+        textdata::qvoare('f', unit, values, 9, 1, c.count, 1, true, true, true, "1", "2", 2, 3, c.varyingSet, sets,
+                         err);
+        closeFile(unit);
+        EXPECT_EQ(err.trimmed(), c.err);
+        EXPECT_EQ(nonBlankLines(testing_support::ScratchDir::readFile("row.txt")), c.lines);
+    }
+}
+
 TEST_F(RealArrays, NothingToReadAndTooLittleRoom) {
     Shape s;
     s.sizes = {3, 0};
