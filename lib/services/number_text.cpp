@@ -133,24 +133,18 @@ bool scaledFloor(Parts x, int p, Wide& q, Rest& rest) {
     return true;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The two digits of N (below 100) as two bytes, the first one lowest.
-std::uint64_t pairOf(std::uint32_t n) {
-    std::uint16_t pair = 0;
-    std::memcpy(&pair, kDigitPairs + 2 * n, 2);
-    return pair;
-}
-
 // The eight digits of N (below 10^8), leading zeros included, as eight
-// bytes, the first one lowest: made in one register, the two halves of N
-// worked apart.
+// bytes, the first one lowest: N split into two halves of four digits, each
+// half into two pairs, each pair into two digits, all lanes of a split at
+// once in one register (a multiplication by a reciprocal and a shift gives
+// the quotient exactly in the lanes' ranges: by 10486 / 2^20 below 43699,
+// by 103 / 2^10 below 179), without a table.
 [[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint32_t n) {
-    const std::uint32_t high = n / 10000, low = n % 10000;
-    return pairOf(high / 100) | pairOf(high % 100) << 16 | pairOf(low / 100) << 32 | pairOf(low % 100) << 48;
+    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
+    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000FULL;
+    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030ULL;
 }
 
 // Writes the last COUNT (at most 8) of the eight digits of N (below 10^8)
@@ -393,25 +387,6 @@ constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
 }  // namespace
 
-namespace {
-
-// The eight digits of N (below 10^8), leading zeros included, as eight
-// bytes, the first one lowest, as eightDigits gives them: the two
-// four-figure halves of N side by side in one register are split into
-// pairs of figures and then into figures, every part at once, by
-// multiplications by reciprocals (x 10486 / 2^20 is x / 100 below 10^4,
-// x 103 / 2^10 is x / 10 below 100), without a table.
-[[gnu::always_inline]] inline std::uint64_t eightDigitsInLanes(std::uint32_t n) {
-    std::uint64_t v = n / 10000 | std::uint64_t{n % 10000} << 32;
-    const std::uint64_t hundreds = (v * 10486) >> 20 & 0x0000007F'0000007FULL;
-    v = hundreds | (v - 100 * hundreds) << 16;
-    const std::uint64_t tens = (v * 103) >> 10 & 0x000F000F'000F000FULL;
-    v = tens | (v - 10 * tens) << 8;
-    return v | 0x30303030'30303030ULL;
-}
-
-}  // namespace
-
 bool putFixedField(char* field, int width, float value, int decimals) {
     if (decimals < 1 || decimals > 8 || width < 8) return false;
     // The magnitude is M 2^-S. Magnitudes from 2^23 on (the infinities and
@@ -457,7 +432,7 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     // last of the eight digits of the number, where they stand already; the
     // head ends just before them. Every character of the text has the
     // blank's bit set, so the blanks are laid under all of it.
-    const std::uint64_t digits = eightDigitsInLanes(static_cast<std::uint32_t>(fraction));
+    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(fraction));
     const std::uint64_t high =
         kEightBlanks | (digits & ~std::uint64_t{0} << (8 * (8 - decimals))) | (head >> (8 * (decimals - 1)) >> 8);
     const std::uint64_t low = kEightBlanks | head << (8 * (8 - decimals));
@@ -501,19 +476,6 @@ constexpr std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> kFixe
     return t;
 }();
 
-// The eight digits of N (below 10^8), leading zeros included, as eight
-// bytes, the first one lowest: N split into two halves of four digits, each
-// half into two pairs, each pair into two digits, all lanes of a split at
-// once in one register (a multiplication by a reciprocal and a shift gives
-// the quotient exactly in the lanes' ranges: by 10486 / 2^20 below 43699,
-// by 103 / 2^10 below 179).
-[[gnu::always_inline]] inline std::uint64_t eightDigitLanes(std::uint32_t n) {
-    const std::uint64_t halves = n / 10000 | std::uint64_t{n % 10000} << 32;
-    const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007FULL;
-    const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
-    const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000FULL;
-    return (tens | (pairs - tens * 10) << 8) | 0x3030303030303030ULL;
-}
 
 // The text of putEightFigureFixed for VALUE as the bytes of LOW and HIGH
 // (the last 16 characters of the field, the first character in the lowest
@@ -543,7 +505,7 @@ constexpr std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> kFixe
     // other W - 1 figures, the point and the remaining figures fill HIGH.
     // Without figures before the point, "0." ends LOW and the figures fill
     // HIGH.
-    const std::uint64_t digits = eightDigitLanes(static_cast<std::uint32_t>(n));
+    const std::uint64_t digits = eightDigits(static_cast<std::uint32_t>(n));
     const std::uint64_t sign = (bits >> 31) != 0 ? '-' : ' ';
     if (exponent < 0) {
         high = digits;
