@@ -222,14 +222,13 @@ bool scaledFloorNarrow(Parts x, int p, std::uint64_t& q, Rest& rest) {
     return true;
 }
 
-// PRODUCT / 2^S (S from 0 to 63) rounded to the nearest integer, a half
-// to the even neighbour.
+// PRODUCT / 2^S (S from 0 to 63, PRODUCT below 2^62) rounded to the
+// nearest integer, a half to the even neighbour: adding half a unit less
+// one, and one more when the floor is odd, carries exactly when the rest is
+// above half, or half and the floor odd.
 [[gnu::always_inline]] inline std::uint64_t roundedShift(std::uint64_t product, int s) {
     if (s == 0) return product;
-    const std::uint64_t q = product >> s;
-    const std::uint64_t rest = product & ((std::uint64_t{1} << s) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (s - 1);
-    return q + static_cast<std::uint64_t>((rest > half) | ((rest == half) & ((q & 1) != 0)));
+    return (product + (std::uint64_t{1} << (s - 1)) - 1 + (product >> s & 1)) >> s;
 }
 
 // The exponent of a text of std::to_chars in its exponent form ("e-05"
@@ -400,13 +399,11 @@ bool putFixedField(char* field, int width, float value, int decimals) {
     const int s = std::min(150 - static_cast<int>(std::max(biased, 1u)), 63);
     // The integer part by a shift; the decimals are the fraction bits
     // times 10^DECIMALS, shifted and rounded to the nearest, a half to
-    // even: adding half a unit less one, and one more when the floor is
-    // odd, carries exactly when the rest is above half, or half and the
-    // floor odd.
+    // even.
     std::uint64_t whole = m >> s;
     const std::uint64_t unit = kTens64[static_cast<std::size_t>(decimals)];
     const std::uint64_t product = (m & ((std::uint64_t{1} << s) - 1)) * unit;  // below 2^51
-    std::uint64_t fraction = (product + (std::uint64_t{1} << (s - 1)) - 1 + (product >> s & 1)) >> s;
+    std::uint64_t fraction = roundedShift(product, s);
     if (fraction == unit) {
         fraction = 0;
         ++whole;
@@ -476,7 +473,6 @@ constexpr std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> kFixe
     return t;
 }();
 
-
 // The text of putEightFigureFixed for VALUE as the bytes of LOW and HIGH
 // (the last 16 characters of the field, the first character in the lowest
 // byte); false for the values it refuses.
@@ -490,11 +486,10 @@ constexpr std::array<FixedScale, kLastFixedBinary - kFirstFixedBinary + 1> kFixe
     int exponent = scale.below + (m >= scale.threshold ? 1 : 0);
     if (exponent < -1 || exponent > 6) return false;
     // The figures: M 10^(7 - EXPONENT) 2^-S, from 10^7 to below 10^8,
-    // rounded to an integer, a half to even (the quotient's parity added
-    // to a rest just below half: at a half, only an odd quotient carries).
+    // rounded to an integer, a half to even.
     const int s = static_cast<int>(kLastFixedBinary - biased);
     const std::uint64_t product = m * kTens64[static_cast<std::size_t>(7 - exponent)];  // below 2^51
-    std::uint64_t n = ((product << 1) + (std::uint64_t{1} << s) - 1 + ((product >> s) & 1)) >> (s + 1);
+    std::uint64_t n = roundedShift(product, s);
     if (n == kTens64[8]) {
         if (exponent == 6) return false;
         n = kTens64[7];
