@@ -604,36 +604,20 @@ int readWholeLine(int unit, std::string& line) {
     return 0;
 }
 
-namespace {
-
-// writeLine for a unit that is not a text file being written: the
-// terminal, a file that starts being written, or a unit that cannot take
-// the line (its status says why).
-[[gnu::noinline]] int writeLineOtherwise(int unit, std::string_view line) {
-    if (unit == 0) {
-        console::writeErrorLine(line);
-        return 0;
+int writeLine(int unit, std::string_view line) {
+    interrupts::check();
+    // Most lines find their file being written.
+    Unit* u = textFileBeingWritten(unit);
+    if (!u) [[unlikely]] {
+        if (unit == 0) {
+            console::writeErrorLine(line);
+            return 0;
+        }
+        if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     }
-    Unit* u = nullptr;
-    if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
     if (int status = u->file->writeLine(line.data(), line.size())) return status;
     return u->writeThrough ? u->file->flush() : 0;
-}
-
-}  // namespace
-
-int writeLine(int unit, std::string_view line) {
-    interrupts::check();
-    // Most lines find their file being written: what startWriting does for
-    // it is done here.
-    if (Unit* u = textFileBeingWritten(unit)) [[likely]] {
-        u->atEnd = false;
-        ++u->writes;
-        if (int status = u->file->writeLine(line.data(), line.size())) return status;
-        return u->writeThrough ? u->file->flush() : 0;
-    }
-    return writeLineOtherwise(unit, line);
 }
 
 // ---- Unformatted sequential files -------------------------------------------
