@@ -24,6 +24,21 @@ constexpr std::size_t kLeadLength = 4;
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// KEY := NAME without trailing blanks, letters in upper case, in BUFFER
+// (resized as needed); its FNV-1a hash.
+std::uint64_t keyOf(std::string_view name, std::string& buffer, std::string_view& key) {
+    const std::size_t length = services::trimmedLength(name);
+    buffer.resize(length);
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (std::size_t k = 0; k < length; ++k) {
+        const char c = upper(name[k]);
+        buffer[k] = c;
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    key = buffer;
+    return hash;
+}
+
 }  // namespace
 
 bool within(std::int64_t value, std::int64_t low, std::int64_t high, std::string_view lowLabel,
@@ -88,29 +103,11 @@ bool reportSubset(std::string_view subset, std::string_view superset, std::strin
 }
 
 std::string upperKey(std::string_view name) {
-    std::string key(services::trimRight(name));
-    for (char& c : key) c = upper(c);
+    std::string key;
+    std::string_view view;
+    keyOf(name, key, view);
     return key;
 }
-
-namespace {
-
-// KEY := NAME without trailing blanks, letters in upper case, in BUFFER
-// (resized as needed); its FNV-1a hash.
-std::uint64_t keyOf(std::string_view name, std::string& buffer, std::string_view& key) {
-    const std::size_t length = services::trimmedLength(name);
-    buffer.resize(length);
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (std::size_t k = 0; k < length; ++k) {
-        const char c = upper(name[k]);
-        buffer[k] = c;
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    }
-    key = buffer;
-    return hash;
-}
-
-}  // namespace
 
 std::size_t NameIndex::slotOf(std::string_view key, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
