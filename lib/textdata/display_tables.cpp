@@ -137,20 +137,6 @@ namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
 
-// Copies the COUNT characters at FROM to TO, a place after them: the
-// fields of most tables (8 to 16 characters) as two words.
-inline void copyField(char* to, const char* from, std::size_t count) {
-    if (count < 8 || count > 16) {
-        std::memcpy(to, from, count);
-        return;
-    }
-    std::uint64_t first = 0, last = 0;
-    std::memcpy(&first, from, 8);
-    std::memcpy(&last, from + count - 8, 8);
-    std::memcpy(to, &first, 8);
-    std::memcpy(to + count - 8, &last, 8);
-}
-
 // Puts the field of the real V at AT of LINE, FIELD (W + 1) characters
 // with the character after the value, reals with DECML figures after the
 // point and the fixed form in RANGE. A value the same as the one before it
@@ -163,11 +149,11 @@ inline void copyField(char* to, const char* from, std::size_t count) {
 inline bool putValueField(char* line, std::size_t at, std::size_t field, int decml, int w, const FixedRange& range,
                           float v, bool same, std::size_t& zeroAt, CharField errtxt) {
     if (same) {
-        copyField(line + at, line + at - field, field);
+        services::copyText(line + at, line + at - field, field);
         return true;
     }
     if (v == 0.0f && zeroAt != kLongestValueLine) {
-        copyField(line + at, line + zeroAt, field);
+        services::copyText(line + at, line + zeroAt, field);
         return true;
     }
     line[at + field - 1] = ' ';
