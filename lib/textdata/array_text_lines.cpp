@@ -143,22 +143,8 @@ public:
 
 private:
     // The columns up to the last one put that is not blank: the line goes
-    // on to the writer without blanks at its end. The columns after it up
-    // to END_ are blank; they are passed over eight at a time.
-    [[gnu::always_inline]] std::size_t used() const {
-        constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-        std::size_t n = end_;  // TEXT_[N] holds the N-th column (from 1)
-        while (n >= 8) {
-            std::uint64_t eight = 0;
-            std::memcpy(&eight, text_ + n - 7, 8);
-            const std::uint64_t other = eight ^ kEightBlanks;
-            // The highest byte that is not a blank, the last column.
-            if (other != 0) return n - 7 + static_cast<std::size_t>(63 - std::countl_zero(other)) / 8;
-            n -= 8;
-        }
-        while (n > 0 && text_[n] == ' ') --n;
-        return n;
-    }
+    // on to the writer without blanks at its end.
+    [[gnu::always_inline]] std::size_t used() const { return services::trimmedLength({text_ + 1, end_}); }
 
     char text_[kLineWidth + 1] = {};
     std::size_t end_ = 0;  // at least the columns up to the last one put not blank
