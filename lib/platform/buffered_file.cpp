@@ -228,7 +228,7 @@ int BufferedFile::shortRefill() {
     return readBuffer(kShortRefill);
 }
 
-int BufferedFile::read(char* dst, std::size_t n, std::size_t& got) {
+int BufferedFile::readApart(char* dst, std::size_t n, std::size_t& got) {
     got = 0;
     if (int status = beginReading()) return status;
     while (n > 0) {

@@ -55,8 +55,18 @@ public:
 
     // ---- Reading (pending output is written first; its failure is returned)
     // Copies up to N bytes from the position into DST; GOT is how many
-    // (fewer only at the end of the file).
-    int read(char* dst, std::size_t n, std::size_t& got);
+    // (fewer only at the end of the file). Inline: the small pieces of
+    // records (length words, heads) come here one by one, and most lie in
+    // the buffer already.
+    int read(char* dst, std::size_t n, std::size_t& got) {
+        if (mode_ == Mode::Reading && sticky_ == 0 && length_ - next_ >= n) [[likely]] {
+            std::memcpy(dst, buffer_.get() + next_, n);
+            next_ += n;
+            got = n;
+            return 0;
+        }
+        return readApart(dst, n, got);
+    }
     // Moves the position N bytes on.
     int skip(std::int64_t n);
     // Moves the position to OFFSET.
@@ -142,6 +152,8 @@ private:
     enum class Mode { Idle, Reading, Writing };
     // writeLine for a line that does not fit the buffer as it stands.
     int writeLineApart(const char* src, std::size_t n);
+    // read for a piece that the buffer does not hold whole as it stands.
+    int readApart(char* dst, std::size_t n, std::size_t& got);
     int writeVector(std::int64_t offset, const char* a, std::size_t na, const char* b,
                     std::size_t nb);
     // Writes the COUNT pieces PARTS at OFFSET (every write goes through here).
