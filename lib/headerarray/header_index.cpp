@@ -2,6 +2,7 @@
 #include "headerarray/header_index.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "services/strings.h"
 
@@ -10,7 +11,7 @@ namespace headerarray::detail {
 namespace {
 
 bool blankLed(const RecordKey& key) {
-    return std::all_of(key.begin(), key.end(), [](char c) { return c == ' '; });
+    return std::memcmp(key.data(), "    ", key.size()) == 0;
 }
 
 // The index of the file on one unit, for one open of it and as long as
@@ -60,6 +61,15 @@ std::optional<std::int64_t> HeaderIndex::firstMatch(std::int64_t from, std::int6
 void HeaderIndex::passed(std::int64_t offset, std::int64_t end, const RecordKey& key) {
     if (end <= offset) return;
     if (!blankLed(key)) headers_[offset] = key;
+    // A search that passes over the file record by record grows the last
+    // stretch: no stretch lies beyond it to be joined.
+    if (!known_.empty()) {
+        const auto last = std::prev(known_.end());
+        if (last->first <= offset && offset <= last->second) {
+            last->second = std::max(last->second, end);
+            return;
+        }
+    }
     // The stretch that reaches OFFSET grows, or a new one begins there; the
     // stretches it then reaches are joined to it.
     const auto after = known_.upper_bound(offset);
