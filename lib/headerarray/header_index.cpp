@@ -122,12 +122,12 @@ HeaderIndex& headerIndex(int unit, const platform::UnitFacts& facts) {
 }
 
 void noteWrittenRecord(int unit, std::initializer_list<std::span<const char>> parts) {
-    platform::UnitFacts facts;
-    if (platform::unitFacts(unit, facts) != 0) return;
+    std::uint64_t connection = 0;
+    if (platform::unitConnection(unit, connection) != 0) return;
     Written& w = writtenByUnit()[unit];
-    if (w.connection != facts.connection) {
+    if (w.connection != connection) {
         w = Written{};
-        w.connection = facts.connection;
+        w.connection = connection;
     }
     ++w.records;
     RecordKey key{};

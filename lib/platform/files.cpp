@@ -172,6 +172,11 @@ int connectedAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
     return 0;
 }
 
+// As connectedAs, for a file of any kind.
+int connectedAnyKind(int unit, Unit*& u) {
+    return connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct, FileKind::Stream}, u);
+}
+
 // As connectedAs, for an operation that writes.
 int writableAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
     if (int status = connectedAs(unit, kinds, u)) return status;
@@ -337,10 +342,7 @@ int flushUnit(int unit) {
         return 0;
     }
     Unit* u = nullptr;
-    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
-                                        FileKind::Stream},
-                                 u))
-        return status;
+    if (int status = connectedAnyKind(unit, u)) return status;
     return u->file->flush();
 }
 
@@ -350,10 +352,7 @@ void writeThrough(int unit) {
 
 int syncUnit(int unit) {
     Unit* u = nullptr;
-    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
-                                        FileKind::Stream},
-                                 u))
-        return status;
+    if (int status = connectedAnyKind(unit, u)) return status;
     if (u->failSyncing) {
         const int flushed = u->file->flush();
         return flushed ? flushed : EIO;
@@ -457,10 +456,7 @@ void failClosingOf(std::string_view fileName, bool syncs) {
 
 int checkCloseUnit(int unit) {
     Unit* u = nullptr;
-    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
-                                        FileKind::Stream},
-                                 u))
-        return status;
+    if (int status = connectedAnyKind(unit, u)) return status;
     if (int status = u->file->flush()) return status;
     // Closing a second descriptor of the file has the file system do what
     // a close does (a network or user-space file system writes then).
@@ -642,14 +638,13 @@ int writeRecordParts(int unit, std::initializer_list<std::span<const char>> part
     return 0;
 }
 
-void RecordBatch::copy(std::span<const char> bytes) {
-    if (bytes.empty()) return;
-    if (!pieces_.empty() && pieces_.back().at == nullptr) {
-        pieces_.back().length += bytes.size();
-    } else {
-        pieces_.push_back({nullptr, copied_.size(), bytes.size()});
-    }
-    copied_.insert(copied_.end(), bytes.begin(), bytes.end());
+void RecordBatch::roomToCopy(std::size_t n) {
+    if (copiedRoom_ - copiedUsed_ >= n) return;
+    const std::size_t room = std::max(2 * copiedRoom_, copiedUsed_ + n);
+    auto grown = std::make_unique_for_overwrite<char[]>(room);
+    if (copiedUsed_ > 0) std::memcpy(grown.get(), copied_.get(), copiedUsed_);
+    copied_ = std::move(grown);
+    copiedRoom_ = room;
 }
 
 int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
@@ -657,17 +652,32 @@ int RecordBatch::add(std::initializer_list<std::span<const char>> parts) {
     // Records sent together: bounded by the pieces of one system call.
     constexpr std::size_t kMostPieces = 1000;
     std::int64_t total = 0;
-    for (auto part : parts) total += static_cast<std::int64_t>(part.size());
+    std::size_t small = 2 * kMarkerSize;  // the bytes this record copies
+    for (auto part : parts) {
+        total += static_cast<std::int64_t>(part.size());
+        if (part.size() < kReferencedPart) small += part.size();
+    }
     if (total > INT32_MAX) return kStatusRecordTooLong;
     const auto length = static_cast<std::int32_t>(total);
-    copy(itemBytes(length));
+    roomToCopy(small);
+    // Copied bytes that follow copied bytes join their piece.
+    auto copy = [&](const char* from, std::size_t n) {
+        if (n == 0) return;
+        if (!pieces_.empty() && pieces_.back().at == nullptr)
+            pieces_.back().length += n;
+        else
+            pieces_.push_back({nullptr, copiedUsed_, n});
+        std::memcpy(copied_.get() + copiedUsed_, from, n);
+        copiedUsed_ += n;
+    };
+    copy(itemBytes(length).data(), kMarkerSize);
     for (auto part : parts) {
         if (part.size() >= kReferencedPart)
             pieces_.push_back({part.data(), 0, part.size()});
         else
-            copy(part);
+            copy(part.data(), part.size());
     }
-    copy(itemBytes(length));
+    copy(itemBytes(length).data(), kMarkerSize);
     ++records_;
     return pieces_.size() >= kMostPieces ? send() : 0;
 }
@@ -681,14 +691,14 @@ int RecordBatch::send() {
         std::vector<iovec> parts;
         parts.reserve(pieces_.size());
         for (const Piece& p : pieces_) {
-            const char* at = p.at ? p.at : copied_.data() + p.offset;
+            const char* at = p.at ? p.at : copied_.get() + p.offset;
             parts.push_back({const_cast<char*>(at), p.length});
         }
         status = u->file->writeGathered(parts.data(), static_cast<int>(parts.size()));
         if (!status) u->recordsWritten += records_;
     }
     pieces_.clear();
-    copied_.clear();
+    copiedUsed_ = 0;
     records_ = 0;
     return status;
 }
@@ -979,10 +989,7 @@ int writeInt4(int unit, std::int32_t value) { return writeBytes(unit, itemBytes(
 
 int unitFacts(int unit, UnitFacts& facts) {
     Unit* u = nullptr;
-    if (int status = connectedAs(unit, {FileKind::Formatted, FileKind::Unformatted, FileKind::Direct,
-                                        FileKind::Stream},
-                                 u))
-        return status;
+    if (int status = connectedAnyKind(unit, u)) return status;
     facts.connection = u->connection;
     facts.created = u->created;
     facts.rewritten = u->rewritten;
@@ -992,6 +999,13 @@ int unitFacts(int unit, UnitFacts& facts) {
     facts.bytesRead = u->file->bytesRead();
     facts.readOnly = !u->writable;
     facts.version = u->version;
+    return 0;
+}
+
+int unitConnection(int unit, std::uint64_t& connection) {
+    Unit* u = nullptr;
+    if (int status = connectedAnyKind(unit, u)) return status;
+    connection = u->connection;
     return 0;
 }
 

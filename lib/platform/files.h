@@ -54,6 +54,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -303,10 +304,13 @@ private:
         std::size_t offset;    // copied bytes: where they begin in copied_
         std::size_t length;
     };
-    void copy(std::span<const char> bytes);
+    // Room for N more copied bytes after the COPIEDUSED_ held (those kept).
+    void roomToCopy(std::size_t n);
 
     int unit_;
-    std::vector<char> copied_;
+    std::unique_ptr<char[]> copied_;  // the small parts, one after another
+    std::size_t copiedUsed_ = 0;
+    std::size_t copiedRoom_ = 0;
     std::vector<Piece> pieces_;
     std::uint64_t records_ = 0;  // records collected and not yet sent
 };
@@ -454,6 +458,9 @@ struct UnitFacts {
 
 // FACTS := what the layer knows of the file on UNIT. Returns a status.
 int unitFacts(int unit, UnitFacts& facts);
+// CONNECTION := the connection of UnitFacts alone, for a caller that asks
+// it once a record. Returns a status.
+int unitConnection(int unit, std::uint64_t& connection);
 
 // OFFSET := the position of the sequential file or byte stream on UNIT
 // (the byte offset of the next record, line or byte). Returns a status.
