@@ -106,16 +106,21 @@ public:
     // file's lines come here one by one.
     int writeLine(const char* src, std::size_t n) {
         assert(mode_ == Mode::Writing);
-        // A small line that fits the buffer goes in with its new line at once.
-        if (sticky_ == 0 && n < kBufferSize && length_ + n < capacity_) [[likely]] {
-            char* at = buffer_.get() + length_;
-            std::memcpy(at, src, n);
-            at[n] = '\n';
-            length_ += n + 1;
-            size_ = std::max(size_, start_ + static_cast<std::int64_t>(length_));
+        if (putLine(src, n)) [[likely]]
             return 0;
-        }
         return writeLineApart(src, n);
+    }
+    // The usual case of writeLine: a small line that fits the buffer, with
+    // no failure before, goes in with its new line at once (true). False,
+    // with nothing done, otherwise.
+    bool putLine(const char* src, std::size_t n) {
+        if (sticky_ != 0 || n >= kBufferSize || length_ + n >= capacity_) return false;
+        char* at = buffer_.get() + length_;
+        std::memcpy(at, src, n);
+        at[n] = '\n';
+        length_ += n + 1;
+        size_ = std::max(size_, start_ + static_cast<std::int64_t>(length_));
+        return true;
     }
     // Appends the pending bytes and then the COUNT pieces PARTS at the
     // position, in as few system calls as it takes (after beginWrite).

@@ -17,8 +17,11 @@
 #include "platform/buffered_file.h"
 #include "platform/console.h"
 #include "platform/interrupts.h"
+#include "platform/text_units.h"
 
 namespace platform {
+
+std::array<detail::LineTarget, kLastFileUnit - kFirstFileUnit + 1> detail::lineTargets{};
 
 namespace {
 
@@ -137,6 +140,8 @@ std::string fullNameOf(const std::string& path) {
 // reported then, which is why the end of a run calls flushAllUnits first.
 struct UnitTable {
     std::array<std::unique_ptr<Unit>, kUnitCount> slots;
+    // The line targets point into the units: they go with them.
+    ~UnitTable() { detail::lineTargets = {}; }
 };
 
 // Inlined everywhere, as slotOf: the check that the table has been made is
@@ -151,6 +156,11 @@ bool isFileUnit(int unit) { return unit >= kFirstFileUnit && unit <= kLastFileUn
 
 [[gnu::always_inline]] inline std::unique_ptr<Unit>& slotOf(int unit) {
     return table().slots[static_cast<std::size_t>(unit - kFirstFileUnit)];
+}
+
+// The line target of UNIT (a file unit), kept with its slot.
+detail::LineTarget& lineTargetOf(int unit) {
+    return detail::lineTargets[static_cast<std::size_t>(unit - kFirstFileUnit)];
 }
 
 // True while the name the unit's file was opened under refers to that file.
@@ -304,6 +314,10 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
     u->failClosing = !faults.closingName.empty() && last == faults.closingName;
     u->failSyncing = u->failClosing && !faults.closingSyncs;
+    // A text file to be written takes its lines straight into its buffer.
+    lineTargetOf(unit) = u->kind == FileKind::Formatted && u->writable
+                             ? detail::LineTarget{u->file.get(), &u->writes, &u->atEnd}
+                             : detail::LineTarget{};
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -312,6 +326,7 @@ int closeUnit(int unit, CloseMode mode) {
     if (unit == 0) return 0;
     if (!isFileUnit(unit)) return kStatusBadUnit;
     std::unique_ptr<Unit> u = std::move(slotOf(unit));
+    lineTargetOf(unit) = {};
     if (!u) return 0;
     int status = u->file->sticky();
     if (mode == CloseMode::Keep) {
@@ -347,7 +362,10 @@ int flushUnit(int unit) {
 }
 
 void writeThrough(int unit) {
-    if (isFileUnit(unit) && slotOf(unit)) slotOf(unit)->writeThrough = true;
+    if (!isFileUnit(unit) || !slotOf(unit)) return;
+    slotOf(unit)->writeThrough = true;
+    // Its lines then go through writeLine, which hands each to the system.
+    lineTargetOf(unit) = {};
 }
 
 int syncUnit(int unit) {

@@ -168,7 +168,7 @@ void writeFileLine(int unit, std::string_view line, CharField errtxt) { qvtow('f
 
 FileLines::FileLines(int unit) : unit_(unit), width_(widthForLines(unit)) {}
 
-void FileLines::write(std::string_view line, CharField errtxt) const {
+void FileLines::writeApart(std::string_view line, CharField errtxt) const {
     if (!writtenAtOnce(unit_, width_, line, errtxt)) qvtow('f', unit_, 'a', line, errtxt);
 }
 

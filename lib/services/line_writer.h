@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/text_units.h"
+#include "services/error_return.h"
 #include "services/fixed_text.h"
 
 namespace services {
@@ -32,9 +34,22 @@ void writeFileLine(int unit, std::string_view line, CharField errtxt);
 class FileLines {
 public:
     explicit FileLines(int unit);
-    void write(std::string_view line, CharField errtxt) const;
+    // Inline: a line that is not blank and fits the width goes straight
+    // into the file's buffer when the file layer allows.
+    void write(std::string_view line, CharField errtxt) const {
+        if (width_ != 0 && !isError(errtxt)) {
+            const std::size_t len = trimmedLength(line);
+            if (len != 0 && len <= static_cast<std::size_t>(width_) &&
+                platform::writeLineAtOnce(unit_, line.substr(0, len)))
+                return;
+        }
+        writeApart(line, errtxt);
+    }
 
 private:
+    // write for the lines that do not go straight into the buffer.
+    void writeApart(std::string_view line, CharField errtxt) const;
+
     int unit_;
     int width_;  // 0 when every line goes to qvtow
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/text_units.h"
 #include "tests/platform/unit_fixture.h"
 
 namespace {
@@ -196,6 +197,56 @@ TEST_F(TextFiles, LinesOfEveryLengthAreWrittenWhole) {
     }
     ASSERT_EQ(closeUnit(kTextUnit), 0);
     EXPECT_EQ(ScratchDir::readFile("mixed.txt"), expected);
+}
+
+TEST_F(TextFiles, LinesStraightIntoTheBufferAreWrittenAsWriteLineWritesThem) {
+    // A line goes straight into the buffer only while the unit's text file
+    // is being written; otherwise nothing is done and writeLine takes it.
+    auto writes = [](int unit) {
+        UnitFacts facts;
+        EXPECT_EQ(unitFacts(unit, facts), 0);
+        return facts.writes;
+    };
+    for (int unit : {0, kFirstFileUnit - 1, kLastFileUnit + 1, kTextUnit})
+        EXPECT_FALSE(writeLineAtOnce(unit, "no file")) << unit;
+    ASSERT_EQ(openFile(kTextUnit, "s.txt", FileKind::Formatted, OpenStatus::New), 0);
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, "not yet being written"));
+    ASSERT_EQ(writeLine(kTextUnit, "one"), 0);
+    const std::uint64_t before = writes(kTextUnit);
+    EXPECT_TRUE(writeLineAtOnce(kTextUnit, "two"));
+    EXPECT_TRUE(writeLineAtOnce(kTextUnit, ""));
+    EXPECT_EQ(writes(kTextUnit), before + 2);
+    // A line as long as a whole buffer goes the other way.
+    const std::string longLine(20000, 'x');
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, longLine));
+    ASSERT_EQ(writeLine(kTextUnit, longLine), 0);
+    // Read back, the file is no longer being written.
+    ASSERT_EQ(rewindUnit(kTextUnit), 0);
+    std::string got;
+    ASSERT_EQ(readWholeLine(kTextUnit, got), 0);
+    EXPECT_EQ(got, "one");
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, "while reading"));
+    ASSERT_EQ(writeLine(kTextUnit, "cut here"), 0);
+    EXPECT_TRUE(writeLineAtOnce(kTextUnit, "after"));
+    // Handed to the system line by line, the unit takes none at once.
+    writeThrough(kTextUnit);
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, "through"));
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("s.txt"), "one\ncut here\nafter\n");
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, "closed"));
+
+    // The unit opened again takes the lines of its new file; a file opened
+    // to be read takes none.
+    ASSERT_EQ(openFile(kTextUnit, "t.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(kTextUnit, "first"), 0);
+    EXPECT_TRUE(writeLineAtOnce(kTextUnit, "second"));
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("t.txt"), "first\nsecond\n");
+    ASSERT_EQ(openFile(kTextUnit, "t.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    ASSERT_EQ(readWholeLine(kTextUnit, got), 0);
+    EXPECT_FALSE(writeLineAtOnce(kTextUnit, "read only"));
+    ASSERT_EQ(closeUnit(kTextUnit), 0);
+    EXPECT_EQ(ScratchDir::readFile("t.txt"), "first\nsecond\n");
 }
 
 TEST_F(TextFiles, AppendingAfterTheLastLineEndsItFirst) {
