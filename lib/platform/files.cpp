@@ -171,7 +171,8 @@ bool unitNamesItsFile(const Unit& u) {
 
 // U := the unit's entry when a file of one of KINDS is connected to UNIT
 // and has no sticky failure; otherwise the status that says why not.
-int connectedAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
+// Inlined: each caller's list of kinds is then a few comparisons.
+[[gnu::always_inline]] inline int connectedAs(int unit, std::initializer_list<FileKind> kinds, Unit*& u) {
     u = nullptr;
     if (unit == 0) return kStatusWrongAccess;
     if (!isFileUnit(unit)) return kStatusBadUnit;
