@@ -214,15 +214,35 @@ std::size_t putValue(char* out, int v, std::size_t width) {
 class LastRealField {
 public:
     LastRealField() : bits_(0) { make(0.0f); }
-    // Writes the field of V, and its blank, at OUT as putValue does; gives
-    // the field's columns up to its last one that is not blank.
-    std::size_t put(char* out, float v) {
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        if (bits != bits_) {
-            make(v);
-            bits_ = bits;
+    // Writes the fields of the N values VALUES[0], VALUES[STRIDE], ... one
+    // after the other from OUT, each with its blank, as putValue does;
+    // gives the columns of the last field up to its last one that is not
+    // blank.
+    std::size_t put(char* out, const float* values, std::int64_t stride, int n) {
+        // The field is kept in locals while the line is filled, so that
+        // the line's characters are not taken to change it.
+        std::uint32_t bits = bits_;
+        char text[sizeof text_];
+        std::memcpy(text, text_, sizeof text);
+        auto putField = [&](std::size_t k, float v) {
+            if (std::bit_cast<std::uint32_t>(v) != bits) {
+                make(v);
+                bits = std::bit_cast<std::uint32_t>(v);
+                std::memcpy(text, text_, sizeof text);
+            }
+            std::memcpy(out + k * sizeof text, text, sizeof text);
+        };
+        if (n == 4) {
+            // A full line of labelled values, in four steps.
+            putField(0, values[0]);
+            putField(1, values[stride]);
+            putField(2, values[2 * stride]);
+            putField(3, values[3 * stride]);
+        } else {
+            std::int64_t at = 0;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k, at += stride) putField(k, values[at]);
         }
-        std::memcpy(out, text_, sizeof text_);
+        bits_ = bits;
         return used_;
     }
 
@@ -247,7 +267,6 @@ constexpr std::size_t kKeptLabelLines = 1024;
 struct KeptLabelLine {
     BuiltLine line;
     std::size_t used = 0;
-    bool built = false;
 };
 
 // The shared writer of qvoare and qvoaie, and of the vectors of a matrix:
@@ -371,6 +390,8 @@ void writeVectors(bool integers, std::string_view trace, char place, int unit, s
     std::vector<KeptLabelLine> kept;
     if (vectors > 1 && labelled)
         kept.resize(std::min(static_cast<std::size_t>((count - 1) / perLine) + 1, kKeptLabelLines));
+    const int keptLines = static_cast<int>(kept.size());
+    int builtLines = 0;
     [[maybe_unused]] std::conditional_t<std::is_same_v<T, float>, LastRealField, NoLastField> lastReal;
     for (std::int64_t vector = 0; vector < vectors; ++vector) {
         const std::int64_t start = first + vector * vectorStep;
@@ -391,24 +412,26 @@ void writeVectors(bool integers, std::string_view trace, char place, int unit, s
         // than one line, above the one line of the first of a matrix.
         const bool labelLines = labelled && (count > perLine || (vector == 0 && firstOfMatrix));
         std::int64_t index = services::zeroBased(start);  // of the next value
-        for (int lineStart = 0; lineStart < count; lineStart += perLine) {
+        for (int lineStart = 0, group = 0; lineStart < count; lineStart += perLine, ++group) {
             const int onLine = std::min(perLine, count - lineStart);
             if (labelLines) {
                 if (lineStart == 0) {
                     line.clear();
                     if (!out.emit(line, 0, errtxt)) return;
                 }
-                const auto group = static_cast<std::size_t>(lineStart / perLine);
-                KeptLabelLine* keep = group < kept.size() ? &kept[group] : nullptr;
-                if (keep != nullptr && keep->built) {
-                    if (!out.emit(keep->line, keep->used, errtxt)) return;
+                // The kept lines are built in their order, on the first
+                // vector with label lines.
+                if (group < builtLines) {
+                    const KeptLabelLine& keep = kept[static_cast<std::size_t>(group)];
+                    if (!out.emit(keep.line, keep.used, errtxt)) return;
                 } else {
-                    BuiltLine& labels = keep != nullptr ? keep->line : labelLine;
+                    const bool keeping = group < keptLines;
+                    BuiltLine& labels = keeping ? kept[static_cast<std::size_t>(group)].line : labelLine;
                     if (!putLabels(labels, lineStart, onLine)) return;
                     const std::size_t used = labels.used();
-                    if (keep != nullptr) {
-                        keep->used = used;
-                        keep->built = true;
+                    if (keeping) {
+                        kept[static_cast<std::size_t>(group)].used = used;
+                        ++builtLines;
                     }
                     if (!out.emit(labels, used, errtxt)) return;
                 }
@@ -420,11 +443,8 @@ void writeVectors(bool integers, std::string_view trace, char place, int unit, s
                 // The fields of reals and the blanks between them fill the
                 // line up to its end, which is the last field's.
                 line.restart();
-                std::size_t lastUsed = 0;
-                for (int k = 0; k < onLine; ++k) {
-                    lastUsed = lastReal.put(line.at(valueColumn(k)), work[static_cast<std::size_t>(index)]);
-                    index += stride;
-                }
+                const std::size_t lastUsed = lastReal.put(line.at(0), work.data() + index, stride, onLine);
+                index += onLine * stride;
                 const std::size_t lastColumn = valueColumn(onLine - 1);
                 used = lastUsed > 0 ? lastColumn + lastUsed : line.usedUpTo(lastColumn);
             } else {
