@@ -272,8 +272,9 @@ struct KeptLabelLine {
 // The shared writer of qvoare and qvoaie, and of the vectors of a matrix:
 // VECTORS vectors of COUNT values each, the first from FIRST and every next
 // one VECTORSTEP further on, their fixed elements FIXEDVALUE, FIXEDVALUE +
-// 1, ...; only the first can be the first of its matrix. The label lines,
-// the same for every vector, are built for the first and kept.
+// 1, ...; only the first can be the first of its matrix. The label lines
+// of vectors of more than one line, the same for every vector, are built
+// for the first and kept.
 template <class T>
 void writeVectors(bool integers, std::string_view trace, char place, int unit, std::span<const T> work,
                   int workLength, std::int64_t first, std::int64_t vectors, std::int64_t vectorStep, int count,
@@ -388,7 +389,7 @@ void writeVectors(bool integers, std::string_view trace, char place, int unit, s
     BuiltLine line;  // value lines, and the blank line in front of the first labels
     BuiltLine labelLine;
     std::vector<KeptLabelLine> kept;
-    if (vectors > 1 && labelled)
+    if (vectors > 1 && labelled && count > perLine)
         kept.resize(std::min(static_cast<std::size_t>((count - 1) / perLine) + 1, kKeptLabelLines));
     const int keptLines = static_cast<int>(kept.size());
     int builtLines = 0;
