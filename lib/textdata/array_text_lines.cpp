@@ -219,8 +219,10 @@ public:
     // gives the columns of the last field up to its last one that is not
     // blank.
     std::size_t put(char* out, const float* values, std::int64_t stride, int n) {
-        // The field is kept in locals while the line is filled, so that
-        // the line's characters are not taken to change it.
+        // The field and its bits are held in locals while the line is
+        // filled: the line's characters, written through a char pointer,
+        // could change the members for all the compiler knows, which would
+        // then be read again for every value.
         std::uint32_t bits = bits_;
         char text[sizeof text_];
         std::memcpy(text, text_, sizeof text);
