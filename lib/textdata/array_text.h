@@ -125,5 +125,13 @@ bool elementName(const SetTables& sets, int set, std::int64_t n, std::string_vie
                  services::CharField errtxt);
 // The product of the N first of SIZES in 64 bits, held at 2^62.
 std::int64_t valueCount(std::span<const int, 7> sizes, int n);
+// Writes VECTORS vectors of COUNT values as qvoare writes each: the first
+// from FIRST, the first of its matrix, and every next one VECTORSTEP
+// further on, their fixed elements FIXEDVALUE, FIXEDVALUE + 1, ... The
+// vectors' label lines are built once.
+void writeRealVectors(char place, int unit, std::span<const float> work, int workLength, std::int64_t first,
+                      std::int64_t vectors, std::int64_t vectorStep, int count, std::int64_t stride, bool labelling,
+                      bool elementNames, std::string_view fixedIndex, std::string_view varyingIndex, int fixedSet,
+                      std::int64_t fixedValue, int varyingSet, const SetTables& sets, services::CharField errtxt);
 
 }  // namespace textdata::detail

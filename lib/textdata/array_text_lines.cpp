@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "headerarray/real_sections.h"
 #include "platform/files.h"
@@ -115,37 +116,42 @@ public:
         text_[0] = ' ';
         end_ = 0;
     }
+    // The columns from column AT (from 0), for a caller that fills them and
+    // tells the line how far it got.
+    char* at(std::size_t column) { return text_ + 1 + column; }
+    // Notes that the columns up to END hold what was put.
+    void reach(std::size_t end) { end_ = std::max(end_, end); }
     // Lets WRITE fill columns from column AT, which the line holds, and
     // give the columns from AT up to the last one it left not blank (or
     // more).
     template <class Write>
     void putField(std::size_t at, Write&& write) {
-        end_ = std::max(end_, at + write(text_ + 1 + at));
+        reach(at + write(text_ + 1 + at));
     }
     // Puts TEXT from column AT, as far as the line goes.
     [[gnu::always_inline]] void put(std::size_t at, std::string_view text) {
         if (at >= kLineWidth) return;
         const std::size_t n = std::min(text.size(), kLineWidth - at);
         services::copyText(text_ + 1 + at, text.data(), n);
-        end_ = std::max(end_, at + n);
+        reach(at + n);
     }
     // Puts the 12 characters at TEXT from column AT, which leaves room for
-    // them.
-    void putTwelve(std::size_t at, const char* text) {
-        std::memcpy(text_ + 1 + at, text, 12);
-        end_ = std::max(end_, at + 12);
+    // them; the caller notes how far the line reaches.
+    void putTwelve(std::size_t at, const char* text) { std::memcpy(text_ + 1 + at, text, 12); }
+    // The columns up to the last one that is not blank, among the first
+    // END.
+    std::size_t usedUpTo(std::size_t end) const { return services::trimmedLength({text_ + 1, end}); }
+    // The columns up to the last one put that is not blank.
+    std::size_t used() const { return usedUpTo(end_); }
+    // The first USED columns as built (one blank when there are none).
+    std::string_view columns(std::size_t used) const { return {text_ + 1, std::max<std::size_t>(used, 1)}; }
+    // The first USED columns as written to a file: one blank in front, the
+    // 80th column lost.
+    [[gnu::always_inline]] std::string_view shifted(std::size_t used) const {
+        return {text_, std::min(used + 1, kLineWidth)};
     }
-    // The line as built, without the blank columns after the last one that
-    // is not blank (one blank when there is none).
-    std::string_view columns() const { return {text_ + 1, std::max<std::size_t>(used(), 1)}; }
-    // The line as written to a file: one blank, the 80th column lost.
-    [[gnu::always_inline]] std::string_view shifted() const { return {text_, std::min(used() + 1, kLineWidth)}; }
 
 private:
-    // The columns up to the last one put that is not blank: the line goes
-    // on to the writer without blanks at its end.
-    [[gnu::always_inline]] std::size_t used() const { return services::trimmedLength({text_ + 1, end_}); }
-
     char text_[kLineWidth + 1] = {};
     std::size_t end_ = 0;  // at least the columns up to the last one put not blank
 };
@@ -161,21 +167,22 @@ public:
           terminal_(place == 't' || place == 'b' || (place == 'u' && unit <= 0)),
           file_(place == 'f' || place == 'b' || (place == 'u' && unit > 0)),
           fileOnly_(!terminal_ && file_ && unit > 0) {}
-    // Writes LINE; false on a failure (ERRTXT set, with the trace).
-    [[gnu::always_inline]] bool emit(const BuiltLine& line, CharField errtxt) const {
-        if (!fileOnly_) return emitAnywhere(line, errtxt);
-        lines_.write(line.shifted(), errtxt);
+    // Writes the first USED columns of LINE (its columns up to the last
+    // that is not blank); false on a failure (ERRTXT set, with the trace).
+    [[gnu::always_inline]] bool emit(const BuiltLine& line, std::size_t used, CharField errtxt) const {
+        if (!fileOnly_) return emitAnywhere(line, used, errtxt);
+        lines_.write(line.shifted(used), errtxt);
         return !failedWithTrace(errtxt, trace_);
     }
 
 private:
     // EMIT for every place: the terminal, a file, both, or a unit that is
     // not a file's.
-    bool emitAnywhere(const BuiltLine& line, CharField errtxt) const {
-        if (terminal_ && !detail::putLine(0, line.columns(), trace_, errtxt)) return false;
+    bool emitAnywhere(const BuiltLine& line, std::size_t used, CharField errtxt) const {
+        if (terminal_ && !detail::putLine(0, line.columns(used), trace_, errtxt)) return false;
         if (!file_) return true;
-        if (unit_ <= 0) return detail::putLine(unit_, line.shifted(), trace_, errtxt);
-        lines_.write(line.shifted(), errtxt);
+        if (unit_ <= 0) return detail::putLine(unit_, line.shifted(used), trace_, errtxt);
+        lines_.write(line.shifted(used), errtxt);
         return !failedWithTrace(errtxt, trace_);
     }
 
@@ -206,32 +213,76 @@ std::size_t putValue(char* out, int v, std::size_t width) {
 // one value, which are written once.
 class LastRealField {
 public:
-    LastRealField() : bits_(0) { end_ = putValue(text_, 0.0f, services::kRealFieldWidth); }
-    // Writes the field of V, and its blank, at OUT as putValue does.
-    std::size_t put(char* out, float v) {
-        const auto bits = std::bit_cast<std::uint32_t>(v);
-        if (bits != bits_) {
-            end_ = putValue(text_, v, services::kRealFieldWidth);
-            bits_ = bits;
+    LastRealField() : bits_(0) { make(0.0f); }
+    // Writes the fields of the N values VALUES[0], VALUES[STRIDE], ... one
+    // after the other from OUT, each with its blank, as putValue does;
+    // gives the columns of the last field up to its last one that is not
+    // blank.
+    std::size_t put(char* out, const float* values, std::int64_t stride, int n) {
+        // The field and its bits are held in locals while the line is
+        // filled: the line's characters, written through a char pointer,
+        // could change the members for all the compiler knows, which would
+        // then be read again for every value.
+        std::uint32_t bits = bits_;
+        char text[sizeof text_];
+        std::memcpy(text, text_, sizeof text);
+        auto putField = [&](std::size_t k, float v) {
+            if (std::bit_cast<std::uint32_t>(v) != bits) {
+                make(v);
+                bits = std::bit_cast<std::uint32_t>(v);
+                std::memcpy(text, text_, sizeof text);
+            }
+            std::memcpy(out + k * sizeof text, text, sizeof text);
+        };
+        if (n == 4) {
+            // A full line of labelled values, in four steps.
+            putField(0, values[0]);
+            putField(1, values[stride]);
+            putField(2, values[2 * stride]);
+            putField(3, values[3 * stride]);
+        } else {
+            std::int64_t at = 0;
+            for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k, at += stride) putField(k, values[at]);
         }
-        std::memcpy(out, text_, sizeof text_);
-        return end_;
+        bits_ = bits;
+        return used_;
     }
 
 private:
+    void make(float v) {
+        used_ = services::trimmedLength({text_, putValue(text_, v, services::kRealFieldWidth)});
+    }
+
     char text_[services::kRealFieldWidth + 1];
     std::uint32_t bits_;
-    std::size_t end_;
+    std::size_t used_;
 };
 // Integers keep no field.
 struct NoLastField {};
 
-// The shared writer of qvoare and qvoaie.
+// At most this many label lines of a matrix's vectors are kept, to be
+// written again for every vector.
+constexpr std::size_t kKeptLabelLines = 1024;
+
+// A label line built for the first vector of a matrix and written again
+// for the others.
+struct KeptLabelLine {
+    BuiltLine line;
+    std::size_t used = 0;
+};
+
+// The shared writer of qvoare and qvoaie, and of the vectors of a matrix:
+// VECTORS vectors of COUNT values each, the first from FIRST and every next
+// one VECTORSTEP further on, their fixed elements FIXEDVALUE, FIXEDVALUE +
+// 1, ...; only the first can be the first of its matrix. The label lines
+// of vectors of more than one line, the same for every vector, are built
+// for the first and kept.
 template <class T>
-void writeVector(bool integers, std::string_view trace, char place, int unit, std::span<const T> work, int workLength,
-                 std::int64_t first, int count, std::int64_t stride, bool labelling, bool elementNames,
-                 bool firstOfMatrix, std::string_view fixedIndex, std::string_view varyingIndex, int fixedSet,
-                 int fixedValue, int varyingSet, const SetTables& sets, CharField errtxt) {
+void writeVectors(bool integers, std::string_view trace, char place, int unit, std::span<const T> work,
+                  int workLength, std::int64_t first, std::int64_t vectors, std::int64_t vectorStep, int count,
+                  std::int64_t stride, bool labelling, bool elementNames, bool firstOfMatrix,
+                  std::string_view fixedIndex, std::string_view varyingIndex, int fixedSet, std::int64_t fixedValue,
+                  int varyingSet, const SetTables& sets, CharField errtxt) {
     if (fixedSet < 0 || varyingSet < 0 || (labelling && (fixedSet > static_cast<int>(sets.firstElements.size()) ||
                                                          varyingSet > static_cast<int>(sets.firstElements.size())))) {
         failHere(errtxt, "E-Bad SETNO", trace, true);
@@ -243,11 +294,6 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     }
     if (count <= 0) return;
     const std::int64_t limit = std::min<std::int64_t>(workLength, static_cast<std::int64_t>(work.size()));
-    const std::int64_t last = first + (count - 1) * stride;
-    if (first < 1 || last < 1 || first > limit || last > limit) {
-        failHere(errtxt, "E-Values outside the vector", trace, true);
-        return;
-    }
     const int perLine = integers ? 5 : (labelling ? 4 : 5);
     // Columns (from 0) of the values and labels.
     const std::size_t valueWidth = integers ? (labelling ? 11 : 10) : services::kRealFieldWidth;
@@ -261,9 +307,10 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
     };
     const std::string_view varying = trimRight(varyingIndex);
     const bool oneDimension = varying.empty();
-    const bool labelLines = labelling && varyingSet > 0 && (count > perLine || firstOfMatrix);
+    const bool labelled = labelling && varyingSet > 0;
     const bool suffix = labelling && fixedSet > 0;
     const bool varyingNamed = elementNames && namesKnown(sets, varyingSet);
+    const bool fixedNamed = suffix && elementNames && namesKnown(sets, fixedSet);
 
     // The texts of labels are put together on the stack, in room for more
     // than a line shows.
@@ -272,111 +319,158 @@ void writeVector(bool integers, std::string_view trace, char place, int unit, st
         std::size_t n = 0;
         for (std::string_view part : parts) {
             const std::size_t take = std::min(part.size(), kShortText - n);
-            std::memcpy(out + n, part.data(), take);
+            services::copyText(out + n, part.data(), take);
             n += take;
         }
         return std::string_view(out, n);
     };
 
-    // The fixed element's text, placed after the first value line.
+    // The fixed element's text, placed after the first value line: this
+    // lead, then the element.
     char fixedBuffer[kShortText];
-    std::string_view fixedText;
-    if (suffix) {
-        char digits[24];
-        std::string_view element;
-        if (elementNames && namesKnown(sets, fixedSet)) {
-            if (!detail::elementName(sets, fixedSet, fixedValue, element, trace, errtxt)) return;
-            element = trimRight(element);
-        } else {
-            element = {digits, services::writeInteger(digits, fixedValue)};
-        }
-        fixedText = joined(fixedBuffer, {" !%", trimRight(fixedIndex), "=", element});
-    }
+    const std::string_view fixedLead =
+        suffix ? joined(fixedBuffer, {" !%", trimRight(fixedIndex), "="}) : std::string_view();
     char leadBuffer[kShortText];
     const std::string_view lead = oneDimension ? std::string_view("!   ") : joined(leadBuffer, {"!%", varying, "="});
 
     const std::int64_t firstPlace = varyingNamed ? elementPlace(sets, varyingSet, 1) : 0;
     const bool namesHeld = firstPlace > 0 && elementPlace(sets, varyingSet, count) > 0;
-    const LineEmitter out(place, unit, trace);
-    BuiltLine line;
-    [[maybe_unused]] std::conditional_t<std::is_same_v<T, float>, LastRealField, NoLastField> lastReal;
-    for (int lineStart = 0; lineStart < count; lineStart += perLine) {
-        const int onLine = std::min(perLine, count - lineStart);
-        if (labelLines && (lineStart == 0 || count > perLine)) {
-            if (lineStart == 0) {
-                line.clear();
-                if (!out.emit(line, errtxt)) return;
-            }
-            line.clear();
-            line.put(0, lead);
-            // The names of the line's elements stand one after the other in
-            // the table: the places of the first and the last are checked
-            // (once for all lines when every name lies in the table).
-            std::string_view firstName;
-            if (namesHeld) {
-                firstName = sets.elementNames.element(services::zeroBased(firstPlace + lineStart));
-            } else if (varyingNamed) {
-                std::string_view lastName;
-                if (!detail::elementName(sets, varyingSet, lineStart + 1, firstName, trace, errtxt)) return;
-                if (!detail::elementName(sets, varyingSet, lineStart + onLine, lastName, trace, errtxt)) return;
-            }
-            // Names of reals stored with 12 characters or more: cut at 12.
-            const bool twelve = !integers && varyingNamed && firstName.size() >= 12;
-            if (twelve) {
-                for (int k = 0; k < onLine; ++k)
-                    line.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
+
+    // Puts in LABELS the label line of the ONLINE values from LINESTART
+    // (from 0); false on a failure.
+    auto putLabels = [&](BuiltLine& labels, int lineStart, int onLine) {
+        labels.clear();
+        labels.put(0, lead);
+        // The names of the line's elements stand one after the other in
+        // the table: the places of the first and the last are checked
+        // (once for all lines when every name lies in the table).
+        std::string_view firstName;
+        if (namesHeld) {
+            firstName = sets.elementNames.element(services::zeroBased(firstPlace + lineStart));
+        } else if (varyingNamed) {
+            std::string_view lastName;
+            if (!detail::elementName(sets, varyingSet, lineStart + 1, firstName, trace, errtxt)) return false;
+            if (!detail::elementName(sets, varyingSet, lineStart + onLine, lastName, trace, errtxt)) return false;
+        }
+        // Names of reals stored with 12 characters or more: cut at 12.
+        if (!integers && varyingNamed && firstName.size() >= 12) {
+            for (int k = 0; k < onLine; ++k)
+                labels.putTwelve(labelColumn(k), firstName.data() + static_cast<std::size_t>(k) * firstName.size());
+            labels.reach(labelColumn(onLine - 1) + 12);
+            return true;
+        }
+        for (int k = 0; k < onLine; ++k) {
+            const int element = lineStart + k + 1;
+            char textBuffer[kShortText];
+            std::string_view text;
+            if (varyingNamed) {
+                const std::string_view name(firstName.data() + static_cast<std::size_t>(k) * firstName.size(),
+                                            firstName.size());
+                text = integers ? trimRight(name) : name;
             } else {
-                for (int k = 0; k < onLine; ++k) {
-                    const int element = lineStart + k + 1;
-                    char textBuffer[kShortText];
-                    std::string_view text;
-                    if (varyingNamed) {
-                        const std::string_view name(firstName.data() + static_cast<std::size_t>(k) * firstName.size(),
-                                                    firstName.size());
-                        text = integers ? trimRight(name) : name;
-                    } else {
-                        char digits[24];
-                        const std::string_view number(digits, services::writeInteger(digits, element));
-                        text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
+                char digits[24];
+                const std::string_view number(digits, services::writeInteger(digits, element));
+                text = integers ? joined(textBuffer, {"#", number}) : joined(textBuffer, {number});
+            }
+            if (!integers && varyingNamed) {
+                // The stored name, cut at 12 characters; the line is blank
+                // after a shorter one.
+                labels.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
+                continue;
+            }
+            char fieldText[12];
+            const CharField field(fieldText, integers ? 11 : 12);
+            qvptcs(integers ? "r" : "c", text, field, errtxt);
+            if (failedWithTrace(errtxt, trace)) return false;
+            labels.put(labelColumn(k), field.view());
+        }
+        return true;
+    };
+
+    const LineEmitter out(place, unit, trace);
+    BuiltLine line;  // value lines, and the blank line in front of the first labels
+    BuiltLine labelLine;
+    std::vector<KeptLabelLine> kept;
+    if (vectors > 1 && labelled && count > perLine)
+        kept.resize(std::min(static_cast<std::size_t>((count - 1) / perLine) + 1, kKeptLabelLines));
+    const int keptLines = static_cast<int>(kept.size());
+    int builtLines = 0;
+    [[maybe_unused]] std::conditional_t<std::is_same_v<T, float>, LastRealField, NoLastField> lastReal;
+    for (std::int64_t vector = 0; vector < vectors; ++vector) {
+        const std::int64_t start = first + vector * vectorStep;
+        const std::int64_t last = start + (count - 1) * stride;
+        if (start < 1 || last < 1 || start > limit || last > limit) {
+            failHere(errtxt, "E-Values outside the vector", trace, true);
+            return;
+        }
+        char digits[24];
+        std::string_view fixedElement;
+        if (fixedNamed) {
+            if (!detail::elementName(sets, fixedSet, fixedValue + vector, fixedElement, trace, errtxt)) return;
+            fixedElement = trimRight(fixedElement);
+        } else if (suffix) {
+            fixedElement = {digits, services::writeInteger(digits, fixedValue + vector)};
+        }
+        // A label line stands above every value line of a vector of more
+        // than one line, above the one line of the first of a matrix.
+        const bool labelLines = labelled && (count > perLine || (vector == 0 && firstOfMatrix));
+        std::int64_t index = services::zeroBased(start);  // of the next value
+        for (int lineStart = 0, group = 0; lineStart < count; lineStart += perLine, ++group) {
+            const int onLine = std::min(perLine, count - lineStart);
+            if (labelLines) {
+                if (lineStart == 0) {
+                    line.clear();
+                    if (!out.emit(line, 0, errtxt)) return;
+                }
+                // The kept lines are built in their order, on the first
+                // vector with label lines.
+                if (group < builtLines) {
+                    const KeptLabelLine& keep = kept[static_cast<std::size_t>(group)];
+                    if (!out.emit(keep.line, keep.used, errtxt)) return;
+                } else {
+                    const bool keeping = group < keptLines;
+                    BuiltLine& labels = keeping ? kept[static_cast<std::size_t>(group)].line : labelLine;
+                    if (!putLabels(labels, lineStart, onLine)) return;
+                    const std::size_t used = labels.used();
+                    if (keeping) {
+                        kept[static_cast<std::size_t>(group)].used = used;
+                        ++builtLines;
                     }
-                    if (!integers && varyingNamed) {
-                        // The stored name, cut at 12 characters; the line is
-                        // blank after a shorter one.
-                        line.put(labelColumn(k), {text.data(), std::min<std::size_t>(text.size(), 12)});
-                        continue;
-                    }
-                    char fieldText[12];
-                    const CharField field(fieldText, integers ? 11 : 12);
-                    qvptcs(integers ? "r" : "c", text, field, errtxt);
-                    if (failedWithTrace(errtxt, trace)) return;
-                    line.put(labelColumn(k), field.view());
+                    if (!out.emit(labels, used, errtxt)) return;
                 }
             }
-            if (!out.emit(line, errtxt)) return;
-        }
-        // The fields of reals and the blanks between them fill the line up
-        // to its end; integers leave blanks in front.
-        if (integers)
-            line.clear();
-        else
-            line.restart();
-        for (int k = 0; k < onLine; ++k) {
-            const std::int64_t index = first + static_cast<std::int64_t>(lineStart + k) * stride;
             // Every field fits the line (five at most, the last ending in
             // column 79, a real's blank after it in column 80).
-            line.putField(valueColumn(k), [&](char* at) {
-                if constexpr (std::is_same_v<T, float>)
-                    return lastReal.put(at, work[services::zeroBased(index)]);
-                else
-                    return putValue(at, work[services::zeroBased(index)], valueWidth);
-            });
+            std::size_t used = 0;
+            if constexpr (std::is_same_v<T, float>) {
+                // The fields of reals and the blanks between them fill the
+                // line up to its end, which is the last field's.
+                line.restart();
+                const std::size_t lastUsed = lastReal.put(line.at(0), work.data() + index, stride, onLine);
+                index += onLine * stride;
+                const std::size_t lastColumn = valueColumn(onLine - 1);
+                used = lastUsed > 0 ? lastColumn + lastUsed : line.usedUpTo(lastColumn);
+            } else {
+                // Integers leave blanks in front.
+                line.clear();
+                for (int k = 0; k < onLine; ++k) {
+                    line.putField(valueColumn(k), [&](char* at) {
+                        return putValue(at, work[static_cast<std::size_t>(index)], valueWidth);
+                    });
+                    index += stride;
+                }
+                used = line.used();
+            }
+            if (suffix && lineStart == 0) {
+                const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4
+                                                : 16 * static_cast<std::size_t>(onLine) - 1;
+                line.reach(used);
+                line.put(at, fixedLead);
+                line.put(at + fixedLead.size(), fixedElement);
+                used = line.used();
+            }
+            if (!out.emit(line, used, errtxt)) return;
         }
-        if (suffix && lineStart == 0) {
-            const std::size_t at = integers ? 12 * static_cast<std::size_t>(onLine) + 4
-                                            : 16 * static_cast<std::size_t>(onLine) - 1;
-            line.put(at, fixedText);
-        }
-        if (!out.emit(line, errtxt)) return;
     }
 }
 
@@ -386,17 +480,29 @@ void qvoare(char place, int unit, std::span<const float> work, int workLength, s
             std::int64_t stride, bool labelling, bool elementNames, bool firstOfMatrix, std::string_view fixedIndex,
             std::string_view varyingIndex, int fixedSet, int fixedValue, int varyingSet, const SetTables& sets,
             CharField errtxt) {
-    writeVector(false, "QVOARE", place, unit, work, workLength, first, count, stride, labelling, elementNames,
-                firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
+    writeVectors(false, "QVOARE", place, unit, work, workLength, first, 1, 0, count, stride, labelling, elementNames,
+                 firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
 }
 
 void qvoaie(char place, int unit, std::span<const int> work, int workLength, std::int64_t first, int count,
             std::int64_t stride, bool labelling, bool elementNames, bool firstOfMatrix, std::string_view fixedIndex,
             std::string_view varyingIndex, int fixedSet, int fixedValue, int varyingSet, const SetTables& sets,
             CharField errtxt) {
-    writeVector(true, "QVOAIE", place, unit, work, workLength, first, count, stride, labelling, elementNames,
-                firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
+    writeVectors(true, "QVOAIE", place, unit, work, workLength, first, 1, 0, count, stride, labelling, elementNames,
+                 firstOfMatrix, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
 }
+
+namespace detail {
+
+void writeRealVectors(char place, int unit, std::span<const float> work, int workLength, std::int64_t first,
+                      std::int64_t vectors, std::int64_t vectorStep, int count, std::int64_t stride, bool labelling,
+                      bool elementNames, std::string_view fixedIndex, std::string_view varyingIndex, int fixedSet,
+                      std::int64_t fixedValue, int varyingSet, const SetTables& sets, CharField errtxt) {
+    writeVectors(false, "QVOARE", place, unit, work, workLength, first, vectors, vectorStep, count, stride, labelling,
+                 elementNames, true, fixedIndex, varyingIndex, fixedSet, fixedValue, varyingSet, sets, errtxt);
+}
+
+}  // namespace detail
 
 void txortr(int nsizes, CharField order, CharField errtxt) {
     constexpr std::string_view kTrace = "TXORTR";

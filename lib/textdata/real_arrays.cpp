@@ -321,22 +321,20 @@ bool MatrixWriter::write(std::string_view order, bool plainSpreadsheet, bool lab
             continue;
         }
         if (order == "row" && (nc > 1 || keepAll)) {
-            for (std::int64_t i = 0; i < rows; ++i) {
-                qvoare('u', unit_, work_, workLength_, base + i, static_cast<int>(cols), rows, labelling,
-                       elementNames, i == 0, "1", "2", rowSet, where[services::zeroBased(rowDim)] + static_cast<int>(i),
-                       colSet, labels_.sets, err_);
-                if (failedWithTrace(err_, kRealTextTrace)) return false;
-            }
+            // Each row, the second index varying.
+            detail::writeRealVectors('u', unit_, work_, workLength_, base, rows, 1, static_cast<int>(cols), rows,
+                                     labelling, elementNames, "1", "2", rowSet, where[services::zeroBased(rowDim)],
+                                     colSet, labels_.sets, err_);
+            if (failedWithTrace(err_, kRealTextTrace)) return false;
         } else if (order == "col" || order == "row") {
+            // Each column, the first index varying.
             const bool vector = nc == 1 && !keepAll;
-            for (std::int64_t j = 0; j < cols; ++j) {
-                const int fixedSet = vector ? 0 : colSet;
-                const int fixedValue = colDim > 0 ? where[services::zeroBased(colDim)] + static_cast<int>(j) : 0;
-                qvoare('u', unit_, work_, workLength_, base + j * rows, static_cast<int>(rows), 1, labelling,
-                       elementNames, j == 0, vector ? " " : "2", vector ? " " : "1", fixedSet, fixedValue, rowSet,
-                       labels_.sets, err_);
-                if (failedWithTrace(err_, kRealTextTrace)) return false;
-            }
+            const int fixedSet = vector ? 0 : colSet;
+            const int fixedValue = colDim > 0 ? where[services::zeroBased(colDim)] : 0;
+            detail::writeRealVectors('u', unit_, work_, workLength_, base, cols, rows, static_cast<int>(rows), 1,
+                                     labelling, elementNames, vector ? " " : "2", vector ? " " : "1", fixedSet,
+                                     fixedValue, rowSet, labels_.sets, err_);
+            if (failedWithTrace(err_, kRealTextTrace)) return false;
         } else {
             failHere(err_, "E-Bad value of data format option DFTOPT", kRealTextTrace, true);
             return false;

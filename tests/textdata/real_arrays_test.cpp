@@ -441,6 +441,141 @@ TEST_F(RealArrays, RowLinesOfOneCall) {
     }
 }
 
+// Value lines of every form, with the values taken in steps: runs of one
+// value broken at each place of a line, the exponent form, NaN and the
+// infinities; full lines and a shorter last line, four to a labelled line
+// and five to a plain one. The lines end at their last character.
+TEST_F(RealArrays, ValueLinesOfEveryForm) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // The values are taken every other place; the places between hold a
+    // value that must not show.
+    const std::vector<float> taken{1.5f, 1.5f, -2.0f, -2.0f, 1.5f, 1e-5f, 1e-5f, nan, inf, -inf, -inf, 0.0f, 3.0f};
+    std::vector<float> values;
+    for (float v : taken) {
+        values.push_back(v);
+        values.push_back(99.0f);
+    }
+    const std::vector<Lines> expected{
+        {"   1.5000000       1.5000000      -2.0000000      -2.0000000",
+         "   1.5000000      9.99999975E-06  9.99999975E-06             NaN",
+         "        Infinity       -Infinity       -Infinity   0.0000000", "   3.0000000"},
+        {"   1.5000000       1.5000000      -2.0000000      -2.0000000       1.5000000",
+         "  9.99999975E-06  9.99999975E-06             NaN        Infinity       -Infinity",
+         "       -Infinity   0.0000000       3.0000000"},
+    };
+    struct Case {
+        bool labelling;
+        Lines lines;
+    };
+    for (const Case& c : {Case{true, expected[0]}, Case{false, expected[1]}}) {
+        SCOPED_TRACE(c.labelling);
+        err.clear();
+        const int unit = openText("values.txt");
+        textdata::qvoare('f', unit, values, static_cast<int>(values.size()), 1, static_cast<int>(taken.size()), 2,
+                         c.labelling, false, false, "1", "2", 0, 0, 0, tables.view(), err);
+        closeFile(unit);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(testing_support::lines(testing_support::ScratchDir::readFile("values.txt")), c.lines);
+    }
+}
+
+// The vectors of a matrix written by one call, which builds their label
+// lines once, give the very lines of one qvoare call for each vector: rows
+// and columns, element names stored in 8, 12 and 16 characters (shorter,
+// blank and full names among them), element numbers, one dimension, no
+// labels, rows of more label lines than are kept, and a fixed element
+// beyond the element-name table that fails on a later vector.
+TEST_F(RealArrays, AMatrixsVectorsAsOneCallEach) {
+    // Set 1 ROWS: ROWS elements, the last beyond the end of the table when
+    // CUT; set 2 COLS: COLS elements; set 3 N: no names. The names of COLS
+    // come first in the table, all WIDTH characters.
+    auto namesOf = [](std::size_t width, int rows, int cols, bool cut, std::string& text) {
+        std::vector<std::string> names;
+        for (int k = 1; k <= cols; ++k) {
+            if (k % 5 == 0)
+                names.emplace_back();
+            else if (k % 5 == 1)
+                names.emplace_back(width, static_cast<char>('A' + k % 26));
+            else
+                names.push_back("e" + std::to_string(k));
+        }
+        for (int k = 1; k < rows + (cut ? 0 : 1); ++k) names.push_back("r" + std::to_string(k));
+        text = ha_testing::namesOf(names, width);
+        return names.size();
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::string what;
+        std::size_t width;
+        bool rowOrder;
+        int rows;
+        int cols;
+        bool labelling;
+        bool names;
+        int fixedSet;
+        int varyingSet;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"rows of 3 lines, names of 12", 12, true, 3, 9, true, true, 1, 2, false},
+        {"rows of one line, names of 16 cut", 16, true, 3, 4, true, true, 1, 2, false},
+        {"rows of short names", 8, true, 2, 13, true, true, 1, 2, false},
+        {"rows of element numbers", 12, true, 3, 6, true, false, 1, 2, false},
+        {"rows of an unnamed set", 12, true, 2, 7, true, true, 1, 3, false},
+        {"columns", 12, false, 7, 3, true, true, 2, 1, false},
+        {"columns of numbered rows", 12, false, 6, 2, true, true, 3, 1, false},
+        {"one dimension", 12, false, 9, 1, true, true, 0, 1, false},
+        {"no labels", 12, true, 2, 12, false, true, 1, 2, false},
+        {"more label lines than kept", 8, true, 2, 4101, true, true, 1, 2, false},
+        {"a fixed element beyond the table", 12, true, 3, 9, true, true, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string elements;
+        const std::size_t held = namesOf(c.width, c.rows, c.cols, c.cut, elements);
+        const std::vector<std::int32_t> sizes{c.rows, c.cols, 7};
+        const std::string setNames = ha_testing::namesOf({"ROWS", "COLS", "N"});
+        const std::string codes = "kkn";
+        const std::vector<std::int32_t> firsts{c.cols + 1, 1, 0};
+        const textdata::SetTables sets{sizes, {setNames.data(), 12, 3}, {codes.data(), 1, 3}, firsts,
+                                       {elements.data(), c.width, held}};
+        std::vector<float> values(static_cast<std::size_t>(c.rows * c.cols));
+        for (std::size_t k = 0; k < values.size(); ++k)
+            values[k] = k % 7 == 3 ? nan : static_cast<float>((k / 3) % 4) * 0.25f - 1e-3f * static_cast<float>(k % 2);
+        const int workLength = static_cast<int>(values.size());
+        const std::int64_t vectors = c.rowOrder ? c.rows : c.cols;
+        const int count = c.rowOrder ? c.cols : c.rows;
+        const std::int64_t stride = c.rowOrder ? c.rows : 1;
+        const std::int64_t step = c.rowOrder ? 1 : c.rows;
+        const std::string fixedIndex = c.fixedSet > 0 ? (c.rowOrder ? "1" : "2") : " ";
+        const std::string varyingIndex = c.fixedSet > 0 ? (c.rowOrder ? "2" : "1") : " ";
+
+        err.clear();
+        int unit = openText("once.txt");
+        textdata::detail::writeRealVectors('f', unit, values, workLength, 1, vectors, step, count, stride, c.labelling,
+                                           c.names, fixedIndex, varyingIndex, c.fixedSet, 1, c.varyingSet, sets, err);
+        closeFile(unit);
+        const std::string onceErr(err.trimmed());
+
+        err.clear();
+        unit = openText("each.txt");
+        for (std::int64_t v = 0; v < vectors && err.trimmed().empty(); ++v)
+            textdata::qvoare('f', unit, values, workLength, 1 + v * step, count, stride, c.labelling, c.names, v == 0,
+                             fixedIndex, varyingIndex, c.fixedSet, static_cast<int>(1 + v), c.varyingSet, sets, err);
+        closeFile(unit);
+
+        EXPECT_EQ(onceErr, c.cut ? "E-Element name outside the table" : "");
+        EXPECT_EQ(onceErr, err.trimmed());
+        const std::string each = testing_support::ScratchDir::readFile("each.txt");
+        if (c.cut)
+            EXPECT_NE(each.find("!%1=r2\n"), std::string::npos);  // the vectors before the failure
+        else
+            EXPECT_GT(each.size(), 11 * values.size());
+        EXPECT_EQ(testing_support::ScratchDir::readFile("once.txt"), each);
+    }
+}
+
 TEST_F(RealArrays, NothingToReadAndTooLittleRoom) {
     Shape s;
     s.sizes = {3, 0};
