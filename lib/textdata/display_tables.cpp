@@ -3,6 +3,7 @@
 #include "textdata/display_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -320,6 +321,58 @@ struct TablePart {
     bool totalsOnly = false;
 };
 
+// The value fields a matrix's lines have shown, each by the bits of its
+// value: a field (its W characters and the character after them, where a
+// zero mark may stand) is the same text wherever its value stands, so a
+// value met again takes a copy of it. Each value has one place, found from
+// its bits; a new value takes the place from the one there.
+class FieldTexts {
+public:
+    // The longest field kept, and the characters every copy moves.
+    static constexpr std::size_t kLongest = 16;
+
+    // The field of the value with BITS, or null when it is not kept.
+    const char* find(std::uint32_t bits) const {
+        const std::size_t at = placeOf(bits);
+        return keys_[at] == keyOf(bits) ? texts_[at].data() : nullptr;
+    }
+    // Keeps the field at TEXT (kLongest characters readable) of the value
+    // with BITS.
+    void keep(std::uint32_t bits, const char* text) {
+        const std::size_t at = placeOf(bits);
+        keys_[at] = keyOf(bits);
+        std::memcpy(texts_[at].data(), text, kLongest);
+    }
+    // Copies kLongest characters from FROM to TO, which may overlap them.
+    static void copy(char* to, const char* from) {
+        char moved[kLongest];
+        std::memcpy(moved, from, kLongest);
+        std::memcpy(to, moved, kLongest);
+    }
+
+private:
+    static constexpr int kPlaceBits = 7;
+    // Every bit of the value's bits reaches the top bits of the product.
+    static std::size_t placeOf(std::uint32_t bits) {
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kPlaceBits));
+    }
+    // A place that keeps no field holds 0, which no key is.
+    static std::uint64_t keyOf(std::uint32_t bits) { return bits | std::uint64_t{1} << 32; }
+
+    std::array<std::uint64_t, std::size_t{1} << kPlaceBits> keys_{};
+    std::array<std::array<char, kLongest>, std::size_t{1} << kPlaceBits> texts_;
+};
+
+// The columns of the row lines of a table: the place in the store of the
+// first row's first column, the step from one column to the next, the
+// number of columns and whether the row's total follows them.
+struct RowColumns {
+    std::size_t first = 0;
+    std::size_t step = 1;
+    std::size_t columns = 0;
+    bool withTotal = false;
+};
+
 // The tables, rows and totals of one matrix.
 class TableWriter {
 public:
@@ -429,21 +482,30 @@ private:
             sums[k] = sum;
         }
     }
-    // Whether the value at row R, column C differs from the one above it.
-    bool differsFromAbove(int r, int c) const {
-        const std::size_t at = placeOf(r, c);
-        return m_.dataType == 'r' ? m_.reals[at] != m_.reals[at - 1] : m_.ints[at] != m_.ints[at - 1];
+    // Whether any of the COLUMNS values of the store from PLACE on, STEP
+    // apart, differs from the one above it.
+    bool differsFromAbove(std::size_t place, std::size_t step, std::size_t columns) const {
+        if (m_.dataType == 'r') return differsFromAbove(m_.reals.data() + place, step, columns);
+        return differsFromAbove(m_.ints.data() + place, step, columns);
+    }
+    template <class T>
+    static bool differsFromAbove(const T* values, std::size_t step, std::size_t columns) {
+        for (std::size_t j = 0; j < columns; ++j, values += step)
+            if (values[0] != values[-1]) return true;
+        return false;
     }
 
     // The total of row R. The totals of all rows are made together when
     // the first is asked for: a row's line and the comparison with the row
     // above both want them.
-    long double rowTotal(int r) {
+    long double rowTotal(int r) { return rowTotals()[r - m_.firstRow]; }
+    // The totals of the rows, the first row's first.
+    const long double* rowTotals() {
         if (rowTotals_.empty()) {
             rowTotals_.resize(static_cast<std::size_t>(m_.rows));
             sumsOf(placeOf(m_.firstRow, storeCol(1)), 1, columnStep(), m_.cols, rowTotals_);
         }
-        return rowTotals_[static_cast<std::size_t>(r - m_.firstRow)];
+        return rowTotals_.data();
     }
 
     // The names line of table T (blank when its columns are not named).
@@ -516,18 +578,19 @@ private:
         return true;
     }
 
-    // The line of row R of table T: the values of its columns straight
-    // from the store, then the row's total where the table shows it.
-    bool rowLine(const TablePart& t, int r, CharField errtxt) {
+    // The line of row R of the table being written (its columns in
+    // ROW_): the values of its columns straight from the store, then the
+    // row's total where the table shows it.
+    bool rowLine(int r, CharField errtxt) {
         std::string_view label;
         if (!rowLabel(r, label, errtxt)) return false;
-        const auto columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
-        const bool total = t.holdsTotals || t.totalsOnly;
-        const std::size_t step = columnStep();
-        const std::size_t first = placeOf(r, storeCol(t.first));
+        const std::size_t columns = row_.columns;
+        const bool total = row_.withTotal;
+        const std::size_t step = row_.step;
+        const std::size_t first = row_.first + static_cast<std::size_t>(r - m_.firstRow);
         if (directLines_ && !isError(errtxt)) {
             lastPrinted_ = r;
-            return realRowLine(label, first, step, columns,
+            return realRowLine(label, m_.reals.data() + first, step, columns,
                                total ? static_cast<float>(rowTotal(r)) : 0.0f, total, errtxt);
         }
         if (m_.dataType == 'r') {
@@ -546,32 +609,52 @@ private:
 
     // rowLine's line of a real store when every line of the matrix passes
     // the checks of buildValueLine (directLines_): LABEL (a whole row
-    // label), then the COLUMNS values of the store from FIRST on, STEP
-    // apart, and TOTAL when the table shows it (WITHTOTAL), each field as
-    // buildValueLine puts it, straight from the store into the line.
-    bool realRowLine(std::string_view label, std::size_t first, std::size_t step, std::size_t columns, float total,
+    // label), then the COLUMNS values from VALUES on, STEP apart, and TOTAL
+    // when the table shows it (WITHTOTAL), each field as buildValueLine
+    // puts it, straight from the store into the line. A field of a value
+    // met before in the matrix is a copy of the text it had.
+    bool realRowLine(std::string_view label, const float* values, std::size_t step, std::size_t columns, float total,
                      bool withTotal, CharField errtxt) {
-        char line[kLongestValueLine];
+        // Room after the longest line for a whole copied field.
+        char line[kLongestValueLine + FieldTexts::kLongest];
         std::memcpy(line, label.data(), kRowLabelLength);
         // Held apart from the members, which the characters written to the
         // line could alias.
         const int w = w_;
         const int decml = d_.dspfmt.DECML;
         const FixedRange range = range_;
-        const float* const values = m_.reals.data() + first;
         const auto field = static_cast<std::size_t>(w) + 1;
         const std::size_t count = columns + (withTotal ? 1 : 0);
         std::size_t at = kRowLabelLength;
         std::size_t zeroAt = kLongestValueLine;
         std::uint32_t before = 0;
-        for (std::size_t k = 0; k < count; ++k, at += field) {
-            const float v = k < columns ? values[k * step] : total;
-            const auto bits = std::bit_cast<std::uint32_t>(v);
-            if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
-                failedWithTrace(errtxt, kTableTrace);
-                return false;
+        if (field <= FieldTexts::kLongest) {
+            for (std::size_t k = 0; k < count; ++k, at += field) {
+                const float v = k < columns ? values[k * step] : total;
+                const auto bits = std::bit_cast<std::uint32_t>(v);
+                if (k > 0 && bits == before) {
+                    FieldTexts::copy(line + at, line + at - field);
+                } else if (const char* text = fieldTexts_.find(bits)) {
+                    FieldTexts::copy(line + at, text);
+                } else {
+                    if (!putValueField(line, at, field, decml, w, range, v, false, zeroAt, errtxt)) {
+                        failedWithTrace(errtxt, kTableTrace);
+                        return false;
+                    }
+                    fieldTexts_.keep(bits, line + at);
+                }
+                before = bits;
             }
-            before = bits;
+        } else {
+            for (std::size_t k = 0; k < count; ++k, at += field) {
+                const float v = k < columns ? values[k * step] : total;
+                const auto bits = std::bit_cast<std::uint32_t>(v);
+                if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
+                    failedWithTrace(errtxt, kTableTrace);
+                    return false;
+                }
+                before = bits;
+            }
         }
         // The blank after the last value goes, unless the zero mark took
         // its place.
@@ -604,7 +687,7 @@ private:
     // The rows FROM to TO held back since the last printed row: one
     // message line when there are at least IDNMIN of them, else each row
     // in full, each but the first after its own page check.
-    bool heldRows(const TablePart& t, int from, int to, CharField errtxt) {
+    bool heldRows(int from, int to, CharField errtxt) {
         const int n = to - from + 1;
         if (n >= d_.dspfmt.IDNMIN) {
             writeIdenticalRowsLine(lines_, d_.unit, n, lastPrinted_ + rowOffset_, errtxt);
@@ -617,7 +700,7 @@ private:
                 if (!check(h, errtxt)) return false;
                 page_.request = 0;
             }
-            if (!rowLine(t, h, errtxt)) return false;
+            if (!rowLine(h, errtxt)) return false;
         }
         return true;
     }
@@ -638,28 +721,38 @@ private:
         state_.forms = forms_;
         state_.names = names_;
 
+        // A table of the totals alone has no columns: its place is kept
+        // inside the matrix.
+        row_.first = placeOf(m_.firstRow, storeCol(std::min(t.first, m_.cols)));
+        row_.step = columnStep();
+        row_.columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
+        row_.withTotal = t.holdsTotals || t.totalsOnly;
         const bool compareTotals = (t.holdsTotals && byRowTotals_) || t.totalsOnly;
+        const long double* const totals = compareTotals ? rowTotals() : nullptr;
+        // The columns compared with the row above: the table's own.
+        const std::size_t compared = t.totalsOnly ? 0 : row_.columns;
         const int idnmin = d_.dspfmt.IDNMIN;
+        const int last = lastRow();
         lastPrinted_ = m_.firstRow - 1;
         long double previousTotal = 0.0L;
-        for (int r = m_.firstRow; r <= lastRow(); ++r) {
-            const long double total = compareTotals ? rowTotal(r) : 0.0L;
+        for (int r = m_.firstRow; r <= last; ++r) {
+            const auto row = static_cast<std::size_t>(r - m_.firstRow);
+            const long double total = compareTotals ? totals[row] : 0.0L;
             if (!check(r, errtxt)) return !isError(errtxt);
             bool full = page_.request != 0 || r == m_.firstRow || idnmin <= 0;
             page_.request = 0;
             if (!full) {
                 if (compareTotals && total != previousTotal) {
                     full = true;
-                } else if (!t.totalsOnly) {
-                    for (int j = t.first; j <= t.lastCol && !full; ++j)
-                        full = differsFromAbove(r, storeCol(j));
+                } else {
+                    full = differsFromAbove(row_.first + row, row_.step, compared);
                 }
             }
             previousTotal = total;
             if (!full) continue;
             const int held = r - 1 - lastPrinted_;
             if (idnmin >= 1 && held >= 1) {
-                if (!heldRows(t, lastPrinted_ + 1, r - 1, errtxt)) return !isError(errtxt);
+                if (!heldRows(lastPrinted_ + 1, r - 1, errtxt)) return !isError(errtxt);
                 if (held < idnmin) {
                     // The held rows were printed in full: this row's line
                     // gets a page check of its own after them.
@@ -667,10 +760,10 @@ private:
                     page_.request = 0;
                 }
             }
-            if (!rowLine(t, r, errtxt)) return false;
+            if (!rowLine(r, errtxt)) return false;
         }
-        if (lastPrinted_ < lastRow() && idnmin >= 1) {
-            if (!heldRows(t, lastPrinted_ + 1, lastRow(), errtxt)) return !isError(errtxt);
+        if (lastPrinted_ < last && idnmin >= 1) {
+            if (!heldRows(lastPrinted_ + 1, last, errtxt)) return !isError(errtxt);
         }
         if (mode_ == 1 || mode_ == 3 || mode_ == 4) return totalsBlock(t, errtxt);
         return true;
@@ -711,6 +804,8 @@ private:
     int w_ = 9;
     FixedRange range_{};  // the values of the matrix's fields that take the fixed form
     bool directLines_ = false;  // whether rowLine's lines are made by realRowLine
+    RowColumns row_;            // the columns of the table being written
+    FieldTexts fieldTexts_;     // the fields realRowLine has written
     bool byRowTotals_ = true;
     int rowOffset_ = 0;
     int colOffset_ = 0;

@@ -249,6 +249,60 @@ TEST_F(DisplayTables, ValuesOfALineAreEachWrittenAsAlone) {
     }
 }
 
+// The row lines of a table are the value lines of each row's values and
+// total written alone: values met again in other rows and columns or next
+// to themselves, zeros of either sign after other values (with the mark
+// after the field when there are no decimals), NaN, the infinities and
+// numbers beyond the fixed form, many more distinct values than a matrix
+// keeps the fields of, at widths whose fields are copied whole and wider.
+TEST_F(DisplayTables, RowLinesAreTheLinesOfEachRowWrittenAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> pool{0.0f, -0.0f, 0.5f, 1e20f, -1e20f, nan, -nan, inf, -inf, 99.99f, 7.0f, -2.5f, 123456.0f};
+    for (int k = 1; k <= 300; ++k) pool.push_back(static_cast<float>(k) / 7.0f);
+    // Each value of the pool comes back in other rows and columns; some
+    // rows repeat a value in the next column.
+    auto value = [&pool](int r, int c) {
+        if (r % 4 == 0 && c % 2 == 0) --c;
+        return pool[static_cast<std::size_t>(r * 7 + c * 31 + (r % 3) * c) % pool.size()];
+    };
+    constexpr int kRows = 150, kCols = 5;
+    const Matrix m = Matrix::of(kRows, kCols, value);
+    for (const auto& [decimals, width] :
+         {std::pair{2, 9}, {0, 9}, {0, 6}, {6, 12}, {9, 15}, {10, 16}, {6, 17}, {6, 19}}) {
+        SCOPED_TRACE(std::to_string(decimals) + " decimals in " + std::to_string(width));
+        textdata::Display d;
+        display_testing::plainDisplay(d, 0);
+        d.dsppag.PAGLEN = 1000;
+        d.dsppag.PAGWID = 200;
+        d.dsptab.TABMOD = 5;
+        d.dspfmt.MINWID = width;
+        d.dspfmt.DECML = decimals;
+        d.dspfmt.IDNMIN = 0;
+        const Lines got = show(m, d);
+        ASSERT_EQ(err.trimmed(), "");
+        ASSERT_GE(got.size(), 3U + kRows);
+        for (int r = 1; r <= kRows; ++r) {
+            std::vector<float> line;
+            long double total = 0.0L;
+            for (int c = 1; c <= kCols; ++c) {
+                line.push_back(value(r, c));
+                total += line.back();
+            }
+            line.push_back(static_cast<float>(total));
+            platform::console::Capture capture;
+            textdata::wr2d1r('r', 0, decimals, width, "", line, {}, kCols + 1, err);
+            ASSERT_EQ(err.trimmed(), "");
+            const Lines alone = display_testing::trimmedLines(capture.out());
+            ASSERT_EQ(alone.size(), 1U);
+            const std::string& shown = got[static_cast<std::size_t>(2 + r)];
+            ASSERT_EQ(shown.substr(0, 10), std::string(10 - std::to_string(r).size(), ' ') + std::to_string(r));
+            EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone[0].substr(1 + textdata::kRowLabelLength))
+                << "row " << r;
+        }
+    }
+}
+
 TEST_F(DisplayTables, NumbersThatAreNotNumbersRaiseNoFlagAndRowsWithNaNDiffer) {
     textdata::Display d;
     twoDecimals(d);
