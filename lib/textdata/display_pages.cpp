@@ -40,13 +40,21 @@ std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool to
     // 4 characters (asterisks when it needs more) between its blanks.
     const std::size_t columns = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
     one.reserve(17 + columns * field + a + 3);
-    one.assign("  COLUMN").append(9, ' ');
-    for (int c = first; c <= last; ++c) {
-        one.append(a, ' ');
-        const std::size_t at = one.size();
-        one.append(4, ' ');
-        services::putIntegerField(one.data() + at, 4, c);
-        one.append(b, ' ');
+    one.assign(17 + columns * field, ' ');
+    one.replace(0, 8, "  COLUMN");
+    char* at = one.data() + 17 + a;
+    for (int c = first; c <= last; ++c, at += field) {
+        if (c >= 1 && c <= 9999) {
+            // Most numbers: the figures from the last back.
+            int n = c;
+            char* figure = at + 4;
+            do {
+                *--figure = static_cast<char>('0' + n % 10);
+                n /= 10;
+            } while (n > 0);
+        } else {
+            services::putIntegerField(at, 4, c);
+        }
     }
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
     one.append(a, ' ').append("ROW");

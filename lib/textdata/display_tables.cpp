@@ -552,6 +552,13 @@ private:
     bool totalsLine(std::string_view label, CharField errtxt) {
         if (m_.dataType == 'r') {
             reals_.assign(values_.begin(), values_.end());
+            // A totals line has no more values than a row line.
+            if (directLines_ && !isError(errtxt)) {
+                char whole[kRowLabelLength];
+                std::memset(whole, ' ', kRowLabelLength);
+                std::memcpy(whole, label.data(), std::min(label.size(), kRowLabelLength));
+                return realRowLine({whole, kRowLabelLength}, reals_.data(), 1, reals_.size(), 0.0f, false, errtxt);
+            }
         } else {
             ints_.clear();
             for (const long double v : values_) ints_.push_back(heldInteger(v));
@@ -613,7 +620,7 @@ private:
     // when the table shows it (WITHTOTAL), each field as buildValueLine
     // puts it, straight from the store into the line. A field of a value
     // met before in the matrix is a copy of the text it had.
-    bool realRowLine(std::string_view label, const float* values, std::size_t step, std::size_t columns, float total,
+    [[gnu::always_inline]] bool realRowLine(std::string_view label, const float* values, std::size_t step, std::size_t columns, float total,
                      bool withTotal, CharField errtxt) {
         // Room after the longest line for a whole copied field.
         char line[kLongestValueLine + FieldTexts::kLongest];
@@ -785,8 +792,8 @@ private:
         if (!t.totalsOnly)
             for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(colTotals_[services::zeroBased(j)]);
         if (t.holdsTotals || t.totalsOnly) values_.push_back(matrixTotal_);
-        writeDisplayLine(d_.unit, "", errtxt);
-        if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
+        writeDisplayLineWith(lines_, d_.unit, "", errtxt);
+        if (!isError(errtxt)) writeDisplayLineWith(lines_, d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         page_.L += 2;
         return totalsLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
