@@ -250,7 +250,8 @@ TEST_F(DisplayTables, ValuesOfALineAreEachWrittenAsAlone) {
 }
 
 // The row lines of a table are the value lines of each row's values and
-// total written alone: values met again in other rows and columns or next
+// total written alone, and so is the line of the column totals and the
+// matrix total: values met again in other rows and columns or next
 // to themselves, zeros of either sign after other values (with the mark
 // after the field when there are no decimals), NaN, the infinities and
 // numbers beyond the fixed form, many more distinct values than a matrix
@@ -275,31 +276,45 @@ TEST_F(DisplayTables, RowLinesAreTheLinesOfEachRowWrittenAlone) {
         display_testing::plainDisplay(d, 0);
         d.dsppag.PAGLEN = 1000;
         d.dsppag.PAGWID = 200;
-        d.dsptab.TABMOD = 5;
+        d.dsptab.TABMOD = 1;
         d.dspfmt.MINWID = width;
         d.dspfmt.DECML = decimals;
         d.dspfmt.IDNMIN = 0;
         const Lines got = show(m, d);
         ASSERT_EQ(err.trimmed(), "");
-        ASSERT_GE(got.size(), 3U + kRows);
+        ASSERT_EQ(got.size(), 3U + kRows + 3);
+        // The line of VALUES written alone, after its label.
+        auto alone = [&](const std::vector<float>& values) {
+            platform::console::Capture capture;
+            textdata::wr2d1r('r', 0, decimals, width, "", values, {}, static_cast<int>(values.size()), err);
+            EXPECT_EQ(err.trimmed(), "");
+            const Lines lines = display_testing::trimmedLines(capture.out());
+            return lines.size() == 1 ? lines[0].substr(1 + textdata::kRowLabelLength) : std::string("?");
+        };
+        std::vector<long double> columnTotals(kCols, 0.0L);
         for (int r = 1; r <= kRows; ++r) {
             std::vector<float> line;
             long double total = 0.0L;
             for (int c = 1; c <= kCols; ++c) {
                 line.push_back(value(r, c));
                 total += line.back();
+                columnTotals[static_cast<std::size_t>(c - 1)] += line.back();
             }
             line.push_back(static_cast<float>(total));
-            platform::console::Capture capture;
-            textdata::wr2d1r('r', 0, decimals, width, "", line, {}, kCols + 1, err);
-            ASSERT_EQ(err.trimmed(), "");
-            const Lines alone = display_testing::trimmedLines(capture.out());
-            ASSERT_EQ(alone.size(), 1U);
             const std::string& shown = got[static_cast<std::size_t>(2 + r)];
             ASSERT_EQ(shown.substr(0, 10), std::string(10 - std::to_string(r).size(), ' ') + std::to_string(r));
-            EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone[0].substr(1 + textdata::kRowLabelLength))
-                << "row " << r;
+            EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone(line)) << "row " << r;
         }
+        std::vector<float> totals;
+        long double matrixTotal = 0.0L;
+        for (const long double t : columnTotals) {
+            totals.push_back(static_cast<float>(t));
+            matrixTotal += totals.back();
+        }
+        totals.push_back(static_cast<float>(matrixTotal));
+        const std::string& shown = got[3 + kRows + 2];
+        EXPECT_EQ(shown.substr(0, textdata::kRowLabelLength), "   TOTALS        ");
+        EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone(totals));
     }
 }
 
