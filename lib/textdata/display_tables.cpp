@@ -127,13 +127,6 @@ void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
         services::qvtow('u', 0, 'x', line, errtxt);
 }
 
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
-    if (unit != 0)
-        lines.write(line, errtxt);
-    else
-        writeDisplayLine(0, line, errtxt);
-}
-
 namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
@@ -634,25 +627,32 @@ private:
         const std::size_t count = columns + (withTotal ? 1 : 0);
         std::size_t at = kRowLabelLength;
         std::size_t zeroAt = kLongestValueLine;
-        std::uint32_t before = 0;
         if (field <= FieldTexts::kLongest) {
-            for (std::size_t k = 0; k < count; ++k, at += field) {
-                const float v = k < columns ? values[k * step] : total;
+            // Unlike any value, so that the first is written.
+            std::uint32_t before = ~std::bit_cast<std::uint32_t>(columns > 0 ? values[0] : total);
+            const auto put = [&](float v) {
                 const auto bits = std::bit_cast<std::uint32_t>(v);
-                if (k > 0 && bits == before) {
+                if (bits == before) {
                     FieldTexts::copy(line + at, line + at - field);
                 } else if (const char* text = fieldTexts_.find(bits)) {
                     FieldTexts::copy(line + at, text);
                 } else {
-                    if (!putValueField(line, at, field, decml, w, range, v, false, zeroAt, errtxt)) {
-                        failedWithTrace(errtxt, kTableTrace);
-                        return false;
-                    }
+                    if (!putValueField(line, at, field, decml, w, range, v, false, zeroAt, errtxt)) return false;
                     fieldTexts_.keep(bits, line + at);
                 }
                 before = bits;
+                at += field;
+                return true;
+            };
+            bool written = true;
+            for (std::size_t k = 0; k < columns && written; ++k) written = put(values[k * step]);
+            if (written && withTotal) written = put(total);
+            if (!written) {
+                failedWithTrace(errtxt, kTableTrace);
+                return false;
             }
         } else {
+            std::uint32_t before = 0;
             for (std::size_t k = 0; k < count; ++k, at += field) {
                 const float v = k < columns ? values[k * step] : total;
                 const auto bits = std::bit_cast<std::uint32_t>(v);

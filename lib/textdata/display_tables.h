@@ -66,7 +66,12 @@ void putDisplayReal(char* out, float v, int d, int w);
 void writeDisplayLine(int unit, std::string_view line, services::CharField errtxt);
 // Writes LINE as writeDisplayLine does, to a file through LINES, the lines
 // of UNIT, for writers of many lines.
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line,
-                          services::CharField errtxt);
+inline void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line,
+                                 services::CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
 
 }  // namespace textdata
