@@ -222,17 +222,26 @@ bool buildValueLine(char* line, char dataType, int decml, int w, const FixedRang
     return true;
 }
 
+// The line width qvtog writes to on UNIT (0: the terminal, 79), 0 when
+// UNIT is outside the pool.
+int identicalRowsWidth(int unit) {
+    constexpr int kTerminalWidth = 79;
+    int width = kTerminalWidth;
+    if (unit != 0 && !(services::poolWidth(unit, width) && width >= 1)) return 0;
+    return width;
+}
+
 // Writes on UNIT (0: the terminal) the line that stands for N rows
-// identical with row ROW, the lines of a file through LINES. qvtog writes
-// the line of its template "%s %i %s %i." in one piece when it fits the
-// line width (79 on the terminal); that line is made here at once, and a
-// failed write leaves the same traces as qvtog's. Any other case (a line
-// longer than the width, a unit outside the pool, an error text already
-// set) goes through qvtog.
-void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, int row, CharField errtxt) {
+// identical with row ROW, the lines of a file through LINES; WIDTH is
+// identicalRowsWidth(UNIT). qvtog writes the line of its template "%s %i
+// %s %i." in one piece when it fits the line width; that line is made here
+// at once, and a failed write leaves the same traces as qvtog's. Any other
+// case (a line longer than the width, a unit outside the pool, an error
+// text already set) goes through qvtog.
+void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int width, int n, int row,
+                            CharField errtxt) {
     constexpr std::string_view kHead = "                      NEXT ";
     constexpr std::string_view kMiddle = " ROWS ARE IDENTICAL WITH ROW ";
-    constexpr int kTerminalWidth = 79;
     char line[kHead.size() + kMiddle.size() + 2 * 20 + 1];
     std::memcpy(line, kHead.data(), kHead.size());
     std::size_t length = kHead.size();
@@ -241,9 +250,7 @@ void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, i
     length += kMiddle.size();
     length += services::writeInteger(line + length, row);
     line[length++] = '.';
-    int width = kTerminalWidth;
-    const bool known = unit == 0 || (services::poolWidth(unit, width) && width >= 1);
-    if (isError(errtxt) || !known || length > static_cast<std::size_t>(width)) {
+    if (isError(errtxt) || width == 0 || length > static_cast<std::size_t>(width)) {
         services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", kHead.substr(0, kHead.size() - 1),
                         kMiddle.substr(1, kMiddle.size() - 2), " ", n, row, 0.0f, 0.0f, errtxt);
         return;
@@ -370,7 +377,8 @@ struct RowColumns {
 class TableWriter {
 public:
     TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
-        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit) {}
+        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit),
+          identicalWidth_(identicalRowsWidth(d.unit)) {}
 
     // Writes the tables; false on failure (error text set and traced).
     // STOPPED tells that the pause answer ended the matrix.
@@ -613,8 +621,8 @@ private:
     // when the table shows it (WITHTOTAL), each field as buildValueLine
     // puts it, straight from the store into the line. A field of a value
     // met before in the matrix is a copy of the text it had.
-    [[gnu::always_inline]] bool realRowLine(std::string_view label, const float* values, std::size_t step, std::size_t columns, float total,
-                     bool withTotal, CharField errtxt) {
+    [[gnu::always_inline]] bool realRowLine(std::string_view label, const float* values, std::size_t step,
+                                            std::size_t columns, float total, bool withTotal, CharField errtxt) {
         // Room after the longest line for a whole copied field.
         char line[kLongestValueLine + FieldTexts::kLongest];
         std::memcpy(line, label.data(), kRowLabelLength);
@@ -697,7 +705,7 @@ private:
     bool heldRows(int from, int to, CharField errtxt) {
         const int n = to - from + 1;
         if (n >= d_.dspfmt.IDNMIN) {
-            writeIdenticalRowsLine(lines_, d_.unit, n, lastPrinted_ + rowOffset_, errtxt);
+            writeIdenticalRowsLine(lines_, d_.unit, identicalWidth_, n, lastPrinted_ + rowOffset_, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
             ++page_.L;
             return true;
@@ -804,6 +812,7 @@ private:
     Display& d_;
     PageState& page_;
     const services::FileLines lines_;  // the value lines of a file
+    const int identicalWidth_;         // identicalRowsWidth of the display's unit
     TableState state_;
     std::string names_;  // the names line the table state shows
     HeadingForms forms_;
