@@ -376,8 +376,8 @@ struct RowColumns {
 // The tables, rows and totals of one matrix.
 class TableWriter {
 public:
-    TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
-        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit),
+    TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page, TableTexts& texts)
+        : m_(m), labels_(labels), d_(d), page_(page), texts_(texts), lines_(d.unit),
           identicalWidth_(identicalRowsWidth(d.unit)) {}
 
     // Writes the tables; false on failure (error text set and traced).
@@ -405,6 +405,17 @@ public:
         colOffset_ = d_.dsptab.COLNO1 - m_.firstCol;
         rowsNamed_ = named(labels_.rowSet, labels_.rowFixed);
         colsNamed_ = named(labels_.colSet, labels_.colFixed);
+        const int firstShown = m_.firstRow + rowOffset_;
+        if (texts_.firstShown != firstShown || texts_.rows != m_.rows || texts_.width != w_ ||
+            texts_.rowsNamed != rowsNamed_) {
+            texts_.firstShown = firstShown;
+            texts_.rows = m_.rows;
+            texts_.width = w_;
+            texts_.rowsNamed = rowsNamed_;
+            texts_.made.assign(static_cast<std::size_t>(m_.rows), 0);
+            texts_.labels.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
+            texts_.names.clear();
+        }
         colTotals_.assign(static_cast<std::size_t>(m_.cols), 0.0L);
         for (const TablePart& t : tables()) {
             if (!writeTable(t, errtxt)) return false;
@@ -509,9 +520,24 @@ private:
         return rowTotals_.data();
     }
 
-    // The names line of table T (blank when its columns are not named).
-    std::string namesLine(const TablePart& t, CharField errtxt) const {
-        if (!colsNamed_ || t.totalsOnly) return "";
+    // NAMES := the names line of table T (blank when its columns are not
+    // named), made the first time it is asked for; false on failure.
+    bool namesLine(const TablePart& t, std::string& names, CharField errtxt) {
+        names.clear();
+        if (!colsNamed_ || t.totalsOnly) return true;
+        for (const TableTexts::NamesLine& kept : texts_.names) {
+            if (kept.first == t.first && kept.last == t.lastCol) {
+                names = kept.line;
+                return true;
+            }
+        }
+        const std::string line = makeNamesLine(t, errtxt);
+        if (isError(errtxt)) return false;
+        texts_.names.push_back({t.first, t.lastCol, line});
+        names = line;
+        return true;
+    }
+    std::string makeNamesLine(const TablePart& t, CharField errtxt) const {
         std::string line;
         line.reserve(kRowLabelLength +
                      static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0)) * static_cast<std::size_t>(w_ + 1));
@@ -571,16 +597,12 @@ private:
     // row is written and kept for the tables after it; false on failure.
     bool rowLabel(int r, std::string_view& label, CharField errtxt) {
         const auto row = static_cast<std::size_t>(r - m_.firstRow);
-        if (labelMade_.empty()) {
-            labelMade_.assign(static_cast<std::size_t>(m_.rows), 0);
-            rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
-        }
-        char* text = rowLabels_.data() + row * kRowLabelLength;
-        if (!labelMade_[row]) {
+        char* text = texts_.labels.data() + row * kRowLabelLength;
+        if (!texts_.made[row]) {
             wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
                    labels_.labels, labels_.sets, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
-            labelMade_[row] = 1;
+            texts_.made[row] = 1;
         }
         label = {text, kRowLabelLength};
         return true;
@@ -721,7 +743,7 @@ private:
     }
 
     bool writeTable(const TablePart& t, CharField errtxt) {
-        names_ = namesLine(t, errtxt);
+        namesLine(t, names_, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         state_ = TableState{};
         state_.firstRow = m_.firstRow;
@@ -811,6 +833,7 @@ private:
     const TableLabels& labels_;
     Display& d_;
     PageState& page_;
+    TableTexts& texts_;  // the row labels and names lines made so far
     const services::FileLines lines_;  // the value lines of a file
     const int identicalWidth_;         // identicalRowsWidth of the display's unit
     TableState state_;
@@ -837,10 +860,6 @@ private:
     std::vector<long double> values_;
     std::vector<float> reals_;
     std::vector<std::int32_t> ints_;
-    // The row labels made so far, kRowLabelLength characters a row, and
-    // which rows have theirs.
-    std::vector<char> rowLabels_;
-    std::vector<char> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };
@@ -911,6 +930,12 @@ void correctSettings(const MatrixSlice& m, Display& d) {
 }  // namespace
 
 void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, CharField errtxt) {
+    TableTexts texts;
+    wr2dmt(matrix, labels, display, texts, errtxt);
+}
+
+void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, TableTexts& texts,
+            CharField errtxt) {
     if (!matrixFits(matrix, errtxt)) return;
     if (matrix.rows == 0 || matrix.cols == 0) {
         services::qvtog('u', display.unit, R"(\n\n %s%s\n)", R"(\x)", R"(\x)",
@@ -944,7 +969,7 @@ void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& displ
         failHere(errtxt, "E-Page length too small", kTableTrace, false);
         return;
     }
-    TableWriter writer(matrix, labels, display, page);
+    TableWriter writer(matrix, labels, display, page, texts);
     bool stopped = false;
     if (!writer.run(errtxt, stopped)) return;
     display.dsppag.PAGNO = page.pageNo;

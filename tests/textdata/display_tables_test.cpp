@@ -564,6 +564,60 @@ TEST_F(DisplayTables, RowLabelsInEveryTableOfAMatrix) {
     EXPECT_EQ(count(third, "   2 mfg "), 1);
 }
 
+// Matrices that share the texts of their tables (row labels and names
+// lines) are written as each is alone, the texts made afresh where the
+// first row number shown, the number of rows, the field width (with the
+// same columns in each table, or not) or the naming of the rows changes; a
+// row whose label cannot be made ends its matrix as it does alone.
+TEST_F(DisplayTables, MatricesSharingTheTextsOfTheirTables) {
+    const SetTablesOf sets({{"COM", {"food", "mfg", "svc"}}, {"REG", {"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"}}});
+    struct Case {
+        int rows, cols, firstRowNumber, decimals, width, rowSet;
+    };
+    // Widths 12 and 13 make tables of the same columns.
+    const std::vector<Case> cases{
+        {2, 8, 1, 2, 9, 1},  {2, 8, 1, 2, 9, 1},  {2, 7, 1, 2, 9, 1},  {2, 8, 2, 2, 9, 1},  {3, 8, 1, 2, 9, 1},
+        {2, 8, 1, 6, 9, 1},  {2, 8, 1, 6, 13, 1}, {2, 8, 1, 6, 9, 0},  {2, 8, 1, 6, 9, 1},  {2, 8, 3, 6, 9, 1},
+        {2, 8, 11, 6, 9, 1},
+    };
+    // Writes the cases in turn on the file NAME, their texts shared (or
+    // each made alone).
+    auto write = [&](const std::string& name, bool shared) {
+        textdata::Display d;
+        twoDecimals(d);
+        d.unit = openDisplay(name, 200);
+        textdata::TableTexts texts;
+        for (const Case& c : cases) {
+            d.dsptab.ROWNO1 = c.firstRowNumber;
+            d.dspfmt.DECML = c.decimals;
+            d.dspfmt.MINWID = c.width;
+            textdata::TableLabels labels;
+            labels.labels = true;
+            labels.rowSet = c.rowSet;
+            labels.colSet = 2;
+            labels.sets = sets.view();
+            const Matrix m = Matrix::of(c.rows, c.cols, [](int r, int col) { return r * 100 + col; });
+            if (shared)
+                textdata::wr2dmt(m.slice(), labels, d, texts, err);
+            else
+                textdata::wr2dmt(m.slice(), labels, d, err);
+            if (services::isError(err)) break;
+        }
+        closeFile(d.unit);
+        return fileLines(name);
+    };
+    const Lines alone = write("alone.dis", false);
+    const std::string aloneError(err.trimmed());
+    err.clear();
+    const Lines shared = write("shared.dis", true);
+    EXPECT_EQ(std::string(err.trimmed()), aloneError);
+    EXPECT_EQ(aloneError, "E--TYPE: 3  POSITION: 240");
+    EXPECT_EQ(shared, alone);
+    // Row 11, the last name of the sets, is the last row written.
+    ASSERT_GE(alone.size(), 1U);
+    EXPECT_EQ(alone.back().substr(0, 9), "  11 r8  ");
+}
+
 TEST_F(DisplayTables, IntegersTakeElevenCharacters) {
     textdata::Display d;
     twoDecimals(d);
