@@ -771,21 +771,17 @@ private:
         const int idnmin = d_.dspfmt.IDNMIN;
         const int last = lastRow();
         lastPrinted_ = m_.firstRow - 1;
-        long double previousTotal = 0.0L;
         for (int r = m_.firstRow; r <= last; ++r) {
             const auto row = static_cast<std::size_t>(r - m_.firstRow);
-            const long double total = compareTotals ? totals[row] : 0.0L;
             if (!check(r, errtxt)) return !isError(errtxt);
             bool full = page_.request != 0 || r == m_.firstRow || idnmin <= 0;
             page_.request = 0;
-            if (!full) {
-                if (compareTotals && total != previousTotal) {
-                    full = true;
-                } else {
-                    full = differsFromAbove(row_.first + row, row_.step, compared);
-                }
-            }
-            previousTotal = total;
+            // A row is shown in full when it differs from the row above in
+            // the table's columns or, where the table shows them, in its
+            // total.
+            if (!full)
+                full = differsFromAbove(row_.first + row, row_.step, compared) ||
+                       (compareTotals && totals[row] != totals[row - 1]);
             if (!full) continue;
             const int held = r - 1 - lastPrinted_;
             if (idnmin >= 1 && held >= 1) {

@@ -415,6 +415,37 @@ TEST_F(DisplayTables, RowsAreComparedTableByTable) {
     EXPECT_EQ(got, want);
 }
 
+// In the table that shows the row totals, a row is shown in full also
+// when only its total differs from the row above: where the rows differ in
+// the columns of another table, and where the totals are not numbers.
+TEST_F(DisplayTables, RowsOfTheTableOfTheTotalsAreComparedByTheirTotalsToo) {
+    textdata::Display d;
+    twoDecimals(d);
+    const float inf = std::numeric_limits<float>::infinity();
+    // Eight columns: tables of columns 1-6 and 7-8 with the totals. Row 2
+    // differs from row 1 in column 1, row 3 is row 2 again, rows 4 and 5
+    // hold both infinities.
+    const Lines got = show(Matrix::of(5, 8,
+                                      [&](int r, int c) -> double {
+                                          if (r >= 4 && c <= 2) return c == 1 ? inf : -inf;
+                                          return c == 1 && r >= 2 ? 2 : c;
+                                      }),
+                           d);
+    ASSERT_EQ(err.trimmed(), "");
+    auto from = std::find(got.begin(), got.end(), "  COLUMN               7         8      ROW");
+    ASSERT_NE(from, got.end());
+    const Lines want{
+        "  COLUMN               7         8      ROW",
+        "  ROW                                   TOTALS",
+        "         1            7.00      8.00     36.00",
+        "         2            7.00      8.00     37.00",
+        "                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.",
+        "         4            7.00      8.00       NaN",
+        "         5            7.00      8.00       NaN",
+    };
+    EXPECT_EQ(Lines(from, from + std::min<std::ptrdiff_t>(got.end() - from, 7)), want);
+}
+
 // The line of rows identical with the row above is the formatter's line of
 // its template "%s %i %s %i.": on the terminal, on files where it fits
 // (to the last character) and on files too narrow for it, where the
