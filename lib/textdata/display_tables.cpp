@@ -537,6 +537,7 @@ private:
         names = line;
         return true;
     }
+    // The names line of table T, whose columns are named.
     std::string makeNamesLine(const TablePart& t, CharField errtxt) const {
         std::string line;
         line.reserve(kRowLabelLength +
@@ -594,7 +595,8 @@ private:
     }
 
     // LABEL := the row label of row R, made by wr2drs the first time the
-    // row is written and kept for the tables after it; false on failure.
+    // row is written and kept in the table texts for the tables after it;
+    // false on failure.
     bool rowLabel(int r, std::string_view& label, CharField errtxt) {
         const auto row = static_cast<std::size_t>(r - m_.firstRow);
         char* text = texts_.labels.data() + row * kRowLabelLength;
