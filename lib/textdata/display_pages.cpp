@@ -40,13 +40,21 @@ std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool to
     // 4 characters (asterisks when it needs more) between its blanks.
     const std::size_t columns = last >= first ? static_cast<std::size_t>(last - first) + 1 : 0;
     one.reserve(17 + columns * field + a + 3);
-    one.assign("  COLUMN").append(9, ' ');
-    for (int c = first; c <= last; ++c) {
-        one.append(a, ' ');
-        const std::size_t at = one.size();
-        one.append(4, ' ');
-        services::putIntegerField(one.data() + at, 4, c);
-        one.append(b, ' ');
+    one.assign(17 + columns * field, ' ');
+    one.replace(0, 8, "  COLUMN");
+    char* at = one.data() + 17 + a;
+    for (int c = first; c <= last; ++c, at += field) {
+        if (c >= 1 && c <= 9999) {
+            // Most numbers: the figures from the last back.
+            int n = c;
+            char* figure = at + 4;
+            do {
+                *--figure = static_cast<char>('0' + n % 10);
+                n /= 10;
+            } while (n > 0);
+        } else {
+            services::putIntegerField(at, 4, c);
+        }
     }
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
     one.append(a, ' ').append("ROW");
@@ -193,16 +201,19 @@ public:
         : strings_(strings), lengths_(lengths),
           n_(std::min({nStrings, static_cast<int>(strings.size()), static_cast<int>(lengths.size())})) {}
 
-    // TEXT as a line of its own with ROOM characters of room to centre in
-    // and its right end at RIGHT, inside LEVEL brackets.
-    std::string build(std::string_view text, int room, int right, int level) const {
-        std::string out;
+    // Puts after the end of OUT the line of TEXT with ROOM characters of
+    // room to centre in and its right end at RIGHT, inside LEVEL brackets;
+    // places count from the end OUT had.
+    void build(std::string_view text, int room, int right, int level, std::string& out) const {
+        const std::size_t base = out.size();
+        // Most lines open no bracket: only their "%" are looked for.
+        const bool brackets = level < kDeepest && opensBracket(text);
         std::size_t i = 0;
         while (i < text.size()) {
             const std::string_view rest = text.substr(i);
             std::size_t pos = std::string_view::npos;
             char kind = 0;
-            if (level < kDeepest) {
+            if (brackets) {
                 for (const char k : {'L', 'C', 'R'}) {
                     pos = rest.find(opening(k));
                     if (pos != std::string_view::npos) {
@@ -230,30 +241,43 @@ public:
                 i += 3;
                 continue;
             }
-            const int cur = static_cast<int>(out.size());
-            const std::string inner = build(text.substr(i + 3, close - i - 3), room - cur, right - cur, level + 1);
+            const int cur = static_cast<int>(out.size() - base);
+            const std::size_t innerAt = out.size();
+            build(text.substr(i + 3, close - i - 3), room - cur, right - cur, level + 1, out);
             i = close + 3;
-            if (inner.empty()) continue;
-            const int len = static_cast<int>(inner.size());
+            const int len = static_cast<int>(out.size() - innerAt);
+            if (len == 0) continue;
             int start = cur;
             if (kind == 'C') start = std::max(cur, (room - len) / 2);
             if (kind == 'R') start = std::max(cur, right - len);
-            out.resize(static_cast<std::size_t>(start), ' ');
-            out += inner;
+            out.insert(innerAt, static_cast<std::size_t>(start - cur), ' ');
         }
-        return out;
     }
 
 private:
     static constexpr int kDeepest = 3;
 
-    static std::string opening(char kind) { return std::string{'%', kind, '('}; }
+    static std::string_view opening(char kind) {
+        return kind == 'L' ? std::string_view("%L(") : kind == 'C' ? std::string_view("%C(") : std::string_view("%R(");
+    }
+    // Whether TEXT holds the opening of a bracket.
+    static bool opensBracket(std::string_view text) {
+        for (std::size_t j = text.find('%'); j != std::string_view::npos && j + 3 <= text.size();
+             j = text.find('%', j + 1)) {
+            const char kind = text[j + 1];
+            if ((kind == 'L' || kind == 'C' || kind == 'R') && text[j + 2] == '(') return true;
+        }
+        return false;
+    }
+    static std::string_view closing(char kind) {
+        return kind == 'L' ? std::string_view("%L)") : kind == 'C' ? std::string_view("%C)") : std::string_view("%R)");
+    }
 
     // The position of the close of the bracket of KIND opened at OPEN, same
     // brackets nested inside it counted; npos when it is missing.
     static std::size_t matchingClose(std::string_view text, std::size_t open, char kind) {
-        const std::string opens = opening(kind);
-        const std::string closes{'%', kind, ')'};
+        const std::string_view opens = opening(kind);
+        const std::string_view closes = closing(kind);
         int depth = 1;
         for (std::size_t j = open + 3; j + 3 <= text.size(); ++j) {
             if (text.compare(j, 3, opens) == 0) {
@@ -272,10 +296,14 @@ private:
     std::size_t substitute(std::string_view text, std::size_t at, std::string& out) const {
         constexpr std::size_t kMostDigits = 9;
         std::size_t j = at + 1;
-        while (j < text.size() && j - at - 1 < kMostDigits + 1 && text[j] >= '0' && text[j] <= '9') ++j;
+        // Nine figures at most: the number fits an int.
+        int n = 0;
+        while (j < text.size() && j - at - 1 < kMostDigits + 1 && text[j] >= '0' && text[j] <= '9') {
+            n = n * 10 + (text[j] - '0');
+            ++j;
+        }
         const std::size_t digits = j - at - 1;
         if (digits >= 1 && digits <= kMostDigits && j < text.size() && text[j] == ' ') {
-            const int n = std::stoi(std::string(text.substr(at + 1, digits)));
             if (n >= 1 && n <= n_) {
                 const std::size_t k = static_cast<std::size_t>(n - 1);
                 const std::size_t len = static_cast<std::size_t>(std::clamp(lengths_[k], 0, 
@@ -304,6 +332,8 @@ void writeTemplateLines(const services::FileLines& lines, int unit, const LineGr
     const int from = std::max(first, 1);
     const int to = std::min(last, group.maximum);
     const auto cut = static_cast<std::size_t>(std::max(pageWidth - 1, 0));
+    // The line built, its storage kept from line to line.
+    std::string line;
     for (int n = from; n <= to; ++n) {
         const std::string_view text = group.line(n);
         // A line without "%" has nothing to substitute or place: it is
@@ -316,7 +346,8 @@ void writeTemplateLines(const services::FileLines& lines, int unit, const LineGr
             // which the line writer drops. A text placed right ends at the
             // last character written.
             const std::size_t used = std::min(text.size(), services::trimmedLength(text) + 1);
-            std::string line = builder.build(text.substr(0, used), pageWidth, pageWidth - 1, 0);
+            line.clear();
+            builder.build(text.substr(0, used), pageWidth, pageWidth - 1, 0, line);
             line.resize(std::min(line.size(), cut));
             writeDisplayLineWith(lines, unit, line, errtxt);
         }

@@ -146,6 +146,9 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
     std::array<int, 7> current{};
     std::copy(starts.begin(), starts.end(), current.begin());
     const bool asRow = oneDimAsRow && ordered.size() == 1;
+    // The matrices share their labels: their row labels and names lines
+    // are made once.
+    TableTexts texts;
     for (std::int64_t table = 1; table <= tables; ++table) {
         if (table > 1) {
             for (std::size_t role = 2; role < ordered.size(); ++role) {
@@ -265,7 +268,7 @@ void wr7dmt(const ArrayStores& stores, std::span<const int, 7> sizes, std::span<
             tl.rowSet = 0;
             tl.rowFixed = 0;
         }
-        wr2dmt(m, tl, display, errtxt);
+        wr2dmt(m, tl, display, texts, errtxt);
         if (failedWithTrace(errtxt, kSubmatrixTrace)) return;
         if (display.secondError.trimmed().size() > 0) return;
         display.firstTitle = false;

@@ -3,6 +3,7 @@
 #include "textdata/display_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -126,13 +127,6 @@ void writeDisplayLine(int unit, std::string_view line, CharField errtxt) {
         services::qvtow('u', 0, 'x', line, errtxt);
 }
 
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line, CharField errtxt) {
-    if (unit != 0)
-        lines.write(line, errtxt);
-    else
-        writeDisplayLine(0, line, errtxt);
-}
-
 namespace {
 
 constexpr std::string_view kValueLineTrace = "WR2D1R";
@@ -228,17 +222,26 @@ bool buildValueLine(char* line, char dataType, int decml, int w, const FixedRang
     return true;
 }
 
+// The line width qvtog writes to on UNIT (0: the terminal, 79), 0 when
+// UNIT is outside the pool.
+int identicalRowsWidth(int unit) {
+    constexpr int kTerminalWidth = 79;
+    int width = kTerminalWidth;
+    if (unit != 0 && !(services::poolWidth(unit, width) && width >= 1)) return 0;
+    return width;
+}
+
 // Writes on UNIT (0: the terminal) the line that stands for N rows
-// identical with row ROW, the lines of a file through LINES. qvtog writes
-// the line of its template "%s %i %s %i." in one piece when it fits the
-// line width (79 on the terminal); that line is made here at once, and a
-// failed write leaves the same traces as qvtog's. Any other case (a line
-// longer than the width, a unit outside the pool, an error text already
-// set) goes through qvtog.
-void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, int row, CharField errtxt) {
+// identical with row ROW, the lines of a file through LINES; WIDTH is
+// identicalRowsWidth(UNIT). qvtog writes the line of its template "%s %i
+// %s %i." in one piece when it fits the line width; that line is made here
+// at once, and a failed write leaves the same traces as qvtog's. Any other
+// case (a line longer than the width, a unit outside the pool, an error
+// text already set) goes through qvtog.
+void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int width, int n, int row,
+                            CharField errtxt) {
     constexpr std::string_view kHead = "                      NEXT ";
     constexpr std::string_view kMiddle = " ROWS ARE IDENTICAL WITH ROW ";
-    constexpr int kTerminalWidth = 79;
     char line[kHead.size() + kMiddle.size() + 2 * 20 + 1];
     std::memcpy(line, kHead.data(), kHead.size());
     std::size_t length = kHead.size();
@@ -247,9 +250,7 @@ void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int n, i
     length += kMiddle.size();
     length += services::writeInteger(line + length, row);
     line[length++] = '.';
-    int width = kTerminalWidth;
-    const bool known = unit == 0 || (services::poolWidth(unit, width) && width >= 1);
-    if (isError(errtxt) || !known || length > static_cast<std::size_t>(width)) {
+    if (isError(errtxt) || width == 0 || length > static_cast<std::size_t>(width)) {
         services::qvtog('u', unit, "%s %i %s %i.", R"(\x)", R"(\x)", kHead.substr(0, kHead.size() - 1),
                         kMiddle.substr(1, kMiddle.size() - 2), " ", n, row, 0.0f, 0.0f, errtxt);
         return;
@@ -320,11 +321,64 @@ struct TablePart {
     bool totalsOnly = false;
 };
 
+// The value fields a matrix's lines have shown, each by the bits of its
+// value: a field (its W characters and the character after them, where a
+// zero mark may stand) is the same text wherever its value stands, so a
+// value met again takes a copy of it. Each value has one place, found from
+// its bits; a new value takes the place from the one there.
+class FieldTexts {
+public:
+    // The longest field kept, and the characters every copy moves.
+    static constexpr std::size_t kLongest = 16;
+
+    // The field of the value with BITS, or null when it is not kept.
+    const char* find(std::uint32_t bits) const {
+        const std::size_t at = placeOf(bits);
+        return keys_[at] == keyOf(bits) ? texts_[at].data() : nullptr;
+    }
+    // Keeps the field at TEXT (kLongest characters readable) of the value
+    // with BITS.
+    void keep(std::uint32_t bits, const char* text) {
+        const std::size_t at = placeOf(bits);
+        keys_[at] = keyOf(bits);
+        std::memcpy(texts_[at].data(), text, kLongest);
+    }
+    // Copies kLongest characters from FROM to TO, which may overlap them.
+    static void copy(char* to, const char* from) {
+        char moved[kLongest];
+        std::memcpy(moved, from, kLongest);
+        std::memcpy(to, moved, kLongest);
+    }
+
+private:
+    static constexpr int kPlaceBits = 7;
+    // Every bit of the value's bits reaches the top bits of the product.
+    static std::size_t placeOf(std::uint32_t bits) {
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> (64 - kPlaceBits));
+    }
+    // A place that keeps no field holds 0, which no key is.
+    static std::uint64_t keyOf(std::uint32_t bits) { return bits | std::uint64_t{1} << 32; }
+
+    std::array<std::uint64_t, std::size_t{1} << kPlaceBits> keys_{};
+    std::array<std::array<char, kLongest>, std::size_t{1} << kPlaceBits> texts_;
+};
+
+// The columns of the row lines of a table: the place in the store of the
+// first row's first column, the step from one column to the next, the
+// number of columns and whether the row's total follows them.
+struct RowColumns {
+    std::size_t first = 0;
+    std::size_t step = 1;
+    std::size_t columns = 0;
+    bool withTotal = false;
+};
+
 // The tables, rows and totals of one matrix.
 class TableWriter {
 public:
-    TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page)
-        : m_(m), labels_(labels), d_(d), page_(page), lines_(d.unit) {}
+    TableWriter(const MatrixSlice& m, const TableLabels& labels, Display& d, PageState& page, TableTexts& texts)
+        : m_(m), labels_(labels), d_(d), page_(page), texts_(texts), lines_(d.unit),
+          identicalWidth_(identicalRowsWidth(d.unit)) {}
 
     // Writes the tables; false on failure (error text set and traced).
     // STOPPED tells that the pause answer ended the matrix.
@@ -351,6 +405,17 @@ public:
         colOffset_ = d_.dsptab.COLNO1 - m_.firstCol;
         rowsNamed_ = named(labels_.rowSet, labels_.rowFixed);
         colsNamed_ = named(labels_.colSet, labels_.colFixed);
+        const int firstShown = m_.firstRow + rowOffset_;
+        if (texts_.firstShown != firstShown || texts_.rows != m_.rows || texts_.width != w_ ||
+            texts_.rowsNamed != rowsNamed_) {
+            texts_.firstShown = firstShown;
+            texts_.rows = m_.rows;
+            texts_.width = w_;
+            texts_.rowsNamed = rowsNamed_;
+            texts_.made.assign(static_cast<std::size_t>(m_.rows), 0);
+            texts_.labels.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
+            texts_.names.clear();
+        }
         colTotals_.assign(static_cast<std::size_t>(m_.cols), 0.0L);
         for (const TablePart& t : tables()) {
             if (!writeTable(t, errtxt)) return false;
@@ -429,26 +494,51 @@ private:
             sums[k] = sum;
         }
     }
-    // Whether the value at row R, column C differs from the one above it.
-    bool differsFromAbove(int r, int c) const {
-        const std::size_t at = placeOf(r, c);
-        return m_.dataType == 'r' ? m_.reals[at] != m_.reals[at - 1] : m_.ints[at] != m_.ints[at - 1];
+    // Whether any of the COLUMNS values of the store from PLACE on, STEP
+    // apart, differs from the one above it.
+    bool differsFromAbove(std::size_t place, std::size_t step, std::size_t columns) const {
+        if (m_.dataType == 'r') return differsFromAbove(m_.reals.data() + place, step, columns);
+        return differsFromAbove(m_.ints.data() + place, step, columns);
+    }
+    template <class T>
+    static bool differsFromAbove(const T* values, std::size_t step, std::size_t columns) {
+        for (std::size_t j = 0; j < columns; ++j, values += step)
+            if (values[0] != values[-1]) return true;
+        return false;
     }
 
     // The total of row R. The totals of all rows are made together when
     // the first is asked for: a row's line and the comparison with the row
     // above both want them.
-    long double rowTotal(int r) {
+    long double rowTotal(int r) { return rowTotals()[r - m_.firstRow]; }
+    // The totals of the rows, the first row's first.
+    const long double* rowTotals() {
         if (rowTotals_.empty()) {
             rowTotals_.resize(static_cast<std::size_t>(m_.rows));
             sumsOf(placeOf(m_.firstRow, storeCol(1)), 1, columnStep(), m_.cols, rowTotals_);
         }
-        return rowTotals_[static_cast<std::size_t>(r - m_.firstRow)];
+        return rowTotals_.data();
     }
 
-    // The names line of table T (blank when its columns are not named).
-    std::string namesLine(const TablePart& t, CharField errtxt) const {
-        if (!colsNamed_ || t.totalsOnly) return "";
+    // NAMES := the names line of table T (blank when its columns are not
+    // named), made the first time it is asked for; false on failure.
+    bool namesLine(const TablePart& t, std::string& names, CharField errtxt) {
+        names.clear();
+        if (!colsNamed_ || t.totalsOnly) return true;
+        for (const TableTexts::NamesLine& kept : texts_.names) {
+            if (kept.first == t.first && kept.last == t.lastCol) {
+                names = kept.line;
+                return true;
+            }
+        }
+        const std::string line = makeNamesLine(t, errtxt);
+        if (isError(errtxt)) return false;
+        texts_.names.push_back({t.first, t.lastCol, line});
+        names = line;
+        return true;
+    }
+    // The names line of table T, whose columns are named.
+    std::string makeNamesLine(const TablePart& t, CharField errtxt) const {
         std::string line;
         line.reserve(kRowLabelLength +
                      static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0)) * static_cast<std::size_t>(w_ + 1));
@@ -490,6 +580,13 @@ private:
     bool totalsLine(std::string_view label, CharField errtxt) {
         if (m_.dataType == 'r') {
             reals_.assign(values_.begin(), values_.end());
+            // A totals line has no more values than a row line.
+            if (directLines_ && !isError(errtxt)) {
+                char whole[kRowLabelLength];
+                std::memset(whole, ' ', kRowLabelLength);
+                std::memcpy(whole, label.data(), std::min(label.size(), kRowLabelLength));
+                return realRowLine({whole, kRowLabelLength}, reals_.data(), 1, reals_.size(), 0.0f, false, errtxt);
+            }
         } else {
             ints_.clear();
             for (const long double v : values_) ints_.push_back(heldInteger(v));
@@ -498,36 +595,34 @@ private:
     }
 
     // LABEL := the row label of row R, made by wr2drs the first time the
-    // row is written and kept for the tables after it; false on failure.
+    // row is written and kept in the table texts for the tables after it;
+    // false on failure.
     bool rowLabel(int r, std::string_view& label, CharField errtxt) {
         const auto row = static_cast<std::size_t>(r - m_.firstRow);
-        if (labelMade_.empty()) {
-            labelMade_.assign(static_cast<std::size_t>(m_.rows), 0);
-            rowLabels_.resize(static_cast<std::size_t>(m_.rows) * kRowLabelLength);
-        }
-        char* text = rowLabels_.data() + row * kRowLabelLength;
-        if (!labelMade_[row]) {
+        char* text = texts_.labels.data() + row * kRowLabelLength;
+        if (!texts_.made[row]) {
             wr2drs(CharField(text, kRowLabelLength), r + rowOffset_, labels_.rowSet, labels_.rowFixed,
                    labels_.labels, labels_.sets, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
-            labelMade_[row] = 1;
+            texts_.made[row] = 1;
         }
         label = {text, kRowLabelLength};
         return true;
     }
 
-    // The line of row R of table T: the values of its columns straight
-    // from the store, then the row's total where the table shows it.
-    bool rowLine(const TablePart& t, int r, CharField errtxt) {
+    // The line of row R of the table being written (its columns in
+    // ROW_): the values of its columns straight from the store, then the
+    // row's total where the table shows it.
+    bool rowLine(int r, CharField errtxt) {
         std::string_view label;
         if (!rowLabel(r, label, errtxt)) return false;
-        const auto columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
-        const bool total = t.holdsTotals || t.totalsOnly;
-        const std::size_t step = columnStep();
-        const std::size_t first = placeOf(r, storeCol(t.first));
+        const std::size_t columns = row_.columns;
+        const bool total = row_.withTotal;
+        const std::size_t step = row_.step;
+        const std::size_t first = row_.first + static_cast<std::size_t>(r - m_.firstRow);
         if (directLines_ && !isError(errtxt)) {
             lastPrinted_ = r;
-            return realRowLine(label, first, step, columns,
+            return realRowLine(label, m_.reals.data() + first, step, columns,
                                total ? static_cast<float>(rowTotal(r)) : 0.0f, total, errtxt);
         }
         if (m_.dataType == 'r') {
@@ -546,32 +641,59 @@ private:
 
     // rowLine's line of a real store when every line of the matrix passes
     // the checks of buildValueLine (directLines_): LABEL (a whole row
-    // label), then the COLUMNS values of the store from FIRST on, STEP
-    // apart, and TOTAL when the table shows it (WITHTOTAL), each field as
-    // buildValueLine puts it, straight from the store into the line.
-    bool realRowLine(std::string_view label, std::size_t first, std::size_t step, std::size_t columns, float total,
-                     bool withTotal, CharField errtxt) {
-        char line[kLongestValueLine];
+    // label), then the COLUMNS values from VALUES on, STEP apart, and TOTAL
+    // when the table shows it (WITHTOTAL), each field as buildValueLine
+    // puts it, straight from the store into the line. A field of a value
+    // met before in the matrix is a copy of the text it had.
+    [[gnu::always_inline]] bool realRowLine(std::string_view label, const float* values, std::size_t step,
+                                            std::size_t columns, float total, bool withTotal, CharField errtxt) {
+        // Room after the longest line for a whole copied field.
+        char line[kLongestValueLine + FieldTexts::kLongest];
         std::memcpy(line, label.data(), kRowLabelLength);
         // Held apart from the members, which the characters written to the
         // line could alias.
         const int w = w_;
         const int decml = d_.dspfmt.DECML;
         const FixedRange range = range_;
-        const float* const values = m_.reals.data() + first;
         const auto field = static_cast<std::size_t>(w) + 1;
         const std::size_t count = columns + (withTotal ? 1 : 0);
         std::size_t at = kRowLabelLength;
         std::size_t zeroAt = kLongestValueLine;
-        std::uint32_t before = 0;
-        for (std::size_t k = 0; k < count; ++k, at += field) {
-            const float v = k < columns ? values[k * step] : total;
-            const auto bits = std::bit_cast<std::uint32_t>(v);
-            if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
+        if (field <= FieldTexts::kLongest) {
+            // Unlike any value, so that the first is written.
+            std::uint32_t before = ~std::bit_cast<std::uint32_t>(columns > 0 ? values[0] : total);
+            const auto put = [&](float v) {
+                const auto bits = std::bit_cast<std::uint32_t>(v);
+                if (bits == before) {
+                    FieldTexts::copy(line + at, line + at - field);
+                } else if (const char* text = fieldTexts_.find(bits)) {
+                    FieldTexts::copy(line + at, text);
+                } else {
+                    if (!putValueField(line, at, field, decml, w, range, v, false, zeroAt, errtxt)) return false;
+                    fieldTexts_.keep(bits, line + at);
+                }
+                before = bits;
+                at += field;
+                return true;
+            };
+            bool written = true;
+            for (std::size_t k = 0; k < columns && written; ++k) written = put(values[k * step]);
+            if (written && withTotal) written = put(total);
+            if (!written) {
                 failedWithTrace(errtxt, kTableTrace);
                 return false;
             }
-            before = bits;
+        } else {
+            std::uint32_t before = 0;
+            for (std::size_t k = 0; k < count; ++k, at += field) {
+                const float v = k < columns ? values[k * step] : total;
+                const auto bits = std::bit_cast<std::uint32_t>(v);
+                if (!putValueField(line, at, field, decml, w, range, v, k > 0 && bits == before, zeroAt, errtxt)) {
+                    failedWithTrace(errtxt, kTableTrace);
+                    return false;
+                }
+                before = bits;
+            }
         }
         // The blank after the last value goes, unless the zero mark took
         // its place.
@@ -604,10 +726,10 @@ private:
     // The rows FROM to TO held back since the last printed row: one
     // message line when there are at least IDNMIN of them, else each row
     // in full, each but the first after its own page check.
-    bool heldRows(const TablePart& t, int from, int to, CharField errtxt) {
+    bool heldRows(int from, int to, CharField errtxt) {
         const int n = to - from + 1;
         if (n >= d_.dspfmt.IDNMIN) {
-            writeIdenticalRowsLine(lines_, d_.unit, n, lastPrinted_ + rowOffset_, errtxt);
+            writeIdenticalRowsLine(lines_, d_.unit, identicalWidth_, n, lastPrinted_ + rowOffset_, errtxt);
             if (failedWithTrace(errtxt, kTableTrace)) return false;
             ++page_.L;
             return true;
@@ -617,13 +739,13 @@ private:
                 if (!check(h, errtxt)) return false;
                 page_.request = 0;
             }
-            if (!rowLine(t, h, errtxt)) return false;
+            if (!rowLine(h, errtxt)) return false;
         }
         return true;
     }
 
     bool writeTable(const TablePart& t, CharField errtxt) {
-        names_ = namesLine(t, errtxt);
+        namesLine(t, names_, errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         state_ = TableState{};
         state_.firstRow = m_.firstRow;
@@ -638,28 +760,34 @@ private:
         state_.forms = forms_;
         state_.names = names_;
 
+        // A table of the totals alone has no columns: its place is kept
+        // inside the matrix.
+        row_.first = placeOf(m_.firstRow, storeCol(std::min(t.first, m_.cols)));
+        row_.step = columnStep();
+        row_.columns = static_cast<std::size_t>(std::max(t.lastCol - t.first + 1, 0));
+        row_.withTotal = t.holdsTotals || t.totalsOnly;
         const bool compareTotals = (t.holdsTotals && byRowTotals_) || t.totalsOnly;
+        const long double* const totals = compareTotals ? rowTotals() : nullptr;
+        // The columns compared with the row above: the table's own.
+        const std::size_t compared = t.totalsOnly ? 0 : row_.columns;
         const int idnmin = d_.dspfmt.IDNMIN;
+        const int last = lastRow();
         lastPrinted_ = m_.firstRow - 1;
-        long double previousTotal = 0.0L;
-        for (int r = m_.firstRow; r <= lastRow(); ++r) {
-            const long double total = compareTotals ? rowTotal(r) : 0.0L;
+        for (int r = m_.firstRow; r <= last; ++r) {
+            const auto row = static_cast<std::size_t>(r - m_.firstRow);
             if (!check(r, errtxt)) return !isError(errtxt);
             bool full = page_.request != 0 || r == m_.firstRow || idnmin <= 0;
             page_.request = 0;
-            if (!full) {
-                if (compareTotals && total != previousTotal) {
-                    full = true;
-                } else if (!t.totalsOnly) {
-                    for (int j = t.first; j <= t.lastCol && !full; ++j)
-                        full = differsFromAbove(r, storeCol(j));
-                }
-            }
-            previousTotal = total;
+            // A row is shown in full when it differs from the row above in
+            // the table's columns or, where the table shows them, in its
+            // total.
+            if (!full)
+                full = differsFromAbove(row_.first + row, row_.step, compared) ||
+                       (compareTotals && totals[row] != totals[row - 1]);
             if (!full) continue;
             const int held = r - 1 - lastPrinted_;
             if (idnmin >= 1 && held >= 1) {
-                if (!heldRows(t, lastPrinted_ + 1, r - 1, errtxt)) return !isError(errtxt);
+                if (!heldRows(lastPrinted_ + 1, r - 1, errtxt)) return !isError(errtxt);
                 if (held < idnmin) {
                     // The held rows were printed in full: this row's line
                     // gets a page check of its own after them.
@@ -667,10 +795,10 @@ private:
                     page_.request = 0;
                 }
             }
-            if (!rowLine(t, r, errtxt)) return false;
+            if (!rowLine(r, errtxt)) return false;
         }
-        if (lastPrinted_ < lastRow() && idnmin >= 1) {
-            if (!heldRows(t, lastPrinted_ + 1, lastRow(), errtxt)) return !isError(errtxt);
+        if (lastPrinted_ < last && idnmin >= 1) {
+            if (!heldRows(lastPrinted_ + 1, last, errtxt)) return !isError(errtxt);
         }
         if (mode_ == 1 || mode_ == 3 || mode_ == 4) return totalsBlock(t, errtxt);
         return true;
@@ -692,8 +820,8 @@ private:
         if (!t.totalsOnly)
             for (int j = t.first; j <= t.lastCol; ++j) values_.push_back(colTotals_[services::zeroBased(j)]);
         if (t.holdsTotals || t.totalsOnly) values_.push_back(matrixTotal_);
-        writeDisplayLine(d_.unit, "", errtxt);
-        if (!isError(errtxt)) writeDisplayLine(d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
+        writeDisplayLineWith(lines_, d_.unit, "", errtxt);
+        if (!isError(errtxt)) writeDisplayLineWith(lines_, d_.unit, t.totalsOnly ? "   MATRIX" : "   COLUMN", errtxt);
         if (failedWithTrace(errtxt, kTableTrace)) return false;
         page_.L += 2;
         return totalsLine(t.totalsOnly ? "   TOTAL" : "   TOTALS", errtxt);
@@ -703,7 +831,9 @@ private:
     const TableLabels& labels_;
     Display& d_;
     PageState& page_;
+    TableTexts& texts_;  // the row labels and names lines made so far
     const services::FileLines lines_;  // the value lines of a file
+    const int identicalWidth_;         // identicalRowsWidth of the display's unit
     TableState state_;
     std::string names_;  // the names line the table state shows
     HeadingForms forms_;
@@ -711,6 +841,8 @@ private:
     int w_ = 9;
     FixedRange range_{};  // the values of the matrix's fields that take the fixed form
     bool directLines_ = false;  // whether rowLine's lines are made by realRowLine
+    RowColumns row_;            // the columns of the table being written
+    FieldTexts fieldTexts_;     // the fields realRowLine has written
     bool byRowTotals_ = true;
     int rowOffset_ = 0;
     int colOffset_ = 0;
@@ -726,10 +858,6 @@ private:
     std::vector<long double> values_;
     std::vector<float> reals_;
     std::vector<std::int32_t> ints_;
-    // The row labels made so far, kRowLabelLength characters a row, and
-    // which rows have theirs.
-    std::vector<char> rowLabels_;
-    std::vector<char> labelMade_;
     long double matrixTotal_ = 0.0L;
     bool stopped_ = false;
 };
@@ -800,6 +928,12 @@ void correctSettings(const MatrixSlice& m, Display& d) {
 }  // namespace
 
 void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, CharField errtxt) {
+    TableTexts texts;
+    wr2dmt(matrix, labels, display, texts, errtxt);
+}
+
+void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, TableTexts& texts,
+            CharField errtxt) {
     if (!matrixFits(matrix, errtxt)) return;
     if (matrix.rows == 0 || matrix.cols == 0) {
         services::qvtog('u', display.unit, R"(\n\n %s%s\n)", R"(\x)", R"(\x)",
@@ -833,7 +967,7 @@ void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& displ
         failHere(errtxt, "E-Page length too small", kTableTrace, false);
         return;
     }
-    TableWriter writer(matrix, labels, display, page);
+    TableWriter writer(matrix, labels, display, page, texts);
     bool stopped = false;
     if (!writer.run(errtxt, stopped)) return;
     display.dsppag.PAGNO = page.pageNo;

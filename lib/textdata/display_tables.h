@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/fixed_text.h"
 #include "services/line_writer.h"
@@ -39,11 +41,37 @@ struct TableLabels {
     SetTables sets;
 };
 
+// The texts of the tables of a matrix that its values do not change: the
+// row labels and the names lines of the tables, each made the first time
+// it is needed. Matrices of the same labels (set tables included) share
+// them: a writer of many such matrices keeps one for all of them. They are
+// made afresh when the number shown for the first row (FIRSTSHOWN), the
+// number of ROWS, the field WIDTH or whether the rows are named differ.
+struct TableTexts {
+    int firstShown = 0;
+    int rows = 0;
+    int width = 0;
+    bool rowsNamed = false;
+    std::vector<char> labels;  // kRowLabelLength characters a row
+    std::vector<char> made;    // whether a row has its label
+    // The names line of the table of columns FIRST to LAST.
+    struct NamesLine {
+        int first = 0;
+        int last = 0;
+        std::string line;
+    };
+    std::vector<NamesLine> names;
+};
+
 // Writes the matrix as tables on the display's unit: corrects the settings
 // records, lays out the columns, totals and pages, and returns the page
 // number and lines used in the page settings. A refused page length is also
 // put into the display's second error text.
 void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, services::CharField errtxt);
+// wr2dmt taking the row labels and names lines from TEXTS, and keeping
+// there those it makes, for the next matrix of the same labels.
+void wr2dmt(const MatrixSlice& matrix, const TableLabels& labels, Display& display, TableTexts& texts,
+            services::CharField errtxt);
 
 // Builds the 17-character row LABEL of the row numbered ROW: its number
 // and, when the row set is named, its element name.
@@ -66,7 +94,12 @@ void putDisplayReal(char* out, float v, int d, int w);
 void writeDisplayLine(int unit, std::string_view line, services::CharField errtxt);
 // Writes LINE as writeDisplayLine does, to a file through LINES, the lines
 // of UNIT, for writers of many lines.
-void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line,
-                          services::CharField errtxt);
+inline void writeDisplayLineWith(const services::FileLines& lines, int unit, std::string_view line,
+                                 services::CharField errtxt) {
+    if (unit != 0)
+        lines.write(line, errtxt);
+    else
+        writeDisplayLine(0, line, errtxt);
+}
 
 }  // namespace textdata

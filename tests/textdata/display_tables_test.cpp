@@ -249,6 +249,75 @@ TEST_F(DisplayTables, ValuesOfALineAreEachWrittenAsAlone) {
     }
 }
 
+// The row lines of a table are the value lines of each row's values and
+// total written alone, and so is the line of the column totals and the
+// matrix total: values met again in other rows and columns or next
+// to themselves, zeros of either sign after other values (with the mark
+// after the field when there are no decimals), NaN, the infinities and
+// numbers beyond the fixed form, many more distinct values than a matrix
+// keeps the fields of, at widths whose fields are copied whole and wider.
+TEST_F(DisplayTables, RowLinesAreTheLinesOfEachRowWrittenAlone) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> pool{0.0f, -0.0f, 0.5f, 1e20f, -1e20f, nan, -nan, inf, -inf, 99.99f, 7.0f, -2.5f, 123456.0f};
+    for (int k = 1; k <= 300; ++k) pool.push_back(static_cast<float>(k) / 7.0f);
+    // Each value of the pool comes back in other rows and columns; some
+    // rows repeat a value in the next column.
+    auto value = [&pool](int r, int c) {
+        if (r % 4 == 0 && c % 2 == 0) --c;
+        return pool[static_cast<std::size_t>(r * 7 + c * 31 + (r % 3) * c) % pool.size()];
+    };
+    constexpr int kRows = 150, kCols = 5;
+    const Matrix m = Matrix::of(kRows, kCols, value);
+    for (const auto& [decimals, width] :
+         {std::pair{2, 9}, {0, 9}, {0, 6}, {6, 12}, {9, 15}, {10, 16}, {6, 17}, {6, 19}}) {
+        SCOPED_TRACE(std::to_string(decimals) + " decimals in " + std::to_string(width));
+        textdata::Display d;
+        display_testing::plainDisplay(d, 0);
+        d.dsppag.PAGLEN = 1000;
+        d.dsppag.PAGWID = 200;
+        d.dsptab.TABMOD = 1;
+        d.dspfmt.MINWID = width;
+        d.dspfmt.DECML = decimals;
+        d.dspfmt.IDNMIN = 0;
+        const Lines got = show(m, d);
+        ASSERT_EQ(err.trimmed(), "");
+        ASSERT_EQ(got.size(), 3U + kRows + 3);
+        // The line of VALUES written alone, after its label.
+        auto alone = [&](const std::vector<float>& values) {
+            platform::console::Capture capture;
+            textdata::wr2d1r('r', 0, decimals, width, "", values, {}, static_cast<int>(values.size()), err);
+            EXPECT_EQ(err.trimmed(), "");
+            const Lines lines = display_testing::trimmedLines(capture.out());
+            return lines.size() == 1 ? lines[0].substr(1 + textdata::kRowLabelLength) : std::string("?");
+        };
+        std::vector<long double> columnTotals(kCols, 0.0L);
+        for (int r = 1; r <= kRows; ++r) {
+            std::vector<float> line;
+            long double total = 0.0L;
+            for (int c = 1; c <= kCols; ++c) {
+                line.push_back(value(r, c));
+                total += line.back();
+                columnTotals[static_cast<std::size_t>(c - 1)] += line.back();
+            }
+            line.push_back(static_cast<float>(total));
+            const std::string& shown = got[static_cast<std::size_t>(2 + r)];
+            ASSERT_EQ(shown.substr(0, 10), std::string(10 - std::to_string(r).size(), ' ') + std::to_string(r));
+            EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone(line)) << "row " << r;
+        }
+        std::vector<float> totals;
+        long double matrixTotal = 0.0L;
+        for (const long double t : columnTotals) {
+            totals.push_back(static_cast<float>(t));
+            matrixTotal += totals.back();
+        }
+        totals.push_back(static_cast<float>(matrixTotal));
+        const std::string& shown = got[3 + kRows + 2];
+        EXPECT_EQ(shown.substr(0, textdata::kRowLabelLength), "   TOTALS        ");
+        EXPECT_EQ(shown.substr(textdata::kRowLabelLength), alone(totals));
+    }
+}
+
 TEST_F(DisplayTables, NumbersThatAreNotNumbersRaiseNoFlagAndRowsWithNaNDiffer) {
     textdata::Display d;
     twoDecimals(d);
@@ -344,6 +413,37 @@ TEST_F(DisplayTables, RowsAreComparedTableByTable) {
         "         2            7.00      2.00",
     };
     EXPECT_EQ(got, want);
+}
+
+// In the table that shows the row totals, a row is shown in full also
+// when only its total differs from the row above: where the rows differ in
+// the columns of another table, and where the totals are not numbers.
+TEST_F(DisplayTables, RowsOfTheTableOfTheTotalsAreComparedByTheirTotalsToo) {
+    textdata::Display d;
+    twoDecimals(d);
+    const float inf = std::numeric_limits<float>::infinity();
+    // Eight columns: tables of columns 1-6 and 7-8 with the totals. Row 2
+    // differs from row 1 in column 1, row 3 is row 2 again, rows 4 and 5
+    // hold both infinities.
+    const Lines got = show(Matrix::of(5, 8,
+                                      [&](int r, int c) -> double {
+                                          if (r >= 4 && c <= 2) return c == 1 ? inf : -inf;
+                                          return c == 1 && r >= 2 ? 2 : c;
+                                      }),
+                           d);
+    ASSERT_EQ(err.trimmed(), "");
+    auto from = std::find(got.begin(), got.end(), "  COLUMN               7         8      ROW");
+    ASSERT_NE(from, got.end());
+    const Lines want{
+        "  COLUMN               7         8      ROW",
+        "  ROW                                   TOTALS",
+        "         1            7.00      8.00     36.00",
+        "         2            7.00      8.00     37.00",
+        "                      NEXT 1 ROWS ARE IDENTICAL WITH ROW 2.",
+        "         4            7.00      8.00       NaN",
+        "         5            7.00      8.00       NaN",
+    };
+    EXPECT_EQ(Lines(from, from + std::min<std::ptrdiff_t>(got.end() - from, 7)), want);
 }
 
 // The line of rows identical with the row above is the formatter's line of
@@ -493,6 +593,60 @@ TEST_F(DisplayTables, RowLabelsInEveryTableOfAMatrix) {
     EXPECT_TRUE(traced("WR2DMT"));
     EXPECT_EQ(count(third, "   1 food "), 1);
     EXPECT_EQ(count(third, "   2 mfg "), 1);
+}
+
+// Matrices that share the texts of their tables (row labels and names
+// lines) are written as each is alone, the texts made afresh where the
+// first row number shown, the number of rows, the field width (with the
+// same columns in each table, or not) or the naming of the rows changes; a
+// row whose label cannot be made ends its matrix as it does alone.
+TEST_F(DisplayTables, MatricesSharingTheTextsOfTheirTables) {
+    const SetTablesOf sets({{"COM", {"food", "mfg", "svc"}}, {"REG", {"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"}}});
+    struct Case {
+        int rows, cols, firstRowNumber, decimals, width, rowSet;
+    };
+    // Widths 12 and 13 make tables of the same columns.
+    const std::vector<Case> cases{
+        {2, 8, 1, 2, 9, 1},  {2, 8, 1, 2, 9, 1},  {2, 7, 1, 2, 9, 1},  {2, 8, 2, 2, 9, 1},  {3, 8, 1, 2, 9, 1},
+        {2, 8, 1, 6, 9, 1},  {2, 8, 1, 6, 13, 1}, {2, 8, 1, 6, 9, 0},  {2, 8, 1, 6, 9, 1},  {2, 8, 3, 6, 9, 1},
+        {2, 8, 11, 6, 9, 1},
+    };
+    // Writes the cases in turn on the file NAME, their texts shared (or
+    // each made alone).
+    auto write = [&](const std::string& name, bool shared) {
+        textdata::Display d;
+        twoDecimals(d);
+        d.unit = openDisplay(name, 200);
+        textdata::TableTexts texts;
+        for (const Case& c : cases) {
+            d.dsptab.ROWNO1 = c.firstRowNumber;
+            d.dspfmt.DECML = c.decimals;
+            d.dspfmt.MINWID = c.width;
+            textdata::TableLabels labels;
+            labels.labels = true;
+            labels.rowSet = c.rowSet;
+            labels.colSet = 2;
+            labels.sets = sets.view();
+            const Matrix m = Matrix::of(c.rows, c.cols, [](int r, int col) { return r * 100 + col; });
+            if (shared)
+                textdata::wr2dmt(m.slice(), labels, d, texts, err);
+            else
+                textdata::wr2dmt(m.slice(), labels, d, err);
+            if (services::isError(err)) break;
+        }
+        closeFile(d.unit);
+        return fileLines(name);
+    };
+    const Lines alone = write("alone.dis", false);
+    const std::string aloneError(err.trimmed());
+    err.clear();
+    const Lines shared = write("shared.dis", true);
+    EXPECT_EQ(std::string(err.trimmed()), aloneError);
+    EXPECT_EQ(aloneError, "E--TYPE: 3  POSITION: 240");
+    EXPECT_EQ(shared, alone);
+    // Row 11, the last name of the sets, is the last row written.
+    ASSERT_GE(alone.size(), 1U);
+    EXPECT_EQ(alone.back().substr(0, 9), "  11 r8  ");
 }
 
 TEST_F(DisplayTables, IntegersTakeElevenCharacters) {
