@@ -3,6 +3,7 @@
 #include "textdata/display_pages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "services/error_return.h"
@@ -296,8 +297,9 @@ private:
     std::size_t substitute(std::string_view text, std::size_t at, std::string& out) const {
         constexpr std::size_t kMostDigits = 9;
         std::size_t j = at + 1;
-        // Nine figures at most: the number fits an int.
-        int n = 0;
+        // Nine figures at most make a number; a tenth, read only to refuse
+        // it, still fits 64 bits.
+        std::int64_t n = 0;
         while (j < text.size() && j - at - 1 < kMostDigits + 1 && text[j] >= '0' && text[j] <= '9') {
             n = n * 10 + (text[j] - '0');
             ++j;

@@ -60,6 +60,11 @@ TEST_F(DisplayPagesTest, TemplateLines) {
         {"%L(Page %1%L) end", "Page %1 end"},
         {"Page %1", "Page 12"},
         {"%R(p %1 %R)%L(q%L)", "%R(p %1 %R)q"},
+        // Nine figures at most make a number; more are copied as they stand.
+        {"%000000003 nine figures", "abc nine figures"},
+        {"%999999999 no such string", "%999999999 no such string"},
+        {"%0000000003 ten figures", "%0000000003 ten figures"},
+        {"%6666666666666 many figures", "%6666666666666 many figures"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
