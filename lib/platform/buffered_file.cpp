@@ -7,6 +7,7 @@
 #include <climits>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,8 +104,19 @@ void populateForReading(const iovec* parts, std::size_t count) {
 
 }  // namespace
 
+namespace {
+
+// A buffer of BYTES bytes; throws std::bad_alloc when none can be had.
+char* takeBuffer(std::size_t bytes) {
+    void* buffer = allocateBuffer(bytes);
+    if (buffer == nullptr) throw std::bad_alloc();
+    return static_cast<char*>(buffer);
+}
+
+}  // namespace
+
 BufferedFile::BufferedFile(int fd, std::int64_t size)
-    : fd_(fd), size_(size), buffer_(new char[kBufferSize]) {}
+    : fd_(fd), size_(size), buffer_(takeBuffer(kBufferSize)) {}
 
 BufferedFile::~BufferedFile() {
     readAhead().forget(this);
@@ -504,12 +516,14 @@ int BufferedFile::write(const char* src, std::size_t n) {
         if (int status = flush()) return status;
         if (capacity_ < kLargestWriteBuffer) {
             // The buffer filled with small pieces: a larger one takes more
-            // of them to a system call.
-            capacity_ = std::min(capacity_ * 4, kLargestWriteBuffer);
-            buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-            // Its pages given at once: the lines that fill it would take
-            // them one fault at a time.
-            populatePages(buffer_.get(), capacity_);
+            // of them to a system call. Its pages are given already (the
+            // lines that fill it would otherwise take them one fault at a
+            // time); without one, the buffer stays as it is.
+            const std::size_t larger = std::min(capacity_ * 4, kLargestWriteBuffer);
+            if (void* buffer = allocateBuffer(larger)) {
+                buffer_.reset(static_cast<char*>(buffer));
+                capacity_ = larger;
+            }
         }
         std::memcpy(buffer_.get(), src, n);
         length_ = n;

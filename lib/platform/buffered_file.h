@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/memory.h"
 #include "platform/read_ahead.h"
 
 namespace platform::detail {
@@ -178,7 +179,12 @@ private:
 
     int fd_;
     std::int64_t size_;
-    std::unique_ptr<char[]> buffer_;
+    // Buffers come from allocateBuffer: a grown one then shares huge pages
+    // with the run's middle-sized blocks.
+    struct ReleaseBuffer {
+        void operator()(char* buffer) const { releaseBlock(buffer); }
+    };
+    std::unique_ptr<char[], ReleaseBuffer> buffer_;
     std::size_t capacity_ = kBufferSize;  // the buffer's size
     Mode mode_ = Mode::Idle;
     std::int64_t start_ = 0;  // file offset of buffer_[0]

@@ -213,8 +213,9 @@ std::uintptr_t mapChunk() {
 }
 
 // Carves N bytes from the first free stretch of CHUNK (at START) that holds
-// them and zeroes what earlier blocks left there; null when none does.
-void* carve(std::uintptr_t start, Chunk& chunk, std::size_t n) {
+// them and, with ZERO, zeroes what earlier blocks left there; null when none
+// does.
+void* carve(std::uintptr_t start, Chunk& chunk, std::size_t n, bool zero) {
     for (auto stretch = chunk.free.begin(); stretch != chunk.free.end(); ++stretch) {
         const auto [at, length] = *stretch;
         if (length < n) continue;
@@ -222,26 +223,26 @@ void* carve(std::uintptr_t start, Chunk& chunk, std::size_t n) {
         chunk.free.erase(stretch);
         if (length > n) chunk.free.emplace(at + n, length - n);
         char* block = reinterpret_cast<char*>(start + at);
-        if (at < chunk.touched) std::memset(block, 0, std::min(n, chunk.touched - at));
+        if (zero && at < chunk.touched) std::memset(block, 0, std::min(n, chunk.touched - at));
         chunk.touched = std::max(chunk.touched, at + n);
         return block;
     }
     return nullptr;
 }
 
-// A zeroed block of BYTES bytes (kArenaBlock up to kHugeBlock) carved from
-// a chunk; null when no chunk can be had.
-void* takeFromArena(std::size_t bytes) {
+// A block of BYTES bytes (kArenaBlock up to kHugeBlock), zeroed with ZERO,
+// carved from a chunk; null when no chunk can be had.
+void* takeFromArena(std::size_t bytes, bool zero) {
     const std::size_t n = (bytes + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
     Arena& a = arena();
     const std::lock_guard<std::mutex> held(a.lock);
     try {
         for (auto& [start, chunk] : a.chunks)
-            if (void* block = carve(start, chunk, n)) return block;
+            if (void* block = carve(start, chunk, n, zero)) return block;
         const std::uintptr_t start = mapChunk();
         if (start == 0) return nullptr;
         try {
-            return carve(start, a.chunks[start], n);
+            return carve(start, a.chunks[start], n, zero);
         } catch (const std::bad_alloc&) {
             a.chunks.erase(start);
             ::munmap(reinterpret_cast<void*>(start), kHugePage);
@@ -303,7 +304,7 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         return kStatusOk;
     }
     if (bytes >= kArenaBlock) {
-        if (void* p = takeFromArena(static_cast<std::size_t>(bytes))) {
+        if (void* p = takeFromArena(static_cast<std::size_t>(bytes), true)) {
             block = p;
             return kStatusOk;
         }
@@ -344,6 +345,16 @@ void populatePages(void* at, std::size_t bytes) {
     (void)at;
     (void)bytes;
 #endif
+}
+
+void* allocateBuffer(std::size_t bytes) {
+    if (bytes < kArenaBlock) return std::malloc(bytes > 0 ? bytes : 1);
+    if (bytes < kHugeBlock) {
+        if (void* p = takeFromArena(bytes, false)) return p;
+    }
+    void* p = std::malloc(bytes);
+    if (p != nullptr) populatePages(p, bytes);
+    return p;
 }
 
 void releaseBlock(void* block) {

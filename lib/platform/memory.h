@@ -31,7 +31,15 @@ int allocateZeroed(std::uint64_t bytes, void*& block);
 // stop once per page for the system to give it, which costs many times
 // more. A hint only: nothing changes where the system has no such call.
 void populatePages(void* at, std::size_t bytes);
-// Gives back a block taken by allocateZeroed; nothing for a null BLOCK.
+// Takes a block of BYTES bytes for a buffer, whose bytes are written before
+// they are read: not zeroed, and not refused by the allocation override
+// below. From 64 kB up to 2 MB it shares huge pages with the blocks of
+// allocateZeroed, as a buffer that fills would otherwise touch a fresh small
+// page every 4 kB; otherwise it comes from malloc. Null when the system
+// refuses.
+void* allocateBuffer(std::size_t bytes);
+// Gives back a block taken by allocateZeroed or allocateBuffer; nothing for
+// a null BLOCK.
 void releaseBlock(void* block);
 
 // How allocateZeroed refuses requests for a test; the two ways combine.

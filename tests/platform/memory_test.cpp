@@ -145,6 +145,43 @@ TEST(Allocation, AMiddleSizedBlockHasItsPagesAtOnceAndIsZeroed) {
     }
 }
 
+// Buffers: any size is had, including none; one of 64 kB up to 2 MB has
+// its pages at once and shares a chunk's huge page with the zeroed blocks.
+// A zeroed block that takes the bytes a buffer filled still comes zeroed,
+// and the allocation override neither refuses nor counts buffers.
+TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{100}, std::size_t{16} << 10,
+                                    std::size_t{64} << 10, std::size_t{256} << 10,
+                                    (std::size_t{2} << 20) - 1, (std::size_t{3} << 20) + 5}) {
+        SCOPED_TRACE(bytes);
+        void* buffer = platform::allocateBuffer(bytes);
+        ASSERT_NE(buffer, nullptr);
+        if (bytes >= (std::size_t{64} << 10)) {
+#ifdef MADV_POPULATE_WRITE
+            EXPECT_TRUE(resident(buffer, bytes));
+#endif
+#if !defined(__SANITIZE_ADDRESS__)
+            if (bytes < (std::size_t{2} << 20) && hugePageMode() != "never") {
+                EXPECT_TRUE(hugePagesEligible(buffer));
+            }
+#endif
+        }
+        std::fill_n(static_cast<unsigned char*>(buffer), bytes, 0xAB);
+        platform::releaseBlock(buffer);
+        if (bytes == 0) continue;
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+        const auto* values = static_cast<const unsigned char*>(block);
+        EXPECT_TRUE(std::all_of(values, values + bytes, [](unsigned char b) { return b == 0; }));
+        platform::releaseBlock(block);
+    }
+    platform::AllocationOverride hook({.byteLimit = 10, .failRequest = 1});
+    void* buffer = platform::allocateBuffer(std::size_t{256} << 10);
+    EXPECT_NE(buffer, nullptr);
+    platform::releaseBlock(buffer);
+    EXPECT_EQ(request(8), platform::kStatusAllocFailed);
+}
+
 // Large and small blocks given back in any order: each large one's mapping
 // goes with it, and the small ones go back to the heap.
 TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
