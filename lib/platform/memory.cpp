@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,10 +97,11 @@ constexpr std::uint64_t kHugeBlock = std::uint64_t{2} << 20;
 constexpr std::uint64_t kPopulatedBlock = 16 * 1024;
 
 // The large blocks: each a mapping of its own, by its start, with the
-// length mapped.
+// length mapped; and the start of the one mapped last, while it is held.
 struct LargeBlocks {
     std::mutex lock;
     std::unordered_map<std::uintptr_t, std::size_t> lengths;
+    std::uintptr_t lastStart = 0;
 };
 
 // Never destroyed: the stores give their blocks back when the program's
@@ -129,6 +131,47 @@ std::uintptr_t mapOnHugePages(std::size_t length) {
     return start;
 }
 
+// Whether no page of the BYTES bytes at AT (a whole number of pages from a
+// page boundary, less than a huge page) is in memory yet.
+bool untouched(std::uintptr_t at, std::size_t bytes) {
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::array<unsigned char, 512> pages{};
+    const std::size_t count = bytes / page;
+    if (count == 0) return true;
+    if (count > pages.size() || ::mincore(reinterpret_cast<void*>(at), bytes, pages.data()) != 0) return false;
+    return std::none_of(pages.begin(), pages.begin() + static_cast<std::ptrdiff_t>(count),
+                        [](unsigned char p) { return (p & 1) != 0; });
+}
+
+// A mapping of LENGTH bytes (a whole number of pages, at least a huge page)
+// that ends at LASTSTART, where the large block mapped last starts (the
+// system maps new blocks downwards): when that one starts part of the way
+// into a huge page whose part it holds nothing has touched yet, the two
+// then share that huge page. Both are asked to be backed by huge pages, so
+// that the huge page they share can be one. 0 when the block cannot go
+// there.
+std::uintptr_t mapBeforeLast(std::uintptr_t lastStart, std::size_t length) {
+#ifdef MAP_FIXED_NOREPLACE
+    const std::uintptr_t sharedEnd = (lastStart + kHugePage - 1) & ~(kHugePage - 1);
+    if (lastStart < length || !untouched(lastStart, sharedEnd - lastStart)) return 0;
+    const std::uintptr_t start = lastStart - length;
+    void* at = ::mmap(reinterpret_cast<void*>(start), length, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (at == MAP_FAILED) return 0;
+    if (reinterpret_cast<std::uintptr_t>(at) != start) {
+        // A system that does not know the flag maps elsewhere.
+        ::munmap(at, length);
+        return 0;
+    }
+    ::madvise(at, sharedEnd - start, MADV_HUGEPAGE);
+    return start;
+#else
+    (void)lastStart;
+    (void)length;
+    return 0;
+#endif
+}
+
 // A zeroed block of BYTES bytes (at least kHugeBlock) in a mapping of its
 // own that starts on a huge-page boundary, asked to be backed by huge pages
 // up to its last whole huge page (transparent huge pages in "madvise"
@@ -136,20 +179,28 @@ std::uintptr_t mapOnHugePages(std::size_t length) {
 // 2 MB rather than one for every 4 kB, and copying it (into a file) walks
 // few page-table entries. Started anywhere, a block would keep up to 2 MB
 // at each end on small pages. The pages are given only when first touched.
-// Null when the system refuses.
+// A block taken while the one taken before it is held goes right before
+// it instead, when the part of a huge page that one starts in is untouched:
+// the huge page they share is then backed by a huge page too, rather than
+// both keeping their parts of it on small pages (a run takes its arrays one
+// after another before it fills them). Null when the system refuses.
 void* mapLargeBlock(std::uint64_t bytes) {
     static const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     if (bytes > SIZE_MAX - kHugePage - page) return nullptr;
     const std::size_t length = static_cast<std::size_t>((bytes + page - 1) & ~(page - 1));
-    const std::uintptr_t start = mapOnHugePages(length);
+    LargeBlocks& blocks = largeBlocks();
+    const std::lock_guard<std::mutex> held(blocks.lock);
+    std::uintptr_t start = 0;
+    if (blocks.lastStart != 0) start = mapBeforeLast(blocks.lastStart, length);
+    if (start == 0) start = mapOnHugePages(length);
     if (start == 0) return nullptr;
     try {
-        const std::lock_guard<std::mutex> held(largeBlocks().lock);
-        largeBlocks().lengths.emplace(start, length);
+        blocks.lengths.emplace(start, length);
     } catch (const std::bad_alloc&) {
         ::munmap(reinterpret_cast<void*>(start), length);
         return nullptr;
     }
+    blocks.lastStart = start;
     return reinterpret_cast<void*>(start);
 }
 
@@ -163,6 +214,7 @@ bool unmapLargeBlock(void* block) {
         if (found == largeBlocks().lengths.end()) return false;
         length = found->second;
         largeBlocks().lengths.erase(found);
+        if (start == largeBlocks().lastStart) largeBlocks().lastStart = 0;
     }
     ::munmap(block, length);
     return true;
@@ -348,12 +400,14 @@ void populatePages(void* at, std::size_t bytes) {
 }
 
 void* allocateBuffer(std::size_t bytes) {
-    if (bytes < kArenaBlock) return std::malloc(bytes > 0 ? bytes : 1);
-    if (bytes < kHugeBlock) {
+    // The least buffer whose pages are given as it is taken: smaller ones
+    // are mostly memory the heap has had before.
+    constexpr std::size_t kPopulatedBuffer = 64 * 1024;
+    if (bytes >= kArenaBlock && bytes < kHugeBlock) {
         if (void* p = takeFromArena(bytes, false)) return p;
     }
-    void* p = std::malloc(bytes);
-    if (p != nullptr) populatePages(p, bytes);
+    void* p = std::malloc(bytes > 0 ? bytes : 1);
+    if (p != nullptr && bytes >= kPopulatedBuffer) populatePages(p, bytes);
     return p;
 }
 

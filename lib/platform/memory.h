@@ -23,7 +23,9 @@ namespace platform {
 // 2 MB has its pages given at once, as it is taken (its user is about to
 // fill it); from 64 kB on it shares huge pages with other such blocks. The
 // pages of a larger block are given by the system only when they are first
-// touched; it starts on a huge-page boundary and asks for huge pages, where
+// touched; it starts on a huge-page boundary, or ends where the large block
+// taken just before it starts while that one is held and untouched at its
+// start (the two then share a huge page), and asks for huge pages, where
 // the system gives them on request.
 int allocateZeroed(std::uint64_t bytes, void*& block);
 // Has the system give now, in one call, the pages that hold the BYTES bytes

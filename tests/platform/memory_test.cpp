@@ -113,6 +113,66 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
     }
 }
 
+// A large block taken while the one taken before it is held goes right
+// before it when the part of a huge page that one starts in is untouched,
+// and the huge page they share may then be one; otherwise it starts on a
+// huge page of its own. Blocks that share pages keep their own bytes, and
+// each goes back alone.
+TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
+    const std::string mode = hugePageMode();
+    const std::uint64_t sizes[] = {(std::uint64_t{5} << 20) + 12345, (std::uint64_t{3} << 20) + 7,
+                                   std::uint64_t{2} << 20, (std::uint64_t{4} << 20) + 100};
+    std::vector<unsigned char*> blocks;
+    for (const std::uint64_t bytes : sizes) {
+        void* block = nullptr;
+        ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+        blocks.push_back(static_cast<unsigned char*>(block));
+    }
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t k = 1; k < blocks.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::uint64_t length = (sizes[k] + page - 1) & ~(page - 1);
+        const auto start = reinterpret_cast<std::uintptr_t>(blocks[k]);
+        const auto next = reinterpret_cast<std::uintptr_t>(blocks[k - 1]);
+        EXPECT_EQ(start + length, next);
+        if (next % kHugePage != 0 && (mode == "madvise" || mode == "always")) {
+            EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(next & ~(kHugePage - 1))));
+        }
+    }
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        EXPECT_TRUE(std::all_of(blocks[k], blocks[k] + sizes[k], [](unsigned char b) { return b == 0; }));
+        std::fill_n(blocks[k], sizes[k], static_cast<unsigned char>(k + 1));
+    }
+    // The last block's first page touched: the next one starts on its own.
+    void* apart = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(std::uint64_t{2} << 20, apart), platform::kStatusOk);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(apart) % kHugePage, 0u);
+    EXPECT_NE(reinterpret_cast<std::uintptr_t>(apart) + (std::uint64_t{2} << 20),
+              reinterpret_cast<std::uintptr_t>(blocks.back()));
+    platform::releaseBlock(apart);
+    for (const std::size_t k : {std::size_t{1}, std::size_t{3}, std::size_t{0}, std::size_t{2}}) {
+        for (std::size_t other = 0; other < blocks.size(); ++other) {
+            if (blocks[other] == nullptr) continue;
+            const unsigned char mark = static_cast<unsigned char>(other + 1);
+            EXPECT_TRUE(std::all_of(blocks[other], blocks[other] + sizes[other],
+                                    [&](unsigned char b) { return b == mark; }))
+                << "block " << other << " after giving back others";
+        }
+        platform::releaseBlock(blocks[k]);
+        EXPECT_FALSE(mapped(blocks[k])) << k;
+        EXPECT_FALSE(mapped(blocks[k] + sizes[k] - 1)) << k;
+        blocks[k] = nullptr;
+    }
+    // The block taken last given back: the next one starts on its own.
+    void* first = nullptr;
+    void* second = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(std::uint64_t{3} << 20, first), platform::kStatusOk);
+    platform::releaseBlock(first);
+    ASSERT_EQ(platform::allocateZeroed(std::uint64_t{3} << 20, second), platform::kStatusOk);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % kHugePage, 0u);
+    platform::releaseBlock(second);
+}
+
 // Whether every page that holds the BYTES bytes at AT is in memory.
 bool resident(const void* at, std::size_t bytes) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
