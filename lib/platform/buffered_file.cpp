@@ -102,10 +102,6 @@ void populateForReading(const iovec* parts, std::size_t count) {
     if (from) populateForReading(from, static_cast<std::size_t>(to - from));
 }
 
-}  // namespace
-
-namespace {
-
 // A buffer of BYTES bytes; throws std::bad_alloc when none can be had.
 char* takeBuffer(std::size_t bytes) {
     void* buffer = allocateBuffer(bytes);

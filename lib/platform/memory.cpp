@@ -1,7 +1,8 @@
 // Zeroed blocks: small ones from calloc, middle-sized ones carved from
 // chunks of one huge page, large ones mapped on their own on huge pages
-// where the system gives them on request; memory status from
-// /proc/meminfo, with sysconf as the fallback.
+// where the system gives them on request; buffers, not zeroed, from the
+// chunks or the heap; memory status from /proc/meminfo, with sysconf as the
+// fallback.
 #include "platform/memory.h"
 
 #include <sys/mman.h>
