@@ -226,17 +226,6 @@ inline int startWriting(Unit& u) {
     return u.file->writing() ? 0 : beginWriting(u);
 }
 
-// The entry of UNIT when it holds a text file open for writing, without a
-// sticky failure, that is being written: what most lines written find, and
-// all that writeLine then needs to know. Null otherwise (writableAs then
-// tells why, or that the file is fine).
-inline Unit* textFileBeingWritten(int unit) {
-    if (!isFileUnit(unit)) return nullptr;
-    Unit* u = slotOf(unit).get();
-    if (u && u->kind == FileKind::Formatted && u->writable && u->file->writing() && u->file->sticky() == 0) return u;
-    return nullptr;
-}
-
 }  // namespace
 
 // ---- Connecting and disconnecting ------------------------------------------
@@ -620,16 +609,15 @@ int readWholeLine(int unit, std::string& line) {
 }
 
 int writeLine(int unit, std::string_view line) {
-    interrupts::check();
-    // Most lines find their file being written.
-    Unit* u = textFileBeingWritten(unit);
-    if (!u) [[unlikely]] {
-        if (unit == 0) {
-            console::writeErrorLine(line);
-            return 0;
-        }
-        if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
+    // Most lines go straight into the buffer of their file being written.
+    if (writeLineAtOnce(unit, line)) [[likely]]
+        return 0;
+    if (unit == 0) {
+        console::writeErrorLine(line);
+        return 0;
     }
+    Unit* u = nullptr;
+    if (int status = writableAs(unit, {FileKind::Formatted}, u)) return status;
     if (int status = startWriting(*u)) return status;
     if (int status = u->file->writeLine(line.data(), line.size())) return status;
     return u->writeThrough ? u->file->flush() : 0;

@@ -44,19 +44,7 @@ std::pair<std::string, std::string> columnHeading(const HeadingForms& f, bool to
     one.assign(17 + columns * field, ' ');
     one.replace(0, 8, "  COLUMN");
     char* at = one.data() + 17 + a;
-    for (int c = first; c <= last; ++c, at += field) {
-        if (c >= 1 && c <= 9999) {
-            // Most numbers: the figures from the last back.
-            int n = c;
-            char* figure = at + 4;
-            do {
-                *--figure = static_cast<char>('0' + n % 10);
-                n /= 10;
-            } while (n > 0);
-        } else {
-            services::putIntegerField(at, 4, c);
-        }
-    }
+    for (int c = first; c <= last; ++c, at += field) services::putIntegerField(at, 4, c);
     if (!totals) return {one, secondEmpty ? std::string() : std::string("  ROW")};
     one.append(a, ' ').append("ROW");
     two.assign("  ROW").append(12 + static_cast<std::size_t>(f.REM) * field + a, ' ').append("TOTALS");
