@@ -1,7 +1,8 @@
 // The plain-I/O baseline of a run of pulsar: reads INPUT with fread into
 // a buffer of its size, allocates and touches COEFFICIENT_BYTES bytes (as
 // the run's computed coefficients hold) and writes OUTPUT_BYTES bytes with
-// fwrite to OUTPUT (as the run's output files hold). Its two buffers come
+// fwrite to OUTPUT (as the run's output files hold) after removing the
+// OUTPUT an earlier round wrote, as the run does. Its two buffers come
 // from the allocator of the run's arrays, with the same page hint, so that
 // the first touches of their pages cost the two programs alike.
 //   pulsar_anchor INPUT COEFFICIENT_BYTES OUTPUT_BYTES OUTPUT
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
     std::memset(coefficients.get(), 1, coefficientBytes);
 
     // The bytes written come from the input and the coefficients, so that
-    // neither can be left out.
+    // neither can be left out. The output of the round before is removed
+    // first, as the run removes its earlier outputs, so that it is written
+    // as a new file: a file emptied and written again is put on its disk at
+    // its close by some file systems, and that writing would delay the next
+    // program to use the disk.
+    std::remove(argv[4]);
     std::FILE* out = std::fopen(argv[4], "wb");
     if (!out) return fail("cannot open the output file");
     std::size_t left = outputBytes;

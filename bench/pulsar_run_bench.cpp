@@ -12,7 +12,8 @@
 // with the example's pulsar.cmf and then the anchor (pulsar_anchor: fread
 // of the same input file, as many bytes allocated and touched as the two
 // computed coefficients hold, fwrite of as many bytes as the run's output
-// files hold; its buffers take the page hint of the run's arrays). One
+// files hold to a file it removes first, as the run removes its earlier
+// outputs; its buffers take the page hint of the run's arrays). One
 // warm-up round is discarded. Of each child: its wall time, its user and
 // system CPU time and peak resident memory (wait4), and the bytes and the
 // number of read system calls it made (/proc/PID/io, read while the child
