@@ -1,10 +1,10 @@
 // The plain-I/O baseline of a run of pulsar: reads INPUT with fread into
 // a buffer of its size, allocates and touches COEFFICIENT_BYTES bytes (as
 // the run's computed coefficients hold) and writes OUTPUT_BYTES bytes with
-// fwrite to OUTPUT (as the run's output files hold) after removing the
-// OUTPUT an earlier round wrote, as the run does. Its two buffers come
-// from the allocator of the run's arrays, with the same page hint, so that
-// the first touches of their pages cost the two programs alike.
+// fwrite to OUTPUT (as the run's output files hold), having removed at its
+// start the OUTPUT an earlier round wrote, as the run does. Its two buffers
+// come from the allocator of the run's arrays, with the same page hint, so
+// that the first touches of their pages cost the two programs alike.
 //   pulsar_anchor INPUT COEFFICIENT_BYTES OUTPUT_BYTES OUTPUT
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
     const std::size_t coefficientBytes = std::strtoull(argv[2], nullptr, 10);
     const std::size_t outputBytes = std::strtoull(argv[3], nullptr, 10);
 
+    // The output of the round before is removed first, as the run removes
+    // its earlier outputs when it opens its files, before it reads: the
+    // output is then written as a new file. A file emptied and written again
+    // is put on its disk at its close by some file systems, and that writing
+    // would delay the next program to use the disk.
+    std::remove(argv[4]);
+
     std::FILE* in = std::fopen(argv[1], "rb");
     if (!in) return fail("cannot open the input file");
     std::fseek(in, 0, SEEK_END);
@@ -56,12 +63,7 @@ int main(int argc, char** argv) {
     std::memset(coefficients.get(), 1, coefficientBytes);
 
     // The bytes written come from the input and the coefficients, so that
-    // neither can be left out. The output of the round before is removed
-    // first, as the run removes its earlier outputs, so that it is written
-    // as a new file: a file emptied and written again is put on its disk at
-    // its close by some file systems, and that writing would delay the next
-    // program to use the disk.
-    std::remove(argv[4]);
+    // neither can be left out.
     std::FILE* out = std::fopen(argv[4], "wb");
     if (!out) return fail("cannot open the output file");
     std::size_t left = outputBytes;
