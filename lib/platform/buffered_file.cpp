@@ -613,12 +613,11 @@ int BufferedFile::sendHoldingReplaced(iovec* parts, std::size_t count, std::int6
     // the quota is full: their space may be what it needs. The write is
     // then made again whole, which writes the bytes already written over
     // with themselves.
-    const std::vector<iovec> whole(parts, parts + count);
+    std::vector<iovec> whole(parts, parts + count);
     int status = writeAllAt(fd_, parts, count, offset);
     if (status == ENOSPC || status == EDQUOT) {
         releaseReplaced();
-        std::vector<iovec> again = whole;
-        status = writeAllAt(fd_, again.data(), count, offset);
+        status = writeAllAt(fd_, whole.data(), count, offset);
     }
     return status;
 }
