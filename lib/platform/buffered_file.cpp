@@ -669,7 +669,6 @@ int BufferedFile::close() {
     int status = 0;
     if (::close(fd_) != 0) status = errnoStatus();
     fd_ = -1;
-    releaseReplaced();
     return status;
 }
 
