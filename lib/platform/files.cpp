@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -515,6 +516,8 @@ bool writtenFileLost(std::string_view name) {
 void forgetWrittenFiles() {
     forgetWritten([](const WrittenFile&) { return true; });
 }
+
+void failWritesPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string runningProgramPath() {
     std::error_code ec;

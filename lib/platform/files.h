@@ -230,6 +230,11 @@ bool writtenFileLost(std::string_view name);
 // one process.
 void forgetWrittenFiles();
 
+// From now on a write that would take a file past the process's file-size
+// limit (ulimit -f, or a batch system's limit) fails with EFBIG, reported
+// as any failed write, instead of ending the process by SIGXFSZ.
+void failWritesPastSizeLimit();
+
 // The full path of the running program; empty when it cannot be known.
 std::string runningProgramPath();
 
