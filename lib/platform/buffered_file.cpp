@@ -120,16 +120,6 @@ BufferedFile::~BufferedFile() {
         flush();
         ::close(fd_);
     }
-    releaseReplaced();
-}
-
-void BufferedFile::holdReplaced(std::vector<int> fds) {
-    replaced_.insert(replaced_.end(), fds.begin(), fds.end());
-}
-
-void BufferedFile::releaseReplaced() {
-    for (int fd : replaced_) ::close(fd);
-    replaced_.clear();
 }
 
 std::int64_t BufferedFile::position() const {
@@ -596,30 +586,7 @@ int BufferedFile::send(iovec* parts, std::size_t count, std::int64_t offset) {
         }
         writeRoom_ -= total;
     }
-    if (!replaced_.empty()) [[unlikely]]
-        return sendHoldingReplaced(parts, count, offset);
     return writeAllAt(fd_, parts, count, offset);
-}
-
-int BufferedFile::sendHoldingReplaced(iovec* parts, std::size_t count, std::int64_t offset) {
-    std::int64_t end = offset;
-    for (std::size_t k = 0; k < count; ++k) end += static_cast<std::int64_t>(parts[k].iov_len);
-    if (end >= static_cast<std::int64_t>(kBufferSize)) {
-        releaseReplaced();
-        return writeAllAt(fd_, parts, count, offset);
-    }
-    // A short write (the test record of a new file, which is then deleted,
-    // or the head of a file written later) keeps them, unless the disk or
-    // the quota is full: their space may be what it needs. The write is
-    // then made again whole, which writes the bytes already written over
-    // with themselves.
-    std::vector<iovec> whole(parts, parts + count);
-    int status = writeAllAt(fd_, parts, count, offset);
-    if (status == ENOSPC || status == EDQUOT) {
-        releaseReplaced();
-        status = writeAllAt(fd_, whole.data(), count, offset);
-    }
-    return status;
 }
 
 int BufferedFile::flush() {

@@ -22,8 +22,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/memory.h"
 #include "platform/read_ahead.h"
@@ -156,16 +154,6 @@ public:
     // Closes the descriptor; returns a status.
     int close();
 
-    // Takes the descriptors FDS of deleted files that this file replaces.
-    // They are closed, which gives their storage back, once the writes
-    // reach a buffer's worth of bytes into the file (or find the disk
-    // full): the memory their pages held then goes at once to this file's
-    // data, instead of lying free from the deletion until the file is
-    // written.
-    void holdReplaced(std::vector<int> fds);
-    // Hands back the descriptors still held.
-    std::vector<int> takeReplaced() { return std::exchange(replaced_, {}); }
-
 private:
     enum class Mode { Idle, Reading, Writing };
     // writeLine for a line that does not fit the buffer as it stands.
@@ -176,8 +164,6 @@ private:
                     std::size_t nb);
     // Writes the COUNT pieces PARTS at OFFSET (every write goes through here).
     int send(iovec* parts, std::size_t count, std::int64_t offset);
-    // send while the file holds replaced files (see holdReplaced).
-    int sendHoldingReplaced(iovec* parts, std::size_t count, std::int64_t offset);
     int endWriting();
     int beginReading();
     int refill();
@@ -218,9 +204,6 @@ private:
     static constexpr std::size_t kFirstReadAhead = 4;
     std::size_t readAheadBlocks_ = kFirstReadAhead;
     int sticky_ = 0;
-    std::vector<int> replaced_;  // see holdReplaced
-    // Closes the descriptors held by holdReplaced.
-    void releaseReplaced();
     std::int64_t writeRoom_ = -1;  // bytes left before writes fail; -1: no limit
     std::uint64_t readCalls_ = 0;
     std::uint64_t bytesRead_ = 0;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -126,45 +127,6 @@ void rememberWritten(const Unit& u) {
         files.erase(files.begin());
     }
     files.push_back({u.fullName, u.device, u.inode, fd});
-}
-
-// A file deleted by closeUnit with CloseMode::Replace, whose storage a
-// descriptor keeps until the new file of its name takes its data.
-struct ReplacedFile {
-    std::string fullName;
-    int fd = -1;
-};
-
-// The most replaced files held; beyond them the oldest is let go.
-constexpr std::size_t kMostReplacedFiles = 64;
-
-std::vector<ReplacedFile>& replacedFiles() {
-    static std::vector<ReplacedFile> files;
-    return files;
-}
-
-// Takes out the descriptors of the replaced files named FULLNAME.
-std::vector<int> takeReplacedFiles(const std::string& fullName) {
-    std::vector<int> fds;
-    std::erase_if(replacedFiles(), [&](const ReplacedFile& r) {
-        if (r.fullName != fullName) return false;
-        fds.push_back(r.fd);
-        return true;
-    });
-    return fds;
-}
-
-// Holds the descriptors FDS of replaced files named FULLNAME until a new
-// file of that name is written.
-void holdReplacedFiles(const std::string& fullName, const std::vector<int>& fds) {
-    std::vector<ReplacedFile>& files = replacedFiles();
-    for (int fd : fds) {
-        if (files.size() >= kMostReplacedFiles) {
-            ::close(files.front().fd);
-            files.erase(files.begin());
-        }
-        files.push_back({fullName, fd});
-    }
 }
 
 // The absolute name of PATH, as the unit table keeps it.
@@ -343,8 +305,6 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
     u->failClosing = !faults.closingName.empty() && last == faults.closingName;
     u->failSyncing = u->failClosing && !faults.closingSyncs;
-    // The storage of the files deleted for this one goes once it is written.
-    if (u->writable && S_ISREG(u->mode)) u->file->holdReplaced(takeReplacedFiles(u->fullName));
     // A text file to be written takes its lines straight into its buffer.
     lineTargetOf(unit) = u->kind == FileKind::Formatted && u->writable
                              ? detail::LineTarget{u->file.get(), &u->writes, &u->atEnd}
@@ -366,27 +326,15 @@ int closeUnit(int unit, CloseMode mode) {
     } else {
         u->file->discardPending();
     }
-    // The files this one replaces, whose storage it still holds.
-    std::vector<int> replaced = u->file->takeReplaced();
     // The name is deleted only while it still refers to this file, which
     // the open descriptor keeps from being reused until the close.
-    if (mode != CloseMode::Keep && S_ISREG(u->mode) && unitNamesItsFile(*u)) {
-        if (::unlink(u->fullName.c_str()) == 0) {
-            if (mode == CloseMode::Replace) {
-                const int fd = ::fcntl(u->file->fd(), F_DUPFD_CLOEXEC, 0);
-                if (fd >= 0) replaced.push_back(fd);
-            }
-        } else if (errno != ENOENT && !status) {
-            status = detail::errnoStatus();
-        }
-    }
+    if (mode == CloseMode::Delete && S_ISREG(u->mode) && unitNamesItsFile(*u) &&
+        ::unlink(u->fullName.c_str()) != 0 && errno != ENOENT && !status)
+        status = detail::errnoStatus();
     if (mode == CloseMode::Keep && isOutput(*u) && unitNamesItsFile(*u))
         rememberWritten(*u);
     else
         forgetWrittenIdentity(u->device, u->inode);
-    // A file closed before it took its data (created now, written when
-    // opened again) leaves them held for the next file of its name.
-    holdReplacedFiles(u->fullName, replaced);
     int closed = u->file->close();
     // The hook fails a close that keeps what was written.
     if (!closed && u->failClosing && mode == CloseMode::Keep) closed = EIO;
@@ -567,9 +515,9 @@ bool writtenFileLost(std::string_view name) {
 
 void forgetWrittenFiles() {
     forgetWritten([](const WrittenFile&) { return true; });
-    for (const ReplacedFile& r : replacedFiles()) ::close(r.fd);
-    replacedFiles().clear();
 }
+
+void failWritesPastSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::string runningProgramPath() {
     std::error_code ec;

@@ -87,11 +87,7 @@ enum class OpenStatus {
     Replace,       // created, or emptied when it exists
 };
 
-enum class CloseMode {
-    Keep,     // the file stays
-    Delete,   // the file is deleted
-    Replace,  // deleted, for a new file of the same name that follows
-};
+enum class CloseMode { Keep, Delete };
 
 // ---- Connecting and disconnecting ------------------------------------------
 
@@ -120,12 +116,6 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status,
 // the file that was open (the same device and inode): a name removed
 // meanwhile, or since taken by another file, is left alone, and neither is
 // a failure.
-// A file deleted with CloseMode::Replace keeps its storage (its disk space
-// and the memory of its pages) until a file opened for writing under the
-// same name has taken a buffer's worth of data (kDirectTransferSize bytes)
-// or found the disk full, or until the process ends: the memory it gives
-// back then goes at once to the new file's data instead of lying free
-// meanwhile.
 int closeUnit(int unit, CloseMode mode = CloseMode::Keep);
 
 // Writes the buffered output of UNIT to its file.
@@ -236,10 +226,14 @@ bool writePermitted(std::string_view name);
 bool writtenFileLost(std::string_view name);
 
 // Lets go of the files this run wrote and closed: their locks are released
-// and writtenFileLost no longer knows them; and gives back the storage still
-// held for files deleted with CloseMode::Replace. For tests, between runs
-// made in one process.
+// and writtenFileLost no longer knows them. For tests, between runs made in
+// one process.
 void forgetWrittenFiles();
+
+// From now on a write that would take a file past the process's file-size
+// limit (ulimit -f, or a batch system's limit) fails with EFBIG, reported
+// as any failed write, instead of ending the process by SIGXFSZ.
+void failWritesPastSizeLimit();
 
 // The full path of the running program; empty when it cannot be known.
 std::string runningProgramPath();

@@ -567,7 +567,7 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
                     return;
                 }
             }
-            if (platform::closeUnit(iunit, platform::CloseMode::Replace) != 0) {
+            if (platform::closeUnit(iunit, platform::CloseMode::Delete) != 0) {
                 oseq.reason = kOpenReasonCannotReplace;
                 return;
             }
@@ -675,7 +675,7 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
         } else if (isNew) {
             if (platform::openFile(iunit, name, platform::FileKind::Direct, platform::OpenStatus::Old,
                                    recl) == 0) {
-                if (platform::closeUnit(iunit, platform::CloseMode::Replace) == 0) {
+                if (platform::closeUnit(iunit, platform::CloseMode::Delete) == 0) {
                     qvto1(R"(\n  (Existing file \b'%s'\b has been deleted.))", name, 0, errstr);
                     if (failedWithTrace(errstr, "OPDIR")) return;
                 }

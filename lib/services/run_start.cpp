@@ -83,8 +83,10 @@ void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool 
     errtxt.fill(' ');
     // A terminal that is a pipe closed by its reader fails the writes to it
     // (reported, and the run ends with an error) rather than killing the
-    // run before its files are complete.
+    // run before its files are complete; so does a write past the
+    // process's file-size limit.
     platform::console::keepRunningOnClosedPipes();
+    platform::failWritesPastSizeLimit();
     resetRunControl();
     qvspvi(version);
     qvsapn('b');

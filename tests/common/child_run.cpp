@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,10 +61,12 @@ struct SignalWhen {
 // when given, else to the descriptor STDOUT_FD when it is not -1, else it
 // is collected (and, with WHEN, the child is signalled once it holds
 // WHEN's text, and its standard input is a pipe held open, without input,
-// until it ends). The child starts with the default actions of SIGPIPE and
-// of the signals that end a run, whatever this process does with them.
+// until it ends); with FILE_SIZE_LIMIT not -1, the child's file-size limit
+// is that many bytes. The child starts with the default actions of SIGPIPE,
+// SIGXFSZ and the signals that end a run, whatever this process does with
+// them.
 Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdoutPath, int stdoutFd,
-                   const SignalWhen* when = nullptr) {
+                   const SignalWhen* when = nullptr, std::int64_t fileSizeLimit = -1) {
     Outcome result;
     int inPipe[2] = {-1, -1};
     if (when && pipe(inPipe) != 0) return result;
@@ -102,11 +105,21 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
     sigemptyset(&defaults);
-    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+    for (int signal : {SIGPIPE, SIGXFSZ, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // The child takes the limit from this process, which holds it only
+    // while the child is made and writes nothing meanwhile.
+    rlimit before{};
+    const bool limited = fileSizeLimit >= 0 && getrlimit(RLIMIT_FSIZE, &before) == 0;
+    if (limited) {
+        rlimit lowered = before;
+        lowered.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environ);
+    if (limited) setrlimit(RLIMIT_FSIZE, &before);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
@@ -158,6 +171,10 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
 
 Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath) {
     return spawnChild(exe, args, stdoutPath, -1);
+}
+
+Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std::int64_t bytes) {
+    return spawnChild(exe, args, nullptr, -1, nullptr, bytes);
 }
 
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +27,13 @@ struct Outcome {
 // Runs EXE with ARGS in the current folder, standard input empty, and
 // collects both output streams and the exit status; with STDOUT_PATH,
 // standard output goes to that file instead (and out stays empty). The
-// child starts with the default actions of SIGPIPE, SIGINT, SIGTERM and
-// SIGHUP.
+// child starts with the default actions of SIGPIPE, SIGXFSZ, SIGINT,
+// SIGTERM and SIGHUP.
 Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPath = nullptr);
+// As runChild, with the child's file-size limit (RLIMIT_FSIZE) BYTES: a
+// write past it fails with EFBIG, or ends the child by SIGXFSZ. The child
+// starts with the default action of SIGXFSZ.
+Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std::int64_t bytes);
 // As runChild, and once the standard output collected holds TEXT, the
 // child is sent SIGNAL (once). The child's standard input is a pipe that
 // stays open, without input, until the child ends: a read of it waits.

@@ -32,16 +32,6 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-int holdersOfDeleted(const std::filesystem::path& file) {
-    const std::string deleted = file.string() + " (deleted)";
-    int holders = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(entry.path(), ec).string() == deleted) ++holders;
-    }
-    return holders;
-}
-
 std::string ScratchDir::writeFile(const std::string& name, const std::string& text) const {
     std::ofstream out(path_ / name, std::ios::binary);
     out << text;

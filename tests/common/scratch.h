@@ -29,10 +29,6 @@ private:
     std::filesystem::path path_;
 };
 
-// The descriptors of this process that hold the deleted file FILE (a full
-// name) open.
-int holdersOfDeleted(const std::filesystem::path& file);
-
 // A file in the current folder on which writing fails with ENOSPC, as on a
 // full disk, once BYTES bytes have been written to it (the file layer's
 // write-failure hook, for files opened while this object lives). The file

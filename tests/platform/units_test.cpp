@@ -18,7 +18,6 @@ namespace {
 using namespace platform;
 using testing_support::FileLock;
 using testing_support::framed;
-using testing_support::holdersOfDeleted;
 using testing_support::ScratchDir;
 namespace fs = std::filesystem;
 
@@ -190,84 +189,6 @@ TEST_F(Units, CloseWithDeleteRemovesOnlyTheFileItOpened) {
     EXPECT_EQ(ScratchDir::readFile("taken.log"), "another run's LOG\n");
     EXPECT_EQ(closeUnit(64, CloseMode::Delete), 0);
     EXPECT_FALSE(unitStillNamed(64));
-}
-
-// A file deleted for a new one of its name keeps its storage until the new
-// file has taken a buffer's worth of data, so that the memory its pages
-// free goes straight to that data; a plain delete frees it at once. The
-// short first record of a new file (its test write), the test file's
-// delete, and a close before the data (a text file created, then opened
-// again to be written) keep it held.
-TEST_F(Units, AReplacedFileKeepsItsStorageUntilTheNewFileIsWritten) {
-    const std::string old(200'000, 'o');
-    scratch.writeFile("out.txt", old);
-    scratch.writeFile("gone.txt", old);
-
-    ASSERT_EQ(openFile(66, "gone.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    ASSERT_EQ(closeUnit(66, CloseMode::Delete), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "gone.txt"), 0);
-
-    ASSERT_EQ(openFile(66, "out.txt", FileKind::Formatted, OpenStatus::Old), 0);
-    ASSERT_EQ(closeUnit(66, CloseMode::Replace), 0);
-    EXPECT_FALSE(fileExists("out.txt"));
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 1);
-
-    ASSERT_EQ(openFile(66, "out.txt", FileKind::Formatted, OpenStatus::New), 0);
-    ASSERT_EQ(writeLine(66, ""), 0);
-    ASSERT_EQ(flushUnit(66), 0);
-    ASSERT_EQ(closeUnit(66, CloseMode::Delete), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 1);
-
-    // Another file's data leaves it held.
-    ASSERT_EQ(openFile(67, "other.txt", FileKind::Formatted, OpenStatus::New), 0);
-    ASSERT_EQ(writeLine(67, std::string(3 * kDirectTransferSize, 'x')), 0);
-    ASSERT_EQ(closeUnit(67), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 1);
-
-    ASSERT_EQ(openFile(66, "out.txt", FileKind::Formatted, OpenStatus::New), 0);
-    ASSERT_EQ(writeLine(66, "head"), 0);
-    ASSERT_EQ(closeUnit(66), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 1);
-
-    ASSERT_EQ(openFile(66, "out.txt", FileKind::Formatted, OpenStatus::OldReadWrite), 0);
-    const std::string line(100, 'n');
-    std::string wanted;
-    while (wanted.size() < kDirectTransferSize / 2) {
-        ASSERT_EQ(writeLine(66, line), 0);
-        wanted += line + "\n";
-    }
-    ASSERT_EQ(flushUnit(66), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 1);
-    while (wanted.size() <= kDirectTransferSize) {
-        ASSERT_EQ(writeLine(66, line), 0);
-        wanted += line + "\n";
-    }
-    ASSERT_EQ(flushUnit(66), 0);
-    EXPECT_EQ(holdersOfDeleted(scratch.path() / "out.txt"), 0);
-    ASSERT_EQ(closeUnit(66), 0);
-    EXPECT_EQ(ScratchDir::readFile("out.txt"), wanted);
-}
-
-// On a full disk the space the replaced file holds may be what the new
-// file of its name needs: a short write that finds the disk full gives it
-// back and is made again.
-TEST_F(Units, AWriteOnAFullDiskTakesTheSpaceOfTheReplacedFile) {
-    testing_support::SmallTmpfs disk("small", "64k");
-    if (!disk.mounted()) GTEST_SKIP() << disk.why();
-    const std::string name = (disk.path() / "out.txt").string();
-    {
-        std::ofstream(name) << std::string(32 * 1024, 'o');
-    }
-    disk.fill(0);
-    ASSERT_EQ(openFile(68, name, FileKind::Formatted, OpenStatus::Old), 0);
-    ASSERT_EQ(closeUnit(68, CloseMode::Replace), 0);
-    EXPECT_EQ(holdersOfDeleted(name), 1);
-    ASSERT_EQ(openFile(68, name, FileKind::Formatted, OpenStatus::New), 0);
-    ASSERT_EQ(writeLine(68, "new"), 0);
-    EXPECT_EQ(flushUnit(68), 0);
-    EXPECT_EQ(holdersOfDeleted(name), 0);
-    ASSERT_EQ(closeUnit(68), 0);
-    EXPECT_EQ(ScratchDir::readFile(name), "new\n");
 }
 
 // What a name refers to, and whether two names reach the same file. A

@@ -150,12 +150,10 @@ TEST_F(OpenFiles, ExistingFileWithoutAnInstalledReaderIsAnInternalError) {
 }
 
 // "new" over an existing file deletes it first and says so; the file is
-// then empty, connected and open for writing. The deleted file's storage
-// is held until the new file is written.
+// then empty, connected and open for writing.
 TEST_F(OpenFiles, NewReplacesAnExistingFile) {
     for (const char* form : {"formatted", "unformatted"}) {
         SCOPED_TRACE(form);
-        platform::forgetWrittenFiles();
         cap.clear();
         scratch.writeFile("out.dat", "old contents\n");
         const int unit = takeUnit();
@@ -169,7 +167,6 @@ TEST_F(OpenFiles, NewReplacesAnExistingFile) {
         EXPECT_EQ(l[1], "   (Existing file 'out.dat' has been deleted.)");
         EXPECT_EQ(joinedFrom(l, 2), echoText("Opened new file", full("out.dat")));
         EXPECT_EQ(fs::file_size("out.dat"), 0u);  // no test record left behind
-        EXPECT_EQ(testing_support::holdersOfDeleted(full("out.dat")), 1);
         EXPECT_EQ(platform::connectedUnit("out.dat"), unit);
         EXPECT_EQ(qvcvnm.converted, 'n');
         EXPECT_EQ(qvcvnm.opened.trimmed(), "out.dat");
@@ -764,7 +761,6 @@ TEST_F(OpenFiles, DirectAccessRecordLengths) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(out(), (Lines{kBlankLine, "   (Existing file 'work.dwk' has been deleted.)"}));
     EXPECT_EQ(fs::file_size("work.dwk"), 0u);
-    EXPECT_EQ(testing_support::holdersOfDeleted(full("work.dwk")), 1);
 }
 
 TEST_F(OpenFiles, DirectAccessFailures) {
