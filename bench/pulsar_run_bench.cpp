@@ -4,7 +4,11 @@
 //
 // In a scratch folder inside the build folder pulsargen writes the scaled
 // example (with less than 1 GB free there, a smaller scale, and a message
-// saying so). The scaled Auxiliary files differ from those beside the
+// saying so), TMSK_DEN and TMSK_NUM holding distinct values drawn from a
+// fixed seed (--values distinct): shares of five-figure denominators over
+// eight powers of ten, one denominator in eight 0, so that the text output
+// writes as many different numbers as data of that size would give it, not
+// a few repeated. The scaled Auxiliary files differ from those beside the
 // built program, and the program opens the files beside its own resolved
 // path, so the program is copied into the folder and the copy is run.
 //
@@ -69,6 +73,8 @@ constexpr const char* kSmallScale = "30,150,10,200,20";
 // The scale at which most of the output is text: 614 MB in, 687 MB of CVL
 // file, 175 MB of Display and 267 MB of text file out.
 constexpr const char* kTextHeavyScale = "150,400,20,800,400";
+// The seed of the values of TMSK_DEN and TMSK_NUM (--values distinct).
+constexpr std::uint64_t kSeed = 87;
 constexpr std::uint64_t kOneGigabyte = 1'000'000'000;
 constexpr std::uint64_t kTextHeavyRoom = 4 * kOneGigabyte;
 constexpr int kMeasuredRounds = 5;  // after one warm-up round
@@ -205,7 +211,8 @@ FormulaTimes timeFormulas(const char* scaleText) {
         fail("cannot scale the model: " + why);
     auxwrite::derive(d);
     std::vector<pulsargen::DataArray> arrays;
-    if (!pulsargen::dataArrays(d, pulsargen::Variant::None, arrays, why)) fail("no data arrays: " + why);
+    if (!pulsargen::dataArrays(d, pulsargen::Variant::None, pulsargen::Values{true, kSeed}, arrays, why))
+        fail("no data arrays: " + why);
     const pulsargen::DataArray& den = arrayAt(arrays, "TMDN");
     const pulsargen::DataArray& num = arrayAt(arrays, "TMNM");
     const tables::Extents extents{den.dims[0], den.dims[1], den.dims[2]};
@@ -505,7 +512,9 @@ void benchScale(const char* scaleText, bool textHeavy) {
     fs::remove_all(scratch, ec);
     fs::create_directories(scratch);
 
-    runChild({PULSARGEN_EXE, PULSAR_MODEL, scratch.string(), "--scale", scaleText}, scratch);
+    runChild({PULSARGEN_EXE, PULSAR_MODEL, scratch.string(), "--scale", scaleText, "--values", "distinct",
+              std::to_string(kSeed)},
+             scratch);
     fs::copy_file(PULSAR_EXAMPLE_SOURCE "/pulsar.cmf", scratch / "pulsar.cmf", fs::copy_options::overwrite_existing);
     const fs::path program = scratch / fs::path(PULSAR_EXE).filename();
     fs::copy_file(PULSAR_EXE, program, fs::copy_options::overwrite_existing);
@@ -530,8 +539,9 @@ void benchScale(const char* scaleText, bool textHeavy) {
         anchors.add(runChild(anchor, scratch));
     }
 
-    std::printf("pulsar end to end at --scale %s%s, medians of %d runs after a warm-up\n", scaleText,
-                textHeavy ? " (text-heavy)" : "", kMeasuredRounds);
+    std::printf("pulsar end to end at --scale %s --values distinct %llu%s, medians of %d runs after a warm-up\n",
+                scaleText, static_cast<unsigned long long>(kSeed), textHeavy ? " (text-heavy)" : "",
+                kMeasuredRounds);
     std::printf("  input file %.1f MB, Auxiliary files %.3f MB; output files (CVL, text, Display) %.1f MB; "
                 "computed coefficients %.1f MB\n",
                 megabytes(inputBytes), megabytes(auxiliaryBytes), megabytes(outputBytes),

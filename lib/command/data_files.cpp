@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "command/run_files.h"
@@ -57,8 +60,15 @@ constexpr std::array<std::string_view, 7> kIntermediateCodewords = {"ud3", "ud4"
 constexpr std::string_view kHeaderArrayKind = "HA  ";
 constexpr std::string_view kTextKind = "text";
 
-// One call of zgoadf: the arguments, the run's modes, the suffixes and the
-// names of the originals as the user gave them.
+// Hashes a file identity for the table of new files' identities.
+struct IdentityHash {
+    std::size_t operator()(const platform::FileIdentity& id) const {
+        return std::hash<std::uint64_t>{}(id.inode ^ (id.device * 0x9E3779B97F4A7C15ULL));
+    }
+};
+
+// One call of zgoadf: the arguments, the run's modes, the suffixes, the
+// names of the originals as the user gave them and the new files made.
 struct DataRun : StatementSteps {
     DataRun(int mmnfl, int numfl, const tables::RunTables& t, DataFileArguments& a, StatementStore& store,
             CharField err)
@@ -82,6 +92,11 @@ struct DataRun : StatementSteps {
     std::vector<std::string> given;
     // A blank followed by 74 "-".
     const std::string underline = " " + std::string(74, '-');
+    // The new files made so far (status "d" in column 1), each name (as
+    // nameKey gives it) and each identity with the first row that has it,
+    // so that each later new file is compared with all of them at once.
+    std::unordered_map<std::string, int> newNames;
+    std::unordered_map<platform::FileIdentity, int, IdentityHash> newIdentities;
 
     int rdun() const { return runFileUnit(unit::kDataRead); }
     int wrun() const { return runFileUnit(unit::kDataWrite); }
@@ -95,6 +110,16 @@ struct DataRun : StatementSteps {
         const std::string_view tx = services::trimRight(x);
         const std::string_view ty = services::trimRight(y);
         return caseSensitive ? tx == ty : services::equalIgnoringCase(tx, ty);
+    }
+    // X as sameName compares it: without its trailing blanks and, unless
+    // names are case-sensitive, its letters in lower case; two names are
+    // the same name exactly when their keys are equal.
+    std::string nameKey(std::string_view x) const {
+        std::string key(services::trimRight(x));
+        if (!caseSensitive)
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return key;
     }
     // A message template of three pieces with up to three strings.
     bool say3(std::string_view f1, std::string_view f2, std::string_view f3, std::string_view s1,
@@ -305,13 +330,19 @@ bool nameConflict(DataRun& r, int l, int j) {
 // Before the new file of row L is created, no new file of the run made
 // before it (whose data the run writes later) may be the same file, by
 // name or, once it exists, by identity: the second would replace the first
-// and the two outputs then write over each other.
+// and the two outputs then write over each other. The first such row is
+// named. The name and the identity are each looked up once among those of
+// the new files made, so the check costs the same however many there are.
 bool newFilesDiffer(DataRun& r, int l) {
     const std::string_view name = r.t.afn(l, 1).trimmed();
-    for (int j = 1; j < l; ++j) {
-        if (!r.isType(j, "new") || r.t.afs(j, 1)[0] != 'd') continue;
-        const std::string_view other = r.t.afn(j, 1).trimmed();
-        if (!r.sameName(other, name) && !platform::sameFile(other, name)) continue;
+    int j = 0;
+    if (const auto named = r.newNames.find(r.nameKey(name)); named != r.newNames.end()) j = named->second;
+    platform::FileIdentity id;
+    if (platform::identityOf(name, id)) {
+        const auto same = r.newIdentities.find(id);
+        if (same != r.newIdentities.end() && (j == 0 || same->second < j)) j = same->second;
+    }
+    if (j != 0) {
         if (!r.say3(R"(\n \%\% The same file '%t' has been given for the new files)",
                     R"(\n  with logical names '%t' and '%t'.)", R"(\x)", name, r.logical(j), r.logical(l)) ||
             !r.say(R"( You must change one of these since both are\n%s)", "  written by this run."))
@@ -319,6 +350,16 @@ bool newFilesDiffer(DataRun& r, int l) {
         return r.fail("E-File name conflict");
     }
     return true;
+}
+
+// Row L's new file has been made (its status is "d"): its name and, when
+// it can be found, its identity are entered for the check of later new
+// files, unless an earlier row has them.
+void newFileMade(DataRun& r, int l) {
+    const std::string_view name = r.t.afn(l, 1).trimmed();
+    r.newNames.try_emplace(r.nameKey(name), l);
+    platform::FileIdentity id;
+    if (platform::identityOf(name, id)) r.newIdentities.try_emplace(id, l);
 }
 
 // The name of row ROW in column 1: for an original, the name the user
@@ -525,6 +566,7 @@ bool originalAndNewFiles(DataRun& r) {
             return false;
         }
         t.afs(l, 1).assign("d");
+        newFileMade(r, l);
     }
     if (a.LFNORD > 0) {
         if (!r.close(r.rdun(), "keep")) return false;

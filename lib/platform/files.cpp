@@ -430,12 +430,21 @@ int queryNameKind(std::string_view name, NameKind& kind) {
     return 0;
 }
 
+namespace {
+// The names identityOf has asked the system about (identityLookUps).
+std::uint64_t identityLookUpCount = 0;
+}  // namespace
+
 bool identityOf(std::string_view name, FileIdentity& id) {
+    if (name.empty()) return false;
+    ++identityLookUpCount;
     struct stat info;
-    if (name.empty() || ::stat(std::string(name).c_str(), &info) != 0) return false;
+    if (::stat(std::string(name).c_str(), &info) != 0) return false;
     id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
     return true;
 }
+
+std::uint64_t identityLookUps() { return identityLookUpCount; }
 
 bool sameFile(std::string_view a, std::string_view b) {
     FileIdentity first, second;

@@ -202,6 +202,9 @@ struct FileIdentity {
 // ID := the identity of the file NAME refers to; false when it refers to
 // none (ID is then left as it was).
 bool identityOf(std::string_view name, FileIdentity& id);
+// For tests: how many times identityOf (sameFile twice) has asked the
+// system about a name so far in this process.
+std::uint64_t identityLookUps();
 
 // True while the name under which the file on UNIT was opened still refers
 // to that file (it has been neither removed nor replaced).

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "platform/files.h"
 #include "services/open_files.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
@@ -263,19 +266,73 @@ TEST_F(DataFiles, OriginalsMayShareAFileNewFilesMayNot) {
     EXPECT_EQ(statuses(1), "knnnnnnnn");
     EXPECT_EQ(statuses(2), "knnnnnnnn");
 
-    for (const std::string second : {"out.har", "OUT.HAR", "./out.har"}) {
-        SCOPED_TRACE(second);
+    // The same name, in another case, or another name of the same file:
+    // through "./", a link to the file or a link to its folder.
+    fs::create_symlink("out.har", "link.har");
+    fs::create_directory("sub");
+    fs::create_directory_symlink("sub", "alias");
+    const std::vector<std::pair<std::string, std::string>> pairs{{"out.har", "out.har"},
+                                                                 {"out.har", "OUT.HAR"},
+                                                                 {"out.har", "./out.har"},
+                                                                 {"out.har", "link.har"},
+                                                                 {"sub/out.har", "alias/out.har"}};
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first + " " + second);
         testing_support::closeAllUnits();
         model({{"M", "new"}, {"N", "new"}});
-        EXPECT_EQ(runCommandFile("file M = out.har ;\nfile N = " + second + " ;\n"), "E-File name conflict");
+        EXPECT_EQ(runCommandFile("file M = " + first + " ;\nfile N = " + second + " ;\n"), "E-File name conflict");
         EXPECT_TRUE(shows({"  %% The same file '" + second + "' has been given for the new files",
                            "   with logical names 'M' and 'N'."}))
             << cap.out();
         EXPECT_EQ(statuses(1), "dnnnnnnnn");
         EXPECT_EQ(statuses(2), "nnnnnnnnn");
         // The first file as its creation left it.
-        EXPECT_FALSE(ha_testing::fileBytes("out.har").empty());
+        EXPECT_FALSE(ha_testing::fileBytes(first).empty());
     }
+}
+
+// A new file that is one made before it by name and another by identity
+// is refused naming the first of the two rows, whichever way it matches.
+TEST_F(DataFiles, ANewFileLikeTwoBeforeItNamesTheFirst) {
+    fs::create_symlink("out.har", "link.har");
+    // The names of M and N; P's is link.har, which is N's name in another
+    // case and M's file, or M's name in another case and N's file.
+    const std::vector<std::pair<std::string, std::string>> pairs{{"out.har", "LINK.HAR"}, {"LINK.HAR", "out.har"}};
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(first);
+        testing_support::closeAllUnits();
+        model({{"M", "new"}, {"N", "new"}, {"P", "new"}});
+        EXPECT_EQ(runCommandFile("file M = " + first + " ;\nfile N = " + second + " ;\nfile P = link.har ;\n"),
+                  "E-File name conflict");
+        EXPECT_TRUE(shows({"  %% The same file 'link.har' has been given for the new files",
+                           "   with logical names 'M' and 'P'."}))
+            << cap.out();
+        EXPECT_EQ(statuses(2), "dnnnnnnnn");
+        EXPECT_EQ(statuses(3), "nnnnnnnnn");
+    }
+}
+
+// Each new file is compared with every one made before it through a fixed
+// number of look-ups of names on the disk, whether the run makes 10 new
+// files or 1,000.
+TEST_F(DataFiles, ANewFilesCheckCostsTheSameHoweverManyThereAre) {
+    std::vector<double> perFile;
+    for (const int n : {10, 1000}) {
+        std::vector<LogicalFile> files;
+        std::string cmf;
+        for (int k = 1; k <= n; ++k) {
+            files.emplace_back("N" + std::to_string(k), "new");
+            cmf += "file N" + std::to_string(k) + " = out" + std::to_string(k) + ".har ;\n";
+        }
+        testing_support::closeAllUnits();
+        model(files);
+        const std::uint64_t before = platform::identityLookUps();
+        ASSERT_EQ(runCommandFile(cmf), "");
+        EXPECT_EQ(statuses(n), "dnnnnnnnn");
+        perFile.push_back(static_cast<double>(platform::identityLookUps() - before) / n);
+    }
+    EXPECT_EQ(perFile.front(), perFile.back());
+    EXPECT_LE(perFile.back(), 2.0);
 }
 
 TEST_F(DataFiles, UnusedRowsAndNewFilesWithoutWritesAreSkipped) {

@@ -35,12 +35,12 @@ inline const std::string kDataFileStatements = "file PDATA = pulsar_in.har ;\nfi
 // above, and copies the example's data file pulsar_in.har beside it.
 void writeRunnableCommandFile(const std::filesystem::path& folder, const std::string& name, const std::string& text);
 
-// Runs pulsargen with OPTIONS ("--variant NAME", "--scale r,t,f,d,s") into
-// FOLDER and answers the program a run there calls: when the Auxiliary
-// files written differ from those beside the program, a copy of the
-// program in FOLDER (the program opens the files beside itself, by its
-// resolved path), else the program itself. Throws std::runtime_error with
-// pulsargen's messages when it fails.
+// Runs pulsargen with OPTIONS ("--variant NAME", "--scale r,t,f,d,s",
+// "--values distinct SEED") into FOLDER and answers the program a run there
+// calls: when the Auxiliary files written differ from those beside the
+// program, a copy of the program in FOLDER (the program opens the files
+// beside itself, by its resolved path), else the program itself. Throws
+// std::runtime_error with pulsargen's messages when it fails.
 std::string writeGenerated(const std::filesystem::path& folder, const std::vector<std::string>& options);
 
 // Runs PROGRAM with "-cmf CMF" in the current folder.

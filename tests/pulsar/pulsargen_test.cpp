@@ -2,11 +2,15 @@
 // the generator reproduces the build's Auxiliary files and, at the
 // example's scale, its own files; every variant and a larger scale pass
 // the check; the data file read back holds every array with its values;
-// the variants' changes; the Command files; refused options.
+// the variants' changes; distinct values and a run on them; the Command
+// files; refused options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -193,6 +197,93 @@ TEST_F(Pulsargen, AScaledDataFileHoldsTheSizesAsked) {
     }
 }
 
+// Distinct values of TMSK_DEN and TMSK_NUM: the same seed gives the same
+// file, another seed other values, and every other array is as without
+// them. In each run of eight denominators one is 0, at a place that
+// changes from run to run, and so is its numerator; the others are many
+// different numbers of five significant figures, from below 0.1 to above
+// 100,000, each numerator a share of its denominator. "--values repeated"
+// is the default.
+TEST_F(Pulsargen, DistinctValuesAreSeededSharesWithOneZeroDenominatorInEight) {
+    // TMSK_DEN and TMSK_NUM over SSECT_COMM x RGN x RGN: 40 x 10 x 10 values.
+    const Strings scale{"--scale", "10,5,3,40,40"};
+    auto with = [&](const std::string& name, const Strings& values) {
+        Strings options = scale;
+        options.insert(options.end(), values.begin(), values.end());
+        return generated(name, options) / "pulsar_in.har";
+    };
+    const fs::path plain = with("plain", {});
+    EXPECT_EQ(bytesOf(with("repeated", {"--values", "repeated"})), bytesOf(plain));
+    const fs::path seeded = with("seeded", {"--values", "distinct", "87"});
+    EXPECT_EQ(bytesOf(with("again", {"--values", "distinct", "87"})), bytesOf(seeded));
+
+    const std::vector<HarArray> arrays = arraysOf(seeded);
+    const std::vector<HarArray> before = arraysOf(plain);
+    ASSERT_EQ(headersOf(arrays), headersOf(before));
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+        if (arrays[i].header == "TMDN" || arrays[i].header == "TMNM") continue;
+        EXPECT_EQ(arrays[i].reals, before[i].reals) << arrays[i].header;
+        EXPECT_EQ(arrays[i].strings, before[i].strings) << arrays[i].header;
+    }
+    const std::vector<float>& den = at(arrays, "TMDN").reals;
+    const std::vector<float>& num = at(arrays, "TMNM").reals;
+    ASSERT_EQ(den.size(), 4000u);
+    ASSERT_EQ(num.size(), den.size());
+    EXPECT_NE(at(arraysOf(with("other", {"--values", "distinct", "88"})), "TMDN").reals, den);
+
+    std::set<std::size_t> zeroPlaces;
+    for (std::size_t first = 0; first < den.size(); first += 8) {
+        const auto run = den.begin() + static_cast<long>(first);
+        EXPECT_EQ(std::count(run, run + 8, 0.0f), 1) << first;
+        for (std::size_t k = first; k < first + 8; ++k)
+            if (den[k] == 0.0f) zeroPlaces.insert(k - first);
+    }
+    EXPECT_EQ(zeroPlaces.size(), 8u);
+    std::set<float> denominators, shares;
+    int fourFigures = 0;
+    for (std::size_t k = 0; k < den.size(); ++k) {
+        if (den[k] == 0.0f) {
+            EXPECT_EQ(num[k], 0.0f) << k;
+            continue;
+        }
+        ASSERT_GT(den[k], 0.0f) << k;
+        const float share = num[k] / den[k];
+        EXPECT_GT(share, 0.0f) << k;
+        EXPECT_LT(share, 1.0f) << k;
+        denominators.insert(den[k]);
+        shares.insert(share);
+        // Five significant figures give the value back; four seldom do.
+        char text[32];
+        std::snprintf(text, sizeof text, "%.4e", static_cast<double>(den[k]));
+        EXPECT_EQ(std::strtof(text, nullptr), den[k]) << k;
+        std::snprintf(text, sizeof text, "%.3e", static_cast<double>(den[k]));
+        if (std::strtof(text, nullptr) == den[k]) ++fourFigures;
+    }
+    EXPECT_GT(denominators.size(), 3450u);
+    EXPECT_GT(shares.size(), 3450u);
+    EXPECT_LT(fourFigures, 700);
+    EXPECT_LT(*denominators.begin(), 0.1f);
+    EXPECT_GT(*denominators.rbegin(), 1e5f);
+}
+
+// A run on distinct values completes: the model's default, 0, stands for
+// each division by zero, which the LOG counts: TMSK_L's 0 / 0 for each zero
+// denominator, then TMSK_HAT's 1 / 0 for each TMSK_L of 0.
+TEST_F(Pulsargen, ARunOnDistinctValuesTakesTheDefaultForEachZeroDenominator) {
+    const std::string program =
+        testing_support::writeGenerated(scratch.path(), {"--scale", "3,5,3,6,3", "--values", "distinct", "87"});
+    const std::vector<float> den = at(arraysOf(scratch.path() / "pulsar_in.har"), "TMDN").reals;
+    const auto zeros = std::count(den.begin(), den.end(), 0.0f);
+    ASSERT_GT(zeros, 0);
+    const testing_support::Outcome r = testing_support::runPulsar(program, "pulsar.cmf");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string log = bytesOf(scratch.path() / "pulsar.log");
+    for (const char* kind : {"(Number of ZERO", "< Number of NONZERO"})
+        EXPECT_NE(log.find(std::string(kind) + " DIVIDED BY ZERO operations was " + std::to_string(zeros) + "."),
+                  std::string::npos)
+            << kind << "\n" << log;
+}
+
 TEST_F(Pulsargen, TheVariantsChangeTheDataAndTheCommandFile) {
     struct Case {
         std::string variant;
@@ -319,6 +410,8 @@ TEST_F(Pulsargen, WrongOptionsAreRefused) {
     EXPECT_FALSE(pulsargen::variantNamed("range"));
 
     const std::string model = testing_support::pulsarModel();
+    const std::string kValuesTake =
+        "--values takes repeated, or distinct and a seed (a whole number from 0 to 18446744073709551615)";
     struct Case {
         Strings words;
         int status;
@@ -329,6 +422,14 @@ TEST_F(Pulsargen, WrongOptionsAreRefused) {
         {{model, "out", "--variant", "other"}, 2, "unknown variant other"},
         {{model, "out", "--scale", "2,3"}, 2, "--scale takes five whole numbers"},
         {{model, "out", "--colour"}, 2, "usage: pulsargen"},
+        {{model, "out", "--values"}, 2, "usage: pulsargen"},
+        {{model, "out", "--values", "many"}, 2, kValuesTake},
+        {{model, "out", "--values", "distinct"}, 2, kValuesTake},
+        {{model, "out", "--values", "distinct", "-1"}, 2, kValuesTake},
+        {{model, "out", "--values", "distinct", "12x"}, 2, kValuesTake},
+        {{model, "out", "--values", "distinct", ""}, 2, kValuesTake},
+        {{model, "out", "--values", "distinct", "18446744073709551616"}, 2, kValuesTake},
+        {{model, "out", "--values", "repeated", "87"}, 2, "usage: pulsargen"},
         {{"missing.model", "out"}, 1, "missing.model: file: cannot be read"},
         // A shape of 3 x 100000 x 100000 values is more than 2^31 - 1.
         {{model, "out", "--scale", "100000,3,2,4,2"}, 1, "the array at header V011 would hold more than 2147483647"},

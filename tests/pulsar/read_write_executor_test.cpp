@@ -45,7 +45,7 @@ TEST_F(ReadWriteExecutor, Pass1ReadsEveryArrayIntoItsCoefficient) {
         ASSERT_TRUE(errors.empty());
         auxwrite::derive(d);
         std::string why;
-        ASSERT_TRUE(pulsargen::dataArrays(d, pulsargen::Variant::None, arrays, why)) << why;
+        ASSERT_TRUE(pulsargen::dataArrays(d, pulsargen::Variant::None, {}, arrays, why)) << why;
     }
     for (const bool progress : {true, false}) {
         SCOPED_TRACE(progress);

@@ -2,7 +2,10 @@
 // the project's Header Array writers, and the text data file of the
 // text-read variants.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "headerarray/char_arrays.h"
 #include "headerarray/file_style.h"
@@ -28,6 +31,38 @@ constexpr std::size_t kNameLength = 12;
 // The eight values of TMSK_DEN and TMSK_NUM, repeated over larger arrays.
 constexpr std::array<float, 8> kDenominators{0, 0, 2, 4, 1, 1, 1, 1};
 constexpr std::array<float, 8> kNumerators{0, 5, 1, 1, 1, 2, 0.5f, 4};
+
+// The distinct values: one denominator in each run of kZeroRun is 0.
+constexpr std::uint64_t kZeroRun = 8;
+// The draws of value V are 4 V to 4 V + 3: its figures, its power of ten,
+// its share, and (for the first of a run) the place of the run's zero.
+enum Draw : std::uint64_t { kFigures, kPower, kShare, kZeroPlace, kDraws };
+// The powers of ten a denominator's five figures are divided or multiplied
+// by: from 10^-6 (0.010000 to 0.099999) to 10^1 (100,000 to 999,990).
+constexpr std::array<double, 7> kTens{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+constexpr int kLowestPower = -6;
+constexpr int kPowers = 8;
+
+// The number of draw N from SEED: the splitmix64 finaliser of their
+// combination, the same on every machine.
+std::uint64_t drawn(std::uint64_t seed, std::uint64_t n) {
+    std::uint64_t z = seed + (n + 1) * 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// Denominator V (from 0) of the distinct values of SEED and its numerator.
+std::pair<float, float> distinctPair(std::uint64_t seed, std::uint64_t v) {
+    const std::uint64_t first = v - v % kZeroRun;
+    if (drawn(seed, first * kDraws + kZeroPlace) % kZeroRun == v % kZeroRun) return {0.0f, 0.0f};
+    const auto figures = static_cast<double>(10000 + drawn(seed, v * kDraws + kFigures) % 90000);
+    const int power = kLowestPower + static_cast<int>(drawn(seed, v * kDraws + kPower) % kPowers);
+    const double denominator = power < 0 ? figures / kTens[static_cast<std::size_t>(-power)]
+                                         : figures * kTens[static_cast<std::size_t>(power)];
+    const double share = static_cast<double>(1 + drawn(seed, v * kDraws + kShare) % 999999) / 1e6;
+    return {static_cast<float>(denominator), static_cast<float>(denominator * share)};
+}
 
 // The coefficient each READ fills: the first reference of its "rd" action.
 std::vector<std::int32_t> readCoefficients(const auxwrite::Tables& t) {
@@ -127,7 +162,8 @@ void writeArray(int unit, const DataArray& a, int recordLimit, CharField errtxt)
 
 }  // namespace
 
-bool dataArrays(const Description& d, Variant variant, std::vector<DataArray>& arrays, std::string& why) {
+bool dataArrays(const Description& d, Variant variant, const Values& values, std::vector<DataArray>& arrays,
+                std::string& why) {
     const auxwrite::Tables& t = d.tables;
     const std::vector<std::vector<std::string>> elements = runElements(d, variant);
     auto setElements = [&](std::int32_t set) -> const std::vector<std::string>& {
@@ -169,8 +205,16 @@ bool dataArrays(const Description& d, Variant variant, std::vector<DataArray>& a
         }
         a.values.resize(static_cast<std::size_t>(count));
         if (a.header == "TMDN" || a.header == "TMNM") {
-            const auto& eight = a.header == "TMDN" ? kDenominators : kNumerators;
-            for (std::size_t v = 0; v < a.values.size(); ++v) a.values[v] = eight[v % eight.size()];
+            const bool denominators = a.header == "TMDN";
+            const auto& eight = denominators ? kDenominators : kNumerators;
+            for (std::size_t v = 0; v < a.values.size(); ++v) {
+                if (!values.distinct) {
+                    a.values[v] = eight[v % eight.size()];
+                    continue;
+                }
+                const auto [denominator, numerator] = distinctPair(values.seed, v);
+                a.values[v] = denominators ? denominator : numerator;
+            }
             const bool outOfRange = variant == Variant::RangeFatal || variant == Variant::RangeWarn;
             if (a.header == "TMNM" && outOfRange && a.values.size() > 2) a.values[2] = -1.0f;
         } else {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <ostream>
 
 #include "services/error_return.h"
@@ -124,7 +125,7 @@ int generate(const std::string& model, const std::string& folder, const Options&
     for (const auxwrite::Breach& b : breaches) err << auxwrite::formatBreach(model, b) << '\n';
     if (!breaches.empty()) return 1;
     std::vector<DataArray> arrays;
-    if (!dataArrays(d, options.variant, arrays, why)) {
+    if (!dataArrays(d, options.variant, options.values, arrays, why)) {
         err << "pulsargen: " << why << '\n';
         return 1;
     }
@@ -166,6 +167,22 @@ int run(const std::vector<std::string>& words, std::ostream& err) {
                 return 2;
             }
             options.scale = s;
+        } else if (w == "--values" && !last) {
+            Values values;
+            const std::string& kind = words[++i];
+            bool valid = kind == "repeated";
+            if (kind == "distinct" && i + 1 < words.size()) {
+                const std::string& seed = words[++i];
+                const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), values.seed);
+                values.distinct = true;
+                valid = ec == std::errc() && end == seed.data() + seed.size();
+            }
+            if (!valid) {
+                err << "pulsargen: --values takes repeated, or distinct and a seed (a whole number from 0 to "
+                    << std::numeric_limits<std::uint64_t>::max() << ")\n";
+                return 2;
+            }
+            options.values = values;
         } else if (w.rfind("--", 0) == 0) {
             paths.clear();
             break;
@@ -174,7 +191,7 @@ int run(const std::vector<std::string>& words, std::ostream& err) {
         }
     }
     if (paths.size() != 2) {
-        err << "usage: pulsargen MODEL FOLDER [--variant NAME] [--scale r,t,f,d,s]\n";
+        err << "usage: pulsargen MODEL FOLDER [--variant NAME] [--scale r,t,f,d,s] [--values repeated|distinct SEED]\n";
         return 2;
     }
     return generate(paths[0], paths[1], options, err);

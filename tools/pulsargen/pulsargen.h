@@ -4,9 +4,10 @@
 // Auxiliary-file writer), the data file pulsar_in.har, the text data file
 // of the text-read variants (v03.txt) and the Command file pulsar.cmf.
 //
-// Two options change what it writes: a variant (a change for one test, see
-// Variant) and a scale (the sizes of the sets, for the benchmark). Without
-// them the Auxiliary files are those of the description itself.
+// Three options change what it writes: a variant (a change for one test,
+// see Variant), a scale (the sizes of the sets, for the benchmark) and the
+// values of the two arrays of the formulas (see Values). Without them the
+// Auxiliary files are those of the description itself.
 #pragma once
 
 #include <array>
@@ -63,9 +64,19 @@ std::string_view variantName(Variant variant);
 // program copied beside them).
 bool changesAuxiliaryFiles(Variant variant);
 
+// The values of TMSK_DEN and TMSK_NUM: "--values repeated", the
+// example's eight values of each repeated over the array (the default), or
+// "--values distinct SEED", a spread of distinct values drawn from SEED
+// (see dataArrays).
+struct Values {
+    bool distinct = false;
+    std::uint64_t seed = 0;
+};
+
 struct Options {
     Variant variant = Variant::None;
     std::optional<Scale> scale;
+    Values values;
 };
 
 // Reads "r,t,f,d,s" into SCALE; false with WHY when the text or the sizes
@@ -108,10 +119,19 @@ struct DataArray {
 
 // The arrays of pulsar_in.har, in file order: the set mappings, the element
 // names of the sets read from the file, then one real array per READ from
-// the file. False with WHY when an array would hold more than 2^31 - 1
-// values.
-bool dataArrays(const auxwrite::Description& description, Variant variant, std::vector<DataArray>& arrays,
-                std::string& why);
+// the file, TMSK_DEN and TMSK_NUM with VALUES. False with WHY when an array
+// would hold more than 2^31 - 1 values.
+//
+// Distinct values are shares as data hold them: in each run of eight
+// denominators one, at a place drawn from the seed, is 0; each other is a
+// number of five significant figures from 0.01 to 999,990 (its figures and
+// its power of ten drawn), and its numerator is it times a share from
+// 0.000001 to 0.999999 (drawn in steps of 0.000001), so TMSK_L is that
+// share in single precision, or 0 by the model's default for 0 / 0. Each
+// value is drawn from the seed and its place alone, so the arrays are the
+// same for one seed on every machine.
+bool dataArrays(const auxwrite::Description& description, Variant variant, const Values& values,
+                std::vector<DataArray>& arrays, std::string& why);
 
 // Writes ARRAYS as the Header Array file PATH (replacing it).
 void writeDataFile(const std::vector<DataArray>& arrays, const std::string& path, services::CharField errtxt);
@@ -129,8 +149,9 @@ std::string commandFile(Variant variant);
 // status: 0, or 1 after an error.
 int generate(const std::string& model, const std::string& folder, const Options& options, std::ostream& err);
 
-// The program: "pulsargen MODEL FOLDER [--variant NAME] [--scale r,t,f,d,s]";
-// answers the exit status (2 for a wrong command line).
+// The program: "pulsargen MODEL FOLDER [--variant NAME] [--scale r,t,f,d,s]
+// [--values repeated|distinct SEED]"; answers the exit status (2 for a
+// wrong command line).
 int run(const std::vector<std::string>& words, std::ostream& err);
 
 }  // namespace pulsargen

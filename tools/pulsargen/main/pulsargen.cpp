@@ -1,5 +1,6 @@
 // The program pulsargen: writes the files of a run of pulsar into a folder.
 //   pulsargen MODEL FOLDER [--variant NAME] [--scale r,t,f,d,s]
+//             [--values repeated|distinct SEED]
 // reads the model's description MODEL and writes into FOLDER the Auxiliary
 // files pulsar.axs and pulsar.axt, the data file pulsar_in.har, the Command
 // file pulsar.cmf and, for the text-read variants, v03.txt. Errors go to
