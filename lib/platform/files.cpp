@@ -938,6 +938,7 @@ int writeDirect(int unit, int record, std::span<const char> data) {
 }
 
 int readDirectRecords(int unit, int record, int count, std::span<char> data) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Direct}, u)) return status;
     if (record < 1 || count < 0) return kStatusBadRecordNumber;
@@ -955,6 +956,7 @@ int readDirectRecords(int unit, int record, int count, std::span<char> data) {
 }
 
 int writeDirectRecords(int unit, int record, int count, std::span<const char> data) {
+    interrupts::check();
     Unit* u = nullptr;
     if (int status = writableAs(unit, {FileKind::Direct}, u)) return status;
     if (record < 1 || count < 0) return kStatusBadRecordNumber;

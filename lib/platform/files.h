@@ -41,7 +41,9 @@
 // Every line and record written or read (the text lines, the unformatted
 // and direct-access records) is a check point for the interrupt signals
 // (platform/interrupts.h): one that has come is acted on before the
-// operation begins, so that no line or record is left half done.
+// operation begins, so that no line or record is left half done. An
+// operation on several records at once (the records expected next, a run
+// of direct-access records) is one check point.
 //
 // Every operation returns a status (platform/io_status.h): 0 for success.
 // File names are used exactly as given (callers cut trailing blanks first).

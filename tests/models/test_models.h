@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "services/fixed_text.h"
 #include "tools/auxwrite/description.h"
@@ -27,9 +28,13 @@ struct AuxiliaryModel {
     auxwrite::ArrayList tables;
 };
 
-// The description NAME ("small_data.model", "simulation.model"), derived;
-// a syntax error or a breach of the check throws std::runtime_error.
-auxwrite::Description modelDescription(const std::string& name);
+// The description NAME ("small_data.model", "simulation.model"), derived,
+// with MORE (further description lines: rows after its own, head lines it
+// does not give) read after its own lines; a syntax error or a breach of
+// the check throws std::runtime_error.
+auxwrite::Description modelDescription(const std::string& name, std::string_view more = {});
+// The lists of the Auxiliary files of DESCRIPTION (derived).
+AuxiliaryModel modelOf(const auxwrite::Description& description);
 
 AuxiliaryModel smallDataModel();
 AuxiliaryModel simulationModel();

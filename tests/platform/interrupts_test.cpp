@@ -1,11 +1,14 @@
 // The interrupt and termination signals: recorded by the handler, acted on
 // once at a check point while acting is armed, before a line or record is
-// touched; a second signal ends the process by its default action; a
-// signal the process was started ignoring stays ignored. A LOG-style unit
-// hands each line to the system as it is written.
+// touched, by every way of writing or reading one; a second signal ends the
+// process by its default action; a signal the process was started ignoring
+// stays ignored. A LOG-style unit hands each line to the system as it is
+// written.
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,41 +79,82 @@ TEST(InterruptHandlers, ASignalStartedIgnoredStaysIgnored) {
 }
 
 // Each check point throws before its operation changes anything: the file
-// holds what it held before.
+// holds what it held before, a sequential file stands where it stood, and a
+// read leaves its destination as it was. Every way of writing or reading a
+// line or record is one: one at a time, in batches, the records expected
+// next, and the direct-access records alone and in runs.
 TEST_F(Interrupts, ALineOrRecordIsNotTouchedOnceASignalIsActedOn) {
+    constexpr int kRecordLength = 8;  // of the direct-access files
     struct Case {
         const char* name;
         FileKind kind;
         std::function<int()> operation;
     };
-    char field[8];
+    char field[kRecordLength];
     bool longer = false;
+    std::string line;
+    // The record "first" as expected next: its head and the 2 bytes after.
+    const std::array<char, 3> head{'f', 'i', 'r'};
+    const std::array<ExpectedRecord, 1> expected{ExpectedRecord{head, std::span<char>(field, 2)}};
+    const std::string second("second\0\0", kRecordLength);
     const std::vector<Case> cases = {
         {"writeLine", FileKind::Formatted, [] { return writeLine(kSignalledUnit, "second"); }},
         {"readLine", FileKind::Formatted, [&] { return readLine(kSignalledUnit, field, longer); }},
+        {"readWholeLine", FileKind::Formatted, [&] { return readWholeLine(kSignalledUnit, line); }},
         {"writeRecord", FileKind::Unformatted, [] { return writeRecord(kSignalledUnit, std::string_view("second")); }},
         {"readRecord", FileKind::Unformatted, [&] { return readRecord(kSignalledUnit, field); }},
+        {"RecordBatch", FileKind::Unformatted,
+         [] {
+             RecordBatch batch(kSignalledUnit);
+             if (int status = batch.add({std::string_view("second")})) return status;
+             return batch.send();
+         }},
+        {"readExpectedRecords", FileKind::Unformatted,
+         [&] { return static_cast<int>(readExpectedRecords(kSignalledUnit, expected)); }},
+        {"writeDirect", FileKind::Direct, [&] { return writeDirect(kSignalledUnit, 1, second); }},
+        {"readDirect", FileKind::Direct, [&] { return readDirect(kSignalledUnit, 1, field); }},
+        {"writeDirectRecords", FileKind::Direct, [&] { return writeDirectRecords(kSignalledUnit, 1, 1, second); }},
+        {"readDirectRecords", FileKind::Direct, [&] { return readDirectRecords(kSignalledUnit, 1, 1, field); }},
     };
+    const std::string_view first("first");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         interrupts::resetForTests();
         const std::string name = std::string(c.name) + ".dat";
-        ASSERT_EQ(openFile(kSignalledUnit, name, c.kind, OpenStatus::Replace), 0);
-        ASSERT_EQ(c.kind == FileKind::Formatted ? writeLine(kSignalledUnit, "first") : writeRecord(kSignalledUnit, std::string_view("first")),
-                  0);
-        ASSERT_EQ(rewindUnit(kSignalledUnit), 0);
+        ASSERT_EQ(openFile(kSignalledUnit, name, c.kind, OpenStatus::Replace, kRecordLength), 0);
+        switch (c.kind) {
+            case FileKind::Formatted: ASSERT_EQ(writeLine(kSignalledUnit, first), 0); break;
+            case FileKind::Unformatted: ASSERT_EQ(writeRecord(kSignalledUnit, first), 0); break;
+            default: ASSERT_EQ(writeDirect(kSignalledUnit, 1, first), 0); break;
+        }
+        if (c.kind != FileKind::Direct) {
+            ASSERT_EQ(rewindUnit(kSignalledUnit), 0);
+        }
+        std::fill(std::begin(field), std::end(field), '#');
         interrupts::received = SIGINT;
         {
             const interrupts::Armed armed;
             EXPECT_THROW(c.operation(), interrupts::Interrupted);
         }
-        // The file is where it was: its first line or record comes next.
-        if (c.kind == FileKind::Formatted) {
-            EXPECT_EQ(readLine(kSignalledUnit, field, longer), 0);
-            EXPECT_EQ(std::string(field, 5), "first");
-        } else {
-            EXPECT_EQ(readRecord(kSignalledUnit, std::span<char>(field, 5)), 0);
-            EXPECT_EQ(std::string(field, 5), "first");
+        EXPECT_EQ(std::string(field, kRecordLength), std::string(kRecordLength, '#'));
+        // The file is as it was, and where it was: its first line or record
+        // comes next, and nothing follows it.
+        switch (c.kind) {
+            case FileKind::Formatted:
+                EXPECT_EQ(readLine(kSignalledUnit, field, longer), 0);
+                EXPECT_EQ(std::string(field, 5), first);
+                EXPECT_EQ(readLine(kSignalledUnit, field, longer), kStatusEndOfFile);
+                break;
+            case FileKind::Unformatted:
+                EXPECT_EQ(readRecord(kSignalledUnit, std::span<char>(field, 5)), 0);
+                EXPECT_EQ(std::string(field, 5), first);
+                EXPECT_EQ(readRecord(kSignalledUnit, field), kStatusEndOfFile);
+                break;
+            default:
+                EXPECT_EQ(readDirect(kSignalledUnit, 1, field), 0);
+                EXPECT_EQ(std::string(field, kRecordLength), std::string("first\0\0\0", kRecordLength));
+                EXPECT_EQ(readDirect(kSignalledUnit, 2, field), kStatusRecordBeyondEnd);
+                break;
         }
         EXPECT_EQ(closeUnit(kSignalledUnit), 0);
     }

@@ -7,6 +7,8 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "command/run_files.h"
 #include "program/main_program.h"
@@ -138,6 +140,58 @@ TEST_F(TablesPhase, ANegativeCountIsRefused) {
         EXPECT_TRUE(printed("   are not as expected (the head of the file)."));
         EXPECT_TRUE(printed("   (ERROR RETURN FROM ROUTINE: ZGPROG)"));
         EXPECT_FALSE(adviceWritten());
+    }
+}
+
+// The counts of the Statement file's head of the DISPLAYs, WRITEs and
+// ASSERTIONs the program can carry out must be those of the Table file's
+// actions: a count higher than the actions is refused as well as a lower
+// one. An assertion is a formula whose first reference is -100, not any
+// formula: the small data model with a DISPLAY, a formula and an
+// assertion after its own actions (which reference coefficients), each
+// counted once in the head.
+TEST_F(TablesPhase, TheHeadsActionCountsAreThoseOfTheTableFile) {
+    constexpr std::string_view kActionsAdded =
+        "displays 1\n"
+        "assertions 1\n"
+        "action IGTP=ds CSRI=2\n"
+        "action IGTP=fm CSRI=2,1\n"
+        "action IGTP=fm CSRI=-100,2\n";
+    struct Case {
+        std::string what;    // the count changed ("" for none)
+        std::int32_t count;  // its value in the head
+    };
+    const std::vector<Case> cases = {
+        {"", 1}, {"DISPLAY", 2}, {"DISPLAY", 0}, {"WRITE", 2}, {"WRITE", 0}, {"ASSERTION", 2}, {"ASSERTION", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.empty() ? "all agree" : c.what + " " + std::to_string(c.count));
+        TearDown();
+        SetUp();
+        auxwrite::Description d = test_models::modelDescription("small_data.model", kActionsAdded);
+        // The head's DISPLAY and ASSERTION flags; its capability counts
+        // 2 (DISPLAYs) and 3 (WRITEs), and count 13 (ASSERTIONs).
+        d.head.flags[headFlag::kDisplays - 1] = true;
+        d.head.flags[headFlag::kAssertions - 1] = true;
+        d.head.capabilities[1] = 1;
+        ASSERT_EQ(d.head.capabilities[2], 1);
+        ASSERT_EQ(d.head.counts[12], 1);
+        if (c.what == "DISPLAY") d.head.capabilities[1] = c.count;
+        if (c.what == "WRITE") d.head.capabilities[2] = c.count;
+        if (c.what == "ASSERTION") d.head.counts[12] = c.count;
+        ASSERT_EQ(startModel(test_models::modelOf(d), "! nothing\n"), "");
+        ASSERT_EQ(run(readStatementHead), Next::NormalEnd);
+        ASSERT_EQ(run(allocateTables), Next::NormalEnd);
+        ASSERT_EQ(run(startTablesPhase), Next::NormalEnd);
+        if (c.what.empty()) {
+            EXPECT_EQ(run(readTableFile), Next::NormalEnd) << qvmain1.trimmed() << cap.out();
+            continue;
+        }
+        EXPECT_EQ(run(readTableFile), Next::OwnError);
+        EXPECT_EQ(qvmain1.trimmed(), "E-model.axs and model.axt disagree");
+        EXPECT_TRUE(printed("   " + std::to_string(c.count) + " " + c.what + "s; the Table file lists 1 " + c.what +
+                            " actions."))
+            << cap.out();
     }
 }
 

@@ -390,9 +390,13 @@ std::vector<Case> cases() {
                  "E-Illegal coefficient name", "%% The coefficient name 'V0?' is not allowed:"});
     // ---- Counts, transfers, openings and blame.
     // The head's count of the WRITEs the program can carry out (1) made
-    // negative: the write was passed over and the run ended as a success.
-    for (const std::int32_t count : {-1, std::numeric_limits<std::int32_t>::min()}) {
-        c.push_back({"write_count_" + std::string(count == -1 ? "minus_one" : "lowest"), "pulsar.axs",
+    // negative (the write was passed over and the run ended as a success)
+    // or higher.
+    for (const auto& named : {std::pair<std::int32_t, std::string>{-1, "minus_one"},
+                              {std::numeric_limits<std::int32_t>::min(), "lowest"},
+                              {2, "two"}}) {
+        const std::int32_t count = named.first;
+        c.push_back({"write_count_" + named.second, "pulsar.axs",
                      [count](Damaged& d) {
                          const std::optional<std::size_t> marker =
                              d.find([](std::string_view b) { return b == "BPNF"; });
