@@ -1,8 +1,8 @@
 // Zeroed blocks: small ones from calloc, middle-sized ones carved from
 // chunks of one huge page, large ones mapped on their own on huge pages
-// where the system gives them on request; buffers, not zeroed, from the
-// chunks or the heap; memory status from /proc/meminfo, with sysconf as the
-// fallback.
+// where the system gives them on request (the sanitizer build takes them
+// all from the C allocator); buffers, not zeroed, from the chunks or the
+// heap; memory status from /proc/meminfo, with sysconf as the fallback.
 #include "platform/memory.h"
 
 #include <sys/mman.h>
@@ -96,6 +96,16 @@ constexpr std::uint64_t kHugeBlock = std::uint64_t{2} << 20;
 // The smallest block whose pages are given as it is taken: a few pages, for
 // which one call costs less than a fault for each.
 constexpr std::uint64_t kPopulatedBlock = 16 * 1024;
+
+// The smallest block mapped on its own (mapLargeBlock). The sanitizer
+// build checks the bounds of the C allocator's blocks only, and blocks
+// mapped back to back would let a write past the end of one land unseen in
+// its neighbour: there every block comes from the C allocator.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kMappedBlock = UINT64_MAX;
+#else
+constexpr std::uint64_t kMappedBlock = kHugeBlock;
+#endif
 
 // The large blocks: each a mapping of its own, by its start, with the
 // length mapped; and the start of the one mapped last, while it is held.
@@ -230,7 +240,7 @@ bool unmapLargeBlock(void* block) {
 // neighbours. A chunk whose blocks are all given back is unmapped, except
 // the last one, kept for the next block. The bytes a block takes that an
 // earlier block had are zeroed. The sanitizer build leaves these blocks to
-// the C allocator, whose bounds it checks.
+// the C allocator, as the large ones.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::uint64_t kArenaBlock = UINT64_MAX;
 #else
@@ -350,7 +360,7 @@ bool giveBackToArena(void* block) {
 
 int allocateZeroed(std::uint64_t bytes, void*& block) {
     if (refusedByOverride(bytes)) return kStatusAllocFailed;
-    if (bytes >= kHugeBlock) {
+    if (bytes >= kMappedBlock) {
         void* p = mapLargeBlock(bytes);
         if (p == nullptr) return kStatusAllocFailed;
         block = p;
@@ -363,7 +373,7 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         }
         // No chunk to be had: the C allocator's memory serves as well.
     }
-    if (bytes >= kPopulatedBlock) {
+    if (bytes >= kPopulatedBlock && bytes < kHugeBlock) {
         // Its pages given first and then zeroed: calloc would leave those of
         // fresh memory to be given one fault at a time as the block fills,
         // and zero those of reused memory with a fault for each page not yet
@@ -377,7 +387,8 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         return kStatusOk;
     }
     // One byte stands in for none so that the block is still a block of
-    // its own.
+    // its own. A large block of the sanitizer build has its pages given only
+    // when first touched, as a mapped one.
     void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
     if (p == nullptr) return kStatusAllocFailed;
     block = p;

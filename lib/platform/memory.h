@@ -26,7 +26,9 @@ namespace platform {
 // touched; it starts on a huge-page boundary, or ends where the large block
 // taken just before it starts while that one is held and untouched at its
 // start (the two then share a huge page), and asks for huge pages, where
-// the system gives them on request.
+// the system gives them on request. The sanitizer build takes every block
+// from the C allocator, whose bounds it checks: a block of 2 MB or more
+// there has its pages given when first touched, and is placed anywhere.
 int allocateZeroed(std::uint64_t bytes, void*& block);
 // Has the system give now, in one call, the pages that hold the BYTES bytes
 // at AT, which are about to be written: their first touches would otherwise

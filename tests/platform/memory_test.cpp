@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -91,7 +92,8 @@ bool mapped(const void* address) {
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 // A large block starts on a huge-page boundary and asks for huge pages up to
-// its last whole one; it is zeroed to its last byte, which is writable.
+// its last whole one (not in the sanitizer build, which takes it from the C
+// allocator); it is zeroed to its last byte, which is writable.
 TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
     const std::string mode = hugePageMode();
     for (const std::uint64_t bytes : {std::uint64_t{2} << 20, (std::uint64_t{4} << 20) - 4096,
@@ -99,6 +101,7 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
         SCOPED_TRACE(bytes);
         void* block = nullptr;
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+#if !defined(__SANITIZE_ADDRESS__)
         const auto start = reinterpret_cast<std::uintptr_t>(block);
         EXPECT_EQ(start % kHugePage, 0u);
         if (mode == "madvise" || mode == "always") {
@@ -106,6 +109,7 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
             const std::uintptr_t lastWhole = start + ((bytes / kHugePage) - 1) * kHugePage;
             EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(lastWhole)));
         }
+#endif
         auto* values = static_cast<unsigned char*>(block);
         EXPECT_TRUE(std::all_of(values, values + bytes, [](unsigned char b) { return b == 0; }));
         values[bytes - 1] = 1;
@@ -119,6 +123,9 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
 // huge page of its own. Blocks that share pages keep their own bytes, and
 // each goes back alone.
 TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
+#endif
     const std::string mode = hugePageMode();
     const std::uint64_t sizes[] = {(std::uint64_t{5} << 20) + 12345, (std::uint64_t{3} << 20) + 7,
                                    std::uint64_t{2} << 20, (std::uint64_t{4} << 20) + 100};
@@ -243,7 +250,8 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
 }
 
 // Large and small blocks given back in any order: each large one's mapping
-// goes with it, and the small ones go back to the heap.
+// goes with it (the sanitizer build's allocator keeps what is given back a
+// while), and the small ones go back to the heap.
 TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
     constexpr std::uint64_t kLarge = std::uint64_t{5} << 20;
     std::vector<void*> blocks;
@@ -254,9 +262,11 @@ TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
     }
     for (const int k : {3, 0, 5, 4, 1, 2}) {
         platform::releaseBlock(blocks[static_cast<std::size_t>(k)]);
+#if !defined(__SANITIZE_ADDRESS__)
         if (k % 2 == 0) {
             EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
         }
+#endif
     }
 }
 
@@ -346,6 +356,29 @@ TEST(Allocation, ALargeBlockCanBeGivenBackAtTheProgramsExit) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build reports a write just past the end of a block, large
+// blocks included: each block is taken while the one taken before it is
+// still held, and so may lie right behind it.
+TEST(AllocationDeath, AWritePastTheEndOfABlockIsReported) {
+    for (const std::uint64_t bytes : {std::uint64_t{1} << 20, std::uint64_t{4} << 20}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_DEATH(
+            {
+                void* before = nullptr;
+                void* block = nullptr;
+                if (platform::allocateZeroed(bytes, before) != platform::kStatusOk ||
+                    platform::allocateZeroed(bytes, block) != platform::kStatusOk)
+                    std::_Exit(3);
+                static_cast<volatile unsigned char*>(block)[bytes] = 1;
+                platform::releaseBlock(block);
+                platform::releaseBlock(before);
+            },
+            "AddressSanitizer");
+    }
+}
+#endif
 
 TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {
     void* block = nullptr;
