@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/io_status.h"
 
@@ -107,13 +108,24 @@ constexpr std::uint64_t kMappedBlock = UINT64_MAX;
 constexpr std::uint64_t kMappedBlock = kHugeBlock;
 #endif
 
-// The large blocks: each a mapping of its own, by its start, with the
-// length mapped; and the start of the one mapped last, while it is held.
+// A large block: the length mapped, and for each huge-page stretch of it,
+// counted from the huge page it starts in, whether its pages have been
+// given for a read (see populateUntouched).
+struct LargeBlock {
+    std::size_t length = 0;
+    std::vector<bool> given;
+};
+
+// The large blocks: each a mapping of its own, by its start; and the start
+// of the one mapped last, while it is held.
 struct LargeBlocks {
     std::mutex lock;
-    std::unordered_map<std::uintptr_t, std::size_t> lengths;
+    std::map<std::uintptr_t, LargeBlock> byStart;
     std::uintptr_t lastStart = 0;
 };
+
+// The bytes whose pages populatePages has been asked for.
+std::atomic<std::uint64_t> populated{0};
 
 // Never destroyed: the stores give their blocks back when the program's
 // static objects are destroyed at its exit, in no fixed order with this
@@ -206,7 +218,8 @@ void* mapLargeBlock(std::uint64_t bytes) {
     if (start == 0) start = mapOnHugePages(length);
     if (start == 0) return nullptr;
     try {
-        blocks.lengths.emplace(start, length);
+        const std::size_t stretches = (start % kHugePage + length + kHugePage - 1) / kHugePage;
+        blocks.byStart.emplace(start, LargeBlock{length, std::vector<bool>(stretches)});
     } catch (const std::bad_alloc&) {
         ::munmap(reinterpret_cast<void*>(start), length);
         return nullptr;
@@ -221,10 +234,10 @@ bool unmapLargeBlock(void* block) {
     std::size_t length = 0;
     {
         const std::lock_guard<std::mutex> held(largeBlocks().lock);
-        const auto found = largeBlocks().lengths.find(start);
-        if (found == largeBlocks().lengths.end()) return false;
-        length = found->second;
-        largeBlocks().lengths.erase(found);
+        const auto found = largeBlocks().byStart.find(start);
+        if (found == largeBlocks().byStart.end()) return false;
+        length = found->second.length;
+        largeBlocks().byStart.erase(found);
         if (start == largeBlocks().lastStart) largeBlocks().lastStart = 0;
     }
     ::munmap(block, length);
@@ -404,12 +417,48 @@ void populatePages(void* at, std::size_t bytes) {
     const auto start = reinterpret_cast<std::uintptr_t>(at);
     const std::uintptr_t from = start & ~(page - 1);
     const std::uintptr_t to = (start + bytes + page - 1) & ~(page - 1);
+    populated.fetch_add(to - from, std::memory_order_relaxed);
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)at;
     (void)bytes;
 #endif
 }
+
+void populateUntouched(void* at, std::size_t bytes) {
+    if (bytes == 0) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t to = from + bytes;
+    LargeBlocks& blocks = largeBlocks();
+    const std::lock_guard<std::mutex> held(blocks.lock);
+    // The large blocks the bytes reach: the last one that starts at or
+    // before FROM, and those that start before TO.
+    auto block = blocks.byStart.upper_bound(from);
+    if (block != blocks.byStart.begin()) --block;
+    for (; block != blocks.byStart.end() && block->first < to; ++block) {
+        const std::uintptr_t start = block->first;
+        const std::uintptr_t end = start + block->second.length;
+        if (end <= from) continue;
+        const std::uintptr_t base = start & ~(kHugePage - 1);
+        std::vector<bool>& given = block->second.given;
+        std::size_t k = (std::max(from, start) - base) / kHugePage;
+        const std::size_t last = (std::min(to, end) - 1 - base) / kHugePage;
+        // Each run of stretches not given yet, in one call.
+        while (k <= last) {
+            if (given[k]) {
+                ++k;
+                continue;
+            }
+            const std::size_t first = k;
+            while (k <= last && !given[k]) given[k++] = true;
+            const std::uintptr_t runStart = std::max(start, base + first * kHugePage);
+            const std::uintptr_t runEnd = std::min(end, base + k * kHugePage);
+            populatePages(reinterpret_cast<void*>(runStart), runEnd - runStart);
+        }
+    }
+}
+
+std::uint64_t populatedBytes() { return populated.load(std::memory_order_relaxed); }
 
 void* allocateBuffer(std::size_t bytes) {
     // The least buffer whose pages are given as it is taken: smaller ones

@@ -249,6 +249,77 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
     EXPECT_EQ(request(8), platform::kStatusAllocFailed);
 }
 
+// Whether populateUntouched has pages given: for the large blocks of this
+// build, where the system has the call.
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kLargeBlocksPopulated = true;
+#else
+constexpr bool kLargeBlocksPopulated = false;
+#endif
+
+// The bytes whose pages populateUntouched(AT, BYTES) has given.
+std::uint64_t populatedBy(void* at, std::size_t bytes) {
+    const std::uint64_t before = platform::populatedBytes();
+    platform::populateUntouched(at, bytes);
+    return platform::populatedBytes() - before;
+}
+
+// A read about to fill part of a large block has the pages of the huge-page
+// stretches it reaches given, clipped to the block, each stretch once for
+// the life of the block; a block taken afresh has them given again. Memory
+// that is no large block has nothing given.
+TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
+    constexpr std::size_t kMB = std::size_t{1} << 20;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 6 * kMB + 12345;
+    const std::size_t length = (bytes + page - 1) & ~(page - 1);
+    void* taken = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(bytes, taken), platform::kStatusOk);
+    auto* block = static_cast<char*>(taken);
+    if (kLargeBlocksPopulated) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u);
+    }
+    struct Step {
+        const char* what;
+        std::size_t from, bytes, given;
+    };
+    const Step steps[] = {
+        {"a piece of the first stretch", 100, 64 << 10, 2 * kMB},
+        {"the same piece again", 100, 64 << 10, 0},
+        {"the rest of the first stretch", 64 << 10, 2 * kMB - (64 << 10), 0},
+        {"across the first and second stretches", kMB, 2 * kMB, 2 * kMB},
+        {"from the second stretch to the end", 3 * kMB, bytes - 3 * kMB, length - 4 * kMB},
+        {"the whole block", 0, bytes, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(populatedBy(block + step.from, step.bytes), kLargeBlocksPopulated ? step.given : 0);
+    }
+    platform::releaseBlock(block);
+    ASSERT_EQ(platform::allocateZeroed(bytes, taken), platform::kStatusOk);
+    block = static_cast<char*>(taken);
+    // A block placed right before it, part of the way into a huge page: a
+    // piece at its start has the pages up to the next huge-page boundary
+    // given.
+    void* before = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(3 * kMB + 7, before), platform::kStatusOk);
+    EXPECT_EQ(populatedBy(block, bytes), kLargeBlocksPopulated ? length : 0);
+    const auto start = reinterpret_cast<std::uintptr_t>(before);
+    if (kLargeBlocksPopulated) {
+        ASSERT_NE(start % kHugePage, 0u);
+        EXPECT_EQ(populatedBy(before, 64 << 10), kHugePage - start % kHugePage);
+    }
+    platform::releaseBlock(before);
+    platform::releaseBlock(block);
+
+    std::vector<char> written(4 * kMB, 'x');
+    void* middle = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(kMB, middle), platform::kStatusOk);
+    EXPECT_EQ(populatedBy(written.data(), written.size()), 0u);
+    EXPECT_EQ(populatedBy(middle, kMB), 0u);
+    platform::releaseBlock(middle);
+}
+
 // Large and small blocks given back in any order: each large one's mapping
 // goes with it (the sanitizer build's allocator keeps what is given back a
 // while), and the small ones go back to the heap.
