@@ -40,10 +40,12 @@ constexpr int kErrnoTakenForEndOfFile = 80;
 constexpr std::size_t kPopulatedPiece = 64 * 1024;
 
 // Has the system give the pages of the N bytes at DST, which a read is
-// about to fill, in one call (a piece of a few pages takes them as the read
-// touches them).
+// about to fill, in one call, where they lie in a large block that has not
+// had them yet (a piece of a few pages takes them as the read touches
+// them). Memory that has its pages is left alone: a read into an array
+// read before would pay for a walk over all of them.
 void populateForReading(void* dst, std::size_t n) {
-    if (n >= kPopulatedPiece) populatePages(dst, n);
+    if (n >= kPopulatedPiece) populateUntouched(dst, n);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Zeroed blocks: small ones from calloc, middle-sized ones carved from
 // chunks of one huge page, large ones mapped on their own on huge pages
-// where the system gives them on request; buffers, not zeroed, from the
-// chunks or the heap; memory status from /proc/meminfo, with sysconf as the
-// fallback.
+// where the system gives them on request (the sanitizer build takes them
+// all from the C allocator); buffers, not zeroed, from the chunks or the
+// heap; memory status from /proc/meminfo, with sysconf as the fallback.
 #include "platform/memory.h"
 
 #include <sys/mman.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/io_status.h"
 
@@ -97,13 +98,34 @@ constexpr std::uint64_t kHugeBlock = std::uint64_t{2} << 20;
 // which one call costs less than a fault for each.
 constexpr std::uint64_t kPopulatedBlock = 16 * 1024;
 
-// The large blocks: each a mapping of its own, by its start, with the
-// length mapped; and the start of the one mapped last, while it is held.
+// The smallest block mapped on its own (mapLargeBlock). The sanitizer
+// build checks the bounds of the C allocator's blocks only, and blocks
+// mapped back to back would let a write past the end of one land unseen in
+// its neighbour: there every block comes from the C allocator.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uint64_t kMappedBlock = UINT64_MAX;
+#else
+constexpr std::uint64_t kMappedBlock = kHugeBlock;
+#endif
+
+// A large block: the length mapped, and for each huge-page stretch of it,
+// counted from the huge page it starts in, whether its pages have been
+// given for a read (see populateUntouched).
+struct LargeBlock {
+    std::size_t length = 0;
+    std::vector<bool> given;
+};
+
+// The large blocks: each a mapping of its own, by its start; and the start
+// of the one mapped last, while it is held.
 struct LargeBlocks {
     std::mutex lock;
-    std::unordered_map<std::uintptr_t, std::size_t> lengths;
+    std::map<std::uintptr_t, LargeBlock> byStart;
     std::uintptr_t lastStart = 0;
 };
+
+// The bytes whose pages populatePages has been asked for.
+std::atomic<std::uint64_t> populated{0};
 
 // Never destroyed: the stores give their blocks back when the program's
 // static objects are destroyed at its exit, in no fixed order with this
@@ -196,7 +218,8 @@ void* mapLargeBlock(std::uint64_t bytes) {
     if (start == 0) start = mapOnHugePages(length);
     if (start == 0) return nullptr;
     try {
-        blocks.lengths.emplace(start, length);
+        const std::size_t stretches = (start % kHugePage + length + kHugePage - 1) / kHugePage;
+        blocks.byStart.emplace(start, LargeBlock{length, std::vector<bool>(stretches)});
     } catch (const std::bad_alloc&) {
         ::munmap(reinterpret_cast<void*>(start), length);
         return nullptr;
@@ -211,10 +234,10 @@ bool unmapLargeBlock(void* block) {
     std::size_t length = 0;
     {
         const std::lock_guard<std::mutex> held(largeBlocks().lock);
-        const auto found = largeBlocks().lengths.find(start);
-        if (found == largeBlocks().lengths.end()) return false;
-        length = found->second;
-        largeBlocks().lengths.erase(found);
+        const auto found = largeBlocks().byStart.find(start);
+        if (found == largeBlocks().byStart.end()) return false;
+        length = found->second.length;
+        largeBlocks().byStart.erase(found);
         if (start == largeBlocks().lastStart) largeBlocks().lastStart = 0;
     }
     ::munmap(block, length);
@@ -230,7 +253,7 @@ bool unmapLargeBlock(void* block) {
 // neighbours. A chunk whose blocks are all given back is unmapped, except
 // the last one, kept for the next block. The bytes a block takes that an
 // earlier block had are zeroed. The sanitizer build leaves these blocks to
-// the C allocator, whose bounds it checks.
+// the C allocator, as the large ones.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::uint64_t kArenaBlock = UINT64_MAX;
 #else
@@ -350,7 +373,7 @@ bool giveBackToArena(void* block) {
 
 int allocateZeroed(std::uint64_t bytes, void*& block) {
     if (refusedByOverride(bytes)) return kStatusAllocFailed;
-    if (bytes >= kHugeBlock) {
+    if (bytes >= kMappedBlock) {
         void* p = mapLargeBlock(bytes);
         if (p == nullptr) return kStatusAllocFailed;
         block = p;
@@ -363,7 +386,7 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         }
         // No chunk to be had: the C allocator's memory serves as well.
     }
-    if (bytes >= kPopulatedBlock) {
+    if (bytes >= kPopulatedBlock && bytes < kHugeBlock) {
         // Its pages given first and then zeroed: calloc would leave those of
         // fresh memory to be given one fault at a time as the block fills,
         // and zero those of reused memory with a fault for each page not yet
@@ -377,7 +400,8 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
         return kStatusOk;
     }
     // One byte stands in for none so that the block is still a block of
-    // its own.
+    // its own. A large block of the sanitizer build has its pages given only
+    // when first touched, as a mapped one.
     void* p = std::calloc(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, 1);
     if (p == nullptr) return kStatusAllocFailed;
     block = p;
@@ -393,12 +417,48 @@ void populatePages(void* at, std::size_t bytes) {
     const auto start = reinterpret_cast<std::uintptr_t>(at);
     const std::uintptr_t from = start & ~(page - 1);
     const std::uintptr_t to = (start + bytes + page - 1) & ~(page - 1);
+    populated.fetch_add(to - from, std::memory_order_relaxed);
     ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)at;
     (void)bytes;
 #endif
 }
+
+void populateUntouched(void* at, std::size_t bytes) {
+    if (bytes == 0) return;
+    const auto from = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t to = from + bytes;
+    LargeBlocks& blocks = largeBlocks();
+    const std::lock_guard<std::mutex> held(blocks.lock);
+    // The large blocks the bytes reach: the last one that starts at or
+    // before FROM, and those that start before TO.
+    auto block = blocks.byStart.upper_bound(from);
+    if (block != blocks.byStart.begin()) --block;
+    for (; block != blocks.byStart.end() && block->first < to; ++block) {
+        const std::uintptr_t start = block->first;
+        const std::uintptr_t end = start + block->second.length;
+        if (end <= from) continue;
+        const std::uintptr_t base = start & ~(kHugePage - 1);
+        std::vector<bool>& given = block->second.given;
+        std::size_t k = (std::max(from, start) - base) / kHugePage;
+        const std::size_t last = (std::min(to, end) - 1 - base) / kHugePage;
+        // Each run of stretches not given yet, in one call.
+        while (k <= last) {
+            if (given[k]) {
+                ++k;
+                continue;
+            }
+            const std::size_t first = k;
+            while (k <= last && !given[k]) given[k++] = true;
+            const std::uintptr_t runStart = std::max(start, base + first * kHugePage);
+            const std::uintptr_t runEnd = std::min(end, base + k * kHugePage);
+            populatePages(reinterpret_cast<void*>(runStart), runEnd - runStart);
+        }
+    }
+}
+
+std::uint64_t populatedBytes() { return populated.load(std::memory_order_relaxed); }
 
 void* allocateBuffer(std::size_t bytes) {
     // The least buffer whose pages are given as it is taken: smaller ones

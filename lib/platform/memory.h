@@ -26,13 +26,27 @@ namespace platform {
 // touched; it starts on a huge-page boundary, or ends where the large block
 // taken just before it starts while that one is held and untouched at its
 // start (the two then share a huge page), and asks for huge pages, where
-// the system gives them on request.
+// the system gives them on request. The sanitizer build takes every block
+// from the C allocator, whose bounds it checks: a block of 2 MB or more
+// there has its pages given when first touched, and is placed anywhere.
 int allocateZeroed(std::uint64_t bytes, void*& block);
 // Has the system give now, in one call, the pages that hold the BYTES bytes
 // at AT, which are about to be written: their first touches would otherwise
 // stop once per page for the system to give it, which costs many times
 // more. A hint only: nothing changes where the system has no such call.
 void populatePages(void* at, std::size_t bytes);
+// populatePages for the part of the BYTES bytes at AT, which a read is about
+// to fill, that lies in large blocks of allocateZeroed (those whose pages
+// are given only when first touched) and whose pages no earlier call has
+// asked for: each huge-page stretch of a block, up to the block's ends,
+// once for the life of the block. Other memory already has its pages
+// (smaller blocks of 16 kB on and buffers of 64 kB on get them as they are
+// taken, memory the caller has written has them), and asking again for
+// pages that are there costs a walk over each of them.
+void populateUntouched(void* at, std::size_t bytes);
+// The bytes whose pages populatePages has asked for so far, whole pages
+// (for tests).
+std::uint64_t populatedBytes();
 // Takes a block of BYTES bytes for a buffer, whose bytes are written before
 // they are read: not zeroed, and not refused by the allocation override
 // below. From 64 kB up to 2 MB it shares huge pages with the blocks of

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -91,7 +92,8 @@ bool mapped(const void* address) {
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
 // A large block starts on a huge-page boundary and asks for huge pages up to
-// its last whole one; it is zeroed to its last byte, which is writable.
+// its last whole one (not in the sanitizer build, which takes it from the C
+// allocator); it is zeroed to its last byte, which is writable.
 TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
     const std::string mode = hugePageMode();
     for (const std::uint64_t bytes : {std::uint64_t{2} << 20, (std::uint64_t{4} << 20) - 4096,
@@ -99,6 +101,7 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
         SCOPED_TRACE(bytes);
         void* block = nullptr;
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
+#if !defined(__SANITIZE_ADDRESS__)
         const auto start = reinterpret_cast<std::uintptr_t>(block);
         EXPECT_EQ(start % kHugePage, 0u);
         if (mode == "madvise" || mode == "always") {
@@ -106,6 +109,7 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
             const std::uintptr_t lastWhole = start + ((bytes / kHugePage) - 1) * kHugePage;
             EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(lastWhole)));
         }
+#endif
         auto* values = static_cast<unsigned char*>(block);
         EXPECT_TRUE(std::all_of(values, values + bytes, [](unsigned char b) { return b == 0; }));
         values[bytes - 1] = 1;
@@ -119,6 +123,9 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
 // huge page of its own. Blocks that share pages keep their own bytes, and
 // each goes back alone.
 TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
+#endif
     const std::string mode = hugePageMode();
     const std::uint64_t sizes[] = {(std::uint64_t{5} << 20) + 12345, (std::uint64_t{3} << 20) + 7,
                                    std::uint64_t{2} << 20, (std::uint64_t{4} << 20) + 100};
@@ -242,8 +249,80 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
     EXPECT_EQ(request(8), platform::kStatusAllocFailed);
 }
 
+// Whether populateUntouched has pages given: for the large blocks of this
+// build, where the system has the call.
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kLargeBlocksPopulated = true;
+#else
+constexpr bool kLargeBlocksPopulated = false;
+#endif
+
+// The bytes whose pages populateUntouched(AT, BYTES) has given.
+std::uint64_t populatedBy(void* at, std::size_t bytes) {
+    const std::uint64_t before = platform::populatedBytes();
+    platform::populateUntouched(at, bytes);
+    return platform::populatedBytes() - before;
+}
+
+// A read about to fill part of a large block has the pages of the huge-page
+// stretches it reaches given, clipped to the block, each stretch once for
+// the life of the block; a block taken afresh has them given again. Memory
+// that is no large block has nothing given.
+TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
+    constexpr std::size_t kMB = std::size_t{1} << 20;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 6 * kMB + 12345;
+    const std::size_t length = (bytes + page - 1) & ~(page - 1);
+    void* taken = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(bytes, taken), platform::kStatusOk);
+    auto* block = static_cast<char*>(taken);
+    if (kLargeBlocksPopulated) {
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHugePage, 0u);
+    }
+    struct Step {
+        const char* what;
+        std::size_t from, bytes, given;
+    };
+    const Step steps[] = {
+        {"a piece of the first stretch", 100, 64 << 10, 2 * kMB},
+        {"the same piece again", 100, 64 << 10, 0},
+        {"the rest of the first stretch", 64 << 10, 2 * kMB - (64 << 10), 0},
+        {"across the first and second stretches", kMB, 2 * kMB, 2 * kMB},
+        {"from the second stretch to the end", 3 * kMB, bytes - 3 * kMB, length - 4 * kMB},
+        {"the whole block", 0, bytes, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(populatedBy(block + step.from, step.bytes), kLargeBlocksPopulated ? step.given : 0);
+    }
+    platform::releaseBlock(block);
+    ASSERT_EQ(platform::allocateZeroed(bytes, taken), platform::kStatusOk);
+    block = static_cast<char*>(taken);
+    // A block placed right before it, part of the way into a huge page: a
+    // piece at its start has the pages up to the next huge-page boundary
+    // given.
+    void* before = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(3 * kMB + 7, before), platform::kStatusOk);
+    EXPECT_EQ(populatedBy(block, bytes), kLargeBlocksPopulated ? length : 0);
+    const auto start = reinterpret_cast<std::uintptr_t>(before);
+    if (kLargeBlocksPopulated) {
+        ASSERT_NE(start % kHugePage, 0u);
+        EXPECT_EQ(populatedBy(before, 64 << 10), kHugePage - start % kHugePage);
+    }
+    platform::releaseBlock(before);
+    platform::releaseBlock(block);
+
+    std::vector<char> written(4 * kMB, 'x');
+    void* middle = nullptr;
+    ASSERT_EQ(platform::allocateZeroed(kMB, middle), platform::kStatusOk);
+    EXPECT_EQ(populatedBy(written.data(), written.size()), 0u);
+    EXPECT_EQ(populatedBy(middle, kMB), 0u);
+    platform::releaseBlock(middle);
+}
+
 // Large and small blocks given back in any order: each large one's mapping
-// goes with it, and the small ones go back to the heap.
+// goes with it (the sanitizer build's allocator keeps what is given back a
+// while), and the small ones go back to the heap.
 TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
     constexpr std::uint64_t kLarge = std::uint64_t{5} << 20;
     std::vector<void*> blocks;
@@ -254,9 +333,11 @@ TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
     }
     for (const int k : {3, 0, 5, 4, 1, 2}) {
         platform::releaseBlock(blocks[static_cast<std::size_t>(k)]);
+#if !defined(__SANITIZE_ADDRESS__)
         if (k % 2 == 0) {
             EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
         }
+#endif
     }
 }
 
@@ -346,6 +427,29 @@ TEST(Allocation, ALargeBlockCanBeGivenBackAtTheProgramsExit) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build reports a write just past the end of a block, large
+// blocks included: each block is taken while the one taken before it is
+// still held, and so may lie right behind it.
+TEST(AllocationDeath, AWritePastTheEndOfABlockIsReported) {
+    for (const std::uint64_t bytes : {std::uint64_t{1} << 20, std::uint64_t{4} << 20}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_DEATH(
+            {
+                void* before = nullptr;
+                void* block = nullptr;
+                if (platform::allocateZeroed(bytes, before) != platform::kStatusOk ||
+                    platform::allocateZeroed(bytes, block) != platform::kStatusOk)
+                    std::_Exit(3);
+                static_cast<volatile unsigned char*>(block)[bytes] = 1;
+                platform::releaseBlock(block);
+                platform::releaseBlock(before);
+            },
+            "AddressSanitizer");
+    }
+}
+#endif
 
 TEST(Allocation, WhatTheAddressSpaceCannotHoldIsRefused) {
     void* block = nullptr;

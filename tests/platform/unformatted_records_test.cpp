@@ -1,15 +1,20 @@
 // Unformatted sequential records: layout, partial reads, damaged framing,
-// large records and the positioning rules.
+// large records, the pages given for large reads and the positioning rules.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "tests/common/allocation_watch.h"
 #include "tests/platform/unit_fixture.h"
 
@@ -478,6 +483,62 @@ TEST_F(Records, PassingOverLargeRecordsReadsTheirHeadsOnly) {
     UnitFacts facts;
     ASSERT_EQ(unitFacts(kUnit, facts), 0);
     EXPECT_LT(facts.bytesRead, bytes.size() / 20);
+}
+
+// A large read has the pages of its destination given only where a large
+// block has not had them: the first read into a block taken afresh, not a
+// read into it again, nor one into memory the caller has written (the
+// sanitizer build, whose blocks come from the C allocator, has none given).
+// Each way of reading a record straight into the caller's memory.
+TEST_F(Records, ALargeReadHasPagesGivenOnlyWhereABlockHasNotHadThem) {
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+    constexpr bool kFreshBlocksPopulated = true;
+#else
+    constexpr bool kFreshBlocksPopulated = false;
+#endif
+    constexpr std::size_t kBody = (std::size_t{5} << 20) + 4000;
+    const std::string body = pattern(kBody, 3);
+    scratch.writeFile("big.bin", framed(body));
+    struct Way {
+        const char* what;
+        std::function<void(std::span<char>)> read;
+    };
+    const Way ways[] = {
+        {"record read", [](std::span<char> into) { EXPECT_EQ(readRecord(kRecordUnit, into), 0); }},
+        {"expected record",
+         [](std::span<char> into) {
+             const ExpectedRecord record{{}, into};
+             EXPECT_EQ(readExpectedRecords(kRecordUnit, std::span(&record, 1)), 1u);
+         }},
+    };
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        void* taken = nullptr;
+        ASSERT_EQ(allocateZeroed(kBody, taken), kStatusOk);
+        const std::span<char> block(static_cast<char*>(taken), kBody);
+        std::vector<char> written(kBody, 'x');
+        struct Read {
+            std::span<char> into;
+            bool populated;
+        };
+        const Read reads[] = {{block, kFreshBlocksPopulated}, {block, false}, {written, false}};
+        for (const Read& r : reads) {
+            const std::uint64_t before = populatedBytes();
+            ASSERT_EQ(openFile(kRecordUnit, "big.bin", FileKind::Unformatted, OpenStatus::Old), 0);
+            way.read(r.into);
+            ASSERT_EQ(closeUnit(kRecordUnit), 0);
+            EXPECT_TRUE(sameBytes(text(r.into), body));
+            const std::uint64_t given = populatedBytes() - before;
+            if (r.populated) {
+                EXPECT_GE(given, kBody);
+                EXPECT_LT(given, kBody + page);
+            } else {
+                EXPECT_EQ(given, 0u);
+            }
+        }
+        releaseBlock(taken);
+    }
 }
 
 TEST_F(Records, RecordOperationsRefuseOtherKindsOfFile) {
