@@ -101,7 +101,9 @@ bool checkNameRead(std::string_view kind, std::string_view name, bool letterFirs
 FileBeingRead::~FileBeingRead() { report(); }
 
 void FileBeingRead::report() {
-    if (unit_ == 0 || !isError(err_)) return;
+    // A reader writes messages to the LOG as it goes; a failed write of one
+    // (a full disk, a file-size limit) says nothing of the file being read.
+    if (unit_ == 0 || !isError(err_) || err_.view().starts_with("E-WRITE ERROR")) return;
     reportFileContents(unit_, where_, err_);
     unit_ = 0;
 }

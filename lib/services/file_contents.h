@@ -56,7 +56,8 @@ std::string shortFileName(int unit);
 
 // Puts the failure of a reader down to the file it is reading: while a file
 // is set, an error in ERRTXT when this object ends (on any way out of the
-// reader) is reported by reportFileContents. A reader sets the file it is
+// reader) is reported by reportFileContents, unless it is a write error (of
+// a message the reader wrote). A reader sets the file it is
 // taking values from, and sets none while it works on its own tables, so
 // that their failures are not blamed on a file.
 class FileBeingRead {

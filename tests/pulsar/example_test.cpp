@@ -104,6 +104,9 @@ TEST(PulsarExample, AWritePastTheFileSizeLimitEndsAsAFailedWrite) {
         EXPECT_LT(named, why) << r.out;
         EXPECT_LT(why, error);
         EXPECT_LT(error, out.size());
+        // A message that could not be written is not put down to the file
+        // being read meanwhile.
+        EXPECT_EQ(r.out.find("are not as expected"), std::string::npos) << r.out;
         for (const fs::directory_entry& e : fs::directory_iterator(scratch.path()))
             EXPECT_FALSE(std::regex_match(e.path().filename().string(), scratchFile)) << e.path();
     }

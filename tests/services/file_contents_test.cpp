@@ -110,12 +110,17 @@ TEST_F(FileContents, TheGuardReportsOnTheWayOutWhileAFileIsSet) {
                                                  "   are not as expected (header 'V007').",
                                                  "   (E-HEADER NOT FOUND)"}));
     EXPECT_EQ(cap.out().find("model.axs"), std::string::npos);
-    // A failure once no file is set is not put down to one.
+    // A failure once no file is set is not put down to one, nor is a failed
+    // write of a message while one is.
     cap.clear();
     {
         services::FileBeingRead blame(records, "the records of action 7", err);
         blame.none();
         err.assign("E-Insufficient memory");
+    }
+    for (const char* write : {"E-WRITE ERROR in QVTOW", "E-WRITE ERROR"}) {
+        services::FileBeingRead blame(records, "the SET record of set 7", err);
+        err.assign(write);
     }
     EXPECT_EQ(cap.out(), "");
     // Reported at most once, when asked early.
