@@ -60,6 +60,20 @@ Lines fileLines(const std::string& name) {
     return testing_support::lines(testing_support::ScratchDir::readFile(name));
 }
 
+// Every line the terminal showed (OUT), up to its last, is in the LOG
+// pulsar.log, in order (the start-up lines copied from the temporary LOG
+// without their trailing blanks).
+::testing::AssertionResult logHoldsEveryLineShown(const Lines& out) {
+    Expects shown;
+    for (const std::string& line : out)
+        shown.push_back(re(testing_support::lit(std::string(services::trimRight(line))) + " *"));
+    const Lines log = fileLines("pulsar.log");
+    if (testing_support::holdsBlock(log, shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the terminal showed\n"
+                                         << testing_support::shown(out) << "the LOG holds\n"
+                                         << testing_support::shown(log);
+}
+
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     struct Case {
         int signal;
@@ -122,15 +136,30 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
     const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
     const Outcome r = testing_support::runChildSignalled(program, {"-cmf", "pulsar.cmf"}, kPreliminaryPass, SIGKILL);
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
-    // Every line the terminal showed, up to its last, in the LOG, in order
-    // (the start-up lines copied from the temporary LOG without their
-    // trailing blanks).
     const Lines out = testing_support::lines(r.out);
     ASSERT_LT(testing_support::lineHolding(out, kPreliminaryPass), out.size()) << testing_support::shown(out);
-    Expects shown;
-    for (const std::string& line : out) shown.push_back(re(testing_support::lit(std::string(services::trimRight(line))) + " *"));
-    const Lines log = fileLines("pulsar.log");
-    EXPECT_TRUE(testing_support::holdsBlock(log, shown)) << testing_support::shown(log);
+    EXPECT_TRUE(logHoldsEveryLineShown(out));
+}
+
+// The LOG holds every line the terminal showed from its opening on, also
+// while a long statement shows none: the example's Command file with a set
+// of a hundred million elements among its extra statements, killed as soon
+// as its LOG holds the Command file's lines. The terminal's last line is
+// then the LOG's opening, long before the set is made.
+TEST(InterruptedRun, AKilledRunLeavesItsLogWholeWhileALongSetIsMade) {
+    testing_support::ScratchDir scratch;
+    testing_support::copyExample(scratch.path());
+    const std::string set = "xset S (c1 - c99999999) ;";
+    scratch.writeFile("start.cmf", testing_support::ScratchDir::readFile("start.cmf") + set + "\n");
+    const Outcome r = testing_support::runChildSignalledOnFile(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
+                                                               "pulsar.log", set, SIGKILL, 120);
+    EXPECT_TRUE(r.fileHeldText) << "the LOG did not hold the Command file's lines\n" << r.out;
+    EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
+    const Lines out = testing_support::lines(r.out);
+    EXPECT_TRUE(testing_support::endsWith(
+        out, {wrapped(" (Opened new file '" + (scratch.path() / "pulsar.log").string() + "'.)")}))
+        << testing_support::shown(out);
+    EXPECT_TRUE(logHoldsEveryLineShown(out));
 }
 
 }  // namespace
