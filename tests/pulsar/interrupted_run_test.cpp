@@ -8,6 +8,7 @@
 // the terminal showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -89,23 +90,32 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
 
         // The error end's lines, on the terminal and at the end of the LOG;
-        // the output file kept, possibly incomplete; the CVL file, not yet
-        // written, deleted.
+        // the output file and the Display file kept, possibly incomplete;
+        // the CVL file, not yet written, deleted.
         const std::string error = "E-Run interrupted by signal " + c.name;
         const Expects errorEnd = {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), exact("   (" + error + ")")};
-        const Expects retained = {
-            wrapped(" (%%Information. Retained (possibly incomplete) file '" + (scratch.path() / "pulsar_out.txt").string() +
-                    "'.)")};
+        const auto retainedFile = [&](const std::string& name) {
+            return Expects{wrapped(" (%%Information. Retained (possibly incomplete) file '" +
+                                   (scratch.path() / name).string() + "'.)")};
+        };
+        const Expects retained = retainedFile("pulsar_out.txt");
+        const Expects retainedDisplay = retainedFile("pulsar.dis");
         const Expects closing = {exact("  (The program terminated with an error.)")};
         const Lines out = testing_support::lines(r.out);
         EXPECT_TRUE(testing_support::holdsBlock(out, errorEnd)) << testing_support::shown(out);
         EXPECT_TRUE(testing_support::holdsBlock(out, retained));
+        EXPECT_TRUE(testing_support::holdsBlock(out, retainedDisplay));
+        // Its opening is the only "Display file is" line.
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& l) { return l.find("(Display file is") != std::string::npos; }),
+                  1);
         EXPECT_TRUE(testing_support::holdsBlock(out, closing));
         const Lines log = fileLines("pulsar.log");
         const std::size_t at = testing_support::lineHolding(log, error);
         ASSERT_LT(at, log.size()) << testing_support::shown(log);
         EXPECT_TRUE(testing_support::matchesFrom(log, at - 1, errorEnd, false));
         EXPECT_TRUE(testing_support::holdsBlock(log, retained));
+        EXPECT_TRUE(testing_support::holdsBlock(log, retainedDisplay));
         EXPECT_TRUE(testing_support::endsWith(log, {closing[0], re(" *"), re(" *"), re("  This run ended .*")}));
         EXPECT_TRUE(testing_support::endsWith(fileLines("run.rpt"), {exact("Status = error"), exact("Error = " + error)}));
         EXPECT_EQ(filesHere(), withInputs({"run.rpt", "pulsar.log", "pulsar.dis", "pulsar_out.txt"}));
