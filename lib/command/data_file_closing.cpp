@@ -31,7 +31,6 @@ namespace {
 
 constexpr std::string_view kPhaseTrace = "ZGCDF";
 constexpr std::string_view kEndTrace = "ZGCDFE";
-constexpr std::string_view kRetained = "%%Information. Retained (possibly incomplete) file";
 
 // Columns whose files are complete and kept after a closing (originals,
 // final updated files, subinterval files); the others are intermediate.
@@ -213,7 +212,7 @@ struct ErrorEnd {
     }
     void retained(int unit) {
         local.clear();
-        services::qviefn(0, unit, kRetained, local);
+        services::qviefn(0, unit, kRetainedIncomplete, local);
     }
     // Opens the created file of row I, column J (form FORM) on the reading
     // unit and keeps it with the information line, or deletes it.

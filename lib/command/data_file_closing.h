@@ -17,6 +17,10 @@
 
 namespace command {
 
+// The echo of a file kept at an error end, which may not hold all that the
+// run would have written to it.
+inline constexpr std::string_view kRetainedIncomplete = "%%Information. Retained (possibly incomplete) file";
+
 // The data-file units and what is open on them: the reading unit RDUN with
 // the logical file LFNORD read through column RDFSNO, the writing unit WRUN
 // with the logical file LFNOWR written in column WRFSNO and its form LFFOWR

@@ -11,6 +11,7 @@
 #include "command/statement_accessors.h"
 #include "command/statement_steps.h"
 #include "command/statement_store.h"
+#include "platform/interrupts.h"
 #include "run_records/shared_records.h"
 #include "services/basic_settings.h"
 #include "services/duplicate_policy.h"
@@ -107,6 +108,11 @@ bool oneOfTwo(OptionRun& r, std::string_view first, std::string_view second, Cha
 // on a unit taken here; the unit is given back when the file is not made
 // the run's LOG.
 bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
+    // The opening runs whole: a signal that comes meanwhile is acted on once
+    // the LOG file holds the run's lines (the temporary LOG's, or its
+    // header). Acted on in between, it would leave the LOG empty and the
+    // record in the temporary LOG.
+    const platform::interrupts::Deferred whole;
     services::BasicSettings& b = services::qvbas1;
     int unit = 0;
     FixedString description(6, "LOGUN ");

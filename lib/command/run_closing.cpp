@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command/data_file_closing.h"
 #include "command/option_records.h"
 #include "command/run_files.h"
 #include "headerarray/duplicate_headers.h"
@@ -33,10 +34,12 @@ namespace {
 
 constexpr std::string_view kClosingTrace = "ZGCMF";
 
-// One call of zgcmf: the error text and whether an error has been seen.
+// One call of zgcmf: the error text, whether the run is at an error end,
+// and whether an error has been seen.
 struct Closing {
     CharField err;
-    bool errorSeen = services::isError(err);
+    const bool errorEnd = services::isError(err);
+    bool errorSeen = errorEnd;
 
     // A failure of a step that reports on its own error text LOCAL: it
     // becomes the run's error text unless one is there already.
@@ -198,7 +201,8 @@ void resultFiles(Closing& c, const RunFileArguments& run) {
     }
     unwrittenCvlFile(c, run);
     if (runFileFlag(flag::kDisplayOpen)) {
-        c.echo(runFileUnit(unit::kDisplay), "Display file is");
+        // At an error end the displays may not all have been written.
+        c.echo(runFileUnit(unit::kDisplay), c.errorEnd ? kRetainedIncomplete : "Display file is");
         c.closeFlagged(flag::kDisplayOpen, unit::kDisplay, "keep");
     }
 }

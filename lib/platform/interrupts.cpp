@@ -57,6 +57,9 @@ void actOnSignal() {
 Armed::Armed() : previous_(armed) { armed = true; }
 Armed::~Armed() { armed = previous_; }
 
+Deferred::Deferred() : previous_(armed) { armed = false; }
+Deferred::~Deferred() { armed = previous_; }
+
 int endingSignal() { return ending; }
 
 std::string signalName(int signal) {

@@ -8,7 +8,8 @@
 // costs one load of a flag; acting on the signal throws Interrupted, which
 // the main program catches and turns into its error end. Check points act
 // only while acting is armed (see Armed), so that a signal that comes while
-// the run is already ending lets it end in its own way.
+// the run is already ending lets it end in its own way, and not within a
+// step that must run whole (see Deferred).
 #pragma once
 
 #include <csignal>
@@ -47,6 +48,23 @@ public:
     ~Armed();
     Armed(const Armed&) = delete;
     Armed& operator=(const Armed&) = delete;
+
+private:
+    bool previous_;
+};
+
+// While an object of this exists, check points do not act on a recorded
+// signal; the first check point after it does. For a step that must not be
+// left half done: the LOG's opening, which a signal in its middle would
+// leave with the run's record in the temporary LOG and an empty LOG. Such a
+// step does not wait for the terminal (a terminal read waiting for input
+// does not end on a signal while this exists).
+class Deferred {
+public:
+    Deferred();
+    ~Deferred();
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
 
 private:
     bool previous_;

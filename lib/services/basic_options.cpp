@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "platform/interrupts.h"
 #include "services/basic_options_menu.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -329,8 +331,15 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
 
     int unit = 0;
     if (!takeUnit(unit, "", err)) return;
+    // The opening runs whole: a signal that comes meanwhile is acted on once
+    // the LOG file holds the run's lines (the temporary LOG's, or its
+    // header). Acted on in between, it would leave the LOG empty and the
+    // record in the temporary LOG. A name asked at the terminal is not
+    // waited for meanwhile: a signal ends that wait at once.
+    std::optional<platform::interrupts::Deferred> whole;
     bool opened = false;
     if (b.LogGiven || b.LonGiven) {
+        whole.emplace();
         qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
         if (failedWithTrace(err, kBasicOptionsTrace)) return;
         opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
@@ -338,6 +347,7 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
         qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
         if (failedWithTrace(err, kBasicOptionsTrace)) return;
         opfile(unit, "nwk", "formatted", b.LogName, opened, err);
+        whole.emplace();
     }
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {

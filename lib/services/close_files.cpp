@@ -44,13 +44,22 @@ void reportCloseFailure(int iunit, std::string_view name, int status) {
     qvtios(status);
 }
 
+// A failed close of the file NAME on IUNIT, with STATUS: its lines, then,
+// unless ERRSTR holds an error already, "E-Error closing unit" with the
+// trace of ROUTINE.
+void failedClose(int iunit, std::string_view name, int status, std::string_view routine, CharField errstr) {
+    reportCloseFailure(iunit, name, status);
+    if (isError(errstr)) return;
+    errstr.assign("E-Error closing unit");
+    peretm(routine, errstr);
+}
+
 }  // namespace
 
-bool checkClose(int iunit, CharField errstr) {
+bool checkClose(int iunit, std::string_view routine, CharField errstr) {
     const int status = platform::checkCloseUnit(iunit);
     if (status == 0) return true;
-    reportCloseFailure(iunit, platform::unitFileName(iunit), status);
-    if (!isError(errstr)) errstr.assign("E-Error closing unit");
+    failedClose(iunit, platform::unitFileName(iunit), status, routine, errstr);
     return false;
 }
 
@@ -123,11 +132,7 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
         connected ? platform::closeUnit(iunit, remove ? platform::CloseMode::Delete : platform::CloseMode::Keep)
                   : 0;
     const bool closeFailed = closed != 0 && flushed == 0 && !lost && !handling;
-    if (closeFailed) {
-        reportCloseFailure(iunit, fileName, closed);
-        errstr.assign("E-Error closing unit");
-        peretm("CLFILE", errstr);
-    }
+    if (closeFailed) failedClose(iunit, fileName, closed, "CLFILE", errstr);
 
     // The unit is free of its file even after a failed close.
     int unit = iunit;

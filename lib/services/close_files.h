@@ -21,10 +21,11 @@ namespace services {
 // converted temporary copy is deleted even with "keep".
 void clfile(int iunit, std::string_view status, CharField errstr);
 // Checks, before the file on IUNIT is closed, that its close will not fail
-// (platform checkCloseUnit): a failure is reported as a failed close, with
-// the file's name, and sets ERRSTR to "E-Error closing unit" unless it
-// holds an error already; false then.
-bool checkClose(int iunit, CharField errstr);
+// (platform checkCloseUnit): a failure is reported as clfile reports a
+// failed close, with the file's name, and, unless ERRSTR holds an error
+// already, sets it to "E-Error closing unit" and writes it with the trace
+// of ROUTINE; false then.
+bool checkClose(int iunit, std::string_view routine, CharField errstr);
 // Rewinds the sequential file on IUNIT, then closes it as clfile does.
 void clseq(int iunit, std::string_view status, CharField errstr);
 // Rewinds the file on IUNIT.

@@ -143,7 +143,8 @@ void reportWarnings(CharField errtxt) {
 // shows now: a write that fails now (a full disk) is reported with the
 // file's name, once per file. An output removed or replaced during the run
 // (by another program) is reported as lost. A run that had a failed write,
-// reported now or earlier, or that lost an output, ends with an error.
+// reported now or earlier, or that lost an output, ends with an error; one
+// not ending with an error already writes it, with its trace.
 void completeOpenFiles(int logUnit, CharField errtxt) {
     for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit) {
         if (!platform::unitConnected(unit)) continue;
@@ -159,7 +160,10 @@ void completeOpenFiles(int logUnit, CharField errtxt) {
     }
     bool failedWrite = false;
     qvwer(failedWrite);
-    if (failedWrite && !isError(errtxt)) errtxt.assign("E-WRITE ERROR");
+    if (failedWrite && !isError(errtxt)) {
+        errtxt.assign("E-WRITE ERROR");
+        peretm("QVSTOP", errtxt);
+    }
 }
 
 // Where the LOG's output went, at its end: the full name when the LOG holds
@@ -228,7 +232,7 @@ int finishRun(CharField errtxt) {
     // error, not after the line saying that it completed without one. The
     // LOG then takes no more lines.
     if ((logLetter == 'l' || logLetter == 'b') && platform::unitConnected(logUnit) &&
-        !platform::failureReported(logUnit) && !checkClose(logUnit, errtxt))
+        !platform::failureReported(logUnit) && !checkClose(logUnit, "QVSTOP", errtxt))
         platform::markFailureReported(logUnit);
 
     toTerminal("");

@@ -10,6 +10,7 @@
 #include "services/duplicate_policy.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "services/basic_options.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -225,6 +226,8 @@ void echprv(std::string_view ident, CharField errtxt) {
 
 // Copies the temporary LOG into the file on NEWUNIT and deletes it.
 void qvplog(int newunit, CharField errtxt) {
+    // A signal meanwhile is acted on once the LOG holds the lines.
+    const platform::interrupts::Deferred whole;
     bool silent = false;
     qvsil(silent, errtxt);
     if (failedWithTrace(errtxt, "QVPLOG")) return;
@@ -237,10 +240,13 @@ void qvplog(int newunit, CharField errtxt) {
         return;
     }
 
+    const auto reportFailedWrite = [&](int failedUnit, int failure) {
+        qvwerr(failedUnit, failure, errtxt);
+        peretm("QVPLOG", errtxt);
+    };
     int status = platform::writeLine(unit, kTemporaryLogMarker);
     if (status != 0) {
-        qvwerr(unit, status, errtxt);
-        peretm("QVPLOG", errtxt);
+        reportFailedWrite(unit, status);
         return;
     }
     qvrew(unit, errtxt);
@@ -252,6 +258,12 @@ void qvplog(int newunit, CharField errtxt) {
         status = platform::readLine(unit, std::span<char>(line.data(), line.size()), longer);
         if (status != 0) break;
         if (trimRight(line) == kTemporaryLogMarker) {
+            // The lines reach the LOG file before the temporary LOG goes.
+            status = platform::flushUnit(newunit);
+            if (status != 0) {
+                reportFailedWrite(newunit, status);
+                return;
+            }
             clseq(unit, "delete", errtxt);
             failedWithTrace(errtxt, "QVPLOG");
             return;
@@ -259,8 +271,7 @@ void qvplog(int newunit, CharField errtxt) {
         const std::size_t length = std::max<std::size_t>(trimmedLength(line), 1);
         status = platform::writeLine(newunit, std::string_view(line).substr(0, length));
         if (status != 0) {
-            qvwerr(newunit, status, errtxt);
-            peretm("QVPLOG", errtxt);
+            reportFailedWrite(newunit, status);
             return;
         }
     }

@@ -33,8 +33,10 @@ bool writeLogHeader(int unit, std::string_view ident, std::string_view trace, Ch
 // Writes the banner: the identity line and the library's release line.
 void echprv(std::string_view ident, CharField errtxt);
 
-// Copies the temporary LOG into the file open on NEWUNIT, then closes the
-// temporary LOG with delete. The caller makes NEWUNIT the LOG unit.
+// Copies the temporary LOG into the file open on NEWUNIT, has the copy
+// written to that file, then closes the temporary LOG with delete (a
+// failed write leaves the temporary LOG as it is). A signal that comes
+// meanwhile is acted on after it. The caller makes NEWUNIT the LOG unit.
 void qvplog(int newunit, CharField errtxt);
 
 }  // namespace services

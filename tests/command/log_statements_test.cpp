@@ -4,12 +4,15 @@
 // temporary LOG, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command/option_statements.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "services/basic_settings.h"
 #include "services/formatter.h"
 #include "services/run_control.h"
@@ -95,6 +98,29 @@ TEST_F(LogStatements, LogFileYesTakesTheCommandFilesStem) {
     EXPECT_EQ(log[expected.size()], " (Opened new file");
     EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"  ", "  (Reporting CPU times.)"}));
     EXPECT_TRUE(printed("  (Reporting CPU times.)"));
+}
+
+// A signal that comes while the LOG is opened waits until the LOG file
+// holds the run's lines and the temporary LOG is gone: it is acted on at
+// the first check point after (here the next statement's line).
+TEST_F(LogStatements, ASignalWhileTheLogIsOpenedWaitsUntilTheLogHoldsTheLines) {
+    loadFile("log file = t1.log ;\nCPU = yes ;\n", "t1.CMF");
+    Lines expected = temporaryLogAsCopied();
+    expected.insert(expected.end(), {" ", "  (Writing output to log file, and also to the terminal.)"});
+    platform::interrupts::received = SIGHUP;
+    {
+        const platform::interrupts::Armed armed;
+        EXPECT_THROW(take(), platform::interrupts::Interrupted);
+    }
+    platform::interrupts::resetForTests();
+    EXPECT_TRUE(absent("qvxx1.log"));
+    // Read as the file stands, nothing flushed by the test.
+    const Lines log = testing_support::lines(testing_support::ScratchDir::readFile("t1.log"));
+    ASSERT_GT(log.size(), expected.size());
+    EXPECT_EQ(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+    EXPECT_EQ(log[expected.size()], " (Opened new file");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  (Reporting CPU times.)"), 0);
+    EXPECT_FALSE(printed("  (Reporting CPU times.)"));
 }
 
 // Without a ".cmf" Command file "yes" is no name; the unit taken goes back.

@@ -82,6 +82,32 @@ TEST_F(Closing, ARunWithoutSimulation) {
     for (int m = 1; m <= command::kRunFileMembers; ++m) EXPECT_FALSE(runFileFlag(m)) << m;
 }
 
+// The Display file is kept at any end; at an error end (an interrupted run
+// among them) its echo says, as for the data files, that it may not hold
+// every display.
+TEST_F(Closing, AtAnErrorEndTheDisplayFileIsRetainedPossiblyIncomplete) {
+    struct Case {
+        std::string error;
+        std::string echo;
+    };
+    const std::vector<Case> cases = {
+        {"", "Display file is"},
+        {"E-Run interrupted by signal SIGTERM", "%%Information. Retained (possibly incomplete) file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        run.switches.DoingDisplays = true;
+        ASSERT_EQ(runCommandFile("display file = shown.dis ;\n", "m.cmf"), "");
+        const std::string display = nameOf(runFileUnit(unit::kDisplay));
+        EXPECT_EQ(close(c.error), c.error);
+        EXPECT_TRUE(echoedName(c.echo, display)) << cap.out();
+        EXPECT_EQ(cap.out().find(c.error.empty() ? "(%%Information." : "(Display file is"), std::string::npos)
+            << cap.out();
+        EXPECT_TRUE(fs::exists("shown.dis"));
+        EXPECT_FALSE(runFileFlag(flag::kDisplayOpen));
+    }
+}
+
 TEST_F(Closing, TheAssertFailFileIsKeptWhenArraysWereWrittenToIt) {
     run.switches.DoingAssertions = true;
     ASSERT_EQ(runCommandFile("! none\n", "m.cmf"), "");

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string_view>
 
@@ -51,11 +54,22 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
-// A signal to send the child once its standard output holds a text.
+// A signal to send the child once its standard output holds a text, or,
+// with FILE, once that file holds it; a child whose file does not hold it
+// within SECONDS is killed.
 struct SignalWhen {
     std::string text;
     int signal = 0;
+    std::string file;
+    int seconds = 0;
 };
+
+// True when the file NAME exists and holds TEXT.
+bool fileHolds(const std::string& name, const std::string& text) {
+    std::ifstream in(name, std::ios::binary);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return held.find(text) != std::string::npos;
+}
 
 // Runs EXE as runChild does; standard output goes to the file STDOUT_PATH
 // when given, else to the descriptor STDOUT_FD when it is not -1, else it
@@ -131,8 +145,21 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     std::string* sinks[2] = {&result.out, &result.err};
     bool signalled = false;
     int open = 2;
+    // A file is looked at every 5 ms until the signal has gone.
+    const bool onFile = when && !when->file.empty() && spawned == 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(onFile ? when->seconds : 0);
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (onFile && !signalled) {
+            if (fileHolds(when->file, when->text)) {
+                kill(pid, when->signal);
+                signalled = true;
+                result.fileHeldText = true;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                signalled = true;
+            }
+        }
+        if (poll(fds, 2, onFile && !signalled ? 5 : -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -142,7 +169,8 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
-                if (when && !signalled && spawned == 0 && result.out.find(when->text) != std::string::npos) {
+                if (when && !onFile && !signalled && spawned == 0 &&
+                    result.out.find(when->text) != std::string::npos) {
                     kill(pid, when->signal);
                     signalled = true;
                 }
@@ -178,7 +206,13 @@ Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std
 }
 
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {
-    const SignalWhen when{text, signal};
+    const SignalWhen when{text, signal, "", 0};
+    return spawnChild(exe, args, nullptr, -1, &when);
+}
+
+Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
+                                const std::string& text, int signal, int seconds) {
+    const SignalWhen when{text, signal, file, seconds};
     return spawnChild(exe, args, nullptr, -1, &when);
 }
 

@@ -22,6 +22,8 @@ struct Outcome {
     int signal = 0;   // the signal that ended the child; 0 when it exited
     std::string out;
     std::string err;
+    // runChildSignalledOnFile: whether the file held the text in time.
+    bool fileHeldText = false;
 };
 
 // Runs EXE with ARGS in the current folder, standard input empty, and
@@ -38,6 +40,12 @@ Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std
 // child is sent SIGNAL (once). The child's standard input is a pipe that
 // stays open, without input, until the child ends: a read of it waits.
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal);
+// As runChildSignalled, with the signal sent once the file FILE (a name in
+// the current folder) holds TEXT, as looked at every few milliseconds; the
+// outcome tells whether it did. A child whose file does not hold TEXT
+// within SECONDS is killed (SIGKILL).
+Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
+                                const std::string& text, int signal, int seconds);
 // As runChild, with standard output a pipe whose reader has closed it (as
 // when the output is piped into a program that has stopped reading): the
 // child's writes there fail, or end it by SIGPIPE. The child starts with

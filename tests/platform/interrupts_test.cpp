@@ -64,6 +64,24 @@ TEST_F(Interrupts, ASignalIsActedOnOnceAndOnlyWhileArmed) {
     EXPECT_NO_THROW(interrupts::check());
 }
 
+// While a step is deferred (nested ones too) check points pass a recorded
+// signal by; the first check point after the outermost deferral acts on it.
+TEST_F(Interrupts, ADeferredSignalIsActedOnAfterTheDeferral) {
+    const interrupts::Armed armed;
+    {
+        const interrupts::Deferred outer;
+        raise(SIGINT);
+        {
+            const interrupts::Deferred inner;
+            EXPECT_NO_THROW(interrupts::check());
+        }
+        EXPECT_NO_THROW(interrupts::check());
+        EXPECT_EQ(interrupts::received, SIGINT);
+    }
+    EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+    EXPECT_EQ(interrupts::endingSignal(), SIGINT);
+}
+
 TEST_F(Interrupts, AfterTheFirstSignalTheSecondEndsTheProcess) {
     raise(SIGINT);
     for (int signo : {SIGINT, SIGTERM, SIGHUP}) EXPECT_EQ(actionOf(signo), SIG_DFL) << signo;

@@ -42,6 +42,12 @@
 //                                  reports a lost write only then; a data
 //                                  file "data.txt" is written and closed
 //   close-only-fails FILE          the same, with syncing the file working
+//   log-fills-up                   the file system of the LOG (the
+//                                  temporary LOG, in the current folder)
+//                                  is filled up with a file "filler";
+//                                  then lines go to the terminal and the
+//                                  LOG unchecked, as the closing lines do,
+//                                  until the LOG has failed to take one
 //   log remove|replace [delete]    the LOG (the temporary LOG "qvxx1.log")
 //                                  is removed by hand, or replaced by
 //                                  another file; with "delete" the run then
@@ -51,6 +57,9 @@
 //                                  (the only words allowed), its menu takes
 //                                  its answers from the terminal or the
 //                                  Stored-input file; nothing more is done
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +271,24 @@ void log(const Words& words, CharField errtxt) {
     }
 }
 
+void logFillsUp(CharField errtxt) {
+    const int filler = ::open("filler", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (filler < 0) {
+        errtxt.assign("E-Could not make the filler");
+        return;
+    }
+    static const char block[4096] = {};
+    while (::write(filler, block, sizeof block) > 0) {
+    }
+    ::close(filler);
+    char letter = 'n';
+    int log = 0;
+    services::qvlog(letter, log, errtxt);
+    if (services::isError(errtxt)) return;
+    for (int n = 1; n <= 10000 && platform::flushUnit(log) == 0; ++n)
+        services::qvtowe('t', 0, 'x', " Line " + std::to_string(n) + " of the run's end, unchecked as the closing lines.");
+}
+
 void duplicates(const Words& words, CharField errtxt) {
     char policy = wordAt(words, 0).empty() ? 'd' : words[0][0];
     char found = ' ';
@@ -317,6 +344,8 @@ int main(int argc, char** argv) {
             output(words, errtxt);
         } else if (scenario == "close-fails" || scenario == "close-only-fails") {
             closeFails(errtxt);
+        } else if (scenario == "log-fills-up") {
+            logFillsUp(errtxt);
         } else if (scenario == "log") {
             log(words, errtxt);
         } else if (scenario == "duplicates") {

@@ -147,6 +147,31 @@ protected:
 
 const Expect kCompleted = exact("  (The program has completed without error.)");
 const Expect kTerminated = exact("  (The program terminated with an error.)");
+
+// OUT ends the run with the error ERROR, written with the trace of the
+// run's end after line AFTER (which says why) and before the line saying
+// that the run terminated with an error; no line says that it completed.
+::testing::AssertionResult endsWithErrorAfter(const Lines& out, std::size_t after, const std::string& error) {
+    const std::optional<std::size_t> at =
+        findBlock(out, {exact("   (ERROR RETURN FROM ROUTINE: QVSTOP)"), exact("   (" + error + ")")});
+    if (!at || *at <= after || *at >= lineHolding(out, "(The program terminated with an error.)") ||
+        holdsBlock(out, {kCompleted}))
+        return ::testing::AssertionFailure() << "no " << error << " between line " << after
+                                             << " and the closing lines\n"
+                                             << shown(out);
+    return ::testing::AssertionSuccess();
+}
+
+// OUT reports a write to the LOG file LOG (its full name) that failed at
+// the end of the run: the failure, the LOG named, then the error
+// "E-WRITE ERROR" as endsWithErrorAfter says.
+::testing::AssertionResult endsOnAFailedLogWrite(const Lines& out, const std::string& log) {
+    const std::size_t named = lineHolding(out, "[File is '" + log + "']");
+    if (named == out.size() || lineHolding(out, "** ERROR during write to unit number") > named)
+        return ::testing::AssertionFailure() << "the failed write of " << log << " is not reported\n" << shown(out);
+    return endsWithErrorAfter(out, named, "E-WRITE ERROR");
+}
+
 const Expect kWarningsHint = exact("  (If you have a LOG file, search for '%%W' to see them.)");
 
 Expect warningsLine(int n) {
@@ -813,6 +838,21 @@ TEST_F(ProgramRun, AFullDiskUnderTheRun) {
     }
 }
 
+// The LOG's disk full when the run comes to its end: the last lines, which
+// the LOG takes unchecked (as it takes the closing lines), are lost there,
+// and the check of the LOG before the closing lines finds it. The run ends
+// with an error before the line of success, saying why: the failed write
+// with the LOG named, then the error text with its trace.
+TEST_F(ProgramRun, ALogWhoseDiskIsFullAtItsCloseEndsWithTheErrorText) {
+    testing_support::SmallTmpfs disk("small", "64k");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    fs::current_path(disk.path());
+    const Outcome r = driver("log-fills-up");
+    fs::current_path(scratch.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(endsOnAFailedLogWrite(lines(r.out), (disk.path() / "qvxx1.log").string()));
+}
+
 // Standard output on a full device: the first terminal line that cannot be
 // written is reported (in the LOG file, which keeps the lines) and ends
 // the run with an error, exit status 1.
@@ -1165,8 +1205,8 @@ TEST_F(ProgramRun, AFailedRunLeavesNoScratchFiles) {
 // LOG it shows when the LOG is checked before the closing lines (whether
 // syncing it shows the failure or only its close does), which then say the
 // run failed (the LOG, whose write failed, is not claimed to be complete);
-// for another file the failed close names the file. Either way the exit
-// status is 1.
+// for another file the failed close names the file. Either way the run
+// ends with the error's text, and the exit status is 1.
 TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
     {
         const Outcome r = driver("close-only-fails", {"qvxx1.log"});
@@ -1177,7 +1217,7 @@ TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
                                      exact("       (IOSTAT value is      5.)")}))
             << shown(out);
         const std::string closing = "** ERROR closing file";
-        EXPECT_LT(lineHolding(out, closing), lineHolding(out, "(The program terminated with an error.)"));
+        EXPECT_TRUE(endsWithErrorAfter(out, lineHolding(out, closing), "E-Error closing unit"));
         EXPECT_FALSE(holdsBlock(out, {kCompleted}));
         EXPECT_EQ(std::count_if(out.begin(), out.end(),
                                 [&](const std::string& l) { return l.find(closing) != std::string::npos; }),
@@ -1189,11 +1229,7 @@ TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
         const Outcome r = driver("close-fails", {"qvxx1.log"});
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        const std::size_t named = lineHolding(out, "[File is '" + full("qvxx1.log") + "']");
-        EXPECT_LT(named, out.size()) << shown(out);
-        EXPECT_LT(lineHolding(out, "** ERROR during write to unit number"), named);
-        EXPECT_LT(named, lineHolding(out, "(The program terminated with an error.)"));
-        EXPECT_FALSE(holdsBlock(out, {kCompleted}));
+        EXPECT_TRUE(endsOnAFailedLogWrite(out, full("qvxx1.log")));
         EXPECT_FALSE(anyLineHolds(out, "ERROR closing"));
         // The LOG, whose write failed, takes no closing lines.
         EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));

@@ -8,6 +8,7 @@
 // the terminal showed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <set>
@@ -60,6 +61,20 @@ Lines fileLines(const std::string& name) {
     return testing_support::lines(testing_support::ScratchDir::readFile(name));
 }
 
+// Every line the terminal showed (OUT), up to its last, is in the LOG
+// pulsar.log, in order (the start-up lines copied from the temporary LOG
+// without their trailing blanks).
+::testing::AssertionResult logHoldsEveryLineShown(const Lines& out) {
+    Expects shown;
+    for (const std::string& line : out)
+        shown.push_back(re(testing_support::lit(std::string(services::trimRight(line))) + " *"));
+    const Lines log = fileLines("pulsar.log");
+    if (testing_support::holdsBlock(log, shown)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the terminal showed\n"
+                                         << testing_support::shown(out) << "the LOG holds\n"
+                                         << testing_support::shown(log);
+}
+
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     struct Case {
         int signal;
@@ -75,23 +90,32 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
 
         // The error end's lines, on the terminal and at the end of the LOG;
-        // the output file kept, possibly incomplete; the CVL file, not yet
-        // written, deleted.
+        // the output file and the Display file kept, possibly incomplete;
+        // the CVL file, not yet written, deleted.
         const std::string error = "E-Run interrupted by signal " + c.name;
         const Expects errorEnd = {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"), exact("   (" + error + ")")};
-        const Expects retained = {
-            wrapped(" (%%Information. Retained (possibly incomplete) file '" + (scratch.path() / "pulsar_out.txt").string() +
-                    "'.)")};
+        const auto retainedFile = [&](const std::string& name) {
+            return Expects{wrapped(" (%%Information. Retained (possibly incomplete) file '" +
+                                   (scratch.path() / name).string() + "'.)")};
+        };
+        const Expects retained = retainedFile("pulsar_out.txt");
+        const Expects retainedDisplay = retainedFile("pulsar.dis");
         const Expects closing = {exact("  (The program terminated with an error.)")};
         const Lines out = testing_support::lines(r.out);
         EXPECT_TRUE(testing_support::holdsBlock(out, errorEnd)) << testing_support::shown(out);
         EXPECT_TRUE(testing_support::holdsBlock(out, retained));
+        EXPECT_TRUE(testing_support::holdsBlock(out, retainedDisplay));
+        // Its opening is the only "Display file is" line.
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& l) { return l.find("(Display file is") != std::string::npos; }),
+                  1);
         EXPECT_TRUE(testing_support::holdsBlock(out, closing));
         const Lines log = fileLines("pulsar.log");
         const std::size_t at = testing_support::lineHolding(log, error);
         ASSERT_LT(at, log.size()) << testing_support::shown(log);
         EXPECT_TRUE(testing_support::matchesFrom(log, at - 1, errorEnd, false));
         EXPECT_TRUE(testing_support::holdsBlock(log, retained));
+        EXPECT_TRUE(testing_support::holdsBlock(log, retainedDisplay));
         EXPECT_TRUE(testing_support::endsWith(log, {closing[0], re(" *"), re(" *"), re("  This run ended .*")}));
         EXPECT_TRUE(testing_support::endsWith(fileLines("run.rpt"), {exact("Status = error"), exact("Error = " + error)}));
         EXPECT_EQ(filesHere(), withInputs({"run.rpt", "pulsar.log", "pulsar.dis", "pulsar_out.txt"}));
@@ -122,15 +146,30 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
     const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
     const Outcome r = testing_support::runChildSignalled(program, {"-cmf", "pulsar.cmf"}, kPreliminaryPass, SIGKILL);
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
-    // Every line the terminal showed, up to its last, in the LOG, in order
-    // (the start-up lines copied from the temporary LOG without their
-    // trailing blanks).
     const Lines out = testing_support::lines(r.out);
     ASSERT_LT(testing_support::lineHolding(out, kPreliminaryPass), out.size()) << testing_support::shown(out);
-    Expects shown;
-    for (const std::string& line : out) shown.push_back(re(testing_support::lit(std::string(services::trimRight(line))) + " *"));
-    const Lines log = fileLines("pulsar.log");
-    EXPECT_TRUE(testing_support::holdsBlock(log, shown)) << testing_support::shown(log);
+    EXPECT_TRUE(logHoldsEveryLineShown(out));
+}
+
+// The LOG holds every line the terminal showed from its opening on, also
+// while a long statement shows none: the example's Command file with a set
+// of a hundred million elements among its extra statements, killed as soon
+// as its LOG holds the Command file's lines. The terminal's last line is
+// then the LOG's opening, long before the set is made.
+TEST(InterruptedRun, AKilledRunLeavesItsLogWholeWhileALongSetIsMade) {
+    testing_support::ScratchDir scratch;
+    testing_support::copyExample(scratch.path());
+    const std::string set = "xset S (c1 - c99999999) ;";
+    scratch.writeFile("start.cmf", testing_support::ScratchDir::readFile("start.cmf") + set + "\n");
+    const Outcome r = testing_support::runChildSignalledOnFile(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
+                                                               "pulsar.log", set, SIGKILL, 120);
+    EXPECT_TRUE(r.fileHeldText) << "the LOG did not hold the Command file's lines\n" << r.out;
+    EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
+    const Lines out = testing_support::lines(r.out);
+    EXPECT_TRUE(testing_support::endsWith(
+        out, {wrapped(" (Opened new file '" + (scratch.path() / "pulsar.log").string() + "'.)")}))
+        << testing_support::shown(out);
+    EXPECT_TRUE(logHoldsEveryLineShown(out));
 }
 
 }  // namespace

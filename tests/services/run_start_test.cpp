@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "services/basic_settings.h"
 #include "services/command_line.h"
 #include "services/line_writer.h"
@@ -146,7 +148,8 @@ TEST_F(RunStart, NoFreeTemporaryNameFailsTheStart) {
 
 // qvplog copies the temporary LOG into the chosen file, each line up to its
 // last non-blank character and at most 1024 characters, without the marker
-// line, and deletes the temporary LOG.
+// line, and deletes the temporary LOG once the file holds the copy (not
+// merely its buffer: a run killed then leaves it in the file).
 TEST_F(RunStart, TheTemporaryLogIsCopiedIntoTheChosenLog) {
     ASSERT_EQ(startAsTheProgram(), "");
     const int temporary = runInt(3);
@@ -162,8 +165,8 @@ TEST_F(RunStart, TheTemporaryLogIsCopiedIntoTheChosenLog) {
     EXPECT_FALSE(fs::exists(scratch.path() / "qvxx1.log"));
     EXPECT_FALSE(platform::unitConnected(temporary));
 
-    platform::closeUnit(chosen);
     const Lines copied = fileLines("chosen.log");
+    platform::closeUnit(chosen);
     Lines expected;
     for (const std::string& line : before) {
         std::string kept(trimRight(std::string_view(line).substr(0, 1024)));
@@ -174,6 +177,51 @@ TEST_F(RunStart, TheTemporaryLogIsCopiedIntoTheChosenLog) {
     EXPECT_EQ(copied[copied.size() - 2], longLine.substr(0, 1024));
     EXPECT_EQ(copied.back(), "last line");
     EXPECT_EQ(std::count(copied.begin(), copied.end(), std::string(kTemporaryLogMarker)), 0);
+}
+
+// A copy that cannot be written (a full disk) leaves the temporary LOG, with
+// every line, as the LOG; the failure is reported with the file's name.
+TEST_F(RunStart, ACopyThatCannotBeWrittenKeepsTheTemporaryLog) {
+    ASSERT_EQ(startAsTheProgram(), "");
+    const int temporary = runInt(3);
+    qvtowe('t', 0, 'a', "a line of the start");
+    const Lines before = fileLines("qvxx1.log", temporary);
+    const testing_support::FullFile full("chosen.log", 10);
+    const int chosen = newUnit("chosen.log");
+
+    FixedString err = newErrorText();
+    qvplog(chosen, err);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_TRUE(platform::unitConnected(temporary));
+    EXPECT_EQ(runInt(3), temporary);
+    const Lines kept = fileLines("qvxx1.log", temporary);
+    ASSERT_GE(kept.size(), before.size());
+    EXPECT_EQ(Lines(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+    EXPECT_NE(cap.out().find("[File is '" + (scratch.path() / "chosen.log").string() + "']"), std::string::npos)
+        << cap.out();
+    EXPECT_NE(cap.out().find("   (ERROR RETURN FROM ROUTINE: QVPLOG)"), std::string::npos);
+}
+
+// A signal that comes while the temporary LOG is copied waits until the
+// LOG file holds the copy and the temporary LOG is gone: the first check
+// point after the copy acts on it.
+TEST_F(RunStart, ASignalDuringTheCopyIsActedOnOnceTheLogHoldsIt) {
+    ASSERT_EQ(startAsTheProgram(), "");
+    const int temporary = runInt(3);
+    const int chosen = newUnit("chosen.log");
+    const Lines before = fileLines("qvxx1.log", temporary);
+
+    FixedString err = newErrorText();
+    platform::interrupts::received = SIGTERM;
+    {
+        const platform::interrupts::Armed armed;
+        EXPECT_NO_THROW(qvplog(chosen, err));
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(fs::exists(scratch.path() / "qvxx1.log"));
+        EXPECT_EQ(fileLines("chosen.log").size(), before.size());
+        EXPECT_THROW(platform::interrupts::check(), platform::interrupts::Interrupted);
+    }
+    platform::interrupts::resetForTests();
 }
 
 // The LOG setting must match the silent setting: "b" normally, "l" in a
