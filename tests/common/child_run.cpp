@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <regex>
 #include <string_view>
 
@@ -50,10 +52,12 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
-// A signal to send the child once its standard output holds a text.
+// A signal to send the child once its standard output holds a text and,
+// with SECONDS, once so many seconds have passed since it was started.
 struct SignalWhen {
     std::string text;
     int signal = 0;
+    double seconds = 0;
 };
 
 // Runs EXE as runChild does; standard output goes to the file STDOUT_PATH
@@ -117,9 +121,28 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     bool signalled = false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point signalledAt{};
+    const auto signalDue = [&] {
+        if (!when || signalled || spawned != 0 || result.out.find(when->text) == std::string::npos) return false;
+        return std::chrono::duration<double>(Clock::now() - started).count() >= when->seconds;
+    };
     int open = 2;
     while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
+        if (signalDue()) {
+            kill(pid, when->signal);
+            signalled = true;
+            signalledAt = Clock::now();
+        }
+        // A timed signal not yet sent wakes the wait when it is due.
+        int wait = -1;
+        if (when && !signalled && when->seconds > 0) {
+            const double left = when->seconds - std::chrono::duration<double>(Clock::now() - started).count();
+            wait = std::max(0, static_cast<int>(left * 1000) + 1);
+        }
+        const int ready = poll(fds, 2, wait);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -129,10 +152,6 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
-                if (when && !signalled && spawned == 0 && result.out.find(when->text) != std::string::npos) {
-                    kill(pid, when->signal);
-                    signalled = true;
-                }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -148,6 +167,7 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
         }
     }
     if (when) close(inPipe[1]);
+    if (signalled) result.endedAfterSignal = std::chrono::duration<double>(Clock::now() - signalledAt).count();
     if (spawned != 0) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
@@ -162,6 +182,12 @@ Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPa
 
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {
     const SignalWhen when{text, signal};
+    return spawnChild(exe, args, nullptr, -1, &when);
+}
+
+Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
+                            int signal) {
+    const SignalWhen when{text, signal, seconds};
     return spawnChild(exe, args, nullptr, -1, &when);
 }
 
