@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <regex>
 #include <string_view>
 
@@ -52,8 +52,8 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
-// A signal to send the child once its standard output holds a text and,
-// with SECONDS, once so many seconds have passed since it was started.
+// A signal to send the child SECONDS after its standard output holds a
+// text.
 struct SignalWhen {
     std::string text;
     int signal = 0;
@@ -122,25 +122,26 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     std::string* sinks[2] = {&result.out, &result.err};
     bool signalled = false;
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point started = Clock::now();
+    std::optional<Clock::time_point> textSeen;
     Clock::time_point signalledAt{};
-    const auto signalDue = [&] {
-        if (!when || signalled || spawned != 0 || result.out.find(when->text) == std::string::npos) return false;
-        return std::chrono::duration<double>(Clock::now() - started).count() >= when->seconds;
+    // The seconds until the signal is due; none before the text is seen.
+    const auto secondsLeft = [&]() -> std::optional<double> {
+        if (!when || signalled || spawned != 0) return std::nullopt;
+        if (!textSeen && result.out.find(when->text) != std::string::npos) textSeen = Clock::now();
+        if (!textSeen) return std::nullopt;
+        return when->seconds - std::chrono::duration<double>(Clock::now() - *textSeen).count();
     };
     int open = 2;
     while (open > 0) {
-        if (signalDue()) {
+        std::optional<double> left = secondsLeft();
+        if (left && *left <= 0) {
             kill(pid, when->signal);
             signalled = true;
             signalledAt = Clock::now();
+            left.reset();
         }
-        // A timed signal not yet sent wakes the wait when it is due.
-        int wait = -1;
-        if (when && !signalled && when->seconds > 0) {
-            const double left = when->seconds - std::chrono::duration<double>(Clock::now() - started).count();
-            wait = std::max(0, static_cast<int>(left * 1000) + 1);
-        }
+        // A signal not yet due wakes the wait when it is.
+        const int wait = left ? static_cast<int>(*left * 1000) + 1 : -1;
         const int ready = poll(fds, 2, wait);
         if (ready < 0) {
             if (errno == EINTR) continue;

@@ -19,8 +19,8 @@ using Lines = std::vector<std::string>;
 struct Outcome {
     int status = -1;  // the exit status; -1 when the child did not exit normally
     int signal = 0;   // the signal that ended the child; 0 when it exited
-    // The seconds from the signal runChildSignalledAt sent to the child's
-    // end; -1 when none was sent.
+    // The seconds from the signal sent to the child (runChildSignalled,
+    // runChildSignalledAt) to its end; -1 when none was sent.
     double endedAfterSignal = -1;
     std::string out;
     std::string err;
@@ -36,8 +36,8 @@ Outcome runChild(const std::string& exe, const Lines& args, const char* stdoutPa
 // child is sent SIGNAL (once). The child's standard input is a pipe that
 // stays open, without input, until the child ends: a read of it waits.
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal);
-// As runChildSignalled, the child sent SIGNAL (once) when its standard
-// output holds TEXT and SECONDS have passed since it was started.
+// As runChildSignalled, the child sent SIGNAL (once) SECONDS after its
+// standard output holds TEXT.
 Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
                             int signal);
 // As runChild, with standard output a pipe whose reader has closed it (as

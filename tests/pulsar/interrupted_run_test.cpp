@@ -124,11 +124,12 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
 // these moments ends the run within a second, as the error end, and no
 // scratch file of the run is left.
 TEST(InterruptedRun, ALargeSetStatementEndsWithinASecondOfSIGTERM) {
-    // The set statement is read once the LOG file is open (a signal while
-    // it is being opened is another matter), a few milliseconds in; its
-    // names are made for about a second.
+    // The set statement is read once the LOG file is open, a few
+    // milliseconds in (a signal while the LOG is being opened is another
+    // matter); its names are made for about a second. The signal comes so
+    // long after the LOG was opened.
     for (const double seconds : {0.2, 1.0, 2.0}) {
-        SCOPED_TRACE(std::to_string(seconds) + " s in");
+        SCOPED_TRACE(std::to_string(seconds) + " s after the LOG was opened");
         testing_support::ScratchDir scratch;
         testing_support::copyExample(scratch.path());
         std::ofstream(scratch.path() / "start.cmf", std::ios::app) << "xset S (c1 - c99999999) ;\n";
