@@ -89,6 +89,9 @@ void setTables() {
     operand(2, "B", b);
     operand(3, "WHOLE", whole);
     operand(4, "PART", part);
+    // The sets formed, named as their SET records name them.
+    tables::rvinc5.stnm(5).assign("FORMED");
+    tables::rvinc5.stnm(6).assign("FORMED");
     program::zgprei.PreliminaryPass = true;
     program::zgtpei.Scheme = true;
     program::zgtpei.AllStores = true;

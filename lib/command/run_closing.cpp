@@ -269,6 +269,7 @@ void zgcmf(const RunFileArguments& run, const RunEnd& end, CharField errtxt) {
     c.closeFlagged(flag::kSwkOpen, unit::kSwk, "delete");
     c.closeFlagged(flag::kPwkOpen, unit::kPwk, "delete");
     c.closeFlagged(flag::kExsOpen, unit::kExs, "delete");
+    if (infi.Open) c.close(infi.Unit, "delete", infi.Open);
     resultFiles(c, run);
 
     c.closeFlagged(flag::kIwkOpen, unit::kIwk, "delete");

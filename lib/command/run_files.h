@@ -3,8 +3,8 @@
 // their unit numbers, zglg1 whether each is open and whether a new one is
 // complete. Members are numbered from 1 as below; a member marked "not
 // used" is read or set by nothing. Beside them the records of the SLC or
-// CVL file, the E2K, RDT and AAL files and the count of output files named
-// in the report.
+// CVL file, the E2K, RDT, INF and AAL files and the count of output files
+// named in the report.
 #pragma once
 
 #include <array>
@@ -120,6 +120,17 @@ struct RdtWorkFile {
     bool InUse = false;
 };
 inline RdtWorkFile rdti;
+
+// infi: the INF scratch file of the extra-statement phase (the parsers'
+// messages), open only during that phase; the end of the run deletes it
+// when the phase did not.
+struct InfScratchFile {
+    // Its unit ("INFUN ").
+    std::int32_t Unit = 0;
+    // It is open.
+    bool Open = false;
+};
+inline InfScratchFile infi;
 
 // The length of the AAL file's name.
 inline constexpr std::size_t kAalNameLength = 512;

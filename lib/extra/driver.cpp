@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "command/run_files.h"
 #include "command/statement_accessors.h"
 #include "extra/extra_statements.h"
 #include "extra/name_lookups.h"
@@ -179,7 +180,12 @@ PreparedStatement prepareStatement(const command::StatementStore& store, int num
 
 void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllowed, ExtraTables& tables,
             bool extras, int el2Unit, CharField errtxt) {
-    int infUnit = 0;
+    // The INF file's unit and open flag where the end of the run finds them:
+    // a run stopped by a signal during the phase deletes the file there.
+    std::int32_t& infUnit = command::infi.Unit;
+    bool& infOpen = command::infi.Open;
+    infUnit = 0;
+    infOpen = false;
     services::FixedString description(6, "INFUN ");
     services::qvuni2("new", infUnit, description.field(), errtxt);
     if (services::failedWithTrace(errtxt, kDriverTrace)) return;
@@ -195,7 +201,6 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     zmsdc2.CurrentPostsim = 'n';
     // The index names of the phase's quantifiers, numbered afresh.
     phaseIndexNames = IndexNameTable{};
-    bool infOpen = false;
     // The sets are looked up by name through an index during the phase.
     const SetNameIndex setNames(tables.run.stnm);
 
@@ -211,6 +216,7 @@ void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllo
     // after zgpend gave it back, changes nothing).
     services::FixedString own = services::newErrorText();
     if (infOpen) services::clseq(infUnit, "delete", own.field());
+    infOpen = false;
     services::qvunit("end", infUnit, own.field());
 }
 

@@ -65,7 +65,8 @@ PreparedStatement prepareStatement(const command::StatementStore& store, int num
 // wrong). EXSUNIT, EXSOPEN: the EXS file's unit and open flag; EXSACTS
 // becomes true once an action record is written. EXTRASALLOWED: the
 // Statement file allows extra statements. EL2UNIT: the element names'
-// scratch file.
+// scratch file. The INF file's unit and open flag are command::infi, which
+// the end of the run reads.
 void zgpeac(std::int32_t& exsUnit, bool& exsOpen, bool& exsActs, bool extrasAllowed, ExtraTables& tables,
             bool extras, int el2Unit, services::CharField errtxt);
 

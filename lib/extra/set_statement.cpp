@@ -32,6 +32,7 @@
 #include "extra/parser_state.h"
 #include "extra/subset_relation.h"
 #include "extra/tokeniser.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "platform/memory.h"
 #include "run_records/shared_records.h"
@@ -49,6 +50,7 @@
 
 namespace extra {
 
+using platform::interrupts::checkEvery;
 using services::CharField;
 using services::failedWithTrace;
 using tables::detail::upperKey;
@@ -709,7 +711,10 @@ private:
     // A case-insensitive index of NAMES: key to first position.
     static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {
         std::unordered_map<std::string, std::size_t> index;
-        for (std::size_t k = 0; k < names.size(); ++k) index.try_emplace(upperKey(names[k]), k);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            checkEvery(static_cast<std::int64_t>(k) + 1);
+            index.try_emplace(upperKey(names[k]), k);
+        }
         return index;
     }
     // The new set's elements from TPSTEL+1 on, as a fixed list.
@@ -728,8 +733,11 @@ private:
         std::vector<std::string> a, b, out;
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
-        for (const std::string& name : a)
+        std::int64_t pass = 0;
+        for (const std::string& name : a) {
+            checkEvery(++pass);
             if (!inB.contains(upperKey(name))) out.push_back(name);
+        }
         services::tsteqiWide(static_cast<std::int64_t>(out.size()), run_.szub(a_) - static_cast<std::int64_t>(run_.szub(b_)),
                              "E 1 640", err_);
         if (failedWithTrace(err_, kSetStatementTrace)) return false;
@@ -741,7 +749,9 @@ private:
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inA = indexOf(a);
         std::vector<std::string> out = a;
+        std::int64_t pass = 0;
         for (const std::string& name : b) {
+            checkEvery(++pass);
             if (!inA.contains(upperKey(name))) {
                 out.push_back(name);
                 continue;
@@ -759,7 +769,9 @@ private:
         std::vector<std::string> a, b, out;
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
         const auto inB = indexOf(b);
+        std::int64_t pass = 0;
         for (const std::string& name : a) {
+            checkEvery(++pass);
             const auto found = inB.find(upperKey(name));
             if (found != inB.end()) out.push_back(b[found->second]);
         }
@@ -1060,6 +1072,7 @@ private:
         std::string number = std::to_string(x);
         if (d1 == d2 && number.size() < d1) number.insert(0, d1 - number.size(), '0');
         for (std::int64_t k = x + 1; k <= y; ++k) {
+            checkEvery(k - x);
             countUp(number);
             const std::size_t at = block.size();
             block.append(stemText).append(number);
@@ -1099,6 +1112,7 @@ private:
         if (!allocatedNames(names)) return false;
         constexpr std::int64_t kBlockNames = 4096;
         for (std::int64_t j = 0; j < count_; j += kBlockNames) {
+            platform::interrupts::checkInLoop();
             const std::int64_t n = std::min(kBlockNames, count_ - j);
             tables::zmgtrcRun(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + j + 1), static_cast<int>(n),
                               std::span<char>(names.data() + j * kSetElementLength,

@@ -16,6 +16,11 @@ std::array<bool, 3> handled{};
 bool armed = false;
 int ending = 0;
 
+// The signal a test asked for in a loop, and the loop check points still to
+// be passed before it is recorded.
+int inLoop = 0;
+int loopChecksBefore = 0;
+
 // Records SIGNO and gives the handled signals their default action back.
 // Only async-signal-safe work: a store to a sig_atomic_t and sigaction.
 extern "C" void recordSignal(int signo) {
@@ -54,6 +59,14 @@ void actOnSignal() {
     throw Interrupted{signo};
 }
 
+void checkInLoop() {
+    if (inLoop != 0 && --loopChecksBefore <= 0) {
+        received = inLoop;
+        inLoop = 0;
+    }
+    check();
+}
+
 Armed::Armed() : previous_(armed) { armed = true; }
 Armed::~Armed() { armed = previous_; }
 
@@ -74,6 +87,13 @@ std::string signalName(int signal) {
 void resetForTests() {
     received = 0;
     ending = 0;
+    inLoop = 0;
+    loopChecksBefore = 0;
+}
+
+void signalInLoopForTests(int signal, int nth) {
+    inLoop = signal;
+    loopChecksBefore = nth;
 }
 
 }  // namespace platform::interrupts

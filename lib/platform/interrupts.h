@@ -3,9 +3,11 @@
 // The handler only records the signal and gives the three signals back
 // their default action, so that a second one ends the process at once. The
 // run acts on a recorded signal at its check points: every line written,
-// record written or read, statement and pass, and a terminal read, which
-// the signal ends at once (the handler does not restart it). A check point
-// costs one load of a flag; acting on the signal throws Interrupted, which
+// record written or read, statement and pass, every few thousand passes of
+// a loop that can run long over many elements (checkEvery), and a terminal
+// read, which the signal ends at once (the handler does not restart it). A
+// check point costs one load of a flag (a loop's, a test of its counter
+// besides); acting on the signal throws Interrupted, which
 // the main program catches and turns into its error end. Check points act
 // only while acting is armed (see Armed), so that a signal that comes while
 // the run is already ending lets it end in its own way, and not within a
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -39,6 +42,23 @@ void actOnSignal();
 inline void check() {
     if (received != 0) [[unlikely]]
         actOnSignal();
+}
+
+// The passes of a loop over many elements from one of its check points to
+// the next: few enough that a signal is acted on within milliseconds, many
+// enough that the loop's own work hides the cost of the check.
+inline constexpr std::int64_t kPassesPerCheck = 4096;
+
+// A check point of a loop that can run long: records the signal that a test
+// asked for at such a check point (see signalInLoopForTests), then acts as
+// check().
+void checkInLoop();
+
+// A check point on pass N of a loop over many elements (N counted from
+// anywhere): it checks only when N is a multiple of kPassesPerCheck.
+inline void checkEvery(std::int64_t n) {
+    if ((n & (kPassesPerCheck - 1)) == 0) [[unlikely]]
+        checkInLoop();
 }
 
 // While an object of this exists, check points act on a recorded signal.
@@ -91,7 +111,13 @@ int endingSignal();
 // The signal's name: "SIGINT", "SIGTERM", "SIGHUP", or "signal N".
 std::string signalName(int signal);
 
-// For tests: forgets the recorded signal and the one that ended the run.
+// For tests: forgets the recorded signal and the one that ended the run,
+// and a signal asked for in a loop.
 void resetForTests();
+
+// For tests: SIGNAL is recorded, as if it came then, at the NTH loop check
+// point (checkInLoop) reached from now on, so that a test can stop a loop
+// that other check points come before.
+void signalInLoopForTests(int signal, int nth = 1);
 
 }  // namespace platform::interrupts

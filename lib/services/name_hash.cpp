@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/assertions.h"
 #include "services/debug_options.h"
@@ -234,6 +235,7 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
         const int width = static_cast<int>(names.length);
         const bool fetchAhead = nslot >= kFetchAheadFromSlots;
         for (int m = startIndex; m <= n; ++m) {
+            platform::interrupts::checkEvery(m);
             if (fetchAhead && m + kFetchAhead <= n) {
                 const std::int32_t* ahead =
                     startSlot(names.element(zeroBased(m + kFetchAhead)), width, upper, table, nslot);

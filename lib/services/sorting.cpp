@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
@@ -72,6 +73,10 @@ void interchange_sort(const SortArrays& s, std::int64_t l, std::int64_t r) {
             if (!std::isgreaterequal(s.key(j), s.key(i))) s.exchange(i, j);
 }
 
+// The sections from this length on are partitioned after a check point:
+// one partition of so many keys takes a fraction of a millisecond.
+constexpr std::int64_t kCheckedSection = std::int64_t{1} << 16;
+
 // Quicksort of the section L to R with the middle element as pivot;
 // sections of six elements or fewer go to interchange_sort. Of the two
 // sections a partition leaves, the smaller is sorted by a recursive call
@@ -84,6 +89,7 @@ void quick_sort_1(const SortArrays& s, std::int64_t l, std::int64_t r) {
             interchange_sort(s, l, r);
             return;
         }
+        if (r - l + 1 >= kCheckedSection) platform::interrupts::checkInLoop();
         const float pivot = s.key((l + r) / 2);
         std::int64_t i = l - 1;
         std::int64_t j = r + 1;

@@ -13,6 +13,7 @@
 #include "command/run_files.h"
 #include "headerarray/amount_of_data.h"
 #include "headerarray/char_arrays.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
@@ -35,6 +36,7 @@
 
 namespace statements {
 
+using platform::interrupts::checkEvery;
 using services::CharField;
 using services::failedWithTrace;
 using services::failHere;
@@ -175,6 +177,7 @@ public:
         if (!index(r_.first, idx) || !operandNames(r_.second)) return false;
         std::int64_t size = std::max(ssz_(r_.first), 0);
         for (std::int64_t i = 1; i <= ssz_(r_.second); ++i) {
+            checkEvery(i);
             const std::string_view name = nameOf(r_.second, i);
             if (idx.find(name) == 0) {
                 ++size;
@@ -193,6 +196,7 @@ public:
         if (!index(r_.second, idx) || !operandNames(r_.first)) return false;
         std::int64_t size = 0;
         for (std::int64_t i = 1; i <= ssz_(r_.first); ++i) {
+            checkEvery(i);
             if (idx.find(nameOf(r_.first, i)) != 0) ++size;
         }
         return setSize(size);
@@ -205,6 +209,7 @@ public:
         if (!index(r_.second, idx) || !operandNames(r_.first)) return false;
         std::int64_t count = 0;
         for (std::int64_t i = 1; i <= ssz_(r_.first); ++i) {
+            checkEvery(i);
             const std::string name(nameOf(r_.first, i));
             if (idx.find(name) != 0) continue;
             if (!store(++count, name)) return false;
@@ -216,9 +221,11 @@ public:
         if (!index(r_.first, idx) || !operandNames(r_.second)) return false;
         std::int64_t count = 0;
         for (std::int64_t i = 1; i <= ssz_(r_.first); ++i) {
+            checkEvery(i);
             if (!store(++count, std::string(nameOf(r_.first, i)))) return false;
         }
         for (std::int64_t i = 1; i <= ssz_(r_.second); ++i) {
+            checkEvery(i);
             const std::string name(nameOf(r_.second, i));
             if (idx.find(name) != 0) continue;
             if (!store(++count, name)) return false;
@@ -230,6 +237,7 @@ public:
         if (!index(r_.second, idx) || !operandNames(r_.first)) return false;
         std::int64_t count = 0;
         for (std::int64_t i = 1; i <= ssz_(r_.first); ++i) {
+            checkEvery(i);
             const std::string name(nameOf(r_.first, i));
             if (idx.find(name) == 0) continue;
             if (!store(++count, name)) return false;
@@ -624,6 +632,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         if (n > 0 && !holdPositions(static_cast<std::int64_t>(elad(setno)) + n - 1, errmes)) return;
         const std::int64_t names = limited ? std::min<std::int64_t>(n, r.szub0) : n;
         for (std::int64_t i = 0; i < names; ++i) {
+            checkEvery(i + 1);
             const std::int64_t value = start + i;
             std::string digits = std::to_string(value);
             std::string name = form == 'b' ? stem + "[" + digits + "]" : stem + digits;
@@ -676,6 +685,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
             }
         }
         for (std::int64_t i = 1; i <= n; ++i) {
+            checkEvery(i);
             const std::string_view name = element(elad(setno) + i - 1).view();
             if (services::trimRight(name).empty()) {
                 services::qvto2(R"(\n  Element name number %i is all blanks.)", R"(\n  This is not allowed.)", " ",
@@ -719,6 +729,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         const bool convert = sttp(setno).view() == "n" && sttp(r.first).view() == "i" && m > 0 &&
                              act.nameOf(r.first, 1).find('[') != std::string_view::npos;
         for (std::int64_t i = 1; i <= m; ++i) {
+            checkEvery(i);
             const std::string name(act.nameOf(r.first, i));
             if (!act.store(i, convert ? withoutBrackets(name) : name)) return;
         }
@@ -750,6 +761,7 @@ void zgst(std::string_view caller, int axsun, int& setno, int mmnst, int numst, 
         const std::int64_t part = ssmpst(r.second);
         std::int64_t k = 0;
         for (std::int64_t i = 0; i < ssz(r.first); ++i) {
+            checkEvery(i + 1);
             const std::int32_t v = ssmp(part + i);
             if (v <= 0) continue;
             if (!inRange(v, 1, ssz(r.first), "E 1 106", "E 1 106", kSetTrace, errmes)) return;

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
@@ -297,6 +298,7 @@ void zgpmp(std::string_view caller, int unit, bool fstpas, services::CharField e
     // position of its element of the codomain factor.
     std::size_t c = 0;
     for (std::int64_t i2 = 1; i2 <= secondSize; ++i2) {
+        platform::interrupts::checkEvery(i2);
         for (std::int64_t i1 = 1; i1 <= firstSize; ++i1) {
             values[c++] = static_cast<std::int32_t>(position == 1 ? i1 : i2);
         }

@@ -1,9 +1,11 @@
 // The arrays of the stores.
 #include "stores/store_array.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "platform/memory.h"
 
@@ -18,6 +20,20 @@ bool multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& product) {
 
 std::uint64_t atLeastZero(std::int64_t extent) {
     return extent > 0 ? static_cast<std::uint64_t>(extent) : 0;
+}
+
+// The bytes of a new array filled from one check point to the next: the
+// system gives a large array's pages as the fill first touches them, and a
+// fill of a gigabyte takes a second or more.
+constexpr std::uint64_t kFillPerCheck = std::uint64_t{64} << 20;
+
+// Fills the BYTES bytes at BLOCK with FILL, with a check point between
+// every two parts of kFillPerCheck bytes.
+void fillChecked(std::byte* block, char fill, std::uint64_t bytes) {
+    for (std::uint64_t at = 0; at < bytes; at += kFillPerCheck) {
+        if (at > 0) platform::interrupts::checkInLoop();
+        std::memset(block + at, fill, static_cast<std::size_t>(std::min(kFillPerCheck, bytes - at)));
+    }
 }
 
 }  // namespace
@@ -64,10 +80,13 @@ int StoreArray::allocate(const Extents& extents) {
     void* block = nullptr;
     if (const int status = platform::allocateZeroed(bytes, block); status != platform::kStatusOk)
         return status;
-    block_.reset(static_cast<std::byte*>(block));
+    // The array is allocated once it is filled: a signal acted on during
+    // the fill leaves it as it was.
+    std::unique_ptr<std::byte, Free> filled(static_cast<std::byte*>(block));
+    if (fill_ != 0) fillChecked(filled.get(), fill_, bytes);
+    block_ = std::move(filled);
     extents_ = wanted;
     count_ = static_cast<std::size_t>(count);
-    if (fill_ != 0) std::memset(block, fill_, static_cast<std::size_t>(bytes));
     return platform::kStatusOk;
 }
 

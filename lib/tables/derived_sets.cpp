@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/interrupts.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
 #include "services/sorting.h"
@@ -70,8 +71,14 @@ void zgstrnk(int n, bool descending, int baseElad, int rankedElad, int, const Te
     // Through a copy of the names, so that the two sets may share them.
     std::vector<Name> names;
     names.reserve(static_cast<std::size_t>(count));
-    for (int k = 1; k <= count; ++k) names.emplace_back(stel(baseElad + order(k) - 1).view());
-    for (int k = 1; k <= count; ++k) stel(rankedElad + k - 1).assign(names[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= count; ++k) {
+        platform::interrupts::checkEvery(k);
+        names.emplace_back(stel(baseElad + order(k) - 1).view());
+    }
+    for (int k = 1; k <= count; ++k) {
+        platform::interrupts::checkEvery(k);
+        stel(rankedElad + k - 1).assign(names[static_cast<std::size_t>(k - 1)]);
+    }
     if (const int status = releaseGroup({{sorted}, {order}})) {
         services::qvderr(status, errtxt);
         services::peretm(kTrace, errtxt);
@@ -122,7 +129,7 @@ void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, st
     for (std::size_t b = 0; b < t.size(); ++b) {
         const std::string tPart = part(t[b], tName, static_cast<int>(b + 1), codeT, limitT);
         for (std::size_t a = 0; a < s.size(); ++a) {
-            ++k;
+            platform::interrupts::checkEvery(++k);
             name = sParts[a];
             if (name.size() < kNameLength) name += '_';
             name += tPart.substr(0, kNameLength - name.size());

@@ -24,6 +24,7 @@
 #include "services/run_control.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "stores/direct_records.h"
 #include "stores/value_stores.h"
@@ -182,6 +183,7 @@ void zgtem(int, int numst, const TextArray<1>& stelst, const NumberArray<std::in
     std::vector<char> block(static_cast<std::size_t>(kBlockNames) * kNameLength);
     const auto readRecords = [&](int first, std::int64_t last) {
         for (std::int64_t position = first; position <= last; position += kBlockNames) {
+            platform::interrupts::checkInLoop();
             const int n = static_cast<int>(std::min<std::int64_t>(kBlockNames, last - position + 1));
             const std::span<char> names(block.data(), static_cast<std::size_t>(n) * kNameLength);
             tables::zmgtrcRun(el2Unit, static_cast<int>(position), n, names, errtxt);

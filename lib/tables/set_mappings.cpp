@@ -11,6 +11,7 @@
 #include "headerarray/char_arrays.h"
 #include "headerarray/record_io.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/file_contents.h"
@@ -239,6 +240,7 @@ void zgrmpe(int lfno, std::string_view header, int countArgument, int codomainSi
     const std::int64_t mmnss = rvinc5.MMNSS;
     const std::int64_t dssmp = std::min<std::int64_t>(rvinc6.DSSMP, static_cast<std::int64_t>(ssmp.size()));
     for (int k = 1; k <= count; ++k) {
+        platform::interrupts::checkEvery(k);
         const std::string_view name = read(k).view();
         const int position = codomain.find(name);
         if (position == 0) {

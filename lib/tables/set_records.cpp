@@ -7,6 +7,7 @@
 
 #include "command/run_files.h"
 #include "headerarray/matrices.h"
+#include "platform/interrupts.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -256,6 +257,7 @@ void zgssel(int small, int big, int capacity, std::span<std::int32_t> map, int m
     if (!index.build(names, dim, elad(big), ssz(big), kTrace, errtxt)) return;
 
     for (int i = 1; i <= n; ++i) {
+        platform::interrupts::checkEvery(i);
         const std::string_view element = stel(elad(small) + i - 1).view();
         const int position = index.find(element);
         if (position > 0) {
@@ -471,6 +473,7 @@ void zgssc(std::string_view caller, int unit, bool fstpas, int mmnss, int ssno, 
     const std::int64_t held = std::min<std::int64_t>(dssmp, static_cast<std::int64_t>(ssmp.size()));
     std::vector<bool> taken(static_cast<std::size_t>(sizeA) + 1, false);
     for (std::int32_t j = 1; j <= ssz(b); ++j) {
+        platform::interrupts::checkEvery(j);
         std::int64_t position = j;
         for (int t = 1; t <= links; ++t) {
             const std::int64_t place = static_cast<std::int64_t>(ssmpst(chain(t))) + position - 1;

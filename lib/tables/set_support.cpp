@@ -6,6 +6,7 @@
 
 #include "headerarray/record_io.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
@@ -138,6 +139,7 @@ bool NameIndex::build(services::CharArrayView list, int dim, int first, int coun
     keys_.reserve(static_cast<std::size_t>(count) * std::min<std::size_t>(list.length, 16));
     std::string buffer;
     for (std::int64_t i = first; i <= last; ++i) {
+        platform::interrupts::checkEvery(i - first + 1);
         std::string_view key;
         const std::uint64_t hash = keyOf(list.element(services::zeroBased(i)), buffer, key);
         if (key.empty()) continue;

@@ -130,6 +130,30 @@ TEST_F(Closing, TheErrorEndDeletesIncompleteNewFilesQuietly) {
     EXPECT_EQ(cap.out().find("(Inputs have been"), std::string::npos);
 }
 
+// A run stopped during the extra statements (by a signal) leaves their EXS
+// and INF scratch files open: the error end deletes both.
+TEST_F(Closing, TheErrorEndDeletesTheExtraStatementsScratchFiles) {
+    ASSERT_EQ(runCommandFile("! none\n", "m.cmf"), "");
+    const struct {
+        std::string name;
+        std::int32_t& unit;
+        bool& open;
+        platform::FileKind kind;
+    } files[] = {{"m.exs", runFileUnit(unit::kExs), runFileFlag(flag::kExsOpen), platform::FileKind::Unformatted},
+                 {"m.inx", command::infi.Unit, command::infi.Open, platform::FileKind::Formatted}};
+    for (const auto& f : files) {
+        services::qvunit("new", f.unit, err);
+        ASSERT_EQ(platform::openFile(f.unit, f.name, f.kind, platform::OpenStatus::New), 0) << f.name;
+        f.open = true;
+    }
+    EXPECT_EQ(close("E-Run interrupted by signal SIGTERM"), "E-Run interrupted by signal SIGTERM");
+    for (const auto& f : files) {
+        EXPECT_FALSE(fs::exists(f.name)) << f.name;
+        EXPECT_FALSE(f.open) << f.name;
+        EXPECT_FALSE(platform::unitConnected(f.unit)) << f.name;
+    }
+}
+
 TEST_F(Closing, CompleteNewFilesAndTheSolutionFilesSummary) {
     const int report = openReport();
     (void)report;

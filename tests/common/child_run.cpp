@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string_view>
 
@@ -54,14 +55,15 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
-// A signal to send the child once its standard output holds a text, or,
-// with FILE, once that file holds it; a child whose file does not hold it
-// within SECONDS is killed.
+// A signal to send the child DELAY seconds after a text is seen: in its
+// standard output, or, with FILE, in that file (looked at every 5 ms); a
+// child whose FILE does not hold the text within TIMEOUT seconds is killed.
 struct SignalWhen {
     std::string text;
     int signal = 0;
+    double delay = 0;
     std::string file;
-    int seconds = 0;
+    int timeout = 0;
 };
 
 // True when the file NAME exists and holds TEXT.
@@ -144,22 +146,38 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     bool signalled = false;
-    int open = 2;
-    // A file is looked at every 5 ms until the signal has gone.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> textSeen;
+    Clock::time_point signalledAt{};
     const bool onFile = when && !when->file.empty() && spawned == 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(onFile ? when->seconds : 0);
-    while (open > 0) {
-        if (onFile && !signalled) {
-            if (fileHolds(when->file, when->text)) {
-                kill(pid, when->signal);
-                signalled = true;
-                result.fileHeldText = true;
-            } else if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                signalled = true;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(onFile ? when->timeout : 0);
+    const auto signal = [&](int signo) {
+        kill(pid, signo);
+        signalled = true;
+        signalledAt = Clock::now();
+    };
+    // Sends the signal when it is due; the milliseconds to wait for output
+    // before looking again (-1: until there is some).
+    const auto nextLook = [&]() -> int {
+        if (!when || signalled || spawned != 0) return -1;
+        if (!textSeen) {
+            if (onFile ? fileHolds(when->file, when->text) : result.out.find(when->text) != std::string::npos) {
+                textSeen = Clock::now();
+                result.fileHeldText = onFile;
+            } else if (onFile && Clock::now() > deadline) {
+                signal(SIGKILL);
+                return -1;
             }
         }
-        if (poll(fds, 2, onFile && !signalled ? 5 : -1) < 0) {
+        if (!textSeen) return onFile ? 5 : -1;
+        const double left = when->delay - std::chrono::duration<double>(Clock::now() - *textSeen).count();
+        if (left > 0) return static_cast<int>(left * 1000) + 1;
+        signal(when->signal);
+        return -1;
+    };
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, nextLook()) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -169,11 +187,6 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
-                if (when && !onFile && !signalled && spawned == 0 &&
-                    result.out.find(when->text) != std::string::npos) {
-                    kill(pid, when->signal);
-                    signalled = true;
-                }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -189,6 +202,7 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
         }
     }
     if (when) close(inPipe[1]);
+    if (signalled) result.endedAfterSignal = std::chrono::duration<double>(Clock::now() - signalledAt).count();
     if (spawned != 0) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
     if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
@@ -206,13 +220,19 @@ Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std
 }
 
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {
-    const SignalWhen when{text, signal, "", 0};
+    const SignalWhen when{text, signal, 0, {}, 0};
     return spawnChild(exe, args, nullptr, -1, &when);
 }
 
 Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
                                 const std::string& text, int signal, int seconds) {
-    const SignalWhen when{text, signal, file, seconds};
+    const SignalWhen when{text, signal, 0, file, seconds};
+    return spawnChild(exe, args, nullptr, -1, &when);
+}
+
+Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
+                            int signal) {
+    const SignalWhen when{text, signal, seconds, {}, 0};
     return spawnChild(exe, args, nullptr, -1, &when);
 }
 

@@ -20,6 +20,9 @@ using Lines = std::vector<std::string>;
 struct Outcome {
     int status = -1;  // the exit status; -1 when the child did not exit normally
     int signal = 0;   // the signal that ended the child; 0 when it exited
+    // The seconds from the signal sent to the child (runChildSignalled,
+    // runChildSignalledAt) to its end; -1 when none was sent.
+    double endedAfterSignal = -1;
     std::string out;
     std::string err;
     // runChildSignalledOnFile: whether the file held the text in time.
@@ -46,6 +49,10 @@ Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::
 // within SECONDS is killed (SIGKILL).
 Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
                                 const std::string& text, int signal, int seconds);
+// As runChildSignalled, the child sent SIGNAL (once) SECONDS after its
+// standard output holds TEXT.
+Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
+                            int signal);
 // As runChild, with standard output a pipe whose reader has closed it (as
 // when the output is piped into a program that has stopped reading): the
 // child's writes there fail, or end it by SIGPIPE. The child starts with

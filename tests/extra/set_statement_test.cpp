@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
+#include "tests/common/loop_signal.h"
 #include "tests/extra/small_model_fixture.h"
 
 namespace {
@@ -858,6 +859,80 @@ TEST_F(SetStatement, LargeRangesAgainstTheMemoryAvailable) {
     EXPECT_EQ(r.NUMST, sets + 1);
     EXPECT_EQ(infLines(), (std::vector<std::string>{R"( The same name (ignoring case) "C5" has been used for)",
                                                      "  element numbers 5 and 70001 in this set."}));
+}
+
+// The memory check of a list with a "," counts the room of its duplicate
+// check too (the names in one array and the hash table, about as much
+// again): with memory for the names alone (840 kB) but not for the check
+// as well, the statement is refused before the check; with memory for
+// both, the check finds the name used twice.
+TEST_F(SetStatement, TheDuplicateCheckOfALargeListNeedsItsRoom) {
+    ASSERT_EQ(load("xset dup (c1 - c70000, C5) ;\n"), "");
+    const tables::RunTables& r = tables::rvinc5;
+    const int sets = r.NUMST;
+    struct Case {
+        std::int64_t available;
+        std::string error;
+        std::vector<std::string> inf;
+    };
+    const std::vector<Case> cases{
+        {1 << 20, "E-Insufficient memory",
+         {" The element names of the sets would need 2 MB of memory", "  but only 1 MB of memory is available."}},
+        {2 << 20, "",
+         {R"( The same name (ignoring case) "C5" has been used for)", "  element numbers 5 and 70001 in this set."}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        const platform::MemoryOverride limit(c.available);
+        parse(1);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_EQ(infLines(), c.inf);
+        EXPECT_EQ(r.NUMST, sets);
+        err.clear();
+    }
+}
+
+// A statement of many names acts on a signal in each loop that makes or
+// checks them: a range's names on their way to the element file, a block
+// at a time; a list's names read back for the duplicate check, a block at
+// a time, and entered in it; the names of a set expression indexed and
+// looked up among the other operand's. Stopped, it enters nothing; a
+// range leaves the blocks written before the signal.
+TEST_F(SetStatement, ManyNamesStopAtASignal) {
+    // S, a subset of A (as an intersection with it), for the complement.
+    ASSERT_EQ(load("xset a (a1 - a5000) ;\nxset b (a1, a2) ;\nxset s = a intersect b ;\nxset big (c1 - c10000) ;\n"
+                   "xset dup (d1 - d5000, d1) ;\nxset c = a - s ;\nxset u = b union a ;\nxset v = a union b ;\n"
+                   "xset i = a intersect b ;\n"),
+              "");
+    for (int n = 1; n <= 3; ++n) parse(n);
+    ASSERT_EQ(err.trimmed(), "");
+    const tables::RunTables& r = tables::rvinc5;
+    const int sets = r.NUMST;
+    const int tpstel = program::zgtpei.TPSTEL;
+    struct Case {
+        std::string name;
+        int statement, nth;
+        // The names of the element file beyond the sets', when checked.
+        int beyond = -1;
+    };
+    const std::vector<Case> cases{{"range", 4, 1, 1},
+                                  {"range, a block written", 4, 2, 1 + 4096},
+                                  {"list, read back", 5, 3},
+                                  {"list, checked", 5, 4},
+                                  {"complement", 6, 1},
+                                  {"union, names looked up", 7, 1},
+                                  {"union, names indexed", 8, 1},
+                                  {"intersection", 9, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(c.statement); }, c.nth));
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_EQ(infLines(), std::vector<std::string>{});
+        EXPECT_EQ(r.NUMST, sets);
+        EXPECT_EQ(program::zgtpei.TPSTEL, tpstel);
+        if (c.beyond >= 0) {
+            EXPECT_EQ(std::filesystem::file_size("model.el2"), 12u * (tpstel + c.beyond));
+        }
+    }
 }
 
 // During the phase the sets are looked up by name through an index beside

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,6 +177,26 @@ TEST_F(Interrupts, ALineOrRecordIsNotTouchedOnceASignalIsActedOn) {
         }
         EXPECT_EQ(closeUnit(kSignalledUnit), 0);
     }
+}
+
+// A loop's check point checks on every 4,096th pass only; a signal a test
+// asks for in a loop comes at the loop check point it names, not at the
+// check points before it, and is acted on there.
+TEST_F(Interrupts, ALoopChecksOnEvery4096thPass) {
+    interrupts::signalInLoopForTests(SIGTERM, 2);
+    const interrupts::Armed armed;
+    EXPECT_NO_THROW(interrupts::check());
+    std::int64_t stoppedAt = 0;
+    try {
+        for (std::int64_t pass = 1; pass <= 3 * interrupts::kPassesPerCheck; ++pass) {
+            stoppedAt = pass;
+            interrupts::checkEvery(pass);
+        }
+    } catch (const interrupts::Interrupted& i) {
+        EXPECT_EQ(i.signal, SIGTERM);
+    }
+    EXPECT_EQ(stoppedAt, 2 * interrupts::kPassesPerCheck);
+    EXPECT_EQ(interrupts::endingSignal(), SIGTERM);
 }
 
 TEST_F(Interrupts, AWriteThroughUnitHandsEachLineToTheSystemAtOnce) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,6 +140,37 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
                               exact("   (E-Run interrupted by signal SIGINT)")};
     EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out), errorEnd)) << r.out;
     EXPECT_TRUE(testing_support::holdsBlock(fileLines("qvxx1.log"), errorEnd));
+}
+
+// A set statement of a hundred million elements keeps the run busy for
+// seconds making the names and writing them to the element file, then
+// filling the element table and reading them into it. SIGTERM at any of
+// these moments ends the run within a second, as the error end, and no
+// scratch file of the run is left.
+TEST(InterruptedRun, ALargeSetStatementEndsWithinASecondOfSIGTERM) {
+    // The set statement is read once the LOG file is open, a few
+    // milliseconds in (a signal while the LOG is being opened is another
+    // matter); its names are made for about a second. The signal comes so
+    // long after the LOG was opened.
+    for (const double seconds : {0.2, 1.0, 2.0}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s after the LOG was opened");
+        testing_support::ScratchDir scratch;
+        testing_support::copyExample(scratch.path());
+        std::ofstream(scratch.path() / "start.cmf", std::ios::app) << "xset S (c1 - c99999999) ;\n";
+        const Outcome r = testing_support::runChildSignalledAt(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
+                                                               "pulsar.log'.)", seconds, SIGTERM);
+        EXPECT_EQ(r.status, 128 + SIGTERM) << r.out << r.err;
+        EXPECT_GE(r.endedAfterSignal, 0.0);
+        EXPECT_LT(r.endedAfterSignal, 1.0);
+        EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out),
+                                                {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
+                                                 exact("   (E-Run interrupted by signal SIGTERM)")}))
+            << r.out;
+        for (const std::string& name : filesHere()) {
+            const std::string suffix = fs::path(name).extension().string();
+            EXPECT_TRUE(suffix != ".el2" && suffix != ".exs" && suffix != ".inx" && !name.starts_with("qvxx")) << name;
+        }
+    }
 }
 
 TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {

@@ -14,6 +14,7 @@
 
 #include "services/debug_options.h"
 #include "tests/common/capture.h"
+#include "tests/common/loop_signal.h"
 
 using namespace services;
 using testing_support::lines;
@@ -329,6 +330,14 @@ TEST_F(NameHash, MoreSlotsThanASlotNumberCountsAreRefused) {
     EXPECT_EQ(err.trimmed(), "E-Insufficient memory");
     EXPECT_TRUE(printed(traceLine("QVCDA")));
     EXPECT_FALSE(qvdup1.hashTableAllocated);
+}
+
+// The check of a long list, the names of a large set, acts on a signal
+// while it enters the names.
+TEST_F(NameHash, TheCheckOfALongListStopsAtASignal) {
+    NameList names(12, {});
+    for (int i = 1; i <= 5000; ++i) names.add("e" + std::to_string(i));
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { check("first", names); }));
 }
 
 TEST_F(NameHash, AgreesWithAPlainSetOnLargeLists) {

@@ -21,6 +21,7 @@
 
 #include "tests/common/allocation_watch.h"
 #include "tests/common/capture.h"
+#include "tests/common/loop_signal.h"
 
 // Allocations of at least this many bytes fail while failLargeRequests is
 // on, so that a failed allocation can be shown without exhausting memory.
@@ -327,6 +328,17 @@ TEST(Sorting, CountBeyondTheArraysOrBelowOne) {
     qvqsort(3, false, b, shortIdx);
     EXPECT_EQ(b, (Keys{1.0f, 3.0f, 2.0f}));
     EXPECT_EQ(shortIdx, (Index{2, 1}));
+}
+
+// Ranking many keys (a ranked set of many elements) acts on a signal while
+// it sorts.
+TEST(Sorting, RankingManyKeysStopsAtASignal) {
+    constexpr int kKeys = 200000;
+    Keys keys(kKeys);
+    for (int k = 0; k < kKeys; ++k) keys[static_cast<std::size_t>(k)] = static_cast<float>((k * 7919) % kKeys);
+    Keys sorted(kKeys);
+    Index idx(kKeys);
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { qvrank(kKeys, false, keys, sorted, idx); }));
 }
 
 TEST(Sorting, RankLeavesTheKeys) {

@@ -3,7 +3,9 @@
 // the naming rules, placement and the layout check, and the record checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "statements/model_interface.h"
 #include "statements/set_executor.h"
 #include "stores/model_tables.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/test_model.h"
 #include "tests/tables/set_fixture.h"
 
@@ -344,6 +347,87 @@ TEST_F(SetExecutor, NamesAtAHeader) {
         } else {
             EXPECT_FALSE(advised());
         }
+    }
+}
+
+// Forming a set of many elements acts on a signal in each loop that counts
+// or makes its names: a case stops at the NTH loop check point it reaches
+// (the name index of an operand has its own), with the new set's size
+// known or not yet (-1), and the names placed before the check point.
+TEST_F(SetExecutor, ManyElementsStopAtASignal) {
+    constexpr int kElements = 5000;
+    Names many;
+    for (int k = 1; k <= kElements; ++k) many.push_back("e" + std::to_string(k));
+    const Names one{"e1"}, other{"zz"};
+    // Set 3 formed by the expression from sets 1 and 2.
+    const auto expressionOf = [&](char elst, char setcnd, const Names& first, const Names& second) {
+        return std::function<void()>([=, this] {
+            known(1, "ONE", first);
+            known(2, "TWO", second);
+            pending(3, "NEW", 2 * kElements);
+            run(expression(3, elst, setcnd, 2 * kElements));
+        });
+    };
+    // Set 2 made of names of its own, after set 1 of one name.
+    const auto intertemporal = [&] {
+        known(1, "OTHER", {"x"});
+        pending(2, "TIME", kElements, 'i');
+        run({.number = 2, .name = "TIME", .size = kElements, .type = 'i', .sizeStatus = 'c', .elementStatus = 'i',
+             .start = 1, .end = kElements, .stem = "t"});
+    };
+    const auto atAHeader = [&] {
+        known(1, "OTHER", {"x"});
+        pending(2, "READ", kElements);
+        dataFile("names" + std::to_string(++dataFiles_) + ".har", {}, {{"NAMS", 12, many}});
+        run({.number = 2, .name = "READ", .size = kElements, .sizeStatus = 'e', .elementStatus = 'r', .file = 1,
+             .header = "NAMS"});
+    };
+    const auto selected = [&] {
+        known(1, "ALL", many);
+        pending(2, "SOME", kElements);
+        tables::allssm("d", kElements + 10, err);
+        tables::rvinc5.NUMSS = 1;
+        tables::rvinc5.ssmpst(1) = 1;
+        for (int k = 1; k <= kElements; ++k) tables::rvinc6.ssmp(k) = 1;
+        run({.number = 2, .name = "SOME", .size = kElements, .sizeStatus = 'e', .elementStatus = 'F',
+             .firstCompared = 1, .secondCompared = 1, .expression = true});
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> form;
+        int nth;
+        std::int32_t size;
+        int placed;
+        int formed = 3;
+    };
+    const std::vector<Case> cases{
+        {"union, the names of the first", expressionOf('U', 'u', many, other), 3, kElements + 1, 4095},
+        {"union's size", expressionOf('U', 'u', other, many), 1, -1, 0},
+        {"union, the names of the second", expressionOf('U', 'u', other, many), 2, kElements + 1, 4096},
+        {"intersection's size", expressionOf('I', 'i', many, one), 1, -1, 0},
+        {"intersection", expressionOf('I', 'i', many, one), 2, 1, 1},
+        {"complement", expressionOf('C', 'c', many, one), 1, kElements - 1, 4094},
+        {"equality", expressionOf('=', '=', many, one), 1, kElements, 4095},
+        {"intertemporal names", intertemporal, 1, kElements, 4095, 2},
+        // The names read, their rules checked, then the duplicate check.
+        {"names at a header", atAHeader, 1, kElements, kElements, 2},
+        {"names at a header, duplicates", atAHeader, 2, kElements, kElements, 2},
+        {"selection", selected, 1, kElements, 4095, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        tables::allel("d", 4 * kElements, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_TRUE(testing_support::stoppedInLoop(c.form, c.nth));
+        const tables::RunTables& r = tables::rvinc5;
+        EXPECT_EQ(r.ssz(c.formed), c.size);
+        // The new set's place follows the sets before it.
+        int place = 1;
+        for (int s = 1; s < c.formed; ++s) place += std::max(r.ssz(s), 0);
+        int placed = 0;
+        for (int k = 0; k <= kElements; ++k) placed += tables::rvinc3.stel(place + k).trimmed().empty() ? 0 : 1;
+        EXPECT_EQ(placed, c.placed);
     }
 }
 

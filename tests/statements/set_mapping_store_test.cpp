@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "run_records/shared_records.h"
 #include "stores/model_tables.h"
 #include "stores/value_stores.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/test_model.h"
 #include "tests/tables/set_fixture.h"
 
@@ -292,6 +294,22 @@ TEST_F(CoefficientCopies, ProjectionOntoEitherFactor) {
     project({{.first = 5, .second = 1, .codomain = 1}});
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(integers(1), (Numbers{1, 1, 1, 2, 2, 2}));
+}
+
+// A projection from a product of many elements acts on a signal while its
+// values are made: none is stored in the coefficient yet.
+TEST_F(CoefficientCopies, AProjectionOfManyElementsStopsAtASignal) {
+    constexpr int kElements = 5000;
+    tables::RunTables& r = tables::rvinc5;
+    r.ssz(1) = 1;
+    r.ssz(2) = kElements;
+    r.ssz(3) = kElements;
+    testing_support::setTestModelFromTables();
+    testing_support::testModel().allocate(1, r.ssz, err);
+    ASSERT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { project({{.codomain = 2}}); }));
+    const Numbers values = integers(1);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0), kElements);
 }
 
 // An action that is not due writes nothing but reads both its records, so

@@ -9,6 +9,7 @@
 #include "platform/io_status.h"
 #include "platform/memory.h"
 #include "stores/store_array.h"
+#include "tests/common/loop_signal.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ TEST(StoreArray, NumbersComeZeroAndTextsBlank) {
     l(3) = true;
     EXPECT_TRUE(l(3));
     EXPECT_EQ(sizeof(tables::Logical4), 4u);
+}
+
+// A large text array (an element table of millions of names) is filled
+// with blanks in parts, with a check point between two: a signal acted on
+// there leaves the array unallocated; without one the whole array is blank.
+TEST(StoreArray, TheFillOfALargeTextArrayActsOnASignal) {
+    constexpr std::int64_t kNames = 6000000;  // 72 MB, more than one part
+    TextArray<12> names;
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { names.allocate({kNames}); }));
+    EXPECT_FALSE(names.allocated());
+    ASSERT_EQ(names.allocate({kNames}), kStatusOk);
+    for (const std::int64_t i : {std::int64_t{1}, kNames / 2, kNames}) EXPECT_EQ(names(i).view(), std::string(12, ' ')) << i;
 }
 
 TEST(StoreArray, ExtentsBelowOneGiveAnEmptyAllocatedArray) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "stores/direct_records.h"
+#include "tests/common/loop_signal.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {
@@ -55,6 +58,43 @@ TEST_F(DerivedSets, RankingByTheValues) {
     EXPECT_EQ(names(1, 3), (std::vector<std::string>{"b", "c", "a"}));
     tables::zgstrnk(0, false, 1, 10, rvinc3.MMEL, rvinc3.stel, {}, err, 12);
     EXPECT_EQ(err.trimmed(), "");
+}
+
+// A product or ranked set of many elements acts on a signal while its
+// names are made: at its 4,096th name the names before it are placed, the
+// rest not. A ranked set's names are first taken from the base set (the
+// first loop), then placed (the second).
+TEST_F(DerivedSets, ManyElementsStopAtASignal) {
+    constexpr int kElements = 5000;
+    tables::allel("d", 4 * kElements, err);
+    std::vector<std::string> s, t, base;
+    for (int k = 1; k <= 100; ++k) s.push_back("s" + std::to_string(k));
+    for (int k = 1; k <= 50; ++k) t.push_back("t" + std::to_string(k));
+    for (int k = 1; k <= kElements; ++k) base.push_back("b" + std::to_string(k));
+    set(1, "S", s);
+    set(2, "T", t);
+    set(3, "BASE", base);
+    const int productAt = next_, rankedAt = next_ + kElements;
+    std::vector<float> values(kElements);
+    for (int k = 0; k < kElements; ++k) values[static_cast<std::size_t>(k)] = static_cast<float>(kElements - k);
+    const auto ranking = [&] {
+        tables::zgstrnk(kElements, false, rvinc5.elad(3), rankedAt, rvinc3.MMEL, rvinc3.stel, values, err, 12);
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> routine;
+        int nth, at, placed;
+    };
+    const std::vector<Case> cases{{"product", [&] { product(); }, 1, productAt, 4095},
+                                  {"ranked, names taken", ranking, 1, rankedAt, 0},
+                                  {"ranked, names placed", ranking, 2, rankedAt, 4095}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(testing_support::stoppedInLoop(c.routine, c.nth));
+        const std::vector<std::string> made = names(c.at, kElements);
+        EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::string& n) { return !n.empty(); }), c.placed);
+        for (int k = 0; k < kElements; ++k) rvinc3.stel(c.at + k).fill(' ');
+    }
 }
 
 TEST_F(DerivedSets, ProductNames) {

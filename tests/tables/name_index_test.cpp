@@ -1,13 +1,18 @@
 // The index of element names: letter case and trailing blanks ignored, the
 // first position of a name kept, blank names never found, the part of the
-// list indexed, and a list large enough that names share slots.
+// list indexed, a list large enough that names share slots, room left for
+// a missing name, and a signal acted on while many names are indexed.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "services/fixed_text.h"
 #include "tables/set_support.h"
+#include "tests/common/loop_signal.h"
 
 namespace {
 
@@ -63,6 +68,38 @@ TEST(NameIndexTest, ManyNamesAreAllFound) {
     ASSERT_TRUE(index.build(list.view(), 5001, 1, 5001, "TEST", err));
     for (int i = 0; i < 5000; ++i) ASSERT_EQ(index.find("E" + std::to_string(i)), i + 1) << i;
     EXPECT_EQ(index.find("e5000"), 0);
+}
+
+// A look-up of a missing name probes the table until it meets an empty
+// slot. A table with exactly a slot for each name (a power of two of 16
+// or more) would have none, and the look-up would never end: the check
+// runs in a child process that an alarm ends.
+TEST(NameIndexDeathTest, AMissingNameIsNotFoundWhenThereIsAPowerOfTwoOfNames) {
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            for (const int count : {16, 32, 64, 1024, 4096}) {
+                std::vector<std::string> names;
+                for (int i = 1; i <= count; ++i) names.push_back("n" + std::to_string(i));
+                const List list(12, names);
+                NameIndex index;
+                services::FixedString err = services::newErrorText();
+                if (!index.build(list.view(), count, 1, count, "TEST", err)) std::_Exit(2);
+                if (index.find("n" + std::to_string(count)) != count || index.find("missing") != 0) std::_Exit(3);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Indexing many names (a large set's) acts on a signal as it goes.
+TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 5000; ++i) names.push_back("e" + std::to_string(i));
+    const List list(12, names);
+    NameIndex index;
+    services::FixedString err = services::newErrorText();
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { index.build(list.view(), 5000, 1, 5000, "TEST", err); }));
 }
 
 TEST(NameIndexTest, AnEmptyOrUnbuiltIndexFindsNothing) {

@@ -16,6 +16,7 @@
 #include "services/file_contents.h"
 #include "stores/value_stores.h"
 #include "tables/table_file.h"
+#include "tests/common/loop_signal.h"
 #include "tests/tables/aux_fixture.h"
 #include "tests/tables/set_fixture.h"
 
@@ -230,6 +231,18 @@ TEST_F(ElementTables, ReadingBackSetBySet) {
     EXPECT_EQ(elementTable(), "E-Parameter value problem");
     EXPECT_TRUE(hasLine("  (Parameter problem with 'MMEL'.)"));
     EXPECT_TRUE(traced("ZGTEM"));
+}
+
+// The names are read back a block at a time, each after a check point: a
+// signal acted on there leaves the element file for the end of the run to
+// delete.
+TEST_F(ElementTables, ReadingBackActsOnASignal) {
+    tables("ff", {2, 1}, {1, 3}, {"a", "b", "c"});
+    services::qvbas1.CmfName.assign("case.cmf");
+    ASSERT_EQ(readElements(), "");
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { elementTable(); }));
+    EXPECT_EQ(stel(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_TRUE(std::filesystem::exists("case.el2"));
 }
 
 TEST(KnownSets, EveryStatusButUBecomesK) {

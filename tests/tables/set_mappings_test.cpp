@@ -14,6 +14,7 @@
 
 #include "services/run_control.h"
 #include "services/stored_input.h"
+#include "tests/common/loop_signal.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {
@@ -94,6 +95,17 @@ TEST_F(SetMappings, NamesAreReadFromAHeaderArrayFile) {
     rvinc5.ssios(1) = 1;
     EXPECT_EQ(read({.header = "TWO ", .count = 2, .form = "i", .chainLength = 1, .chain = {1}}), "");
     EXPECT_EQ(values, (std::vector<std::int32_t>{-7, 1, 2}));
+}
+
+// A mapping of many elements acts on a signal while its names are looked
+// up in the codomain: at the 4,096th the values before it are stored only.
+TEST_F(SetMappings, ManyElementsStopAtASignal) {
+    constexpr int kElements = 5000;
+    dataFile("maps.har", {}, {{"MAPS", 12, std::vector<std::string>(kElements, "b")}});
+    values.assign(kElements, -7);
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { read({.count = kElements}); }));
+    EXPECT_EQ(values[4094], 2);
+    EXPECT_EQ(values[4095], -7);
 }
 
 TEST_F(SetMappings, RefusedReads) {

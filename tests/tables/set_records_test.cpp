@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "stores/work_arrays.h"
+#include "tests/common/loop_signal.h"
 #include "tests/tables/set_fixture.h"
 
 namespace {
@@ -159,6 +160,23 @@ TEST_F(SubsetRecords, TheMapMustFitItsRoom) {
     EXPECT_FALSE(advised());
     EXPECT_TRUE(traced("ZGSSEL"));
     EXPECT_EQ(room[0], 0);
+}
+
+// A subset of many elements acts on a signal while its elements are looked
+// up: at its 4,096th element the map holds the elements before it only.
+TEST_F(SubsetRecords, ManyElementsStopAtASignal) {
+    constexpr int kElements = 5000;
+    tables::allel("d", kElements + 10, err);
+    set(1, "ONE", {"a"});
+    set(2, "MANY", std::vector<std::string>(kElements, "A"));
+    std::vector<std::int32_t> room(kElements, 0);
+    const tables::RunTables& r = rvinc5;
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] {
+        tables::zgssel(2, 1, kElements, room, tables::rvinc3.MMEL, tables::rvinc3.stel, r.MMNST, r.stnm, r.ssz,
+                       r.elad, err);
+    }));
+    EXPECT_EQ(room[4094], 1);
+    EXPECT_EQ(room[4095], 0);
 }
 
 // ---- Subsets by element numbers -------------------------------------------------
@@ -485,6 +503,25 @@ TEST_F(Complements, AChainOfTwoSubsetMaps) {
     const int unit = group(complement({4, 3}));
     EXPECT_EQ(ssc(unit, 2, 3), "");
     EXPECT_EQ(map(10, 3), (std::vector<std::int32_t>{1, 3, 5}));
+}
+
+// The complement of a subset of many elements acts on a signal while the
+// subset's elements are marked: nothing of its map is written yet.
+TEST_F(Complements, ManyElementsStopAtASignal) {
+    constexpr int kElements = 5000;
+    tables::allssm("d", 3 * kElements, err);
+    ASSERT_EQ(err.trimmed(), "");
+    // B, the even elements of A; C, the odd ones.
+    rvinc5.ssz(1) = 2 * kElements;
+    rvinc5.ssz(2) = kElements;
+    rvinc5.ssz(3) = kElements;
+    rvinc5.ssmpst(1) = 1;
+    for (int k = 1; k <= kElements; ++k) tables::rvinc6.ssmp(k) = 2 * k;
+    rvinc5.ssmpst(2) = kElements + 1;
+    const int unit = group(complement());
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { ssc(unit, 2, 3); }));
+    EXPECT_EQ(map(kElements + 1, 2), (std::vector<std::int32_t>{0, 0}));
+    EXPECT_FALSE(tables::qviwk.iwork.allocated());
 }
 
 TEST_F(Complements, ARecordNotProcessedIsLeft) {
