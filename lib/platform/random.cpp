@@ -38,6 +38,8 @@ void seedRandomFromClock() {
     state = mix(nanoseconds ^ next());
 }
 
+std::uint64_t drawOfSequence(std::uint64_t seed, std::uint64_t n) { return mix(seed + (n + 1) * kGolden); }
+
 float randomUniform() {
     // The top 24 bits, scaled by 2^-24.
     return static_cast<float>(next() >> 40) * (1.0f / 16777216.0f);

@@ -18,5 +18,8 @@ void seedRandomFromClock();
 // The next draw, uniform on [0, 1): a multiple of 2^-24, so that every
 // value is exact as a 4-byte real and none rounds up to 1.
 float randomUniform();
+// Draw N (from 0) of the 64-bit sequence that SEED starts, without the
+// generator's state: the N+1th number seedRandom(SEED) would give.
+std::uint64_t drawOfSequence(std::uint64_t seed, std::uint64_t n);
 
 }  // namespace platform

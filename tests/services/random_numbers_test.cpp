@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/random.h"
@@ -32,6 +33,18 @@ TEST(RandomNumbers, ASeedRepeatsItsSequence) {
     EXPECT_NE(draws(1000), first);
     // Not a repetition of one value either.
     EXPECT_GT(std::count_if(first.begin(), first.end(), [&](float x) { return x != first[0]; }), 990);
+}
+
+// A draw of a sequence taken by its number is the one the seeded generator
+// gives at that place (its top 24 bits as the uniform draw).
+TEST(RandomNumbers, ADrawTakenByItsNumberIsTheSequences) {
+    for (const std::uint64_t seed : {std::uint64_t{0}, std::uint64_t{87}, ~std::uint64_t{0}}) {
+        platform::seedRandom(seed);
+        for (std::uint64_t n = 0; n < 100; ++n)
+            ASSERT_EQ(platform::randomUniform(),
+                      static_cast<float>(platform::drawOfSequence(seed, n) >> 40) * (1.0f / 16777216.0f))
+                << seed << " " << n;
+    }
 }
 
 TEST(RandomNumbers, DrawsLieInTheUnitIntervalAndSpreadEvenly) {

@@ -11,6 +11,7 @@
 #include "headerarray/file_style.h"
 #include "headerarray/real_write.h"
 #include "platform/files.h"
+#include "platform/random.h"
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/run_control.h"
@@ -43,14 +44,8 @@ constexpr std::array<double, 7> kTens{1, 10, 100, 1e3, 1e4, 1e5, 1e6};
 constexpr int kLowestPower = -6;
 constexpr int kPowers = 8;
 
-// The number of draw N from SEED: the splitmix64 finaliser of their
-// combination, the same on every machine.
-std::uint64_t drawn(std::uint64_t seed, std::uint64_t n) {
-    std::uint64_t z = seed + (n + 1) * 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
+// Draw N from SEED: the run time's generator, the same on every machine.
+std::uint64_t drawn(std::uint64_t seed, std::uint64_t n) { return platform::drawOfSequence(seed, n); }
 
 // Denominator V (from 0) of the distinct values of SEED and its numerator.
 std::pair<float, float> distinctPair(std::uint64_t seed, std::uint64_t v) {
