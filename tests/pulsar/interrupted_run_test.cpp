@@ -76,6 +76,16 @@ Lines fileLines(const std::string& name) {
                                          << testing_support::shown(log);
 }
 
+// A set statement of a hundred million elements, which keeps a run busy
+// for seconds while it shows no line.
+const std::string kLargeSet = "xset S (c1 - c99999999) ;";
+
+// The example's files in FOLDER, its start.cmf ending with kLargeSet.
+void copyExampleWithLargeSet(const fs::path& folder) {
+    testing_support::copyExample(folder);
+    std::ofstream(folder / "start.cmf", std::ios::app) << kLargeSet << "\n";
+}
+
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     struct Case {
         int signal;
@@ -155,8 +165,7 @@ TEST(InterruptedRun, ALargeSetStatementEndsWithinASecondOfSIGTERM) {
     for (const double seconds : {0.2, 1.0, 2.0}) {
         SCOPED_TRACE(std::to_string(seconds) + " s after the LOG was opened");
         testing_support::ScratchDir scratch;
-        testing_support::copyExample(scratch.path());
-        std::ofstream(scratch.path() / "start.cmf", std::ios::app) << "xset S (c1 - c99999999) ;\n";
+        copyExampleWithLargeSet(scratch.path());
         const Outcome r = testing_support::runChildSignalledAt(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
                                                                "pulsar.log'.)", seconds, SIGTERM);
         EXPECT_EQ(r.status, 128 + SIGTERM) << r.out << r.err;
@@ -190,11 +199,9 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
 // then the LOG's opening, long before the set is made.
 TEST(InterruptedRun, AKilledRunLeavesItsLogWholeWhileALongSetIsMade) {
     testing_support::ScratchDir scratch;
-    testing_support::copyExample(scratch.path());
-    const std::string set = "xset S (c1 - c99999999) ;";
-    scratch.writeFile("start.cmf", testing_support::ScratchDir::readFile("start.cmf") + set + "\n");
+    copyExampleWithLargeSet(scratch.path());
     const Outcome r = testing_support::runChildSignalledOnFile(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
-                                                               "pulsar.log", set, SIGKILL, 120);
+                                                               "pulsar.log", kLargeSet, SIGKILL, 120);
     EXPECT_TRUE(r.fileHeldText) << "the LOG did not hold the Command file's lines\n" << r.out;
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
     const Lines out = testing_support::lines(r.out);
