@@ -92,7 +92,6 @@ TEST(ReadmeCommands, RunningItYourselfEndsWithStatusZero) {
     EXPECT_TRUE(generated) << "the section runs no pulsargen";
 }
 
-
 // One row of a Markdown table: its cells, without their borders and blanks.
 std::vector<std::string> cellsOf(const std::string& row) {
     std::vector<std::string> cells;
