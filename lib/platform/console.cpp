@@ -65,13 +65,13 @@ bool refillInput(Input& in) {
         sigprocmask(SIG_BLOCK, &ending, &previous);
         int ready = 1;
         int failure = 0;
-        if (interrupts::received == 0) {
+        if (!interrupts::signalPending()) {
             pollfd wait{STDIN_FILENO, POLLIN, 0};
             ready = ppoll(&wait, 1, nullptr, &previous);
             failure = errno;
         }
         sigprocmask(SIG_SETMASK, &previous, nullptr);
-        if (interrupts::received != 0) {
+        if (interrupts::signalPending()) {
             interrupts::check();
             // Not acted on: the wait goes on, the signal left behind.
             if (ready <= 0) continue;

@@ -21,6 +21,38 @@ int ending = 0;
 int inLoop = 0;
 int loopChecksBefore = 0;
 
+// The count of check points a test asked for: whether it is on, the check
+// point at which its signal is recorded, and what it saw.
+bool counting = false;
+int countedSignal = 0;
+std::int64_t countedSignalAt = 0;
+CheckCounts counts;
+
+// Counts a check point; records the test's signal at its check point.
+void countCheck() {
+    ++counts.passed;
+    if (armed && ending == 0) counts.lastArmed = counts.passed;
+    if (received == kCountingChecks && counts.passed == countedSignalAt) received = countedSignal;
+    if (received > 0 && counts.signalled == 0) counts.signalled = counts.passed;
+}
+
+// Acts on the recorded signal at a check point (LOOP: a loop's) when acting
+// is armed, as actOnSignal says.
+void actOn(bool loop) {
+    if (counting) countCheck();
+    if (!armed || ending != 0) return;
+    const int signo = received;
+    if (signo <= 0) return;
+    received = counting ? kCountingChecks : 0;
+    ending = signo;
+    armed = false;
+    if (counting) {
+        counts.actedOn = counts.passed;
+        counts.actedInLoop = loop;
+    }
+    throw Interrupted{signo};
+}
+
 // Records SIGNO and gives the handled signals their default action back.
 // Only async-signal-safe work: a store to a sig_atomic_t and sigaction.
 extern "C" void recordSignal(int signo) {
@@ -49,22 +81,15 @@ void installHandlers() {
     }
 }
 
-void actOnSignal() {
-    if (!armed || ending != 0) return;
-    const int signo = received;
-    if (signo == 0) return;
-    received = 0;
-    ending = signo;
-    armed = false;
-    throw Interrupted{signo};
-}
+void actOnSignal() { actOn(false); }
 
 void checkInLoop() {
     if (inLoop != 0 && --loopChecksBefore <= 0) {
         received = inLoop;
         inLoop = 0;
     }
-    check();
+    if (received != 0) [[unlikely]]
+        actOn(true);
 }
 
 Armed::Armed() : previous_(armed) { armed = true; }
@@ -89,11 +114,25 @@ void resetForTests() {
     ending = 0;
     inLoop = 0;
     loopChecksBefore = 0;
+    counting = false;
+    countedSignal = 0;
+    countedSignalAt = 0;
+    counts = {};
 }
 
 void signalInLoopForTests(int signal, int nth) {
     inLoop = signal;
     loopChecksBefore = nth;
 }
+
+void signalAtCheckForTests(int signal, std::int64_t nth) {
+    counting = true;
+    countedSignal = signal;
+    countedSignalAt = nth;
+    counts = {};
+    if (received == 0) received = kCountingChecks;
+}
+
+CheckCounts checkCountsForTests() { return counts; }
 
 }  // namespace platform::interrupts

@@ -21,8 +21,14 @@
 
 namespace platform::interrupts {
 
-// The signal recorded by the handler and not yet acted on; 0 when none.
+// The signal recorded by the handler and not yet acted on; 0 when none,
+// kCountingChecks when none and a test counts the check points (see
+// signalAtCheckForTests), so that every check point takes the slow path.
 inline volatile std::sig_atomic_t received = 0;
+inline constexpr std::sig_atomic_t kCountingChecks = -1;
+
+// A signal is recorded and not yet acted on.
+inline bool signalPending() { return received > 0; }
 
 // Thrown at a check point to end the run: the signal that ends it.
 struct Interrupted {
@@ -119,5 +125,22 @@ void resetForTests();
 // point (checkInLoop) reached from now on, so that a test can stop a loop
 // that other check points come before.
 void signalInLoopForTests(int signal, int nth = 1);
+
+// For tests: from now on the check points of every kind (check, and the
+// checking passes of checkInLoop and checkEvery) are counted, the first
+// being number 1, and SIGNAL is recorded, as if it came then, at check
+// point NTH (with NTH 0, at none).
+void signalAtCheckForTests(int signal, std::int64_t nth);
+
+// For tests: what the count of check points saw since
+// signalAtCheckForTests (all 0 when nothing was counted).
+struct CheckCounts {
+    std::int64_t passed = 0;     // check points passed
+    std::int64_t lastArmed = 0;  // the last one passed while acting was armed
+    std::int64_t signalled = 0;  // the first one that found a signal recorded
+    std::int64_t actedOn = 0;    // the one that acted on it
+    bool actedInLoop = false;    // whether that was a loop's check point
+};
+CheckCounts checkCountsForTests();
 
 }  // namespace platform::interrupts

@@ -199,6 +199,74 @@ TEST_F(Interrupts, ALoopChecksOnEvery4096thPass) {
     EXPECT_EQ(interrupts::endingSignal(), SIGTERM);
 }
 
+// A test's count of check points takes every kind: plain ones, a loop's
+// checking passes (not the passes between), those passed while acting is
+// not armed or deferred. Its signal is recorded at the check point it names
+// and acted on at the first armed one from there; the counts say where.
+TEST_F(Interrupts, ASignalAtTheNthCheckPointOfAnyKind) {
+    struct Case {
+        std::int64_t nth;
+        std::int64_t actedOn;  // 0: not acted on
+        bool inLoop;
+    };
+    // The check points of the run below, numbered: 1-2 not armed, 3-4
+    // deferred, 5 plain, 6-8 a loop's (passes 4096, 8192, 12288), 9 plain.
+    const std::vector<Case> cases = {{0, 0, false}, {1, 5, false}, {2, 5, false}, {4, 5, false},
+                                     {5, 5, false}, {6, 6, true},  {8, 8, true},  {9, 9, false},
+                                     {10, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nth);
+        interrupts::resetForTests();
+        interrupts::signalAtCheckForTests(SIGINT, c.nth);
+        std::int64_t actedOn = 0;
+        try {
+            interrupts::check();
+            interrupts::check();
+            const interrupts::Armed armed;
+            {
+                const interrupts::Deferred whole;
+                interrupts::check();
+                interrupts::checkInLoop();
+            }
+            interrupts::check();
+            for (std::int64_t pass = 1; pass <= 3 * interrupts::kPassesPerCheck; ++pass)
+                interrupts::checkEvery(pass);
+            interrupts::check();
+        } catch (const interrupts::Interrupted& i) {
+            EXPECT_EQ(i.signal, SIGINT);
+            actedOn = interrupts::checkCountsForTests().actedOn;
+        }
+        const interrupts::CheckCounts counts = interrupts::checkCountsForTests();
+        EXPECT_EQ(actedOn, c.actedOn);
+        EXPECT_EQ(counts.actedOn, c.actedOn);
+        EXPECT_EQ(counts.actedInLoop, c.inLoop);
+        EXPECT_EQ(counts.signalled, c.nth <= 9 ? c.nth : 0);
+        if (c.actedOn == 0) {
+            EXPECT_EQ(counts.passed, 9);
+            EXPECT_EQ(counts.lastArmed, 9);
+            EXPECT_EQ(interrupts::endingSignal(), 0);
+        }
+        // Once acted on, no later check point acts again.
+        EXPECT_NO_THROW(interrupts::check());
+    }
+}
+
+// A signal that comes from outside while a test counts is recorded and
+// acted on as always; the count tells the check point that first found it.
+TEST_F(Interrupts, ARealSignalWhileCheckPointsAreCounted) {
+    interrupts::signalAtCheckForTests(SIGINT, 0);
+    interrupts::check();
+    EXPECT_FALSE(interrupts::signalPending());
+    raise(SIGTERM);
+    EXPECT_TRUE(interrupts::signalPending());
+    const interrupts::Armed armed;
+    EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+    EXPECT_EQ(interrupts::endingSignal(), SIGTERM);
+    const interrupts::CheckCounts counts = interrupts::checkCountsForTests();
+    EXPECT_EQ(counts.signalled, 2);
+    EXPECT_EQ(counts.actedOn, 2);
+}
+
 TEST_F(Interrupts, AWriteThroughUnitHandsEachLineToTheSystemAtOnce) {
     ASSERT_EQ(openFile(kSignalledUnit, "log.txt", FileKind::Formatted, OpenStatus::Replace), 0);
     ASSERT_EQ(writeLine(kSignalledUnit, "buffered"), 0);
