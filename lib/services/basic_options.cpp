@@ -335,7 +335,9 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     // the LOG file holds the run's lines (the temporary LOG's, or its
     // header). Acted on in between, it would leave the LOG empty and the
     // record in the temporary LOG. A name asked at the terminal is not
-    // waited for meanwhile: a signal ends that wait at once.
+    // waited for meanwhile: a signal ends that wait at once. The file's
+    // opening runs whole in opsfpn, and this takes over from it before any
+    // check point.
     std::optional<platform::interrupts::Deferred> whole;
     bool opened = false;
     if (b.LogGiven || b.LonGiven) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -320,6 +321,11 @@ OpenFileNamer setOpenFileNamer(OpenFileNamer namer) { return std::exchange(openF
 
 void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::string_view type,
             int recl, int& reclus, bool& opened, CharField errstr) {
+    // The opening runs whole: a signal that comes meanwhile is acted on at
+    // the caller's first check point after it, once the caller knows of the
+    // file (a scratch file made here and left behind by the error end would
+    // otherwise stay).
+    const platform::interrupts::Deferred whole;
     oseq.reason = kOpenReasonUnknown;
     opened = false;
     const StatusWord st = statusWord(status);
@@ -455,6 +461,9 @@ void opseq(int iunit, std::string_view filnam, std::string_view status, std::str
 // connected.
 void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int recl, int& reclus, bool& opened, bool quiet, CharField errstr) {
+    // Runs whole, as opsfpn does: a new file is made, written, deleted and
+    // made again here.
+    const platform::interrupts::Deferred whole;
     oseq.reason = kOpenReasonUnknown;
     oseq.status = 0;
     opened = false;
@@ -616,6 +625,8 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
 // The direct-access open with the checks and the echo.
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr) {
+    // Runs whole with its echo, as opsfpn does.
+    const platform::interrupts::Deferred whole;
     opened = false;
     const bool isNew = equalIgnoringCase(status, "new");
     if ((!isNew && !equalIgnoringCase(status, "old")) || formWord(form) == FormWord::Unknown) {
@@ -643,6 +654,8 @@ void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::st
 // The direct-access open itself.
 void opdir(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
            int nchar, int nint, int nreal, bool& opened, CharField errstr) {
+    // Runs whole, as opsfpn does.
+    const platform::interrupts::Deferred whole;
     opened = false;
     oseq.status = 0;
     const bool isNew = equalIgnoringCase(status, "new");

@@ -158,6 +158,11 @@ void qvstrt(std::string_view ident, std::string_view years, bool shownote, bool 
 
 // Opens the temporary LOG and writes its header.
 void qvtlog(std::string_view ident, CharField errtxt) {
+    // The opening runs whole: a signal meanwhile is acted on once the
+    // temporary LOG takes the run's lines, so that the error end's lines go
+    // there and the terminal names it (acted on in between, it would leave
+    // an empty temporary LOG that no line names).
+    const platform::interrupts::Deferred whole;
     int unit = 0;
     qvunit("new", unit, errtxt);
     if (failedWithTrace(errtxt, "QVTLOG")) return;

@@ -81,22 +81,25 @@ bool fileHolds(const std::string& name, const std::string& text) {
 // is that many bytes. The child starts with the default actions of SIGPIPE,
 // SIGXFSZ and the signals that end a run, whatever this process does with
 // them.
+// With PLACE, the child starts in its folder, with its variables added to
+// the environment and its input on standard input.
 Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdoutPath, int stdoutFd,
-                   const SignalWhen* when = nullptr, std::int64_t fileSizeLimit = -1) {
+                   const SignalWhen* when = nullptr, std::int64_t fileSizeLimit = -1,
+                   const ChildPlace* place = nullptr) {
     Outcome result;
     int inPipe[2] = {-1, -1};
-    if (when && pipe(inPipe) != 0) return result;
+    if ((when || place) && pipe2(inPipe, O_CLOEXEC) != 0) return result;
     int outPipe[2];
     int errPipe[2];
-    if (pipe(outPipe) != 0) return result;
-    if (pipe(errPipe) != 0) {
+    if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
         close(outPipe[0]);
         close(outPipe[1]);
         return result;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (when) {
+    if (when || place) {
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
         posix_spawn_file_actions_addclose(&actions, inPipe[0]);
         posix_spawn_file_actions_addclose(&actions, inPipe[1]);
@@ -113,10 +116,17 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
         posix_spawn_file_actions_addclose(&actions, fd);
 
+    if (place && !place->folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, place->folder.c_str());
+
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** e = environ; *e != nullptr; ++e) environment.push_back(*e);
+    if (place)
+        for (const std::string& e : place->environment) environment.push_back(const_cast<char*>(e.c_str()));
+    environment.push_back(nullptr);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -134,13 +144,25 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
         setrlimit(RLIMIT_FSIZE, &lowered);
     }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, &attributes, argv.data(), environment.data());
     if (limited) setrlimit(RLIMIT_FSIZE, &before);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (when) close(inPipe[0]);
+    if (when || place) close(inPipe[0]);
+    if (place) {
+        // The input is short: it fits the pipe, and the child reads it when
+        // it asks.
+        std::string_view input = place->input;
+        while (!input.empty()) {
+            const ssize_t n = write(inPipe[1], input.data(), input.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            input.remove_prefix(static_cast<std::size_t>(n));
+        }
+        close(inPipe[1]);
+    }
 
     // Both streams are read as they come, so that neither pipe fills up.
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
@@ -234,6 +256,10 @@ Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std
                             int signal) {
     const SignalWhen when{text, signal, seconds, {}, 0};
     return spawnChild(exe, args, nullptr, -1, &when);
+}
+
+Outcome runChildIn(const std::string& exe, const Lines& args, const ChildPlace& place) {
+    return spawnChild(exe, args, nullptr, -1, nullptr, -1, &place);
 }
 
 Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args) {

@@ -59,6 +59,17 @@ Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std
 // the default action of SIGPIPE.
 Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args);
 
+// Where and how runChildIn starts a child: its working folder, the
+// variables added to its environment ("NAME=value"), and what its standard
+// input holds (then its end).
+struct ChildPlace {
+    std::string folder;
+    Lines environment;
+    std::string input;
+};
+// As runChild, in PLACE; safe to call from several threads at once.
+Outcome runChildIn(const std::string& exe, const Lines& args, const ChildPlace& place);
+
 // TEXT as a regular expression that matches it literally.
 std::string lit(const std::string& text);
 

@@ -157,6 +157,10 @@ TEST_F(PostsimPhase, AWrongStatementStopsTheRunAtTheEnd) {
         << cap.out();
     EXPECT_FALSE(exists("start.inx"));
     EXPECT_EQ(extra::units1.INFUN, 0);
+    // The INF file's unit goes back to the pool: the end of the run, which
+    // deletes an INF file still open, must not take a later file on that
+    // unit for it.
+    EXPECT_FALSE(command::infi.Open);
 }
 
 // The same statements without the error: the bracket opened and closed,
@@ -171,6 +175,7 @@ TEST_F(PostsimPhase, BracketsWriteNoRecord) {
     EXPECT_EQ(std::filesystem::file_size(scratch.path() / "start.exs"), 0u);
     EXPECT_FALSE(exists("start.inx"));
     EXPECT_EQ(extra::units1.INFUN, 0);
+    EXPECT_FALSE(command::infi.Open);
     EXPECT_TRUE(extra::pflgl.ALLOK);
 }
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/basic_settings.h"
 #include "services/close_files.h"
@@ -761,6 +764,51 @@ TEST_F(OpenFiles, DirectAccessRecordLengths) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(out(), (Lines{kBlankLine, "   (Existing file 'work.dwk' has been deleted.)"}));
     EXPECT_EQ(fs::file_size("work.dwk"), 0u);
+}
+
+// An opening runs whole: a signal that comes at any of its check points
+// (its messages, the test write of a new file, the echo) is acted on at the
+// caller's first check point after it, once the file is open and the
+// caller knows of it, never in between, where the file would be left made
+// and unknown.
+TEST_F(OpenFiles, ASignalDuringAnOpeningIsActedOnAfterIt) {
+    namespace interrupts = platform::interrupts;
+    struct Case {
+        const char* name;
+        std::function<void(int)> open;
+    };
+    const std::vector<Case> cases = {
+        {"opflpn formatted", [&](int unit) { opflpn(unit, "made.txt", "new", "formatted", opened, err); }},
+        {"opflpn header", [&](int unit) { opflpn(unit, "made.txt", "new", "header", opened, err); }},
+        {"opseq2", [&](int unit) { opseq2(unit, "made.txt", "nwk", "formatted", 0, reclus, opened, true, err); }},
+        {"opdpfn", [&](int unit) { opdpfn(unit, "made.txt", "new", "unformatted", 8, 0, 0, opened, err); }},
+        {"opdir", [&](int unit) { opdir(unit, "made.txt", "new", "unformatted", 8, 0, 0, opened, err); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Over an existing file, whose deletion is reported too.
+        const auto openOnce = [&](std::int64_t nth) {
+            interrupts::resetForTests();
+            scratch.writeFile("made.txt", "old\n");
+            const int unit = takeUnit();
+            interrupts::signalAtCheckForTests(SIGTERM, nth);
+            const interrupts::Armed armed;
+            EXPECT_NO_THROW(c.open(unit));
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(platform::unitConnected(unit));
+            const std::int64_t passed = interrupts::checkCountsForTests().passed;
+            if (nth > 0) EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+            interrupts::resetForTests();
+            platform::closeUnit(unit);
+            return passed;
+        };
+        const std::int64_t passed = openOnce(0);
+        EXPECT_GE(passed, 1);
+        for (std::int64_t nth = 1; nth <= passed; ++nth) {
+            SCOPED_TRACE(nth);
+            openOnce(nth);
+        }
+    }
 }
 
 TEST_F(OpenFiles, DirectAccessFailures) {

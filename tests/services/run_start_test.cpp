@@ -113,6 +113,44 @@ TEST_F(RunStart, TheTemporaryLogHoldsItsHeaderThenEveryTerminalLine) {
                "  [Years of this program and its library: 2006-2008]"}));
 }
 
+// Wherever a signal comes in the start, the temporary LOG, once made, is
+// the run's LOG and holds its header: its opening runs whole, so that the
+// error end's lines go there and the terminal can name it.
+TEST_F(RunStart, ASignalDuringTheStartFindsTheTemporaryLogWhole) {
+    namespace interrupts = platform::interrupts;
+    const auto startStopped = [&](std::int64_t nth) {
+        testing_support::closeAllUnits();
+        for (const char* name : {"qvxx1.log", "qvxx2.log"}) fs::remove(scratch.path() / name);
+        testing_support::resetBasicSettings();
+        interrupts::resetForTests();
+        interrupts::signalAtCheckForTests(SIGTERM, nth);
+        bool stopped = false;
+        try {
+            const interrupts::Armed armed;
+            startAsTheProgram();
+        } catch (const interrupts::Interrupted&) {
+            stopped = true;
+        }
+        const std::int64_t passed = interrupts::checkCountsForTests().passed;
+        interrupts::resetForTests();
+        return std::pair{stopped, passed};
+    };
+    const std::int64_t passed = startStopped(0).second;
+    ASSERT_GE(passed, 1);
+    for (std::int64_t nth = 1; nth <= passed; ++nth) {
+        SCOPED_TRACE(nth);
+        EXPECT_TRUE(startStopped(nth).first);
+        ASSERT_TRUE(fs::exists(scratch.path() / "qvxx1.log"));
+        char letter = 'n';
+        int unit = 0;
+        FixedString err = newErrorText();
+        qvlog(letter, unit, err);
+        EXPECT_EQ(letter, 'b');
+        EXPECT_EQ(platform::unitFileName(unit), (scratch.path() / "qvxx1.log").string());
+        testing_support::expectLogHeader(fileLines("qvxx1.log", unit));
+    }
+}
+
 // The temporary LOG takes the first free temporary name; when none is free
 // the start fails rather than replace a file.
 TEST_F(RunStart, TheTemporaryLogTakesAFreeName) {

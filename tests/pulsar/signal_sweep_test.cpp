@@ -1,0 +1,306 @@
+// Runs of pulsar stopped by a signal at each of its check points in turn:
+// the example, the example with extra statements, a run whose LOG the
+// command line names, and a run whose LOG name is typed at the terminal.
+// The signal is recorded as if it came at check point n (the program with
+// its check points counted), for every n from the start until the run's
+// files are made (its LOG opened, its scratch files made, the
+// extra-statement phase set up, up to the preliminary pass), and for a
+// spread of n over the rest, to the last check point that acts on a
+// signal. Each run ends as an error end with 128 + the signal's number and
+// "(E-Run interrupted by signal SIGINT)"; the LOG the terminal names (the
+// run's LOG, or the temporary LOG before the run's is named) holds every
+// line the terminal showed; no LOG is left empty, no other LOG is left, and
+// no scratch file stays: the folder holds nothing a whole run would not
+// have left. A signal recorded after the last such check point lets the
+// run end as it would have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/strings.h"
+#include "tests/common/capture.h"
+#include "tests/common/pulsar_run.h"
+#include "tests/common/scratch.h"
+
+namespace signal_sweep {
+
+namespace fs = std::filesystem;
+using testing_support::Lines;
+using testing_support::Outcome;
+
+#if defined(__SANITIZE_ADDRESS__)
+// A run takes some forty times as long under the sanitizers: the check
+// points are sampled.
+constexpr bool kSampled = true;
+#else
+constexpr bool kSampled = false;
+#endif
+
+// Every check point of the start, or one in this many when sampled.
+constexpr std::int64_t kStartStride = kSampled ? 32 : 1;
+// The check points spread over the rest of the run.
+constexpr std::int64_t kSpread = kSampled ? 12 : 60;
+// Each run's check points are shared among this many tests, which the test
+// driver runs side by side with the others.
+constexpr int kShards = kSampled ? 1 : 4;
+
+// Shown once the run's files are made: the end of the start.
+constexpr const char* kPreliminaryPass = "Beginning the preliminary pass";
+constexpr const char* kInterrupted = "   (E-Run interrupted by signal SIGINT)";
+
+struct SweepCase {
+    std::string name;
+    Lines args;
+    // Typed at the terminal.
+    std::string input;
+};
+
+// A Command file like start.cmf without its LOG statement, for the runs
+// whose LOG is named otherwise.
+constexpr const char* kWithoutLog = "typed.cmf";
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The example's files in FOLDER: its Command files, the data file, and
+// kWithoutLog.
+void prepareFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    testing_support::copyExample(folder);
+    fs::copy_file(testing_support::exampleSource() / "extras.cmf", folder / "extras.cmf",
+                  fs::copy_options::overwrite_existing);
+    std::istringstream start(readAll(folder / "start.cmf"));
+    std::ofstream without(folder / kWithoutLog);
+    for (std::string line; std::getline(start, line);)
+        if (!line.starts_with("log ")) without << line << "\n";
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+}
+
+// One run with the signal recorded at check point N (none with N 0).
+struct Stopped {
+    std::int64_t n = 0;
+    Outcome outcome;
+    // passed, lastArmed, signalled, actedOn, actedInLoop as the program
+    // wrote them at its exit.
+    std::vector<std::int64_t> counts;
+    std::set<std::string> files;  // what the folder holds afterwards
+    fs::path folder;
+};
+
+Stopped runStopped(const SweepCase& c, const fs::path& folder, std::int64_t n) {
+    prepareFolder(folder);
+    Stopped s;
+    s.n = n;
+    s.folder = folder;
+    const fs::path counts = folder.parent_path() / (folder.filename().string() + ".counts");
+    s.outcome = testing_support::runChildIn(
+        COUNTED_PULSAR_EXE, c.args,
+        {folder.string(),
+         {"PULSAR_SIGNAL_AT_CHECK=" + std::to_string(n) + ":" + std::to_string(SIGINT),
+          "PULSAR_CHECK_COUNTS=" + counts.string()},
+         c.input});
+    std::istringstream in(readAll(counts));
+    for (std::int64_t v = 0; in >> v;) s.counts.push_back(v);
+    s.files = filesIn(folder);
+    return s;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// The line of OUT where "(Output has also been written to log file
+// 'NAME'.)" begins (OUT's size when there is none), and NAME without
+// blanks: the formatter may have spread it over two lines, breaking the
+// name anywhere.
+std::pair<std::size_t, std::string> namedLog(const Lines& out) {
+    const std::string opening = "(Output has also been written to log file";
+    for (std::size_t i = out.size(); i-- > 0;) {
+        if (out[i].find(opening) == std::string::npos) continue;
+        std::string joined;
+        for (std::size_t k = i; k < out.size(); ++k) joined += withoutBlanks(out[k]);
+        std::smatch m;
+        if (std::regex_search(joined, m, std::regex("logfile'(.*)'\\.\\)"))) return {i, m[1].str()};
+        return {i, ""};
+    }
+    return {out.size(), ""};
+}
+
+// Every line of SHOWN is in LOG, in order, blanks at their ends aside.
+bool holdsInOrder(const Lines& log, const Lines& shown) {
+    std::size_t at = 0;
+    for (const std::string& line : log) {
+        if (at < shown.size() && services::trimRight(line) == services::trimRight(shown[at])) ++at;
+    }
+    return at == shown.size();
+}
+
+// What is wrong with the run S, given what a whole run left in its folder
+// (WHOLE) and the last check point that acts on a signal (LAST ARMED); empty
+// when nothing is.
+std::string faultsOf(const Stopped& s, const std::set<std::string>& before, const std::set<std::string>& whole,
+                     std::int64_t lastArmed) {
+    std::ostringstream faults;
+    const Lines out = testing_support::lines(s.outcome.out);
+    const bool acted = s.n >= 1 && s.n <= lastArmed;
+    const int expected = acted ? 128 + SIGINT : 0;
+    if (s.outcome.status != expected) faults << " status " << s.outcome.status << " (" << expected << " expected);";
+    const bool interrupted = std::find(out.begin(), out.end(), kInterrupted) != out.end();
+    if (interrupted != acted) faults << (acted ? " no" : " a") << " line \"" << kInterrupted << "\";";
+    if (s.counts.size() != 5) faults << " no counts;";
+
+    // The LOG the terminal names: one of the run's files.
+    const auto [at, named] = namedLog(out);
+    std::string log;
+    for (const std::string& name : s.files)
+        if (!named.empty() && withoutBlanks((s.folder / name).string()) == named) log = name;
+    if (log.empty()) {
+        faults << " no LOG of the run's folder named;";
+    } else {
+        // Every line up to the blank before the naming line.
+        const Lines shown(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0));
+        if (!holdsInOrder(testing_support::lines(readAll(s.folder / log)), shown))
+            faults << " the LOG '" << log << "' lacks lines the terminal showed;";
+    }
+    for (const std::string& name : s.files) {
+        if (before.contains(name)) continue;
+        if (!whole.contains(name) && name != log) faults << " left '" << name << "';";
+        if (name.ends_with(".log") && fs::file_size(s.folder / name) == 0) faults << " empty '" << name << "';";
+        if (name.ends_with(".log") && name != log) faults << " a LOG not named '" << name << "';";
+    }
+    return faults.str();
+}
+
+// Runs FN(k) for k = 0 .. COUNT-1 on several threads.
+template <class Fn>
+void inParallel(std::size_t count, Fn fn) {
+    const unsigned threads = std::max(2u, std::thread::hardware_concurrency() / 4);
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&] {
+            for (std::size_t k; (k = next++) < count;) fn(k);
+        });
+    }
+    for (std::thread& t : pool) t.join();
+}
+
+// A run to sweep, and the share of its check points a test takes.
+struct SweepShare {
+    SweepCase run;
+    int shard = 0;
+};
+
+std::vector<SweepShare> shares(const std::vector<SweepCase>& runs) {
+    std::vector<SweepShare> all;
+    for (const SweepCase& run : runs)
+        for (int shard = 0; shard < kShards; ++shard) all.push_back({run, shard});
+    return all;
+}
+
+class SignalSweep : public ::testing::TestWithParam<SweepShare> {
+protected:
+    testing_support::ScratchDir scratch;
+};
+
+TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
+    const SweepCase& c = GetParam().run;
+    std::atomic<int> folders{0};
+    const auto freshFolder = [&] { return scratch.path() / ("run" + std::to_string(folders++)); };
+
+    // A whole run: what it leaves, and its check points.
+    prepareFolder(scratch.path() / "inputs");
+    const std::set<std::string> before = filesIn(scratch.path() / "inputs");
+    const Stopped whole = runStopped(c, freshFolder(), 0);
+    ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.out << whole.outcome.err;
+    ASSERT_EQ(whole.counts.size(), 5u);
+    const std::int64_t lastArmed = whole.counts[1];
+    ASSERT_GT(lastArmed, 0);
+
+    // The start ends at the first check point from which the run shows the
+    // preliminary pass (found by halving: a run stopped later shows it).
+    const auto shows = [&](std::int64_t n) {
+        const Stopped s = runStopped(c, freshFolder(), n);
+        return s.outcome.out.find(kPreliminaryPass) != std::string::npos;
+    };
+    ASSERT_TRUE(shows(lastArmed));
+    std::int64_t low = 1;
+    std::int64_t high = lastArmed;
+    while (low < high) {
+        const std::int64_t mid = low + (high - low) / 2;
+        if (shows(mid)) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    const std::int64_t startEnd = high;
+
+    std::vector<std::int64_t> points;
+    for (std::int64_t n = 1 + static_cast<std::int64_t>(c.name.size()) % kStartStride; n <= startEnd;
+         n += kStartStride)
+        points.push_back(n);
+    for (std::int64_t k = 1; k <= kSpread; ++k) points.push_back(startEnd + (lastArmed - startEnd) * k / kSpread);
+    points.push_back(lastArmed + 1);
+    std::vector<std::int64_t> share;
+    for (std::size_t k = static_cast<std::size_t>(GetParam().shard); k < points.size(); k += kShards)
+        share.push_back(points[k]);
+    points = share;
+
+    std::mutex found;
+    std::vector<std::pair<std::int64_t, std::string>> faults;
+    inParallel(points.size(), [&](std::size_t k) {
+        const fs::path folder = freshFolder();
+        const Stopped s = runStopped(c, folder, points[k]);
+        std::string f = faultsOf(s, before, whole.files, lastArmed);
+        if (f.empty()) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(found);
+        faults.emplace_back(points[k], f + "\n" + s.outcome.out);
+    });
+    std::sort(faults.begin(), faults.end());
+    EXPECT_TRUE(faults.empty()) << faults.size() << " of " << points.size() << " runs (start to check point "
+                                << startEnd << " of " << lastArmed << "), the first at check point "
+                                << faults.front().first << ":" << faults.front().second;
+    for (std::size_t k = 1; k < std::min<std::size_t>(faults.size(), 10); ++k)
+        ADD_FAILURE() << "at check point " << faults[k].first << ":"
+                      << faults[k].second.substr(0, faults[k].second.find('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SignalSweep,
+    ::testing::ValuesIn(shares(
+        {SweepCase{"Example", {"-cmf", "pulsar.cmf"}, ""}, SweepCase{"ExtraStatements", {"-cmf", "extras.cmf"}, ""},
+         SweepCase{"LogOnTheCommandLine", {"-cmf", kWithoutLog, "-log", "named.log"}, ""},
+         SweepCase{"LogTypedAtTheTerminal", {}, "log\ntyped.log\ncmf\nb\n" + std::string(kWithoutLog) + "\n\n"}})),
+    [](const ::testing::TestParamInfo<SweepShare>& info) {
+        return info.param.run.name + "_" + std::to_string(info.param.shard + 1) + "of" + std::to_string(kShards);
+    });
+
+}  // namespace signal_sweep
