@@ -323,8 +323,8 @@ void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::st
             int recl, int& reclus, bool& opened, CharField errstr) {
     // The opening runs whole: a signal that comes meanwhile is acted on at
     // the caller's first check point after it, once the caller knows of the
-    // file (a scratch file made here and left behind by the error end would
-    // otherwise stay).
+    // file. Acted on in between, it would leave a file made here (a new
+    // file, a converted copy) that the error end does not know of.
     const platform::interrupts::Deferred whole;
     oseq.reason = kOpenReasonUnknown;
     opened = false;

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/io_status.h"
 #include "services/close_files.h"
 #include "services/open_files.h"
@@ -516,6 +518,63 @@ TEST_F(LayoutConversion, ConversionDecision) {
     FixedString tooShort(5);
     qvlahcvb("lah.har", false, converted, tooShort, err);
     EXPECT_EQ(err.trimmed(), "E-CONVNM not long enough");
+}
+
+// A signal at any check point of an opening through a converted copy (the
+// report line among them, written once the copy is whole) is acted on
+// after the opening, which has made the copy the unit's temporary copy,
+// deleted when the unit is closed: no copy stays.
+TEST_F(LayoutConversion, ASignalDuringAConversionLeavesNoCopy) {
+    namespace interrupts = platform::interrupts;
+    runLetter(12) = 'Y';
+    std::string original = bytes({0xFD}) + otherLayoutRecord("ABCD");
+    for (int k = 1; k <= 4; ++k) original += otherLayoutRecord(payload(40000, k));
+    scratch.writeFile("lah.har", original);
+    struct Stopped {
+        bool opened = false;
+        interrupts::CheckCounts counts;
+    };
+    const auto openStopped = [&](std::int64_t nth) {
+        Stopped s;
+        interrupts::resetForTests();
+        interrupts::signalAtCheckForTests(SIGTERM, nth);
+        int unit = 0;
+        FixedString own(70);
+        qvunit("new", unit, own);
+        try {
+            const interrupts::Armed armed;
+            opflpn(unit, "lah.har", "old", "header", s.opened, own);
+            interrupts::check();
+        } catch (const interrupts::Interrupted&) {
+        }
+        s.counts = interrupts::checkCountsForTests();
+        interrupts::resetForTests();
+        if (s.opened) {
+            clfile(unit, "keep", own);
+            EXPECT_EQ(own.trimmed(), "");
+        }
+        // Units a stopped step left taken are given back.
+        for (int u = kFirstPoolUnit; u <= kLastPoolUnit; ++u) {
+            platform::closeUnit(u);
+            int back = u;
+            FixedString ignored(70);
+            qvunit("end", back, ignored);
+        }
+        return s;
+    };
+    const Stopped whole = openStopped(0);
+    ASSERT_TRUE(whole.opened);
+    ASSERT_GE(whole.counts.passed, 2);
+    for (std::int64_t nth = 1; nth <= whole.counts.passed; ++nth) {
+        SCOPED_TRACE(nth);
+        const Stopped s = openStopped(nth);
+        EXPECT_TRUE(s.opened);
+        EXPECT_EQ(s.counts.actedOn, whole.counts.passed);
+        EXPECT_TRUE(fs::is_empty("tmp")) << fs::directory_iterator("tmp")->path();
+        fs::remove_all("tmp");
+        fs::create_directory("tmp");
+    }
+    EXPECT_EQ(ScratchDir::readFile("lah.har"), original);
 }
 
 // An old Header Array file in the other layout is opened through its
