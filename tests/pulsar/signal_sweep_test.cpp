@@ -53,7 +53,7 @@ constexpr std::int64_t kStartStride = kSampled ? 32 : 1;
 constexpr std::int64_t kSpread = kSampled ? 12 : 60;
 // Each run's check points are shared among this many tests, which the test
 // driver runs side by side with the others.
-constexpr int kShards = kSampled ? 1 : 4;
+constexpr int kShards = kSampled ? 2 : 4;
 
 // Shown once the run's files are made: the end of the start.
 constexpr const char* kPreliminaryPass = "Beginning the preliminary pass";
