@@ -12,6 +12,7 @@
 #include "command/command_reader.h"
 #include "command/statement_accessors.h"
 #include "command/statement_store.h"
+#include "platform/interrupts.h"
 #include "services/assertions.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
@@ -160,11 +161,13 @@ bool beginsIgnoringCase(std::string_view word, std::string_view prefix) {
 
 // The subsets an "xset" statement implies: 1 for a difference ("-" in a
 // word), 2 for a union or an intersection, 0 for a list of elements; the
-// first such word decides.
+// first such word decides. A list may hold any number of elements: each
+// word is read from where the one before it ended, with a loop check point.
 int impliedSubsets(int nstat, int mmcmch, std::span<const char> cmch, int mmcm, std::span<const std::int32_t> cmst,
                    std::span<const std::int32_t> cmen, int k, CharField errtxt) {
     FixedString word(kWordLength);
-    for (;;) {
+    for (std::int64_t words = 1;; ++words) {
+        platform::interrupts::checkEvery(words);
         int kafter = 0;
         cmgnwc(word, nstat, k, kafter, 0, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
         if (services::isError(errtxt)) return 0;
