@@ -319,7 +319,11 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
     // Only a regular file is read: a device or a FIFO might never end.
     if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
     std::ifstream in{std::string(name)};
+    // The first words of the statement being read, as many as a file
+    // statement has (a statement may list any number of words), and the
+    // count of its words so far.
     std::vector<std::string> words;
+    std::size_t count = 0;
     std::string raw;
     std::string text;
     FixedString own = services::newErrorText();
@@ -333,12 +337,15 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
             services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
             if (!got || services::isError(own)) break;
             pos = end + 1;
-            words.emplace_back(text.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1)));
-            if (words.back() != ";") continue;
-            if (words.size() == kFileWords && words[2] == "=" && words[3] != ";" &&
+            const std::string_view word =
+                std::string_view(text).substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
+            if (count++ < kFileWords) words.emplace_back(word);
+            if (word != ";") continue;
+            if (count == kFileWords && words[2] == "=" && words[3] != ";" &&
                 templateBegunBy(words[0]) == kFileTemplate)
                 found.push_back({words[1], words[3]});
             words.clear();
+            count = 0;
         }
     }
     return found;

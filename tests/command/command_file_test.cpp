@@ -664,4 +664,19 @@ TEST_F(ExtraStatements, ALongListStopsAtALaterLoopCheckPoint) {
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { countsIn(store); }, 3));
 }
 
+// --- file statements taken straight from the file -------------------------------
+
+TEST_F(CommandFile, FileStatementsAroundAStatementOfManyWords) {
+    // "file" statements of five words are found before and after a
+    // statement listing thousands of words over many lines, and after one
+    // with a word too many, which is not one.
+    std::string text = "file A = a.har ;\nxset S (";
+    for (int k = 1; k <= 3000; ++k) text += "c" + std::to_string(k) + (k % 10 == 0 ? ",\n" : ", ");
+    text += "c0) ;\nfile B =\n b.har ; ! the data\nfile C = c.har extra ;\nfile D = d.har ;\n";
+    scratch.writeFile("many.cmf", text);
+    std::vector<std::string> found;
+    for (const FileStatement& f : fileStatementsOf("many.cmf")) found.push_back(f.logical + " " + f.name);
+    EXPECT_EQ(found, (std::vector<std::string>{"A a.har", "B b.har", "D d.har"}));
+}
+
 }  // namespace
