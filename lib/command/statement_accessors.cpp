@@ -90,12 +90,13 @@ void cmgnwc(CharField word, int nstat, int k, int& kafter, int s, int mmcmch,
             std::span<const std::int32_t> cmen, CharField errtxt) {
     services::tstlei(0, s, "E 1 110", errtxt);
     if (failedWithTrace(errtxt, "CMGNWC")) return;
-    const std::string_view text = detail::statementText(nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    // The statement must lie in the store before a piece of it is taken.
+    detail::statementText(nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
     if (failedWithTrace(errtxt, "CMGNWC")) return;
-    // The rest of the statement from its K-th character, however long.
-    const std::int64_t rest = static_cast<std::int64_t>(text.size()) - (static_cast<std::int64_t>(k) - 1);
-    FixedString piece(static_cast<std::size_t>(std::max<std::int64_t>(rest, 1)));
-    cmrfpc(nstat, k, piece, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    // The rest of the statement from its K-th character, read where it
+    // lies: a copy of it for each word would make a pass over a long
+    // statement's words cost the square of its length.
+    const std::string_view piece = detail::statementPiece(nstat, k, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
     if (failedWithTrace(errtxt, "CMGNWC")) return;
 
     bool found = false;
@@ -110,7 +111,7 @@ void cmgnwc(CharField word, int nstat, int k, int& kafter, int s, int mmcmch,
         services::failHere(errtxt, "E-Word not found", "CMGNWC", true);
         return;
     }
-    word.assign(piece.view().substr(services::zeroBased(start), end - start + 1));
+    word.assign(piece.substr(services::zeroBased(start), end - start + 1));
     kafter = k + end;
 }
 

@@ -73,18 +73,29 @@ void cmsubw(std::string_view text, int n, int& found, int& first, int& last, Cha
     }
 }
 
+namespace detail {
+
+std::string_view statementPiece(int nstat, int k, int mmcmch, std::span<const char> cmch, int mmcm,
+                                std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
+                                CharField errtxt) {
+    const std::string_view text = statementText(nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    if (services::failedWithTrace(errtxt, "CMRFPC")) return {};
+    // A K before the statement would read the one before it.
+    services::tstlei(1, k, "E 1 170", errtxt);
+    if (services::failedWithTrace(errtxt, "CMRFPC")) return {};
+    const auto from = static_cast<std::size_t>(k - 1);
+    return from < text.size() ? text.substr(from) : std::string_view();
+}
+
+}  // namespace detail
+
 void cmrfpc(int nstat, int k, CharField target, int mmcmch, std::span<const char> cmch, int mmcm,
             std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
             CharField errtxt) {
     target.fill(' ');
-    const std::string_view text = detail::statementText(nstat, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
-    if (services::failedWithTrace(errtxt, "CMRFPC")) return;
-    // A K before the statement would copy from the one before it.
-    services::tstlei(1, k, "E 1 170", errtxt);
-    if (services::failedWithTrace(errtxt, "CMRFPC")) return;
-    const auto from = static_cast<std::size_t>(k - 1);
-    if (from >= text.size()) return;
-    target.assign(text.substr(from));
+    const std::string_view piece = detail::statementPiece(nstat, k, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
+    if (services::isError(errtxt)) return;
+    target.assign(piece);
 }
 
 }  // namespace command

@@ -67,6 +67,13 @@ std::string_view statementText(int nstat, int mmcmch, std::span<const char> cmch
                                std::span<const std::int32_t> cmst,
                                std::span<const std::int32_t> cmen, services::CharField errtxt);
 
+// The piece of statement N that cmrfpc copies (characters |cmst(N)|+K-1 to
+// cmen(N), empty when K lies past the ";"), read in place: checked as
+// cmrfpc checks it, a failure traced with cmrfpc's name.
+std::string_view statementPiece(int nstat, int k, int mmcmch, std::span<const char> cmch, int mmcm,
+                                std::span<const std::int32_t> cmst, std::span<const std::int32_t> cmen,
+                                services::CharField errtxt);
+
 }  // namespace detail
 
 }  // namespace command

@@ -12,6 +12,7 @@
 #include "command/command_reader.h"
 #include "command/statement_accessors.h"
 #include "command/statement_store.h"
+#include "platform/interrupts.h"
 #include "services/assertions.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
@@ -160,11 +161,13 @@ bool beginsIgnoringCase(std::string_view word, std::string_view prefix) {
 
 // The subsets an "xset" statement implies: 1 for a difference ("-" in a
 // word), 2 for a union or an intersection, 0 for a list of elements; the
-// first such word decides.
+// first such word decides. A list may hold any number of elements: each
+// word is read from where the one before it ended, with a loop check point.
 int impliedSubsets(int nstat, int mmcmch, std::span<const char> cmch, int mmcm, std::span<const std::int32_t> cmst,
                    std::span<const std::int32_t> cmen, int k, CharField errtxt) {
     FixedString word(kWordLength);
-    for (;;) {
+    for (std::int64_t words = 1;; ++words) {
+        platform::interrupts::checkEvery(words);
         int kafter = 0;
         cmgnwc(word, nstat, k, kafter, 0, mmcmch, cmch, mmcm, cmst, cmen, errtxt);
         if (services::isError(errtxt)) return 0;
@@ -316,7 +319,11 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
     // Only a regular file is read: a device or a FIFO might never end.
     if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
     std::ifstream in{std::string(name)};
+    // The first words of the statement being read, as many as a file
+    // statement has (a statement may list any number of words), and the
+    // count of its words so far.
     std::vector<std::string> words;
+    std::size_t count = 0;
     std::string raw;
     std::string text;
     FixedString own = services::newErrorText();
@@ -330,12 +337,15 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
             services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
             if (!got || services::isError(own)) break;
             pos = end + 1;
-            words.emplace_back(text.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1)));
-            if (words.back() != ";") continue;
-            if (words.size() == kFileWords && words[2] == "=" && words[3] != ";" &&
+            const std::string_view word =
+                std::string_view(text).substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
+            if (count++ < kFileWords) words.emplace_back(word);
+            if (word != ";") continue;
+            if (count == kFileWords && words[2] == "=" && words[3] != ";" &&
                 templateBegunBy(words[0]) == kFileTemplate)
                 found.push_back({words[1], words[3]});
             words.clear();
+            count = 0;
         }
     }
     return found;

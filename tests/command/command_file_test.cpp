@@ -14,17 +14,21 @@
 
 #include "command/command_reader.h"
 #include "command/statement_store.h"
+#include "platform/interrupts.h"
 #include "services/debug_options.h"
 #include "services/fixed_text.h"
 #include "services/run_control.h"
 #include "tests/command/command_file_fixture.h"
 #include "tests/command/store_fixture.h"
+#include "tests/common/allocation_watch.h"
+#include "tests/common/loop_signal.h"
 
 using namespace command;
 using services::FixedString;
 using testing_support::containsRun;
 using testing_support::joinedFrom;
 using testing_support::lines;
+using testing_support::listingStore;
 using testing_support::storedStatements;
 using testing_support::storeOf;
 using testing_support::traceLine;
@@ -571,12 +575,14 @@ std::ostream& operator<<(std::ostream& os, const ExtraCounts& c) {
 
 class ExtraStatements : public CommandFile {
 protected:
-    ExtraCounts counts(bool cmfin = true) {
+    // zgcexs over STORE.
+    ExtraCounts countsIn(const StatementStore& store, bool cmfin = true) {
         ExtraCounts c{-1, -1, -1, -1, -1, -1, -1};
-        zgcexs(cmfin, qvcm.MMCMCH, qvcm.cmch, qvcm.MMCM, qvcm.cmst, qvcm.cmen, qvcm.ncm, c.nexfl, c.nexst,
+        zgcexs(cmfin, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, store.ncm, c.nexfl, c.nexst,
                c.nexss, c.nexwr, c.nexds, c.nexig, c.nextr, services::kDebugFlagCount, services::zgdebg, err);
         return c;
     }
+    ExtraCounts counts(bool cmfin = true) { return countsIn(qvcm, cmfin); }
 };
 
 TEST_F(ExtraStatements, CountedByKind) {
@@ -625,12 +631,52 @@ TEST_F(ExtraStatements, DebugFlag81PrintsTheCounts) {
 }
 
 TEST_F(ExtraStatements, StatementWithoutItsWordsIsAnInternalError) {
-    StatementStore store = storeOf({"xset s3 = s1"});
-    ExtraCounts c;
-    zgcexs(true, store.MMCMCH, store.cmch, store.MMCM, store.cmst, store.cmen, store.ncm, c.nexfl, c.nexst,
-           c.nexss, c.nexwr, c.nexds, c.nexig, c.nextr, services::kDebugFlagCount, services::zgdebg, err);
+    countsIn(storeOf({"xset s3 = s1"}));
     EXPECT_EQ(err.trimmed(), "E-Word not found");
     EXPECT_TRUE(printed(traceLine("ZGCEXS")));
+}
+
+TEST_F(ExtraStatements, ALongListCostsInProportionToItsLength) {
+    // Each word of the list is read where it lies: the bytes the count asks
+    // of the allocator do not grow with the list. A copy of the rest of the
+    // statement for each word would make them grow with the square of its
+    // length, four times over from one list to one twice as long.
+    const int elements[] = {2000, 4000};
+    std::size_t bytes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const StatementStore store = listingStore(elements[i]);
+        testing_support::AllocationWatch& watch = testing_support::allocationWatch;
+        watch.bytes = 0;
+        watch.on = true;
+        const ExtraCounts c = countsIn(store);
+        watch.on = false;
+        bytes[i] = watch.bytes;
+        EXPECT_EQ(c, (ExtraCounts{0, 1, 0, 0, 0, 1, 0})) << elements[i] << " elements";
+    }
+    EXPECT_LE(bytes[1], 2 * bytes[0]) << "2000 elements: " << bytes[0] << " bytes, 4000: " << bytes[1];
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+TEST_F(ExtraStatements, ALongListStopsAtALaterLoopCheckPoint) {
+    // Five check points' worth of words: a signal at the third stops the
+    // count there.
+    const StatementStore store = listingStore(5 * static_cast<int>(platform::interrupts::kPassesPerCheck));
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { countsIn(store); }, 3));
+}
+
+// --- file statements taken straight from the file -------------------------------
+
+TEST_F(CommandFile, FileStatementsAroundAStatementOfManyWords) {
+    // "file" statements of five words are found before and after a
+    // statement listing thousands of words over many lines, and after one
+    // with a word too many, which is not one.
+    std::string text = "file A = a.har ;\nxset S (";
+    for (int k = 1; k <= 3000; ++k) text += "c" + std::to_string(k) + (k % 10 == 0 ? ",\n" : ", ");
+    text += "c0) ;\nfile B =\n b.har ; ! the data\nfile C = c.har extra ;\nfile D = d.har ;\n";
+    scratch.writeFile("many.cmf", text);
+    std::vector<std::string> found;
+    for (const FileStatement& f : fileStatementsOf("many.cmf")) found.push_back(f.logical + " " + f.name);
+    EXPECT_EQ(found, (std::vector<std::string>{"A a.har", "B b.har", "D d.har"}));
 }
 
 }  // namespace

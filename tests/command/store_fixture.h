@@ -36,6 +36,14 @@ inline command::StatementStore storeOf(const std::vector<std::string>& statement
     return store;
 }
 
+// A store whose one statement is "xset S (c1, c2, ..., cN) ;", a list of N
+// elements as the Command-file reader stores it.
+inline command::StatementStore listingStore(int n) {
+    std::string statement = "xset S (";
+    for (int k = 1; k <= n; ++k) statement += "c" + std::to_string(k) + (k < n ? ", " : ") ;");
+    return storeOf({statement});
+}
+
 // The text of statement N (1-based) of STORE.
 inline std::string statementOf(const command::StatementStore& store, int n) {
     const std::int32_t first = store.cmst[n - 1] < 0 ? -store.cmst[n - 1] : store.cmst[n - 1];

@@ -23,6 +23,7 @@ void* operator new(std::size_t size) {
     if (failFrom != 0 && size >= failFrom) throw std::bad_alloc();
     if (w.on) {
         ++w.count;
+        w.bytes += size;
         if (size > w.largest) w.largest = size;
     }
     if (void* p = std::malloc(size ? size : 1)) return p;

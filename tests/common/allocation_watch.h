@@ -1,7 +1,8 @@
 // Test helper: the global allocation functions replaced (allocation_watch.cpp,
 // the object library test_allocation_watch, linked only by the test programs
-// that watch), so that a test can count the allocations a routine makes,
-// see the largest request it makes, or make large requests fail.
+// that watch), so that a test can count the allocations a routine makes and
+// the bytes they request, see the largest request it makes, or make large
+// requests fail.
 #pragma once
 
 #include <atomic>
@@ -11,9 +12,11 @@ namespace testing_support {
 
 // What the replacement does besides allocating.
 struct AllocationWatch {
-    // While on: every allocation counted and the largest request noted.
+    // While on: every allocation counted, its bytes added up, and the
+    // largest request noted.
     std::atomic<bool> on{false};
     std::atomic<long> count{0};
+    std::atomic<std::size_t> bytes{0};
     std::atomic<std::size_t> largest{0};
     // Requests of at least this many bytes fail with std::bad_alloc (0: none).
     std::atomic<std::size_t> failFrom{0};
