@@ -24,7 +24,8 @@ void clfile(int iunit, std::string_view status, CharField errstr);
 // (platform checkCloseUnit): a failure is reported as clfile reports a
 // failed close, with the file's name, and, unless ERRSTR holds an error
 // already, sets it to "E-Error closing unit" and writes it with the trace
-// of ROUTINE; false then.
+// of ROUTINE; false then. The failure then counts as reported
+// (platform::failureReported): a LOG file takes no more lines.
 bool checkClose(int iunit, std::string_view routine, CharField errstr);
 // Rewinds the sequential file on IUNIT, then closes it as clfile does.
 void clseq(int iunit, std::string_view status, CharField errstr);

@@ -713,14 +713,10 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
 
 // The echo of the full name of the file on IUNIT.
 void qviefn(int dest, int iunit, std::string_view text, CharField errstr) {
-    const bool handling = isError(errstr);
     std::string name = platform::unitFileName(iunit);
     if (name == "UNDEFINED") name.clear();
-    if (name.size() > kFullNameLength) name.resize(kFullNameLength);
-    name.resize(trimmedLength(name));
-
-    if (name.empty()) {
-        if (handling) return;
+    if (trimmedLength(name) == 0) {
+        if (isError(errstr)) return;
         const int status = platform::kStatusNotConnected;
         qvtowe('t', 0, 'x', "");
         qvtowe('t', 0, 'x', "   ** INQUIRE ERROR on unit number " + rightJustified(iunit, 6) + ".");
@@ -729,6 +725,14 @@ void qviefn(int dest, int iunit, std::string_view text, CharField errstr) {
         failHere(errstr, "E-INQUIRE ERROR", "QVIEFN", false);
         return;
     }
+    echoFullName(dest, name, text, errstr);
+}
+
+// The echo of a full name.
+void echoFullName(int dest, std::string_view fullName, std::string_view text, CharField errstr) {
+    const bool handling = isError(errstr);
+    std::string name(fullName.substr(0, kFullNameLength));
+    name.resize(trimmedLength(name));
 
     const std::string prefix = dest != 0 ? "! " : "";
     const char mode = dest != 0 ? 'a' : 'x';

@@ -120,6 +120,9 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
 // Echoes "(TEXT 'full name'.)" for the file on IUNIT to the terminal (DEST
 // 0) or, as a "! " comment, to the file on unit DEST.
 void qviefn(int dest, int iunit, std::string_view text, CharField errstr);
+// The same echo for the file FULL_NAME, a unit's full name taken before its
+// file was closed.
+void echoFullName(int dest, std::string_view fullName, std::string_view text, CharField errstr);
 // Advice when an open failed with IOSTAT because the system ran out of file
 // handles; FILNAM's first L characters are the name.
 void opnofh(std::string_view filnam, int l, int iostat, CharField errstr);

@@ -166,25 +166,90 @@ void completeOpenFiles(int logUnit, CharField errtxt) {
     }
 }
 
+// The closing lines: the run's outcome by ERRTXT and the warnings note,
+// between blank lines.
+void closingLines(CharField errtxt) {
+    toTerminal("");
+    toTerminal(isError(errtxt) ? " (The program terminated with an error.)"
+                               : " (The program has completed without error.)");
+    reportWarnings(errtxt);
+    toTerminal("");
+}
+
+// What became of the LOG file at the end of the run.
+struct LogEnd {
+    std::string name;       // its full name; empty when no file was connected
+    bool named = false;     // its name still referred to it at its close
+    bool complete = false;  // it took every line it had to, on its disk
+};
+
+// Ends the LOG file on LOGUNIT before the terminal shows any of the closing
+// lines, so that the outcome the terminal shows takes in what became of
+// it: the closing lines (by ERRTXT as it stands) go to the LOG alone, then
+// a blank line and the end stamp; the LOG is put on its disk, its close
+// checked, and it is closed. A failure found there is reported with the
+// file's name, as a failed write ("E-WRITE ERROR") or a failed close
+// ("E-Error closing unit"), with the trace of QVSTOP unless the run is
+// ending with an error already. A LOG whose failure was reported before
+// takes no more lines. Terminal lines go to the terminal alone from now on.
+LogEnd endTheLog(int logUnit, CharField errtxt) {
+    LogEnd end;
+    FixedString own(kErrorTextLength);
+    const bool connected = platform::unitConnected(logUnit);
+    if (connected && !platform::failureReported(logUnit)) {
+        qvslog(true, logUnit, 'l', own);
+        closingLines(errtxt);
+        qvslog(false, logUnit, 'n', own);
+        FixedString tmdate(40);
+        qvtdc(tmdate, own);
+        qvtowe('f', logUnit, 'x', "");
+        qvtowe('f', logUnit, 'x', " This run ended " + std::string(tmdate.view().substr(0, 59)));
+        // A line the LOG could not take leaves its failure on the unit,
+        // which the sync gives.
+        if (const int synced = platform::syncUnit(logUnit); synced != 0)
+            reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);
+        else
+            checkClose(logUnit, "QVSTOP", errtxt);
+    }
+    qvslog(false, logUnit, 'n', own);
+    if (!connected) return end;
+    end.name = platform::unitFileName(logUnit);
+    end.named = platform::unitStillNamed(logUnit);
+    end.complete = !platform::failureReported(logUnit);
+    const bool failedBefore = isError(errtxt);
+    clseq(logUnit, "keep", errtxt);
+    if (isError(errtxt) && !failedBefore) end.complete = false;
+    return end;
+}
+
 // Where the LOG's output went, at its end: the full name when the LOG holds
 // it all; otherwise a warning, shown even in a silent run, that it does
 // not (a write to it failed). A LOG removed or replaced during the run was
 // reported as a lost output before the closing lines, and is not named.
-void reportWhereTheLogWent(int logUnit, bool silent, CharField errtxt) {
-    const std::string name = platform::unitFileName(logUnit);
-    const int flushed = platform::flushUnit(logUnit);
-    if (!platform::unitStillNamed(logUnit)) return;
-    if (flushed != 0 || platform::failureReported(logUnit)) {
-        if (!platform::failureReported(logUnit)) {
-            FixedString own(kErrorTextLength);
-            qvwerr(logUnit, flushed, own);
-        }
-        if (!isError(errtxt)) errtxt.assign("E-WRITE ERROR");
+void reportWhereTheLogWent(const LogEnd& log, bool silent, CharField errtxt) {
+    if (log.name.empty() || !log.named) return;
+    if (!log.complete) {
         toTerminal(" %%WARNING. The log file is not complete: a write to it failed.");
-        toTerminal("  (The log file is '" + name + "'.)");
+        toTerminal("  (The log file is '" + log.name + "'.)");
     } else if (!silent) {
-        qviefn(0, logUnit, "Output has also been written to log file", errtxt);
+        echoFullName(0, log.name, "Output has also been written to log file", errtxt);
     }
+}
+
+// The status lines of the report file, when there is one, by ERRTXT; the
+// report file is then closed (a failure sets ERRTXT).
+void reportTheStatus(CharField errtxt) {
+    bool report = false;
+    int reportUnit = 0;
+    qvrpt(report, reportUnit, errtxt);
+    if (!report) return;
+    if (isError(errtxt)) {
+        qvtowe('f', reportUnit, 'a', "Status = error");
+        qvtowe('f', reportUnit, 'a', "Error = " + std::string(errtxt.view().substr(0, 92)));
+    } else {
+        qvtowe('f', reportUnit, 'a', "Status = ok");
+    }
+    clseq(reportUnit, "keep", errtxt);
 }
 
 }  // namespace
@@ -206,7 +271,13 @@ void qvstop(CharField errtxt) {
     platform::console::exitProcess(status);
 }
 
-// The closing work of the run; gives the exit status.
+// The closing work of the run; gives the exit status. The outcome is
+// decided only once every file the run still writes has been written,
+// put on its disk and closed, the LOG and the report file last (the LOG
+// before the report file, which must give the outcome as it is); only
+// then does the terminal show it. A run whose LOG or report file fails at
+// the end ends with an error, the file named, and never shows the line of
+// success.
 int finishRun(CharField errtxt) {
     qvsstp(true);
 
@@ -224,46 +295,35 @@ int finishRun(CharField errtxt) {
     qvlog(logLetter, logUnit, errtxt);
     bool silent = false;
     qvsil(silent, errtxt);
-    if (!silent && logLetter == 'l') qvslog(true, logUnit, 'b', errtxt);
+    if (!silent && logLetter == 'l') {
+        qvslog(true, logUnit, 'b', errtxt);
+        logLetter = 'b';
+    }
+    const bool hasLog = logLetter == 'l' || logLetter == 'b';
 
-    completeOpenFiles(logLetter == 'l' || logLetter == 'b' ? logUnit : 0, errtxt);
+    completeOpenFiles(hasLog ? logUnit : 0, errtxt);
     // The LOG's close is checked before the closing lines: one that cannot
     // be closed (a write the close would report lost) ends the run as an
     // error, not after the line saying that it completed without one. The
     // LOG then takes no more lines.
-    if ((logLetter == 'l' || logLetter == 'b') && platform::unitConnected(logUnit) &&
-        !platform::failureReported(logUnit) && !checkClose(logUnit, "QVSTOP", errtxt))
-        platform::markFailureReported(logUnit);
+    if (hasLog && platform::unitConnected(logUnit) && !platform::failureReported(logUnit))
+        checkClose(logUnit, "QVSTOP", errtxt);
 
-    toTerminal("");
-    toTerminal(isError(errtxt) ? " (The program terminated with an error.)"
-                               : " (The program has completed without error.)");
-    reportWarnings(errtxt);
-    toTerminal("");
-
-    if (logLetter == 'l' || logLetter == 'b') {
-        qvslog(false, logUnit, 'n', errtxt);
-        reportWhereTheLogWent(logUnit, silent, errtxt);
-        FixedString tmdate(40);
-        FixedString own(kErrorTextLength);
-        qvtdc(tmdate, own);
-        qvtowe('f', logUnit, 'x', "");
-        qvtowe('f', logUnit, 'x', " This run ended " + std::string(tmdate.view().substr(0, 59)));
-        clseq(logUnit, "keep", errtxt);
-    }
-
-    bool report = false;
-    int reportUnit = 0;
-    qvrpt(report, reportUnit, errtxt);
-    if (report) {
-        if (isError(errtxt)) {
-            qvtowe('f', reportUnit, 'a', "Status = error");
-            qvtowe('f', reportUnit, 'a', "Error = " + std::string(errtxt.view().substr(0, 92)));
-        } else {
-            qvtowe('f', reportUnit, 'a', "Status = ok");
+    LogEnd log;
+    if (hasLog) {
+        log = endTheLog(logUnit, errtxt);
+        // A LOG that is not complete never ends a run without an error.
+        if (!log.complete && !log.name.empty() && !isError(errtxt)) {
+            errtxt.assign("E-WRITE ERROR");
+            peretm("QVSTOP", errtxt);
         }
-        clseq(reportUnit, "keep", errtxt);
     }
+    reportTheStatus(errtxt);
+
+    // The terminal shows the closing lines unless the run is silent with
+    // the LOG only; it takes them in place of a LOG that has failed.
+    if (logLetter != 'l' || (!log.name.empty() && !log.complete)) closingLines(errtxt);
+    if (hasLog) reportWhereTheLogWent(log, silent, errtxt);
     return isError(errtxt) ? 1 : 0;
 }
 

@@ -1,0 +1,292 @@
+// The end of a run whose LOG file fails at its end: a write of its last
+// lines that fails (as on a full disk, at each byte of them), a close check
+// that fails, in a run without and with an error already, silent or not;
+// and the close check itself. The outcome the terminal shows is decided
+// after the LOG has taken its last lines: a failed LOG never lets the run
+// show the line of success, always gives the error text with the LOG
+// named, and is never claimed to hold the output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "services/close_files.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
+#include "services/run_end.h"
+#include "services/unit_pool.h"
+#include "tests/common/capture.h"
+#include "tests/common/scratch.h"
+#include "tests/services/run_fixture.h"
+
+using namespace services;
+using testing_support::fileLines;
+using testing_support::lines;
+using Lines = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// Named, as the tests are compiled together with others (unity builds).
+namespace run_end_log {
+namespace {
+
+const std::string kCompleted = "  (The program has completed without error.)";
+const std::string kTerminated = "  (The program terminated with an error.)";
+const std::string kIncomplete = "  %%WARNING. The log file is not complete: a write to it failed.";
+const std::string kClaim = "Output has also been written to log file";
+
+// The position of the first line of SHOWN from FROM that holds TEXT
+// (SHOWN.size() when none does).
+std::size_t lineHolding(const Lines& shown, const std::string& text, std::size_t from = 0) {
+    for (std::size_t i = from; i < shown.size(); ++i)
+        if (shown[i].find(text) != std::string::npos) return i;
+    return shown.size();
+}
+
+std::size_t countHolding(const Lines& shown, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        shown.begin(), shown.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+}
+
+// SHOWN, the terminal's lines of a run whose LOG LOG failed at its end,
+// tells the truth: no line of success and no claim that the LOG holds the
+// output; the failure with the LOG named, then the error text ERROR (when
+// not empty: the run had no error before) before the line saying that the
+// run terminated with an error (which the terminal shows in place of the
+// LOG even in a silent run); the warning that the LOG is not complete,
+// with its name, last.
+::testing::AssertionResult endsTruthfully(const Lines& shown, const std::string& log, const std::string& error) {
+    auto failure = [&](const std::string& why) {
+        std::string all;
+        for (const std::string& l : shown) all += "|" + l + "\n";
+        return ::testing::AssertionFailure() << why << "\n" << all;
+    };
+    if (lineHolding(shown, kCompleted) != shown.size()) return failure("the line of success is shown");
+    if (lineHolding(shown, kClaim) != shown.size()) return failure("the LOG is claimed to hold the output");
+    const std::size_t named = lineHolding(shown, "   [File is '" + log + "']");
+    if (named == shown.size()) return failure("the LOG is not named");
+    std::size_t after = named;
+    if (!error.empty()) {
+        after = lineHolding(shown, "   (" + error + ")", named);
+        if (after == shown.size()) return failure("no " + error + " after the LOG is named");
+    }
+    const std::size_t terminated = lineHolding(shown, kTerminated);
+    if (terminated == shown.size()) return failure("no line says that the run terminated with an error");
+    if (terminated < after) return failure("the error comes after the closing lines");
+    if (shown.size() < 2 || shown[shown.size() - 2] != kIncomplete ||
+        shown.back() != "   (The log file is '" + log + "'.)")
+        return failure("the run does not end with the warning that the LOG is not complete");
+    return ::testing::AssertionSuccess();
+}
+
+// A run started as the program starts it, its temporary LOG on the
+// terminal and the LOG ("b"); each case starts anew in a scratch folder of
+// its own, with the failures of the file layer's test hooks set for the
+// LOG, so that the LOGs of all the cases are alike up to their ends.
+class RunEndLog : public ::testing::Test {
+protected:
+    void TearDown() override {
+        platform::failWritesAfter("", 0);
+        platform::failClosingOf("");
+        testing_support::closeAllUnits();
+    }
+    // Starts the run in the current folder, every unit closed first, the
+    // LOG taking LOG_BYTES bytes (all it is given when negative); with
+    // FAIL_CLOSE its close (and its close check) fails.
+    void start(std::int64_t logBytes = -1, bool failClose = false) {
+        testing_support::closeAllUnits();
+        testing_support::resetBasicSettings();
+        if (logBytes >= 0) platform::failWritesAfter("qvxx1.log", logBytes);
+        if (failClose) platform::failClosingOf("qvxx1.log", true);
+        ASSERT_EQ(testing_support::startAsTheProgram(), "");
+        platform::failWritesAfter("", 0);
+        platform::failClosingOf("");
+        logUnit = runInt(3);
+        logName = (fs::current_path() / "qvxx1.log").string();
+        runLetter(15) = 'n';  // no echo of the opens
+        cap.clear();
+    }
+    // Opens the report file "run.rpt" and makes it the run's report file.
+    void openReport() {
+        int unit = 0;
+        FixedString err = newErrorText();
+        qvunit("new", unit, err);
+        qvunit("w612", unit, err);
+        bool opened = false;
+        int reclus = 0;
+        opsfpn(unit, "run.rpt", "new", "formatted", 612, reclus, opened, err);
+        ASSERT_TRUE(opened);
+        qvsrpt(true, unit);
+        cap.clear();
+    }
+    std::int64_t logSize() const { return static_cast<std::int64_t>(fs::file_size(logName)); }
+
+    testing_support::ScratchDir scratch;
+    platform::console::Capture cap;
+    int logUnit = 0;
+    std::string logName;
+};
+
+// The LOG's writes fail at each byte of its last lines (the closing lines
+// and the end stamp, which it takes unchecked): the run ends with an error,
+// the failed write named, the error text "E-WRITE ERROR" with its trace
+// before the line saying that the run terminated with an error, the
+// warning that the LOG is not complete last, and the report file says
+// "Status = error". Given room for all of them, the run completes without
+// error and names the LOG as holding the output.
+TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
+    std::int64_t before = 0;
+    std::int64_t after = 0;
+    {
+        testing_support::ScratchDir own;
+        start();
+        before = logSize();
+        FixedString err = newErrorText();
+        ASSERT_EQ(finishRun(err), 0);
+        after = logSize();
+        ASSERT_GT(after, before);
+    }
+    for (std::int64_t bytes = before; bytes <= after; ++bytes) {
+        SCOPED_TRACE("the LOG takes " + std::to_string(bytes) + " of " + std::to_string(after) + " bytes");
+        testing_support::ScratchDir own;
+        start(bytes);
+        openReport();
+        FixedString err = newErrorText();
+        const int status = finishRun(err);
+        const Lines shown = lines(cap.out());
+        const Lines report = fileLines("run.rpt");
+        if (bytes == after) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(err.trimmed(), "");
+            EXPECT_LT(lineHolding(shown, kCompleted), shown.size());
+            EXPECT_LT(lineHolding(shown, kClaim), shown.size());
+            EXPECT_EQ(lineHolding(shown, "The log file is not complete"), shown.size());
+            EXPECT_EQ(logSize(), after);
+            EXPECT_EQ(report, Lines{"Status = ok"});
+            continue;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+        EXPECT_TRUE(endsTruthfully(shown, logName, "E-WRITE ERROR"));
+        EXPECT_EQ(countHolding(shown, "** ERROR during write to unit number"), 1u);
+        EXPECT_LT(lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: QVSTOP)"), lineHolding(shown, kTerminated));
+        EXPECT_EQ(report, (Lines{"Status = error", "Error = E-WRITE ERROR"}));
+        EXPECT_FALSE(platform::unitConnected(logUnit));
+    }
+}
+
+// The same in a run that is ending with an error already: the failed write
+// is named, the run's own error text stays, and the LOG is not claimed.
+TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInARunWithAnError) {
+    testing_support::ScratchDir own;
+    start();
+    const std::int64_t before = logSize();
+    testing_support::closeAllUnits();
+    fs::remove(logName);
+    start(before + 10);
+    FixedString err = newErrorText();
+    err.assign("E-Something went wrong");
+    EXPECT_EQ(finishRun(err), 1);
+    EXPECT_EQ(err.trimmed(), "E-Something went wrong");
+    EXPECT_TRUE(endsTruthfully(lines(cap.out()), logName, ""));
+}
+
+// A silent run with the LOG only whose LOG fails at its last lines: the
+// terminal, which shows no closing lines while the LOG takes them, shows
+// them in its place, after the failure and the error text, and the
+// warning that the LOG is not complete.
+TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInASilentRun) {
+    testing_support::ScratchDir own;
+    start();
+    const std::int64_t before = logSize();
+    testing_support::closeAllUnits();
+    fs::remove(logName);
+    start(before + 10);
+    FixedString err = newErrorText();
+    qvslog(true, logUnit, 'l', err);
+    qvssil(true);
+    EXPECT_EQ(finishRun(err), 1);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_TRUE(endsTruthfully(lines(cap.out()), logName, "E-WRITE ERROR"));
+}
+
+// The LOG's close check fails (a write the close would report lost; its
+// sync works): the run ends with an error, the failed close reported once
+// with the LOG named and "E-Error closing unit" with its trace before the
+// closing lines; the LOG takes no more lines, and the terminal gives the
+// warning that it is not complete, never the claim that it holds the
+// output. So also in a run with an error already, and in a silent run.
+TEST_F(RunEndLog, AFailedCloseCheckOfTheLogEndsTheRunWithAnError) {
+    struct Case {
+        const char* name;
+        std::string errtxt;  // before the end
+        bool silent;
+        std::string error;  // the error text the end writes
+    };
+    const std::vector<Case> cases = {
+        {"no error before", "", false, "E-Error closing unit"},
+        {"an error before", "E-Something went wrong", false, ""},
+        {"silent, LOG only", "", true, "E-Error closing unit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir own;
+        start(-1, true);
+        FixedString err = newErrorText();
+        if (c.silent) {
+            qvslog(true, logUnit, 'l', err);
+            qvssil(true);
+        }
+        err.assign(c.errtxt);
+        EXPECT_EQ(finishRun(err), 1);
+        EXPECT_EQ(err.trimmed(), c.errtxt.empty() ? "E-Error closing unit" : c.errtxt);
+        const Lines shown = lines(cap.out());
+        EXPECT_TRUE(endsTruthfully(shown, logName, c.error));
+        EXPECT_EQ(countHolding(shown, "** ERROR closing file attached to unit number"), 1u);
+        EXPECT_EQ(lineHolding(fileLines(logName), "(The program"), fileLines(logName).size());
+    }
+}
+
+// The close check of a file whose close would fail answers so: false, the
+// failure reported with the file named and counted as reported,
+// "E-Error closing unit" with the trace of the routine; with an error
+// already, that error stays. A file whose close works passes.
+TEST_F(RunEndLog, TheCloseCheckAnswersAFailure) {
+    start();
+    int unit = 0;
+    FixedString err = newErrorText();
+    qvunit("new", unit, err);
+    bool opened = false;
+    int reclus = 0;
+    platform::failClosingOf("late.txt", true);
+    opsfpn(unit, "late.txt", "new", "formatted", 80, reclus, opened, err);
+    platform::failClosingOf("");
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
+    cap.clear();
+    EXPECT_FALSE(checkClose(unit, "TESTER", err));
+    EXPECT_EQ(err.trimmed(), "E-Error closing unit");
+    EXPECT_TRUE(platform::failureReported(unit));
+    const Lines shown = lines(cap.out());
+    EXPECT_LT(lineHolding(shown, "[File is '" + (fs::current_path() / "late.txt").string() + "']"), shown.size());
+    EXPECT_LT(lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: TESTER)"), shown.size());
+    EXPECT_LT(lineHolding(shown, "   (E-Error closing unit)"), shown.size());
+
+    cap.clear();
+    err.assign("E-Earlier");
+    EXPECT_FALSE(checkClose(unit, "TESTER", err));
+    EXPECT_EQ(err.trimmed(), "E-Earlier");
+    EXPECT_LT(lineHolding(lines(cap.out()), "** ERROR closing file attached to unit number"), lines(cap.out()).size());
+
+    err.clear();
+    EXPECT_TRUE(checkClose(logUnit, "TESTER", err));
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(platform::failureReported(logUnit));
+    platform::closeUnit(unit);
+}
+
+}  // namespace
+}  // namespace run_end_log
