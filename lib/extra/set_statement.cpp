@@ -21,7 +21,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 #include <algorithm>
 
@@ -53,7 +52,6 @@ namespace extra {
 using platform::interrupts::checkEvery;
 using services::CharField;
 using services::failedWithTrace;
-using tables::detail::upperKey;
 
 namespace {
 
@@ -708,14 +706,22 @@ private:
         tables::readElementNames(units1.EL2UN, tables::rvinc3.stel, run_.elad(set), run_.szub(set), out, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
     }
-    // A case-insensitive index of NAMES: key to first position.
-    static std::unordered_map<std::string, std::size_t> indexOf(const std::vector<std::string>& names) {
-        std::unordered_map<std::string, std::size_t> index;
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            checkEvery(static_cast<std::int64_t>(k) + 1);
-            index.try_emplace(upperKey(names[k]), k);
+    // INDEX made a case-insensitive index of NAMES (the first position of
+    // each, from 1). It takes a few blocks of memory, not one for each
+    // name, so that a statement stopped with it gives them back at once.
+    bool indexOf(const std::vector<std::string>& names, tables::detail::NameIndex& index) {
+        std::string joined;
+        joined.reserve(names.size() * kSetElementLength);
+        std::int64_t pass = 0;
+        for (const std::string& name : names) {
+            checkEvery(++pass);
+            const std::size_t at = joined.size();
+            joined.append(name, 0, kSetElementLength);
+            joined.resize(at + kSetElementLength, ' ');
         }
-        return index;
+        const auto count = static_cast<int>(names.size());
+        index.build({joined.data(), kSetElementLength, names.size()}, count, 1, count, kSetStatementTrace, err_);
+        return !failedWithTrace(err_, kSetStatementTrace);
     }
     // The new set's elements from TPSTEL+1 on, as a fixed list.
     bool listed(const std::vector<std::string>& names) {
@@ -732,11 +738,12 @@ private:
     bool complement() {
         std::vector<std::string> a, b, out;
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
-        const auto inB = indexOf(b);
+        tables::detail::NameIndex inB;
+        if (!indexOf(b, inB)) return false;
         std::int64_t pass = 0;
         for (const std::string& name : a) {
             checkEvery(++pass);
-            if (!inB.contains(upperKey(name))) out.push_back(name);
+            if (inB.find(name) == 0) out.push_back(name);
         }
         services::tsteqiWide(static_cast<std::int64_t>(out.size()), run_.szub(a_) - static_cast<std::int64_t>(run_.szub(b_)),
                              "E 1 640", err_);
@@ -747,12 +754,13 @@ private:
     bool setUnion() {
         std::vector<std::string> a, b;
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
-        const auto inA = indexOf(a);
+        tables::detail::NameIndex inA;
+        if (!indexOf(a, inA)) return false;
         std::vector<std::string> out = a;
         std::int64_t pass = 0;
         for (const std::string& name : b) {
             checkEvery(++pass);
-            if (!inA.contains(upperKey(name))) {
+            if (inA.find(name) == 0) {
                 out.push_back(name);
                 continue;
             }
@@ -768,12 +776,12 @@ private:
     bool intersection() {
         std::vector<std::string> a, b, out;
         if (!namesOf(a_, a) || !namesOf(b_, b)) return false;
-        const auto inB = indexOf(b);
+        tables::detail::NameIndex inB;
+        if (!indexOf(b, inB)) return false;
         std::int64_t pass = 0;
         for (const std::string& name : a) {
             checkEvery(++pass);
-            const auto found = inB.find(upperKey(name));
-            if (found != inB.end()) out.push_back(b[found->second]);
+            if (const int found = inB.find(name); found != 0) out.push_back(b[static_cast<std::size_t>(found - 1)]);
         }
         return listed(out);
     }

@@ -9,11 +9,11 @@
 // READ, ELEMENT and NUMBERS, 14 in the file clause, 6 before the ";".
 #include "extra/subset_statement.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
@@ -22,6 +22,7 @@
 #include "extra/parser_state.h"
 #include "extra/subset_relation.h"
 #include "extra/tokeniser.h"
+#include "platform/interrupts.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
 #include "services/strings.h"
@@ -33,7 +34,6 @@ namespace extra {
 
 using services::CharField;
 using services::failedWithTrace;
-using tables::detail::upperKey;
 
 namespace {
 
@@ -195,26 +195,36 @@ private:
     // their elements; an intertemporal small set without a gap.
     bool elementsAgree(int small, int big) {
         const tables::RunTables& r = run_;
-        // The big set's names, each at its first position.
-        std::unordered_map<std::string, int> positions;
+        // The big set's names, each at its first position, in an index of a
+        // few blocks of memory (not one for each name), so that a statement
+        // stopped with it gives them back at once.
+        const int bigSize = std::max(r.szub(big), 0);
+        std::string names;
+        names.reserve(static_cast<std::size_t>(bigSize) * tables::kNameLength);
         services::FixedString name(tables::kNameLength);
-        for (int j = 1; j <= r.szub(big); ++j) {
+        for (int j = 1; j <= bigSize; ++j) {
+            platform::interrupts::checkEvery(j);
             if (!element(r.elad(big) + j - 1, name)) return false;
-            positions.try_emplace(upperKey(name), j);
+            names += name.view();
         }
+        tables::detail::NameIndex positions;
+        positions.build({names.data(), tables::kNameLength, static_cast<std::size_t>(bigSize)}, bigSize, 1, bigSize,
+                        kSubsetStatementTrace, err_);
+        if (failedWithTrace(err_, kSubsetStatementTrace)) return false;
         const bool intertemporal = r.sttp(small)[0] == 'i';
         int previous = 0;
         for (int i = 1; i <= r.szub(small); ++i) {
+            platform::interrupts::checkEvery(i);
             if (!element(r.elad(small) + i - 1, name)) return false;
-            const auto found = positions.find(upperKey(name));
-            if (found == positions.end()) {
+            const int found = positions.find(name.view());
+            if (found == 0) {
                 if (!semantic(R"( Element '%t' of the first set is not in this set.)", name)) return false;
                 continue;
             }
-            if (intertemporal && previous != 0 && found->second != previous + 1 &&
+            if (intertemporal && previous != 0 && found != previous + 1 &&
                 !semantic(R"( This intertemporal set has a gap in its elements.)"))
                 return false;
-            previous = found->second;
+            previous = found;
         }
         return true;
     }

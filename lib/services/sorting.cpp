@@ -74,7 +74,10 @@ void interchange_sort(const SortArrays& s, std::int64_t l, std::int64_t r) {
 }
 
 // The sections from this length on are partitioned after a check point:
-// one partition of so many keys takes a fraction of a millisecond.
+// one partition of so many keys takes a fraction of a millisecond. Within a
+// partition, its passes are counted for the check points too, so that the
+// partition of a long section (the first one of the sort) is checked as it
+// goes.
 constexpr std::int64_t kCheckedSection = std::int64_t{1} << 16;
 
 // Quicksort of the section L to R with the middle element as pivot;
@@ -93,7 +96,9 @@ void quick_sort_1(const SortArrays& s, std::int64_t l, std::int64_t r) {
         const float pivot = s.key((l + r) / 2);
         std::int64_t i = l - 1;
         std::int64_t j = r + 1;
+        std::int64_t pass = 0;
         while (true) {
+            platform::interrupts::checkEvery(++pass);
             do ++i;
             while (std::isless(s.key(i), pivot));
             do --j;

@@ -295,12 +295,14 @@ void zgpmp(std::string_view caller, int unit, bool fstpas, services::CharField e
     }
 
     // 9. Element c of the product set (first factor fastest) maps to the
-    // position of its element of the codomain factor.
-    std::size_t c = 0;
+    // position of its element of the codomain factor. The stores of both
+    // loops are counted for the check points: either factor may be the
+    // large one.
+    std::int64_t c = 0;
     for (std::int64_t i2 = 1; i2 <= secondSize; ++i2) {
-        platform::interrupts::checkEvery(i2);
         for (std::int64_t i1 = 1; i1 <= firstSize; ++i1) {
-            values[c++] = static_cast<std::int32_t>(position == 1 ? i1 : i2);
+            platform::interrupts::checkEvery(++c);
+            values[static_cast<std::size_t>(c - 1)] = static_cast<std::int32_t>(position == 1 ? i1 : i2);
         }
     }
 

@@ -2,15 +2,19 @@
 #include "tables/derived_sets.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/interrupts.h"
+#include "platform/io_status.h"
 #include "services/error_return.h"
 #include "services/io_reports.h"
 #include "services/sorting.h"
 #include "services/strings.h"
+#include "stores/direct_records.h"
 #include "tables/set_elements.h"
 #include "tables/set_support.h"
 
@@ -52,6 +56,29 @@ std::string part(std::string_view name, std::string_view setName, int number, bo
     }
     text.resize(std::min(services::trimmedLength(text), limit));
     return text;
+}
+
+// The product name of the parts SPART and TPART at OUT (12 characters):
+// the S part, "_" when there is room, as much of the T part as fits, then
+// blanks.
+void productName(std::string_view sPart, std::string_view tPart, char* out) {
+    std::size_t at = std::min(sPart.size(), kNameLength);
+    std::copy_n(sPart.data(), at, out);
+    if (at < kNameLength) out[at++] = '_';
+    const std::size_t tLength = std::min(tPart.size(), kNameLength - at);
+    std::copy_n(tPart.data(), tLength, out + at);
+    std::fill(out + at + tLength, out + kNameLength, ' ');
+}
+
+// MADE given room for COUNT names, not filled; false when the memory is
+// not there.
+bool room(std::int64_t count, std::unique_ptr<char[]>& made) {
+    try {
+        made = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(count) * kNameLength);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -121,31 +148,57 @@ void zgelpr(int unit, int, const TextArray<12>& stel, std::string_view sName, st
     for (std::size_t a = 0; a < s.size(); ++a)
         sParts.push_back(part(s[a], sName, static_cast<int>(a + 1), codeS, limitS));
 
-    // The names made so far, in upper case, to find the first repeat.
-    std::unordered_set<std::string> seen;
-    seen.reserve(s.size() * t.size());
-    std::string name;
-    int k = 0;
+    // The names, one after another in one block: in STEL itself, or made
+    // here and written to the file a run of records at a time. Neither the
+    // names nor the search for a repeat below take a block of memory for
+    // each name, so that a run stopped in their middle gives back their
+    // memory at once.
+    const std::int64_t count = static_cast<std::int64_t>(s.size()) * static_cast<std::int64_t>(t.size());
+    std::unique_ptr<char[]> made;
+    std::span<char> names;
+    if (count > std::numeric_limits<int>::max() - std::max(pFirst - 1, 0) || (unit != 0 && !room(count, made))) {
+        services::qvaerr(platform::kStatusAllocFailed, errtxt);
+        services::peretm(kTrace, errtxt);
+        return;
+    }
+    if (unit == 0) {
+        if (!detail::partWithin(pFirst, count, static_cast<std::int64_t>(stel.size()), "E 1 110", "E 1 120", kTrace,
+                                errtxt))
+            return;
+        names = stel.chars().subspan(static_cast<std::size_t>(pFirst - 1) * kNameLength,
+                                     static_cast<std::size_t>(count) * kNameLength);
+    } else {
+        names = std::span<char>(made.get(), static_cast<std::size_t>(count) * kNameLength);
+    }
+    constexpr std::int64_t kBlockNames = 4096;
+    std::int64_t k = 0, written = 0;
     for (std::size_t b = 0; b < t.size(); ++b) {
         const std::string tPart = part(t[b], tName, static_cast<int>(b + 1), codeT, limitT);
         for (std::size_t a = 0; a < s.size(); ++a) {
             platform::interrupts::checkEvery(++k);
-            name = sParts[a];
-            if (name.size() < kNameLength) name += '_';
-            name += tPart.substr(0, kNameLength - name.size());
-            name.resize(kNameLength, ' ');
-            if (distinct && !seen.insert(detail::upperKey(name)).second) {
-                distinct = false;
-                sElement.assign(s[a]);
-                tElement.assign(t[b]);
-                i = static_cast<int>(a + 1);
-                j = static_cast<int>(b + 1);
-                seen.clear();
-            }
-            writeElementName(unit, stel, pFirst + k - 1, name, errtxt);
+            productName(sParts[a], tPart, names.data() + (k - 1) * static_cast<std::int64_t>(kNameLength));
+            if (unit == 0 || (k - written < kBlockNames && k < count)) continue;
+            const std::span<const char> block = names.subspan(static_cast<std::size_t>(written) * kNameLength,
+                                                              static_cast<std::size_t>(k - written) * kNameLength);
+            zmptrcRun(unit, pFirst + static_cast<int>(written), static_cast<int>(k - written), block, errtxt);
             if (failedWithTrace(errtxt, kTrace)) return;
+            written = k;
         }
     }
+
+    // The first name equal to an earlier one, letter case ignored.
+    std::int64_t repeat = 0;
+    if (!detail::firstRepeat(services::CharArrayView{names.data(), kNameLength, static_cast<std::size_t>(count)},
+                             count, repeat, kTrace, errtxt) ||
+        repeat == 0)
+        return;
+    const std::size_t a = static_cast<std::size_t>(repeat - 1) % s.size();
+    const std::size_t b = static_cast<std::size_t>(repeat - 1) / s.size();
+    distinct = false;
+    sElement.assign(s[a]);
+    tElement.assign(t[b]);
+    i = static_cast<int>(a + 1);
+    j = static_cast<int>(b + 1);
 }
 
 }  // namespace tables

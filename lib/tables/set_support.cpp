@@ -12,7 +12,9 @@
 #include "services/assertions.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/io_reports.h"
 #include "services/numbering.h"
+#include "stores/store_array.h"
 
 namespace tables::detail {
 
@@ -161,6 +163,63 @@ int NameIndex::find(std::string_view name) const {
     if (key.empty()) return 0;
     const std::int32_t e = slots_[slotOf(key, hash)];
     return e < 0 ? 0 : entries_[static_cast<std::size_t>(e)].position;
+}
+
+namespace {
+
+// The FNV-1a hash of the fixed-width NAME without trailing blanks, letters
+// in upper case (as keyOf hashes its key).
+std::uint64_t hashOfKey(std::string_view name) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    const std::size_t length = services::trimmedLength(name);
+    for (std::size_t k = 0; k < length; ++k) hash = (hash ^ static_cast<unsigned char>(upper(name[k]))) * 0x100000001b3ULL;
+    return hash;
+}
+
+// Whether the fixed-width names A and B (of one length) are equal, letter
+// case ignored.
+bool equalKeys(std::string_view a, std::string_view b) {
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (upper(a[k]) != upper(b[k])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t& repeat, std::string_view trace,
+                 CharField errtxt) {
+    repeat = 0;
+    const std::int64_t n = std::min(count, static_cast<std::int64_t>(list.count));
+    if (n < 2) return true;
+    // Slots of the names' numbers (from 1), at most half full; 0 where
+    // empty, so that the table needs no fill: its pages come zeroed as the
+    // names first touch them.
+    std::int64_t size = 16;
+    while (size < 2 * n) size *= 2;
+    NumberArray<std::int32_t> slots;
+    if (const int status = slots.allocate({size})) {
+        services::qvaerr(status, errtxt);
+        services::peretm(trace, errtxt);
+        return false;
+    }
+    const std::span<std::int32_t> slot = slots.values();
+    const std::size_t mask = static_cast<std::size_t>(size) - 1;
+    for (std::int64_t m = 1; m <= n; ++m) {
+        platform::interrupts::checkEvery(m);
+        const std::string_view name = list.element(services::zeroBased(m));
+        for (std::size_t s = static_cast<std::size_t>(hashOfKey(name)) & mask;; s = (s + 1) & mask) {
+            const std::int32_t e = slot[s];
+            if (e == 0) {
+                slot[s] = static_cast<std::int32_t>(m);
+                break;
+            }
+            if (equalKeys(list.element(services::zeroBased(e)), name)) {
+                repeat = m;
+                return true;
+            }
+        }
+    }
+    return true;
 }
 
 bool partWithin(std::int64_t first, std::int64_t count, std::int64_t dim, std::string_view lowLabel,

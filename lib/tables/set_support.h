@@ -90,6 +90,14 @@ private:
     std::vector<std::int32_t> slots_;
 };
 
+// The number (from 1) of the first of the COUNT names of LIST (the first
+// COUNT of its elements) that equals an earlier one, letter case and
+// trailing blanks ignored; 0 when all differ. The names are looked up in a
+// table of their numbers, one block of memory whatever their count; a
+// failed allocation is reported with the trace of TRACE (false then).
+bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t& repeat, std::string_view trace,
+                 services::CharField errtxt);
+
 // NAME without trailing blanks, letters in upper case.
 std::string upperKey(std::string_view name);
 

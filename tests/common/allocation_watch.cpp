@@ -3,6 +3,7 @@
 #include "tests/common/allocation_watch.h"
 
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -30,7 +31,11 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    testing_support::AllocationWatch& w = testing_support::allocationWatch;
+    if (p != nullptr && w.on && std::uncaught_exceptions() > 0) ++w.freedUnwinding;
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }

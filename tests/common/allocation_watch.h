@@ -1,8 +1,9 @@
 // Test helper: the global allocation functions replaced (allocation_watch.cpp,
 // the object library test_allocation_watch, linked only by the test programs
 // that watch), so that a test can count the allocations a routine makes and
-// the bytes they request, see the largest request it makes, or make large
-// requests fail.
+// the bytes they request, see the largest request it makes, count the
+// blocks given back while an exception leaves it, or make large requests
+// fail.
 #pragma once
 
 #include <atomic>
@@ -18,6 +19,9 @@ struct AllocationWatch {
     std::atomic<long> count{0};
     std::atomic<std::size_t> bytes{0};
     std::atomic<std::size_t> largest{0};
+    // While on: every block given back while an exception is on its way to
+    // its handler (the scopes it leaves giving back their memory).
+    std::atomic<long> freedUnwinding{0};
     // Requests of at least this many bytes fail with std::bad_alloc (0: none).
     std::atomic<std::size_t> failFrom{0};
 };

@@ -16,6 +16,7 @@
 #include "platform/memory.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
+#include "tests/common/allocation_watch.h"
 #include "tests/common/loop_signal.h"
 #include "tests/extra/small_model_fixture.h"
 
@@ -895,7 +896,8 @@ TEST_F(SetStatement, TheDuplicateCheckOfALargeListNeedsItsRoom) {
 // checks them: a range's names on their way to the element file, a block
 // at a time; a list's names read back for the duplicate check, a block at
 // a time, and entered in it; the names of a set expression indexed and
-// looked up among the other operand's. Stopped, it enters nothing; a
+// looked up among the other operand's. Stopped, it enters nothing and
+// gives back a few blocks of memory, not one for each name it holds; a
 // range leaves the blocks written before the signal.
 TEST_F(SetStatement, ManyNamesStopAtASignal) {
     // S, a subset of A (as an intersection with it), for the complement.
@@ -920,11 +922,17 @@ TEST_F(SetStatement, ManyNamesStopAtASignal) {
                                   {"list, checked", 5, 4},
                                   {"complement", 6, 1},
                                   {"union, names looked up", 7, 1},
-                                  {"union, names indexed", 8, 1},
+                                  {"union, names taken for the index", 8, 1},
+                                  {"union, names indexed", 8, 2},
                                   {"intersection", 9, 1}};
+    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        watch.freedUnwinding = 0;
+        watch.on = true;
         EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(c.statement); }, c.nth));
+        watch.on = false;
+        EXPECT_LE(watch.freedUnwinding, 16);
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_EQ(infLines(), std::vector<std::string>{});
         EXPECT_EQ(r.NUMST, sets);

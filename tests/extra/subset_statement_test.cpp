@@ -10,6 +10,8 @@
 #include "extra/file_statements.h"
 #include "extra/parser_state.h"
 #include "extra/subset_statement.h"
+#include "tests/common/allocation_watch.h"
+#include "tests/common/loop_signal.h"
 #include "tests/extra/small_model_fixture.h"
 
 namespace {
@@ -201,6 +203,30 @@ TEST_F(SubsetStatement, ElementsFromTheTable) {
                                                     " Element 'y' of the first set is not in this set."}));
     parse(2);
     EXPECT_EQ(subsetNumber, r.NUMSS);
+}
+
+// The check of a subset of many elements acts on a signal in each of its
+// loops: the big set's names taken (its 4,096th), indexed, and the small
+// set's looked up among them. Stopped, it enters nothing and gives back a
+// few blocks of memory, not one for each name it holds.
+TEST_F(SubsetStatement, ManyElementsStopAtASignal) {
+    std::vector<std::string> names;
+    for (int k = 1; k <= 5000; ++k) names.push_back("e" + std::to_string(k));
+    addSet("BIG", 'n', 'f', names);
+    addSet("SMALL", 'n', 'f', names);
+    ASSERT_EQ(load("xsubset small is subset of big ;\n"), "");
+    const int declarations = tables::rvinc5.NUMSS;
+    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
+    for (const int nth : {1, 2, 3}) {
+        SCOPED_TRACE(nth);
+        watch.freedUnwinding = 0;
+        watch.on = true;
+        EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(1); }, nth));
+        watch.on = false;
+        EXPECT_LE(watch.freedUnwinding, 16);
+        EXPECT_EQ(tables::rvinc5.NUMSS, declarations);
+        EXPECT_EQ(infLines(), std::vector<std::string>{});
+    }
 }
 
 // A Postsim declaration counts toward consequences only in a Postsim

@@ -331,14 +331,34 @@ TEST(Sorting, CountBeyondTheArraysOrBelowOne) {
 }
 
 // Ranking many keys (a ranked set of many elements) acts on a signal while
-// it sorts.
+// it sorts, inside a partition as well as between two. Keys in descending
+// order make the first partition one exchange a pass (the keys at either
+// end change places, the smallest coming to the front in order), so that
+// where the sort stopped shows in the keys in place at the front: the
+// partition of 60 000 keys, a section too short for a check point of its
+// own, stopped at its third check point (pass 3 x 4,096, before its
+// exchange); the sort of 200 000 keys (the first partition checked once at
+// its start and on every 4,096th of its 100 001 passes, 25 check points)
+// stopped at the next partition, the first partition done.
 TEST(Sorting, RankingManyKeysStopsAtASignal) {
-    constexpr int kKeys = 200000;
-    Keys keys(kKeys);
-    for (int k = 0; k < kKeys; ++k) keys[static_cast<std::size_t>(k)] = static_cast<float>((k * 7919) % kKeys);
-    Keys sorted(kKeys);
-    Index idx(kKeys);
-    EXPECT_TRUE(testing_support::stoppedInLoop([&] { qvrank(kKeys, false, keys, sorted, idx); }));
+    struct Case {
+        std::string name;
+        int keys, nth, inPlace;
+    };
+    const std::vector<Case> cases{{"in a long partition", 60000, 3, 3 * 4096 - 1},
+                                  {"at a later partition", 200000, 26, 200000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys keys(static_cast<std::size_t>(c.keys));
+        for (int k = 0; k < c.keys; ++k) keys[static_cast<std::size_t>(k)] = static_cast<float>(c.keys - k);
+        Keys sorted(keys.size());
+        Index idx(keys.size());
+        EXPECT_TRUE(testing_support::stoppedInLoop([&] { qvrank(c.keys, false, keys, sorted, idx); }, c.nth));
+        int inPlace = 0;
+        while (inPlace < c.keys && sorted[static_cast<std::size_t>(inPlace)] == static_cast<float>(inPlace + 1))
+            ++inPlace;
+        EXPECT_EQ(inPlace, c.inPlace);
+    }
 }
 
 TEST(Sorting, RankLeavesTheKeys) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -297,19 +298,40 @@ TEST_F(CoefficientCopies, ProjectionOntoEitherFactor) {
 }
 
 // A projection from a product of many elements acts on a signal while its
-// values are made: none is stored in the coefficient yet.
+// values are made, whichever factor is the large one: the values are
+// counted across both loops, so that a large first factor (the inner loop)
+// passes as many check points as a large second one. Stopped at the NTH
+// check point, the values before it are made (onto the large factor, 1 up),
+// and none is stored in the coefficient yet.
 TEST_F(CoefficientCopies, AProjectionOfManyElementsStopsAtASignal) {
-    constexpr int kElements = 5000;
+    struct Case {
+        std::string name;
+        std::int32_t first, second;
+        int nth, made;
+    };
+    const std::vector<Case> cases{{"a large second factor", 1, 5000, 1, 4095},
+                                  {"a large first factor", 10000, 1, 2, 2 * 4096 - 1}};
     tables::RunTables& r = tables::rvinc5;
-    r.ssz(1) = 1;
-    r.ssz(2) = kElements;
-    r.ssz(3) = kElements;
-    testing_support::setTestModelFromTables();
-    testing_support::testModel().allocate(1, r.ssz, err);
-    ASSERT_EQ(err.trimmed(), "");
-    EXPECT_TRUE(testing_support::stoppedInLoop([&] { project({{.codomain = 2}}); }));
-    const Numbers values = integers(1);
-    EXPECT_EQ(std::count(values.begin(), values.end(), 0), kElements);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        r.ssz(1) = c.first;
+        r.ssz(2) = c.second;
+        r.ssz(3) = c.first * c.second;
+        testing_support::setTestModelFromTables();
+        testing_support::testModel().allocate(1, r.ssz, err);
+        ASSERT_EQ(err.trimmed(), "");
+        if (tables::rvinc4.icmem.allocated()) tables::rvinc4.icmem.fill(0);
+        EXPECT_TRUE(testing_support::stoppedInLoop(
+            [&] { project({{.codomain = c.first > c.second ? 1 : 2}}); }, c.nth));
+        const std::span<const std::int32_t> work = tables::rvinc4.icmem.values();
+        ASSERT_GT(work.size(), static_cast<std::size_t>(c.made));
+        int made = 0;
+        while (work[static_cast<std::size_t>(made)] == made + 1) ++made;
+        EXPECT_EQ(made, c.made);
+        const Numbers values = integers(1);
+        EXPECT_EQ(std::count(values.begin(), values.end(), 0), r.ssz(3));
+    }
 }
 
 // An action that is not due writes nothing but reads both its records, so

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "stores/direct_records.h"
+#include "tests/common/allocation_watch.h"
 #include "tests/common/loop_signal.h"
 #include "tests/tables/set_fixture.h"
 
@@ -94,6 +95,47 @@ TEST_F(DerivedSets, ManyElementsStopAtASignal) {
         const std::vector<std::string> made = names(c.at, kElements);
         EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::string& n) { return !n.empty(); }), c.placed);
         for (int k = 0; k < kElements; ++k) rvinc3.stel(c.at + k).fill(' ');
+    }
+}
+
+// A product stopped by a signal gives its memory back at once: its names
+// (in the element table, or made for the file) and the search for a
+// repeated one take a few blocks, not one for each name, so that leaving
+// the routine gives back a few blocks, whether the names were being made
+// (the second check point, at name 8,192) or searched (the third, the
+// first of the search).
+TEST_F(DerivedSets, AStoppedProductGivesBackAFewBlocks) {
+    constexpr int kSide = 100;
+    std::vector<std::string> s, t;
+    for (int k = 1; k <= kSide; ++k) {
+        s.push_back("s" + std::to_string(k));
+        t.push_back("t" + std::to_string(k));
+    }
+    tables::allel("d", 2 * kSide + kSide * kSide, err);
+    ASSERT_EQ(err.trimmed(), "");
+    set(1, "S", s);
+    set(2, "T", t);
+    const int file = openDirect("names.dat", 12);
+    for (int k = 1; k <= 2 * kSide; ++k) tables::zmptrc(file, k, rvinc3.stel(k).view(), err, 12);
+    ASSERT_EQ(err.trimmed(), "");
+    const int at = next_;
+    struct Case {
+        std::string name;
+        int unit, nth;
+    };
+    const std::vector<Case> cases{{"made in the table", 0, 2},
+                                  {"made for the file", file, 2},
+                                  {"searched in the table", 0, 3},
+                                  {"searched in the file", file, 3}};
+    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        next_ = at;
+        watch.freedUnwinding = 0;
+        watch.on = true;
+        EXPECT_TRUE(testing_support::stoppedInLoop([&] { product(c.unit); }, c.nth));
+        watch.on = false;
+        EXPECT_LE(watch.freedUnwinding, 8);
     }
 }
 

@@ -1,11 +1,13 @@
 // The index of element names: letter case and trailing blanks ignored, the
 // first position of a name kept, blank names never found, the part of the
 // list indexed, a list large enough that names share slots, room left for
-// a missing name, and a signal acted on while many names are indexed.
+// a missing name, and a signal acted on while many names are indexed; the
+// first repeated name of a list.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -100,6 +102,42 @@ TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
     NameIndex index;
     services::FixedString err = services::newErrorText();
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { index.build(list.view(), 5000, 1, 5000, "TEST", err); }));
+}
+
+// The first name equal to an earlier one, letter case and trailing blanks
+// ignored, among the first COUNT of a list: its number, 0 when there is
+// none; among many names (a power of two of them, so that the table is
+// as full as it gets) a repeat of an early one at the end.
+TEST(FirstRepeatTest, TheFirstNameEqualToAnEarlierOne) {
+    std::vector<std::string> many;
+    for (int i = 1; i <= 4096; ++i) many.push_back("e" + std::to_string(i));
+    std::vector<std::string> manyRepeated = many;
+    manyRepeated.back() = "E17";
+    struct Case {
+        std::string name;
+        std::vector<std::string> names;
+        std::int64_t count, repeat;
+    };
+    const std::vector<Case> cases{
+        {"none", {"agr", "mfg", "ag", "agr1"}, 4, 0},
+        {"letter case", {"agr", "mfg", "MFG"}, 3, 3},
+        {"the first of two", {"a", "b", "c", "c", "a"}, 5, 4},
+        {"blank names", {"a", "", "b", " "}, 4, 4},
+        {"beyond the count", {"a", "b", "a"}, 2, 0},
+        {"a count beyond the list", {"a", "b", "A"}, 9, 3},
+        {"one name", {"a"}, 1, 0},
+        {"many, none", many, 4096, 0},
+        {"many, one at the end", manyRepeated, 4096, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const List list(12, c.names);
+        services::FixedString err = services::newErrorText();
+        std::int64_t repeat = -1;
+        EXPECT_TRUE(tables::detail::firstRepeat(list.view(), c.count, repeat, "TEST", err));
+        EXPECT_EQ(repeat, c.repeat);
+        EXPECT_EQ(err.trimmed(), "");
+    }
 }
 
 TEST(NameIndexTest, AnEmptyOrUnbuiltIndexFindsNothing) {

@@ -233,16 +233,37 @@ TEST_F(ElementTables, ReadingBackSetBySet) {
     EXPECT_TRUE(traced("ZGTEM"));
 }
 
-// The names are read back a block at a time, each after a check point: a
-// signal acted on there leaves the element file for the end of the run to
-// delete.
+// The names are read back a block of 4,096 at a time, each after a check
+// point, in one run of records or set by set: a signal acted on at the
+// third leaves the blocks read before it in the table, the rest blank, and
+// the element file for the end of the run to delete.
 TEST_F(ElementTables, ReadingBackActsOnASignal) {
-    tables("ff", {2, 1}, {1, 3}, {"a", "b", "c"});
-    services::qvbas1.CmfName.assign("case.cmf");
-    ASSERT_EQ(readElements(), "");
-    EXPECT_TRUE(testing_support::stoppedInLoop([&] { elementTable(); }));
-    EXPECT_EQ(stel(), (std::vector<std::string>{"", "", ""}));
-    EXPECT_TRUE(std::filesystem::exists("case.el2"));
+    struct Case {
+        std::string name;
+        bool scheme;
+        std::vector<int> szub, elad;
+        int read;
+    };
+    const std::vector<Case> cases{{"one run", true, {10000}, {1}, 2 * 4096},
+                                  // Two blocks of the first set, then the second's first.
+                                  {"set by set", false, {5000, 5000}, {1, 5001}, 5000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        program::zgtpei.Scheme = c.scheme;
+        std::vector<std::string> names;
+        for (std::size_t k = 1; k <= 10000; ++k) names.push_back("e" + std::to_string(k));
+        tables(std::string(c.szub.size(), 'f'), c.szub, c.elad, names);
+        services::qvbas1.CmfName.assign("case.cmf");
+        ASSERT_EQ(readElements(), "");
+        EXPECT_TRUE(testing_support::stoppedInLoop([&] { elementTable(); }, 3));
+        std::vector<std::string> expected(names.begin(), names.begin() + c.read);
+        expected.resize(names.size());
+        EXPECT_EQ(stel(), expected);
+        EXPECT_TRUE(std::filesystem::exists("case.el2"));
+        testing_support::closeAllUnits();
+        tables::rvinc3 = tables::ElementNames{};
+        rvinc5 = tables::RunTables{};
+    }
 }
 
 TEST(KnownSets, EveryStatusButUBecomesK) {
