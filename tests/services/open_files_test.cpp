@@ -797,7 +797,9 @@ TEST_F(OpenFiles, ASignalDuringAnOpeningIsActedOnAfterIt) {
             EXPECT_TRUE(opened);
             EXPECT_TRUE(platform::unitConnected(unit));
             const std::int64_t passed = interrupts::checkCountsForTests().passed;
-            if (nth > 0) EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+            if (nth > 0) {
+                EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+            }
             interrupts::resetForTests();
             platform::closeUnit(unit);
             return passed;
