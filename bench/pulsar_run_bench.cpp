@@ -34,9 +34,7 @@
 // The text-heavy scale runs when 4 GB are free in the build folder; the
 // benchmark says so when it skips it.
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -122,20 +120,9 @@ bool readIo(pid_t pid, double& bytes, double& calls) {
 // Runs WORDS (the program first) in FOLDER with its output thrown away;
 // fails unless it ends with status 0.
 Usage runChild(const std::vector<std::string>& words, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
+    const pid_t pid = bench_rounds::startChild(words, folder);
     if (pid < 0) fail("fork failed");
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
     // The child's reading is read while it has ended but is not reaped.
     siginfo_t ended{};
     if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) fail("waitid failed");
@@ -498,13 +485,6 @@ void ratioLine(const char* what, double ratio, double target, const char* target
     std::printf("  %-46s %.3f (target at most %s: %s)\n", what, ratio, targetText, ratio <= target ? "met" : "MISSED");
 }
 
-// The bytes free in FOLDER's file system.
-std::uint64_t freeBytes(const fs::path& folder) {
-    struct statvfs disk{};
-    if (statvfs(folder.c_str(), &disk) != 0) return 0;
-    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
-}
-
 // Runs pulsar and the anchor at SCALETEXT in the emptied scratch folder and
 // prints the figures; TEXTHEAVY chooses the targets of that scale.
 void benchScale(const char* scaleText, bool textHeavy) {
@@ -606,13 +586,13 @@ int main() {
     fs::remove_all(scratch, ec);
 
     const char* scaleText = kScale;
-    if (freeBytes(build) < kOneGigabyte) {
+    if (bench_rounds::freeBytes(build) < kOneGigabyte) {
         scaleText = kSmallScale;
         std::printf("less than 1 GB free in %s: scaled down to --scale %s\n", build.c_str(), scaleText);
     }
     benchScale(scaleText, false);
 
-    if (freeBytes(build) < kTextHeavyRoom) {
+    if (bench_rounds::freeBytes(build) < kTextHeavyRoom) {
         std::printf("less than 4 GB free in %s: the text-heavy scale --scale %s is skipped\n", build.c_str(),
                     kTextHeavyScale);
     } else {

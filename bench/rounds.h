@@ -1,11 +1,19 @@
-// What the benchmarks of the set routines share: the time of one round,
-// the median of several, and the line that sets a time beside its anchor
-// and the target ratio.
+// What the benchmarks share: the time of one round, the median of
+// several, the line that sets a time beside its anchor and the target
+// ratio; the room left on the disk of a scratch folder, and a program
+// started there as a child process.
 #pragma once
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace bench_rounds {
@@ -29,6 +37,31 @@ inline void report(const char* what, double ours, double theirs, double target) 
     const double ratio = ours / theirs;
     std::printf("  %-44s %9.2f ms   anchor %9.2f ms   ratio %.2f (target at most %.1f: %s)\n", what, ours * 1e3,
                 theirs * 1e3, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+// The bytes free in FOLDER's file system; 0 when it cannot be told.
+inline std::uint64_t freeBytes(const std::filesystem::path& folder) {
+    struct statvfs disk{};
+    if (statvfs(folder.c_str(), &disk) != 0) return 0;
+    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+// Starts WORDS (the program first) as a child process in FOLDER, its
+// output thrown away; its process id, -1 when it cannot be started.
+inline pid_t startChild(const std::vector<std::string>& words, const std::filesystem::path& folder) {
+    std::vector<char*> argv;
+    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null < 0 || chdir(folder.c_str()) != 0) _exit(127);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 }  // namespace bench_rounds

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -55,15 +56,16 @@ std::string shown(const Lines& actual) {
 
 namespace {
 
-// A signal to send the child DELAY seconds after a text is seen: in its
-// standard output, or, with FILE, in that file (looked at every 5 ms); a
-// child whose FILE does not hold the text within TIMEOUT seconds is killed.
+// A signal to send the child once it is ready: once its standard output
+// holds TEXT, or, with READY, once READY answers true for it (asked every
+// 5 ms). With GUARD, the hang guards: a child that is not ready within
+// GUARD seconds, or has not ended GUARD seconds after the signal, is
+// killed.
 struct SignalWhen {
     std::string text;
     int signal = 0;
-    double delay = 0;
-    std::string file;
-    int timeout = 0;
+    std::function<bool(pid_t)> ready;
+    int guard = 0;
 };
 
 // True when the file NAME exists and holds TEXT.
@@ -168,38 +170,50 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     bool signalled = false;
+    bool killed = false;
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> textSeen;
     Clock::time_point signalledAt{};
-    const bool onFile = when && !when->file.empty() && spawned == 0;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(onFile ? when->timeout : 0);
-    const auto signal = [&](int signo) {
-        kill(pid, signo);
-        signalled = true;
-        signalledAt = Clock::now();
+    const bool polled = when && when->ready && spawned == 0;
+    const auto guard = std::chrono::seconds(when ? when->guard : 0);
+    const Clock::time_point startedAt = Clock::now();
+    // The milliseconds from now to the end of the hang guard that began at
+    // FROM (at least 1); -1 without a guard, 0 when it has run out.
+    const auto guardLeft = [&](Clock::time_point from) {
+        if (guard.count() == 0) return -1;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(from + guard - Clock::now()).count();
+        return left > 0 ? static_cast<int>(left) + 1 : 0;
     };
-    // Sends the signal when it is due; the milliseconds to wait for output
-    // before looking again (-1: until there is some).
-    const auto nextLook = [&]() -> int {
-        if (!when || signalled || spawned != 0) return -1;
-        if (!textSeen) {
-            if (onFile ? fileHolds(when->file, when->text) : result.out.find(when->text) != std::string::npos) {
-                textSeen = Clock::now();
-                result.fileHeldText = onFile;
-            } else if (onFile && Clock::now() > deadline) {
-                signal(SIGKILL);
-                return -1;
-            }
-        }
-        if (!textSeen) return onFile ? 5 : -1;
-        const double left = when->delay - std::chrono::duration<double>(Clock::now() - *textSeen).count();
-        if (left > 0) return static_cast<int>(left * 1000) + 1;
-        signal(when->signal);
+    // Ends the child outright when a hang guard has run out.
+    const auto killAsHung = [&] {
+        kill(pid, SIGKILL);
+        killed = true;
         return -1;
+    };
+    // Sends the signal when the child is ready, and SIGKILL when a hang
+    // guard runs out; the milliseconds to wait for output before looking
+    // again (-1: until there is some).
+    const auto nextLook = [&]() -> int {
+        if (!when || killed || spawned != 0) return -1;
+        if (!signalled) {
+            if (!(polled ? when->ready(pid) : result.out.find(when->text) != std::string::npos)) {
+                if (!polled) return -1;
+                return guardLeft(startedAt) != 0 ? 5 : killAsHung();
+            }
+            result.becameReady = polled;
+            kill(pid, when->signal);
+            signalled = true;
+            signalledAt = Clock::now();
+        }
+        const int left = guardLeft(signalledAt);
+        return left != 0 ? left : killAsHung();
     };
     int open = 2;
     while (open > 0) {
-        if (poll(fds, 2, nextLook()) < 0) {
+        const int wait = nextLook();
+        // A child killed by a hang guard is not waited for further: what
+        // it started may hold its output open.
+        if (killed) break;
+        if (poll(fds, 2, wait) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -220,8 +234,16 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
         if (p.fd >= 0) close(p.fd);
     int wstatus = 0;
     if (spawned == 0) {
-        while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+        // What the child read and wrote is read while it has ended but is
+        // not yet reaped; its peak memory comes with its reaping.
+        siginfo_t ended{};
+        while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
         }
+        result.atEnd = progressOf(pid);
+        rusage usage{};
+        while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
+        }
+        result.atEnd.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
     }
     if (when) close(inPipe[1]);
     if (signalled) result.endedAfterSignal = std::chrono::duration<double>(Clock::now() - signalledAt).count();
@@ -242,20 +264,20 @@ Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std
 }
 
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal) {
-    const SignalWhen when{text, signal, 0, {}, 0};
+    const SignalWhen when{text, signal, {}, 0};
+    return spawnChild(exe, args, nullptr, -1, &when);
+}
+
+Outcome runChildSignalledWhen(const std::string& exe, const Lines& args, const std::function<bool(pid_t)>& ready,
+                              int signal, int seconds) {
+    const SignalWhen when{{}, signal, ready, seconds};
     return spawnChild(exe, args, nullptr, -1, &when);
 }
 
 Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
                                 const std::string& text, int signal, int seconds) {
-    const SignalWhen when{text, signal, 0, file, seconds};
-    return spawnChild(exe, args, nullptr, -1, &when);
-}
-
-Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
-                            int signal) {
-    const SignalWhen when{text, signal, seconds, {}, 0};
-    return spawnChild(exe, args, nullptr, -1, &when);
+    return runChildSignalledWhen(
+        exe, args, [&](pid_t) { return fileHolds(file, text); }, signal, seconds);
 }
 
 Outcome runChildIn(const std::string& exe, const Lines& args, const ChildPlace& place) {

@@ -6,12 +6,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/common/process_progress.h"
 
 namespace testing_support {
 
@@ -21,12 +25,16 @@ struct Outcome {
     int status = -1;  // the exit status; -1 when the child did not exit normally
     int signal = 0;   // the signal that ended the child; 0 when it exited
     // The seconds from the signal sent to the child (runChildSignalled,
-    // runChildSignalledAt) to its end; -1 when none was sent.
+    // runChildSignalledWhen) to its end; -1 when none was sent.
     double endedAfterSignal = -1;
     std::string out;
     std::string err;
-    // runChildSignalledOnFile: whether the file held the text in time.
-    bool fileHeldText = false;
+    // runChildSignalledOnFile, runChildSignalledWhen: whether the child's
+    // file, or the child, was ready in time.
+    bool becameReady = false;
+    // What the child had read and written by its end, and its peak resident
+    // memory.
+    ProcessProgress atEnd;
 };
 
 // Runs EXE with ARGS in the current folder, standard input empty, and
@@ -43,16 +51,17 @@ Outcome runChildWithFileSizeLimit(const std::string& exe, const Lines& args, std
 // child is sent SIGNAL (once). The child's standard input is a pipe that
 // stays open, without input, until the child ends: a read of it waits.
 Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::string& text, int signal);
-// As runChildSignalled, with the signal sent once the file FILE (a name in
-// the current folder) holds TEXT, as looked at every few milliseconds; the
-// outcome tells whether it did. A child whose file does not hold TEXT
-// within SECONDS is killed (SIGKILL).
+// As runChildSignalledWhen, with the signal sent once the file FILE (a name
+// in the current folder) holds TEXT.
 Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
                                 const std::string& text, int signal, int seconds);
-// As runChildSignalled, the child sent SIGNAL (once) SECONDS after its
-// standard output holds TEXT.
-Outcome runChildSignalledAt(const std::string& exe, const Lines& args, const std::string& text, double seconds,
-                            int signal);
+// As runChildSignalled, with the signal sent once READY, given the child's
+// process id, answers true, as asked every few milliseconds; the outcome
+// tells whether it did. Two hang guards: a child that is not ready within
+// SECONDS, or has not ended SECONDS after the signal, is killed (SIGKILL),
+// its output taken as far as it came.
+Outcome runChildSignalledWhen(const std::string& exe, const Lines& args, const std::function<bool(pid_t)>& ready,
+                              int signal, int seconds);
 // As runChild, with standard output a pipe whose reader has closed it (as
 // when the output is piped into a program that has stopped reading): the
 // child's writes there fail, or end it by SIGPIPE. The child starts with

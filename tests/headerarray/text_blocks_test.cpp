@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "services/run_control.h"
 #include "stores/accuracy_summaries.h"
 #include "stores/direct_records.h"
+#include "tests/common/allocation_watch.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
@@ -392,7 +392,8 @@ double peakResidentMegabytes() {
 // holds (or than its data record states) is refused before the work
 // strings are sized from the claim: a file of a few hundred bytes claiming
 // 25 million strings of 512 characters takes neither the memory nor the
-// time that the claim would.
+// work that the claim would (no request for its 12.8 GB, none of them
+// filled).
 TEST_F(TextBlocksTest, ClaimedStringCountsAreCheckedBeforeAllocating) {
     scratch.writeFile("small.cmf", joinedLines({"line one", "line two", "three"}));
     {
@@ -426,12 +427,13 @@ TEST_F(TextBlocksTest, ClaimedStringCountsAreCheckedBeforeAllocating) {
         err.clear();
         cap.clear();
         const double peakBefore = peakResidentMegabytes();
-        const auto start = std::chrono::steady_clock::now();
+        // A request sized from the claim fails at once, and the copy ends
+        // with an allocation error instead of the check's.
+        testing_support::allocationWatch.failFrom = std::size_t{1} << 20;
         copy("hatot", out, ha, 0, "CMDF");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        testing_support::allocationWatch.failFrom = 0;
         EXPECT_EQ(err.trimmed(), c.error);
         EXPECT_TRUE(traced("QVDT4B"));
-        EXPECT_LT(seconds, 0.5);
         EXPECT_LT(peakResidentMegabytes() - peakBefore, 50.0);
         closeFile(ha);
         closeFile(out);

@@ -4,8 +4,9 @@
 // run wrote are kept or deleted as after any error, no scratch file stays,
 // the exit status is 128 + the signal's number, and a run in the same
 // folder afterwards succeeds; a wait for input at the terminal ends at
-// once. A run killed outright (SIGKILL) leaves its LOG holding every line
-// the terminal showed.
+// once; a long set statement acts on the signal at the next check point
+// of the loop it is in. A run killed outright (SIGKILL) leaves its LOG
+// holding every line the terminal showed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/interrupts.h"
 #include "services/strings.h"
 #include "tests/common/capture.h"
+#include "tests/common/large_set_stages.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
@@ -76,14 +79,21 @@ Lines fileLines(const std::string& name) {
                                          << testing_support::shown(log);
 }
 
-// A set statement of a hundred million elements, which keeps a run busy
-// for seconds while it shows no line.
-const std::string kLargeSet = "xset S (c1 - c99999999) ;";
-
-// The example's files in FOLDER, its start.cmf ending with kLargeSet.
+// The example's files in FOLDER, its start.cmf ending with the set
+// statement of a hundred million elements.
 void copyExampleWithLargeSet(const fs::path& folder) {
     testing_support::copyExample(folder);
-    std::ofstream(folder / "start.cmf", std::ios::app) << kLargeSet << "\n";
+    std::ofstream(folder / "start.cmf", std::ios::app) << testing_support::kLargeSet << "\n";
+}
+
+// What the counted program (COUNTED_PULSAR_EXE) saw of its check points,
+// as it wrote them at its exit to the file NAME (all 0 when it did not).
+platform::interrupts::CheckCounts checkCountsIn(const std::string& name) {
+    platform::interrupts::CheckCounts c;
+    int inLoop = 0;
+    std::ifstream(name) >> c.passed >> c.lastArmed >> c.signalled >> c.actedOn >> inLoop;
+    c.actedInLoop = inLoop == 1;
+    return c;
 }
 
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
@@ -153,24 +163,41 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
 }
 
 // A set statement of a hundred million elements keeps the run busy for
-// seconds making the names and writing them to the element file, then
-// filling the element table and reading them into it. SIGTERM at any of
-// these moments ends the run within a second, as the error end, and no
-// scratch file of the run is left.
-TEST(InterruptedRun, ALargeSetStatementEndsWithinASecondOfSIGTERM) {
-    // The set statement is read once the LOG file is open, a few
-    // milliseconds in (a signal while the LOG is being opened is another
-    // matter); its names are made for about a second. The signal comes so
-    // long after the LOG was opened.
-    for (const double seconds : {0.2, 1.0, 2.0}) {
-        SCOPED_TRACE(std::to_string(seconds) + " s after the LOG was opened");
+// seconds: making the names and writing them to the element file, filling
+// the element table, reading the names into it. SIGTERM, sent once the
+// run is well into one of these stages, is acted on at the first check
+// point that finds it, a check point of the stage's loop, so that the
+// stage stops long before its end; the run ends as the error end, and no scratch file
+// of the run is left. The counted program tells which check point found
+// the signal and which acted on it; what the run wrote and read and its
+// peak memory tell how far the stage went. How soon the run ends after the
+// signal is a figure of the benchmark interrupted_run_bench, not a bound
+// here. The only bounds in time are hang guards of twenty minutes, on the
+// wait for the stage (up to two minutes for the last one in the sanitizer
+// build while all its tests run) and on the end after the signal (a few
+// seconds there at most).
+TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop) {
+    constexpr int kHangGuardSeconds = 1200;
+    for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) {
+        SCOPED_TRACE(stage.name);
         testing_support::ScratchDir scratch;
         copyExampleWithLargeSet(scratch.path());
-        const Outcome r = testing_support::runChildSignalledAt(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
-                                                               "pulsar.log'.)", seconds, SIGTERM);
-        EXPECT_EQ(r.status, 128 + SIGTERM) << r.out << r.err;
-        EXPECT_GE(r.endedAfterSignal, 0.0);
-        EXPECT_LT(r.endedAfterSignal, 1.0);
+        const testing_support::EnvVar counted("PULSAR_CHECK_COUNTS", (scratch.path() / "check_counts").string());
+        const Outcome r = testing_support::runChildSignalledWhen(
+            COUNTED_PULSAR_EXE, {"-cmf", "start.cmf"},
+            [&](pid_t pid) { return stage.reached(testing_support::progressOf(pid)); }, SIGTERM, kHangGuardSeconds);
+        ASSERT_TRUE(r.becameReady) << "the run did not reach the stage\n" << r.out << r.err;
+        EXPECT_EQ(r.status, 128 + SIGTERM) << "ended by signal " << r.signal << ", " << r.endedAfterSignal
+                                           << " s after SIGTERM\n"
+                                           << r.out << r.err;
+        const platform::interrupts::CheckCounts c = checkCountsIn("check_counts");
+        EXPECT_GT(c.signalled, 0);
+        EXPECT_EQ(c.actedOn, c.signalled) << "check points passed between the first that found the signal and the "
+                                             "one that acted on it";
+        EXPECT_TRUE(c.actedInLoop) << "the signal was acted on at check point " << c.actedOn << ", not a loop's";
+        EXPECT_TRUE(stage.stoppedWithin(r.atEnd))
+            << "the stage ran on: " << r.atEnd.bytesWritten << " bytes written, " << r.atEnd.bytesRead
+            << " bytes read, peak memory " << r.atEnd.peakResidentBytes << " bytes";
         EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out),
                                                 {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
                                                  exact("   (E-Run interrupted by signal SIGTERM)")}))
@@ -201,8 +228,8 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogWholeWhileALongSetIsMade) {
     testing_support::ScratchDir scratch;
     copyExampleWithLargeSet(scratch.path());
     const Outcome r = testing_support::runChildSignalledOnFile(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
-                                                               "pulsar.log", kLargeSet, SIGKILL, 120);
-    EXPECT_TRUE(r.fileHeldText) << "the LOG did not hold the Command file's lines\n" << r.out;
+                                                               "pulsar.log", testing_support::kLargeSet, SIGKILL, 120);
+    EXPECT_TRUE(r.becameReady) << "the LOG did not hold the Command file's lines\n" << r.out;
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
     const Lines out = testing_support::lines(r.out);
     EXPECT_TRUE(testing_support::endsWith(
