@@ -3,6 +3,7 @@
 #include "platform/interrupts.h"
 
 #include <array>
+#include <csignal>
 
 namespace platform::interrupts {
 
@@ -28,11 +29,18 @@ int countedSignal = 0;
 std::int64_t countedSignalAt = 0;
 CheckCounts counts;
 
-// Counts a check point; records the test's signal at its check point.
+// Counts a check point; records the test's signal at its check point, or,
+// for SIGSTOP, stops the process there until it is continued (a signal
+// sent meanwhile is then found at this check point).
 void countCheck() {
     ++counts.passed;
     if (armed && ending == 0) counts.lastArmed = counts.passed;
-    if (received == kCountingChecks && counts.passed == countedSignalAt) received = countedSignal;
+    if (received == kCountingChecks && counts.passed == countedSignalAt) {
+        if (countedSignal == SIGSTOP)
+            std::raise(SIGSTOP);
+        else
+            received = countedSignal;
+    }
     if (received > 0 && counts.signalled == 0) counts.signalled = counts.passed;
 }
 

@@ -129,7 +129,9 @@ void signalInLoopForTests(int signal, int nth = 1);
 // For tests: from now on the check points of every kind (check, and the
 // checking passes of checkInLoop and checkEvery) are counted, the first
 // being number 1, and SIGNAL is recorded, as if it came then, at check
-// point NTH (with NTH 0, at none).
+// point NTH (with NTH 0, at none). With SIGSTOP the process stops itself
+// there instead, so that a test can send it a real signal at that check
+// point and continue it.
 void signalAtCheckForTests(int signal, std::int64_t nth);
 
 // For tests: what the count of check points saw since

@@ -201,6 +201,9 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
             }
             result.becameReady = polled;
             kill(pid, when->signal);
+            // A child that has stopped itself (at a check point a test
+            // chose) goes on, to meet the signal there.
+            kill(pid, SIGCONT);
             signalled = true;
             signalledAt = Clock::now();
         }

@@ -56,8 +56,8 @@ Outcome runChildSignalled(const std::string& exe, const Lines& args, const std::
 Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const std::string& file,
                                 const std::string& text, int signal, int seconds);
 // As runChildSignalled, with the signal sent once READY, given the child's
-// process id, answers true, as asked every few milliseconds; the outcome
-// tells whether it did. Two hang guards: a child that is not ready within
+// process id, answers true, as asked every few milliseconds (then SIGCONT,
+// for a child that stopped itself); the outcome tells whether it did. Two hang guards: a child that is not ready within
 // SECONDS, or has not ended SECONDS after the signal, is killed (SIGKILL),
 // its output taken as far as it came.
 Outcome runChildSignalledWhen(const std::string& exe, const Lines& args, const std::function<bool(pid_t)>& ready,

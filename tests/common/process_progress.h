@@ -41,4 +41,14 @@ inline ProcessProgress progressOf(pid_t pid) {
             procValue(proc + "/status", "VmHWM:", 1024)};
 }
 
+// Process PID is stopped (state "T" in /proc/PID/stat).
+inline bool isStopped(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    // The state follows the program's name, which is in parentheses.
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
 }  // namespace testing_support

@@ -41,19 +41,20 @@ void writeRunnableCommandFile(const fs::path& folder, const std::string& name, c
     copyInto(fs::path(PULSAR_EXAMPLE_BUILD) / "pulsar_in.har", folder);
 }
 
-std::string writeGenerated(const fs::path& folder, const std::vector<std::string>& options) {
+std::string writeGenerated(const fs::path& folder, const std::vector<std::string>& options,
+                           const std::string& program) {
     Lines words{pulsarModel(), folder.string()};
     words.insert(words.end(), options.begin(), options.end());
     const Outcome r = runChild(PULSARGEN_EXE, words);
     if (r.status != 0) throw std::runtime_error("pulsargen failed: " + r.err);
-    const fs::path beside = fs::path(pulsarProgram()).parent_path();
+    const fs::path beside = fs::path(program).parent_path();
     for (const char* name : {"pulsar.axs", "pulsar.axt"}) {
         if (bytesOf(folder / name) != bytesOf(beside / name)) {
-            copyInto(pulsarProgram(), folder);
-            return (folder / fs::path(pulsarProgram()).filename()).string();
+            copyInto(program, folder);
+            return (folder / fs::path(program).filename()).string();
         }
     }
-    return pulsarProgram();
+    return program;
 }
 
 Outcome runPulsar(const std::string& program, const std::string& cmf) { return runChild(program, {"-cmf", cmf}); }

@@ -39,9 +39,12 @@ void writeRunnableCommandFile(const std::filesystem::path& folder, const std::st
 // "--values distinct SEED") into FOLDER and answers the program a run there
 // calls: when the Auxiliary files written differ from those beside the
 // program, a copy of the program in FOLDER (the program opens the files
-// beside itself, by its resolved path), else the program itself. Throws
-// std::runtime_error with pulsargen's messages when it fails.
-std::string writeGenerated(const std::filesystem::path& folder, const std::vector<std::string>& options);
+// beside itself, by its resolved path), else the program itself. PROGRAM
+// is pulsar, or a program built as pulsar is (named pulsar, its Auxiliary
+// files beside it). Throws std::runtime_error with pulsargen's messages
+// when it fails.
+std::string writeGenerated(const std::filesystem::path& folder, const std::vector<std::string>& options,
+                           const std::string& program = pulsarProgram());
 
 // Runs PROGRAM with "-cmf CMF" in the current folder.
 Outcome runPulsar(const std::string& program, const std::string& cmf);

@@ -1,5 +1,8 @@
 // Runs of pulsar on a scaled example ended by a signal once their first
-// lines have appeared. SIGINT, SIGTERM and SIGHUP end the run as an error
+// lines have appeared: the program with its check points counted stops
+// itself at the check point just after a chosen line, where the test
+// sends it the signal, so that the moment does not depend on the machine's
+// speed. SIGINT, SIGTERM and SIGHUP end the run as an error
 // end: the LOG, the terminal and the report file say why, the files the
 // run wrote are kept or deleted as after any error, no scratch file stays,
 // the exit status is 128 + the signal's number, and a run in the same
@@ -20,6 +23,7 @@
 #include "platform/interrupts.h"
 #include "services/strings.h"
 #include "tests/common/capture.h"
+#include "tests/common/counted_run.h"
 #include "tests/common/large_set_stages.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
@@ -41,6 +45,12 @@ const std::vector<std::string> kScale = {"--scale", "30,150,10,200,20"};
 constexpr const char* kPreliminaryPass = "Beginning the preliminary pass";
 // The Stored-input file of the runs: a report file, then the Command file.
 constexpr const char* kStoredInput = "rpt\nrun.rpt\ncmf\npulsar.cmf\n";
+
+// The hang guard of a run that is to stop at a check point, or to reach a
+// stage, and to end after the signal: many times the longest such run
+// takes (about two minutes for the largest in the sanitizer build while
+// all the tests run).
+constexpr int kHangGuardSeconds = 1200;
 
 // The names of the files in the current folder.
 std::set<std::string> filesHere() {
@@ -86,14 +96,30 @@ void copyExampleWithLargeSet(const fs::path& folder) {
     std::ofstream(folder / "start.cmf", std::ios::app) << testing_support::kLargeSet << "\n";
 }
 
-// What the counted program (COUNTED_PULSAR_EXE) saw of its check points,
-// as it wrote them at its exit to the file NAME (all 0 when it did not).
-platform::interrupts::CheckCounts checkCountsIn(const std::string& name) {
-    platform::interrupts::CheckCounts c;
-    int inLoop = 0;
-    std::ifstream(name) >> c.passed >> c.lastArmed >> c.signalled >> c.actedOn >> inLoop;
-    c.actedInLoop = inLoop == 1;
-    return c;
+// The check point just after the one at which PROGRAM, run with ARGS in
+// the current folder, shows TEXT: the first from which a run stopped there
+// has shown it. The files the runs leave are removed.
+std::int64_t checkPointShowing(const std::string& program, const Lines& args, const std::string& text) {
+    const std::set<std::string> inputs = filesHere();
+    const fs::path counts = fs::current_path() / "check_counts";
+    const auto stoppedAt = [&](std::int64_t n) {
+        const testing_support::CountedRun r =
+            testing_support::runCounted(program, args, {fs::current_path().string(), {}, {}}, n, SIGINT, counts);
+        for (const std::string& name : filesHere())
+            if (!inputs.contains(name)) fs::remove(name);
+        return r;
+    };
+    const std::int64_t last = stoppedAt(0).counts.lastArmed;
+    return testing_support::firstCheckPointShowing([&](std::int64_t n) { return stoppedAt(n).outcome.out; }, text,
+                                                   last);
+}
+
+// Runs PROGRAM with ARGS in the current folder, stopped at check point
+// NTH, where it is sent SIGNAL.
+Outcome runSignalledAt(const std::string& program, const Lines& args, std::int64_t nth, int signal) {
+    const testing_support::EnvVar stop("PULSAR_SIGNAL_AT_CHECK", std::to_string(nth) + ":" + std::to_string(SIGSTOP));
+    return testing_support::runChildSignalledWhen(program, args, testing_support::isStopped, signal,
+                                                  kHangGuardSeconds);
 }
 
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
@@ -105,9 +131,11 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::ScratchDir scratch;
-        const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
+        const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
         scratch.writeFile("run.sti", kStoredInput);
-        const Outcome r = testing_support::runChildSignalled(program, {"-sti", "run.sti"}, kPreliminaryPass, c.signal);
+        const Lines args = {"-sti", "run.sti"};
+        const Outcome r = runSignalledAt(program, args, checkPointShowing(program, args, kPreliminaryPass), c.signal);
+        EXPECT_TRUE(r.becameReady) << r.out << r.err;
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
 
         // The error end's lines, on the terminal and at the end of the LOG;
@@ -177,7 +205,6 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
 // build while all its tests run) and on the end after the signal (a few
 // seconds there at most).
 TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop) {
-    constexpr int kHangGuardSeconds = 1200;
     for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) {
         SCOPED_TRACE(stage.name);
         testing_support::ScratchDir scratch;
@@ -190,7 +217,7 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
         EXPECT_EQ(r.status, 128 + SIGTERM) << "ended by signal " << r.signal << ", " << r.endedAfterSignal
                                            << " s after SIGTERM\n"
                                            << r.out << r.err;
-        const platform::interrupts::CheckCounts c = checkCountsIn("check_counts");
+        const platform::interrupts::CheckCounts c = testing_support::checkCountsIn("check_counts");
         EXPECT_GT(c.signalled, 0);
         EXPECT_EQ(c.actedOn, c.signalled) << "check points passed between the first that found the signal and the "
                                              "one that acted on it";
@@ -211,8 +238,10 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
 
 TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
     testing_support::ScratchDir scratch;
-    const std::string program = testing_support::writeGenerated(scratch.path(), kScale);
-    const Outcome r = testing_support::runChildSignalled(program, {"-cmf", "pulsar.cmf"}, kPreliminaryPass, SIGKILL);
+    const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
+    const Lines args = {"-cmf", "pulsar.cmf"};
+    const Outcome r = runSignalledAt(program, args, checkPointShowing(program, args, kPreliminaryPass), SIGKILL);
+    EXPECT_TRUE(r.becameReady) << r.out << r.err;
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
     const Lines out = testing_support::lines(r.out);
     ASSERT_LT(testing_support::lineHolding(out, kPreliminaryPass), out.size()) << testing_support::shown(out);

@@ -30,6 +30,7 @@
 
 #include "services/strings.h"
 #include "tests/common/capture.h"
+#include "tests/common/counted_run.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
@@ -99,10 +100,7 @@ std::set<std::string> filesIn(const fs::path& folder) {
 // One run with the signal recorded at check point N (none with N 0).
 struct Stopped {
     std::int64_t n = 0;
-    Outcome outcome;
-    // passed, lastArmed, signalled, actedOn, actedInLoop as the program
-    // wrote them at its exit.
-    std::vector<std::int64_t> counts;
+    testing_support::CountedRun run;
     std::set<std::string> files;  // what the folder holds afterwards
     fs::path folder;
 };
@@ -112,15 +110,9 @@ Stopped runStopped(const SweepCase& c, const fs::path& folder, std::int64_t n) {
     Stopped s;
     s.n = n;
     s.folder = folder;
+    // The counts beside the folder, not in it.
     const fs::path counts = folder.parent_path() / (folder.filename().string() + ".counts");
-    s.outcome = testing_support::runChildIn(
-        COUNTED_PULSAR_EXE, c.args,
-        {folder.string(),
-         {"PULSAR_SIGNAL_AT_CHECK=" + std::to_string(n) + ":" + std::to_string(SIGINT),
-          "PULSAR_CHECK_COUNTS=" + counts.string()},
-         c.input});
-    std::istringstream in(readAll(counts));
-    for (std::int64_t v = 0; in >> v;) s.counts.push_back(v);
+    s.run = testing_support::runCounted(COUNTED_PULSAR_EXE, c.args, {folder.string(), {}, c.input}, n, SIGINT, counts);
     s.files = filesIn(folder);
     return s;
 }
@@ -164,13 +156,14 @@ bool holdsInOrder(const Lines& log, const Lines& shown) {
 std::string faultsOf(const Stopped& s, const std::set<std::string>& before, const std::set<std::string>& whole,
                      std::int64_t lastArmed) {
     std::ostringstream faults;
-    const Lines out = testing_support::lines(s.outcome.out);
+    const Lines out = testing_support::lines(s.run.outcome.out);
     const bool acted = s.n >= 1 && s.n <= lastArmed;
     const int expected = acted ? 128 + SIGINT : 0;
-    if (s.outcome.status != expected) faults << " status " << s.outcome.status << " (" << expected << " expected);";
+    if (s.run.outcome.status != expected)
+        faults << " status " << s.run.outcome.status << " (" << expected << " expected);";
     const bool interrupted = std::find(out.begin(), out.end(), kInterrupted) != out.end();
     if (interrupted != acted) faults << (acted ? " no" : " a") << " line \"" << kInterrupted << "\";";
-    if (s.counts.size() != 5) faults << " no counts;";
+    if (s.run.counts.passed == 0) faults << " no counts;";
 
     // The LOG the terminal names: one of the run's files.
     const auto [at, named] = namedLog(out);
@@ -235,29 +228,15 @@ TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
     prepareFolder(scratch.path() / "inputs");
     const std::set<std::string> before = filesIn(scratch.path() / "inputs");
     const Stopped whole = runStopped(c, freshFolder(), 0);
-    ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.out << whole.outcome.err;
-    ASSERT_EQ(whole.counts.size(), 5u);
-    const std::int64_t lastArmed = whole.counts[1];
+    ASSERT_EQ(whole.run.outcome.status, 0) << whole.run.outcome.out << whole.run.outcome.err;
+    const std::int64_t lastArmed = whole.run.counts.lastArmed;
     ASSERT_GT(lastArmed, 0);
 
     // The start ends at the first check point from which the run shows the
-    // preliminary pass (found by halving: a run stopped later shows it).
-    const auto shows = [&](std::int64_t n) {
-        const Stopped s = runStopped(c, freshFolder(), n);
-        return s.outcome.out.find(kPreliminaryPass) != std::string::npos;
-    };
-    ASSERT_TRUE(shows(lastArmed));
-    std::int64_t low = 1;
-    std::int64_t high = lastArmed;
-    while (low < high) {
-        const std::int64_t mid = low + (high - low) / 2;
-        if (shows(mid)) {
-            high = mid;
-        } else {
-            low = mid + 1;
-        }
-    }
-    const std::int64_t startEnd = high;
+    // preliminary pass.
+    const std::int64_t startEnd = testing_support::firstCheckPointShowing(
+        [&](std::int64_t n) { return runStopped(c, freshFolder(), n).run.outcome.out; }, kPreliminaryPass, lastArmed);
+    ASSERT_LE(startEnd, lastArmed);
 
     std::vector<std::int64_t> points;
     for (std::int64_t n = 1 + static_cast<std::int64_t>(c.name.size()) % kStartStride; n <= startEnd;
@@ -282,7 +261,7 @@ TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
             return;
         }
         const std::lock_guard<std::mutex> lock(found);
-        faults.emplace_back(points[k], f + "\n" + s.outcome.out);
+        faults.emplace_back(points[k], f + "\n" + s.run.outcome.out);
     });
     std::sort(faults.begin(), faults.end());
     EXPECT_TRUE(faults.empty()) << faults.size() << " of " << points.size() << " runs (start to check point "

@@ -1,0 +1,41 @@
+// Test helpers for runs of the program with its check points counted
+// (tests/pulsar/counted_pulsar_main.cpp): a run with a signal recorded at a
+// chosen check point, what it counted, and the first check point from which
+// a run so stopped has shown a text.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/interrupts.h"
+#include "tests/common/child_run.h"
+
+namespace testing_support {
+
+// What the counted program wrote of its check points at its exit to the
+// file NAME (all 0 when it wrote nothing there).
+platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& name);
+
+// The environment of a counted run: SIGNAL recorded at check point NTH
+// (none with 0; with SIGSTOP the run stops itself there), the counts
+// written to COUNTS.
+Lines countedEnvironment(std::int64_t nth, int signal, const std::filesystem::path& counts);
+
+// A run of the counted program EXE with ARGS in PLACE (its environment
+// given by countedEnvironment), and what it counted.
+struct CountedRun {
+    Outcome outcome;
+    platform::interrupts::CheckCounts counts;
+};
+CountedRun runCounted(const std::string& exe, const Lines& args, ChildPlace place, std::int64_t nth, int signal,
+                      const std::filesystem::path& counts);
+
+// The first check point N from 1 to LAST from which the terminal output of
+// a run stopped at N (OUTPUT_STOPPED_AT(N)) holds TEXT, found by halving (a
+// run stopped later shows it too); LAST + 1 when none does.
+std::int64_t firstCheckPointShowing(const std::function<std::string(std::int64_t)>& outputStoppedAt,
+                                    const std::string& text, std::int64_t last);
+
+}  // namespace testing_support
