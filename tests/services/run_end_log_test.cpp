@@ -123,6 +123,15 @@ protected:
         cap.clear();
     }
     std::int64_t logSize() const { return static_cast<std::int64_t>(fs::file_size(logName)); }
+    // Starts the run as start() does, with a LOG that takes the lines of
+    // the start and ten bytes more.
+    void startWithALogThatFailsSoon() {
+        start();
+        const std::int64_t before = logSize();
+        testing_support::closeAllUnits();
+        fs::remove(logName);
+        start(before + 10);
+    }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;
@@ -182,11 +191,7 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
 // is named, the run's own error text stays, and the LOG is not claimed.
 TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInARunWithAnError) {
     testing_support::ScratchDir own;
-    start();
-    const std::int64_t before = logSize();
-    testing_support::closeAllUnits();
-    fs::remove(logName);
-    start(before + 10);
+    startWithALogThatFailsSoon();
     FixedString err = newErrorText();
     err.assign("E-Something went wrong");
     EXPECT_EQ(finishRun(err), 1);
@@ -200,11 +205,7 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInARunWithAnError) {
 // warning that the LOG is not complete.
 TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInASilentRun) {
     testing_support::ScratchDir own;
-    start();
-    const std::int64_t before = logSize();
-    testing_support::closeAllUnits();
-    fs::remove(logName);
-    start(before + 10);
+    startWithALogThatFailsSoon();
     FixedString err = newErrorText();
     qvslog(true, logUnit, 'l', err);
     qvssil(true);
