@@ -128,13 +128,18 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
         std::string name;
     };
     const std::vector<Case> cases = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    // One folder for every case, emptied of what a case's runs wrote before
+    // the next.
+    testing_support::ScratchDir scratch;
+    const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
+    scratch.writeFile("run.sti", kStoredInput);
+    const Lines args = {"-sti", "run.sti"};
+    const std::int64_t stopAt = checkPointShowing(program, args, kPreliminaryPass);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing_support::ScratchDir scratch;
-        const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
-        scratch.writeFile("run.sti", kStoredInput);
-        const Lines args = {"-sti", "run.sti"};
-        const Outcome r = runSignalledAt(program, args, checkPointShowing(program, args, kPreliminaryPass), c.signal);
+        for (const std::string& name : filesHere())
+            if (!kInputs.contains(name)) fs::remove(name);
+        const Outcome r = runSignalledAt(program, args, stopAt, c.signal);
         EXPECT_TRUE(r.becameReady) << r.out << r.err;
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
 
