@@ -1,7 +1,9 @@
 // pulsar with its check points counted, for the tests that stop a run at
 // each of them in turn. It runs as pulsar does; besides, the environment
 // may name a check point, PULSAR_SIGNAL_AT_CHECK="N" (SIGINT) or
-// "N:SIGNAL", at which a signal is recorded as if it came then, and a file,
+// "N:SIGNAL", at which a signal is recorded as if it came then (SIGSTOP:
+// the run stops itself there, for a test to send it a real signal and
+// continue it), and a file,
 // PULSAR_CHECK_COUNTS, to which the counts are written when the process
 // exits: the check points passed, the last one passed while a signal would
 // have been acted on, the first that found a signal recorded, the one that
