@@ -167,15 +167,6 @@ int NameIndex::find(std::string_view name) const {
 
 namespace {
 
-// The FNV-1a hash of the fixed-width NAME without trailing blanks, letters
-// in upper case (as keyOf hashes its key).
-std::uint64_t hashOfKey(std::string_view name) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    const std::size_t length = services::trimmedLength(name);
-    for (std::size_t k = 0; k < length; ++k) hash = (hash ^ static_cast<unsigned char>(upper(name[k]))) * 0x100000001b3ULL;
-    return hash;
-}
-
 // Whether the fixed-width names A and B (of one length) are equal, letter
 // case ignored.
 bool equalKeys(std::string_view a, std::string_view b) {
@@ -204,10 +195,12 @@ bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t&
     }
     const std::span<std::int32_t> slot = slots.values();
     const std::size_t mask = static_cast<std::size_t>(size) - 1;
+    std::string buffer;  // no allocation for a name of up to 15 characters
+    std::string_view key;
     for (std::int64_t m = 1; m <= n; ++m) {
         platform::interrupts::checkEvery(m);
         const std::string_view name = list.element(services::zeroBased(m));
-        for (std::size_t s = static_cast<std::size_t>(hashOfKey(name)) & mask;; s = (s + 1) & mask) {
+        for (std::size_t s = static_cast<std::size_t>(keyOf(name, buffer, key)) & mask;; s = (s + 1) & mask) {
             const std::int32_t e = slot[s];
             if (e == 0) {
                 slot[s] = static_cast<std::int32_t>(m);

@@ -1,6 +1,9 @@
 #include "tests/common/counted_run.h"
 
+#include <csignal>
 #include <fstream>
+
+#include "tests/common/scratch.h"
 
 namespace testing_support {
 
@@ -13,20 +16,31 @@ platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& nam
     return c;
 }
 
-Lines countedEnvironment(std::int64_t nth, int signal, const std::filesystem::path& counts) {
-    return {"PULSAR_SIGNAL_AT_CHECK=" + std::to_string(nth) + ":" + std::to_string(signal),
-            "PULSAR_CHECK_COUNTS=" + counts.string()};
+namespace {
+
+// The variable that names the check point and the signal, and its value.
+constexpr const char* kSignalAtCheck = "PULSAR_SIGNAL_AT_CHECK";
+std::string signalAtCheck(std::int64_t nth, int signal) {
+    return std::to_string(nth) + ":" + std::to_string(signal);
 }
+
+}  // namespace
 
 CountedRun runCounted(const std::string& exe, const Lines& args, ChildPlace place, std::int64_t nth, int signal,
                       const std::filesystem::path& counts) {
     std::filesystem::remove(counts);
-    const Lines environment = countedEnvironment(nth, signal, counts);
-    place.environment.insert(place.environment.end(), environment.begin(), environment.end());
+    place.environment.push_back(std::string(kSignalAtCheck) + "=" + signalAtCheck(nth, signal));
+    place.environment.push_back("PULSAR_CHECK_COUNTS=" + counts.string());
     CountedRun run;
     run.outcome = runChildIn(exe, args, place);
     run.counts = checkCountsIn(counts);
     return run;
+}
+
+Outcome runStoppedAndSignalled(const std::string& exe, const Lines& args, std::int64_t nth, int signal,
+                               int seconds) {
+    const EnvVar stop(kSignalAtCheck, signalAtCheck(nth, SIGSTOP));
+    return runChildSignalledWhen(exe, args, isStopped, signal, seconds);
 }
 
 std::int64_t firstCheckPointShowing(const std::function<std::string(std::int64_t)>& outputStoppedAt,

@@ -1,7 +1,8 @@
 // Test helpers for runs of the program with its check points counted
 // (tests/pulsar/counted_pulsar_main.cpp): a run with a signal recorded at a
-// chosen check point, what it counted, and the first check point from which
-// a run so stopped has shown a text.
+// chosen check point, what it counted, a run stopped at a check point and
+// sent a real signal there, and the first check point from which a run so
+// stopped has shown a text.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +19,21 @@ namespace testing_support {
 // file NAME (all 0 when it wrote nothing there).
 platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& name);
 
-// The environment of a counted run: SIGNAL recorded at check point NTH
-// (none with 0; with SIGSTOP the run stops itself there), the counts
-// written to COUNTS.
-Lines countedEnvironment(std::int64_t nth, int signal, const std::filesystem::path& counts);
-
-// A run of the counted program EXE with ARGS in PLACE (its environment
-// given by countedEnvironment), and what it counted.
+// A run of the counted program EXE with ARGS in PLACE, SIGNAL recorded at
+// check point NTH (none with 0), and what it counted (written to the file
+// COUNTS).
 struct CountedRun {
     Outcome outcome;
     platform::interrupts::CheckCounts counts;
 };
 CountedRun runCounted(const std::string& exe, const Lines& args, ChildPlace place, std::int64_t nth, int signal,
                       const std::filesystem::path& counts);
+
+// Runs the counted program EXE with ARGS in the current folder, stopped at
+// check point NTH (it stops itself there), where it is sent SIGNAL and
+// continued; SECONDS is the hang guard of runChildSignalledWhen.
+Outcome runStoppedAndSignalled(const std::string& exe, const Lines& args, std::int64_t nth, int signal,
+                               int seconds);
 
 // The first check point N from 1 to LAST from which the terminal output of
 // a run stopped at N (OUTPUT_STOPPED_AT(N)) holds TEXT, found by halving (a

@@ -114,14 +114,6 @@ std::int64_t checkPointShowing(const std::string& program, const Lines& args, co
                                                    last);
 }
 
-// Runs PROGRAM with ARGS in the current folder, stopped at check point
-// NTH, where it is sent SIGNAL.
-Outcome runSignalledAt(const std::string& program, const Lines& args, std::int64_t nth, int signal) {
-    const testing_support::EnvVar stop("PULSAR_SIGNAL_AT_CHECK", std::to_string(nth) + ":" + std::to_string(SIGSTOP));
-    return testing_support::runChildSignalledWhen(program, args, testing_support::isStopped, signal,
-                                                  kHangGuardSeconds);
-}
-
 TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     struct Case {
         int signal;
@@ -139,7 +131,7 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
         SCOPED_TRACE(c.name);
         for (const std::string& name : filesHere())
             if (!kInputs.contains(name)) fs::remove(name);
-        const Outcome r = runSignalledAt(program, args, stopAt, c.signal);
+        const Outcome r = testing_support::runStoppedAndSignalled(program, args, stopAt, c.signal, kHangGuardSeconds);
         EXPECT_TRUE(r.becameReady) << r.out << r.err;
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
 
@@ -245,7 +237,8 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
     testing_support::ScratchDir scratch;
     const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
     const Lines args = {"-cmf", "pulsar.cmf"};
-    const Outcome r = runSignalledAt(program, args, checkPointShowing(program, args, kPreliminaryPass), SIGKILL);
+    const Outcome r = testing_support::runStoppedAndSignalled(program, args, checkPointShowing(program, args, kPreliminaryPass),
+                                                             SIGKILL, kHangGuardSeconds);
     EXPECT_TRUE(r.becameReady) << r.out << r.err;
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
     const Lines out = testing_support::lines(r.out);

@@ -71,13 +71,6 @@ struct SweepCase {
 // whose LOG is named otherwise.
 constexpr const char* kWithoutLog = "typed.cmf";
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The example's files in FOLDER: its Command files, the data file, and
 // kWithoutLog.
 void prepareFolder(const fs::path& folder) {
@@ -85,7 +78,7 @@ void prepareFolder(const fs::path& folder) {
     testing_support::copyExample(folder);
     fs::copy_file(testing_support::exampleSource() / "extras.cmf", folder / "extras.cmf",
                   fs::copy_options::overwrite_existing);
-    std::istringstream start(readAll(folder / "start.cmf"));
+    std::istringstream start(testing_support::ScratchDir::readFile((folder / "start.cmf").string()));
     std::ofstream without(folder / kWithoutLog);
     for (std::string line; std::getline(start, line);)
         if (!line.starts_with("log ")) without << line << "\n";
@@ -175,7 +168,7 @@ std::string faultsOf(const Stopped& s, const std::set<std::string>& before, cons
     } else {
         // Every line up to the blank before the naming line.
         const Lines shown(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0));
-        if (!holdsInOrder(testing_support::lines(readAll(s.folder / log)), shown))
+        if (!holdsInOrder(testing_support::lines(testing_support::ScratchDir::readFile((s.folder / log).string())), shown))
             faults << " the LOG '" << log << "' lacks lines the terminal showed;";
     }
     for (const std::string& name : s.files) {

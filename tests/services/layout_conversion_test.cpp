@@ -24,6 +24,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/other_layout.h"
 #include "tests/common/scratch.h"
 #include "tests/common/units.h"
@@ -536,19 +537,16 @@ TEST_F(LayoutConversion, ASignalDuringAConversionLeavesNoCopy) {
     };
     const auto openStopped = [&](std::int64_t nth) {
         Stopped s;
-        interrupts::resetForTests();
-        interrupts::signalAtCheckForTests(SIGTERM, nth);
         int unit = 0;
         FixedString own(70);
         qvunit("new", unit, own);
-        try {
-            const interrupts::Armed armed;
-            opflpn(unit, "lah.har", "old", "header", s.opened, own);
-            interrupts::check();
-        } catch (const interrupts::Interrupted&) {
-        }
-        s.counts = interrupts::checkCountsForTests();
-        interrupts::resetForTests();
+        s.counts = testing_support::runSignalledAtCheck(
+                       [&] {
+                           opflpn(unit, "lah.har", "old", "header", s.opened, own);
+                           interrupts::check();
+                       },
+                       nth)
+                       .counts;
         if (s.opened) {
             clfile(unit, "keep", own);
             EXPECT_EQ(own.trimmed(), "");

@@ -30,6 +30,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -788,19 +789,20 @@ TEST_F(OpenFiles, ASignalDuringAnOpeningIsActedOnAfterIt) {
         SCOPED_TRACE(c.name);
         // Over an existing file, whose deletion is reported too.
         const auto openOnce = [&](std::int64_t nth) {
-            interrupts::resetForTests();
             scratch.writeFile("made.txt", "old\n");
             const int unit = takeUnit();
-            interrupts::signalAtCheckForTests(SIGTERM, nth);
-            const interrupts::Armed armed;
-            EXPECT_NO_THROW(c.open(unit));
-            EXPECT_TRUE(opened);
-            EXPECT_TRUE(platform::unitConnected(unit));
-            const std::int64_t passed = interrupts::checkCountsForTests().passed;
-            if (nth > 0) {
-                EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
-            }
-            interrupts::resetForTests();
+            std::int64_t passed = 0;
+            testing_support::runSignalledAtCheck(
+                [&] {
+                    EXPECT_NO_THROW(c.open(unit));
+                    EXPECT_TRUE(opened);
+                    EXPECT_TRUE(platform::unitConnected(unit));
+                    passed = interrupts::checkCountsForTests().passed;
+                    if (nth > 0) {
+                        EXPECT_THROW(interrupts::check(), interrupts::Interrupted);
+                    }
+                },
+                nth);
             platform::closeUnit(unit);
             return passed;
         };

@@ -23,6 +23,7 @@
 #include "services/strings.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/scratch.h"
 #include "tests/services/run_fixture.h"
 
@@ -122,18 +123,9 @@ TEST_F(RunStart, ASignalDuringTheStartFindsTheTemporaryLogWhole) {
         testing_support::closeAllUnits();
         for (const char* name : {"qvxx1.log", "qvxx2.log"}) fs::remove(scratch.path() / name);
         testing_support::resetBasicSettings();
-        interrupts::resetForTests();
-        interrupts::signalAtCheckForTests(SIGTERM, nth);
-        bool stopped = false;
-        try {
-            const interrupts::Armed armed;
-            startAsTheProgram();
-        } catch (const interrupts::Interrupted&) {
-            stopped = true;
-        }
-        const std::int64_t passed = interrupts::checkCountsForTests().passed;
-        interrupts::resetForTests();
-        return std::pair{stopped, passed};
+        const testing_support::SignalledAtCheck r =
+            testing_support::runSignalledAtCheck([] { startAsTheProgram(); }, nth);
+        return std::pair{r.stopped, r.counts.passed};
     };
     const std::int64_t passed = startStopped(0).second;
     ASSERT_GE(passed, 1);
