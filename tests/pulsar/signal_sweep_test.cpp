@@ -20,6 +20,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <mutex>
 #include <regex>
 #include <set>
@@ -214,8 +215,16 @@ protected:
 
 TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
     const SweepCase& c = GetParam().run;
+    // Every run's folder has a name of one length: the terminal folds a
+    // long file name's line where the length puts it, and each line shown
+    // passes check points, so runs in folders of other lengths would number
+    // their check points apart.
     std::atomic<int> folders{0};
-    const auto freshFolder = [&] { return scratch.path() / ("run" + std::to_string(folders++)); };
+    const auto freshFolder = [&] {
+        std::ostringstream name;
+        name << "run" << std::setw(6) << std::setfill('0') << folders++;
+        return scratch.path() / name.str();
+    };
 
     // A whole run: what it leaves, and its check points.
     prepareFolder(scratch.path() / "inputs");
