@@ -14,6 +14,7 @@
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/numbering.h"
+#include "services/strings.h"
 #include "stores/store_array.h"
 
 namespace tables::detail {
@@ -165,18 +166,6 @@ int NameIndex::find(std::string_view name) const {
     return e < 0 ? 0 : entries_[static_cast<std::size_t>(e)].position;
 }
 
-namespace {
-
-// Whether the fixed-width names A and B (of one length) are equal, letter
-// case ignored.
-bool equalKeys(std::string_view a, std::string_view b) {
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (upper(a[k]) != upper(b[k])) return false;
-    return true;
-}
-
-}  // namespace
-
 bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t& repeat, std::string_view trace,
                  CharField errtxt) {
     repeat = 0;
@@ -206,7 +195,9 @@ bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t&
                 slot[s] = static_cast<std::int32_t>(m);
                 break;
             }
-            if (equalKeys(list.element(services::zeroBased(e)), name)) {
+            // The names are of one width: their trailing blanks agree when
+            // the rest does.
+            if (services::equalIgnoringCase(list.element(services::zeroBased(e)), name)) {
                 repeat = m;
                 return true;
             }

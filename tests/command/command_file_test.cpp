@@ -645,12 +645,8 @@ TEST_F(ExtraStatements, ALongListCostsInProportionToItsLength) {
     std::size_t bytes[2] = {};
     for (int i = 0; i < 2; ++i) {
         const StatementStore store = listingStore(elements[i]);
-        testing_support::AllocationWatch& watch = testing_support::allocationWatch;
-        watch.bytes = 0;
-        watch.on = true;
-        const ExtraCounts c = countsIn(store);
-        watch.on = false;
-        bytes[i] = watch.bytes;
+        ExtraCounts c;
+        bytes[i] = testing_support::watching([&] { c = countsIn(store); }).bytes;
         EXPECT_EQ(c, (ExtraCounts{0, 1, 0, 0, 0, 1, 0})) << elements[i] << " elements";
     }
     EXPECT_LE(bytes[1], 2 * bytes[0]) << "2000 elements: " << bytes[0] << " bytes, 4000: " << bytes[1];

@@ -27,4 +27,28 @@ struct AllocationWatch {
 };
 extern AllocationWatch allocationWatch;
 
+// What the watch saw while a routine ran: its allocations, the bytes they
+// requested, and the blocks given back while an exception was on its way.
+struct Watched {
+    long count = 0;
+    std::size_t bytes = 0;
+    long freedUnwinding = 0;
+};
+
+// Runs ROUTINE with the watch on, its counts from 0; what the watch saw.
+template <class Routine>
+Watched watching(Routine&& routine) {
+    AllocationWatch& w = allocationWatch;
+    w.count = 0;
+    w.bytes = 0;
+    w.freedUnwinding = 0;
+    struct Off {
+        ~Off() { allocationWatch.on = false; }
+    } off;
+    w.on = true;
+    routine();
+    w.on = false;
+    return {w.count, w.bytes, w.freedUnwinding};
+}
+
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -307,10 +308,15 @@ std::string lit(const std::string& text) {
 }
 
 Expect re(std::string pattern) { return {std::move(pattern), false}; }
-std::size_t lineHolding(const Lines& actual, const std::string& text) {
-    for (std::size_t i = 0; i < actual.size(); ++i)
+std::size_t lineHolding(const Lines& actual, const std::string& text, std::size_t from) {
+    for (std::size_t i = from; i < actual.size(); ++i)
         if (actual[i].find(text) != std::string::npos) return i;
     return actual.size();
+}
+
+std::size_t countHolding(const Lines& actual, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        actual.begin(), actual.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 Expect exact(const std::string& text) { return {lit(text), false}; }

@@ -57,9 +57,10 @@ Outcome runChildSignalledOnFile(const std::string& exe, const Lines& args, const
                                 const std::string& text, int signal, int seconds);
 // As runChildSignalled, with the signal sent once READY, given the child's
 // process id, answers true, as asked every few milliseconds (then SIGCONT,
-// for a child that stopped itself); the outcome tells whether it did. Two hang guards: a child that is not ready within
-// SECONDS, or has not ended SECONDS after the signal, is killed (SIGKILL),
-// its output taken as far as it came.
+// for a child that stopped itself); the outcome tells whether it did. Two
+// hang guards: a child that is not ready within SECONDS, or has not ended
+// SECONDS after the signal, is killed (SIGKILL), its output taken as far
+// as it came.
 Outcome runChildSignalledWhen(const std::string& exe, const Lines& args, const std::function<bool(pid_t)>& ready,
                               int signal, int seconds);
 // As runChild, with standard output a pipe whose reader has closed it (as
@@ -106,9 +107,11 @@ std::string shown(const Lines& actual);
 std::optional<std::size_t> findBlock(const Lines& actual, const Expects& expects);
 // ACTUAL holds the lines EXPECTS one after the other somewhere.
 ::testing::AssertionResult holdsBlock(const Lines& actual, const Expects& expects);
-// The position of the first line of ACTUAL that holds TEXT (ACTUAL.size()
-// when none does).
-std::size_t lineHolding(const Lines& actual, const std::string& text);
+// The position of the first line of ACTUAL from FROM on that holds TEXT
+// (ACTUAL.size() when none does).
+std::size_t lineHolding(const Lines& actual, const std::string& text, std::size_t from = 0);
+// The number of lines of ACTUAL that hold TEXT.
+std::size_t countHolding(const Lines& actual, const std::string& text);
 // ACTUAL ends with the lines EXPECTS.
 ::testing::AssertionResult endsWith(const Lines& actual, const Expects& expects);
 

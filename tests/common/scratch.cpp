@@ -45,6 +45,13 @@ std::string ScratchDir::readFile(const std::string& name) {
     return all.str();
 }
 
+std::set<std::string> fileNamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 FullFile::FullFile(std::string name, std::int64_t bytes) : name_(std::move(name)) {
     if (!std::filesystem::exists(name_)) std::ofstream(name_, std::ios::binary);
     platform::failWritesAfter(std::filesystem::path(name_).filename().string(), bytes);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace testing_support {
@@ -28,6 +29,9 @@ private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
+
+// The names of the files in FOLDER.
+std::set<std::string> fileNamesIn(const std::filesystem::path& folder);
 
 // A file in the current folder on which writing fails with ENOSPC, as on a
 // full disk, once BYTES bytes have been written to it (the file layer's

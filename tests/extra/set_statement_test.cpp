@@ -925,14 +925,11 @@ TEST_F(SetStatement, ManyNamesStopAtASignal) {
                                   {"union, names taken for the index", 8, 1},
                                   {"union, names indexed", 8, 2},
                                   {"intersection", 9, 1}};
-    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        watch.freedUnwinding = 0;
-        watch.on = true;
-        EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(c.statement); }, c.nth));
-        watch.on = false;
-        EXPECT_LE(watch.freedUnwinding, 16);
+        const testing_support::Watched w = testing_support::watching(
+            [&] { EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(c.statement); }, c.nth)); });
+        EXPECT_LE(w.freedUnwinding, 16);
         EXPECT_EQ(err.trimmed(), "");
         EXPECT_EQ(infLines(), std::vector<std::string>{});
         EXPECT_EQ(r.NUMST, sets);

@@ -216,14 +216,11 @@ TEST_F(SubsetStatement, ManyElementsStopAtASignal) {
     addSet("SMALL", 'n', 'f', names);
     ASSERT_EQ(load("xsubset small is subset of big ;\n"), "");
     const int declarations = tables::rvinc5.NUMSS;
-    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
     for (const int nth : {1, 2, 3}) {
         SCOPED_TRACE(nth);
-        watch.freedUnwinding = 0;
-        watch.on = true;
-        EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(1); }, nth));
-        watch.on = false;
-        EXPECT_LE(watch.freedUnwinding, 16);
+        const testing_support::Watched w = testing_support::watching(
+            [&] { EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(1); }, nth)); });
+        EXPECT_LE(w.freedUnwinding, 16);
         EXPECT_EQ(tables::rvinc5.NUMSS, declarations);
         EXPECT_EQ(infLines(), std::vector<std::string>{});
     }

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using pulsar_testing::Lines;
 using pulsar_testing::linesText;
+using testing_support::countHolding;
 using testing_support::Outcome;
 
 const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
@@ -28,12 +29,6 @@ const fs::path kGolden = PULSAR_GOLDEN_FOLDER;
 Lines fileLines(const fs::path& path) {
     if (!fs::exists(path)) return {};
     return pulsar_testing::textLines(testing_support::ScratchDir::readFile(path.string()));
-}
-
-// The number of LOG lines holding TEXT.
-std::size_t countHolding(const Lines& lines, const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
 // Some line holds every one of PARTS.

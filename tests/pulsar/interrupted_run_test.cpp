@@ -53,11 +53,12 @@ constexpr const char* kStoredInput = "rpt\nrun.rpt\ncmf\npulsar.cmf\n";
 constexpr int kHangGuardSeconds = 1200;
 
 // The names of the files in the current folder.
-std::set<std::string> filesHere() {
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::current_path()))
-        names.insert(e.path().filename().string());
-    return names;
+std::set<std::string> filesHere() { return testing_support::fileNamesIn(fs::current_path()); }
+
+// Removes the files of the current folder that KEPT does not name.
+void removeAllBut(const std::set<std::string>& kept) {
+    for (const std::string& name : filesHere())
+        if (!kept.contains(name)) fs::remove(name);
 }
 
 // What the folder holds before a run: the program's copy, the generated
@@ -105,8 +106,7 @@ std::int64_t checkPointShowing(const std::string& program, const Lines& args, co
     const auto stoppedAt = [&](std::int64_t n) {
         const testing_support::CountedRun r =
             testing_support::runCounted(program, args, {fs::current_path().string(), {}, {}}, n, SIGINT, counts);
-        for (const std::string& name : filesHere())
-            if (!inputs.contains(name)) fs::remove(name);
+        removeAllBut(inputs);
         return r;
     };
     const std::int64_t last = stoppedAt(0).counts.lastArmed;
@@ -129,8 +129,7 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     const std::int64_t stopAt = checkPointShowing(program, args, kPreliminaryPass);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& name : filesHere())
-            if (!kInputs.contains(name)) fs::remove(name);
+        removeAllBut(kInputs);
         const Outcome r = testing_support::runStoppedAndSignalled(program, args, stopAt, c.signal, kHangGuardSeconds);
         EXPECT_TRUE(r.becameReady) << r.out << r.err;
         EXPECT_EQ(r.status, 128 + c.signal) << r.out << r.err;
@@ -237,8 +236,8 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
     testing_support::ScratchDir scratch;
     const std::string program = testing_support::writeGenerated(scratch.path(), kScale, COUNTED_PULSAR_EXE);
     const Lines args = {"-cmf", "pulsar.cmf"};
-    const Outcome r = testing_support::runStoppedAndSignalled(program, args, checkPointShowing(program, args, kPreliminaryPass),
-                                                             SIGKILL, kHangGuardSeconds);
+    const std::int64_t stopAt = checkPointShowing(program, args, kPreliminaryPass);
+    const Outcome r = testing_support::runStoppedAndSignalled(program, args, stopAt, SIGKILL, kHangGuardSeconds);
     EXPECT_TRUE(r.becameReady) << r.out << r.err;
     EXPECT_EQ(r.signal, SIGKILL) << r.out << r.err;
     const Lines out = testing_support::lines(r.out);

@@ -85,12 +85,6 @@ void prepareFolder(const fs::path& folder) {
         if (!line.starts_with("log ")) without << line << "\n";
 }
 
-std::set<std::string> filesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-    return names;
-}
-
 // One run with the signal recorded at check point N (none with N 0).
 struct Stopped {
     std::int64_t n = 0;
@@ -107,7 +101,7 @@ Stopped runStopped(const SweepCase& c, const fs::path& folder, std::int64_t n) {
     // The counts beside the folder, not in it.
     const fs::path counts = folder.parent_path() / (folder.filename().string() + ".counts");
     s.run = testing_support::runCounted(COUNTED_PULSAR_EXE, c.args, {folder.string(), {}, c.input}, n, SIGINT, counts);
-    s.files = filesIn(folder);
+    s.files = testing_support::fileNamesIn(folder);
     return s;
 }
 
@@ -169,8 +163,8 @@ std::string faultsOf(const Stopped& s, const std::set<std::string>& before, cons
     } else {
         // Every line up to the blank before the naming line.
         const Lines shown(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0));
-        if (!holdsInOrder(testing_support::lines(testing_support::ScratchDir::readFile((s.folder / log).string())), shown))
-            faults << " the LOG '" << log << "' lacks lines the terminal showed;";
+        const Lines logLines = testing_support::lines(testing_support::ScratchDir::readFile((s.folder / log).string()));
+        if (!holdsInOrder(logLines, shown)) faults << " the LOG '" << log << "' lacks lines the terminal showed;";
     }
     for (const std::string& name : s.files) {
         if (before.contains(name)) continue;
@@ -228,7 +222,7 @@ TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
 
     // A whole run: what it leaves, and its check points.
     prepareFolder(scratch.path() / "inputs");
-    const std::set<std::string> before = filesIn(scratch.path() / "inputs");
+    const std::set<std::string> before = testing_support::fileNamesIn(scratch.path() / "inputs");
     const Stopped whole = runStopped(c, freshFolder(), 0);
     ASSERT_EQ(whole.run.outcome.status, 0) << whole.run.outcome.out << whole.run.outcome.err;
     const std::int64_t lastArmed = whole.run.counts.lastArmed;

@@ -7,7 +7,6 @@
 // named, and is never claimed to hold the output.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,11 +19,14 @@
 #include "services/run_end.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 #include "tests/services/run_fixture.h"
 
 using namespace services;
+using testing_support::countHolding;
 using testing_support::fileLines;
+using testing_support::lineHolding;
 using testing_support::lines;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
@@ -37,19 +39,6 @@ const std::string kCompleted = "  (The program has completed without error.)";
 const std::string kTerminated = "  (The program terminated with an error.)";
 const std::string kIncomplete = "  %%WARNING. The log file is not complete: a write to it failed.";
 const std::string kClaim = "Output has also been written to log file";
-
-// The position of the first line of SHOWN from FROM that holds TEXT
-// (SHOWN.size() when none does).
-std::size_t lineHolding(const Lines& shown, const std::string& text, std::size_t from = 0) {
-    for (std::size_t i = from; i < shown.size(); ++i)
-        if (shown[i].find(text) != std::string::npos) return i;
-    return shown.size();
-}
-
-std::size_t countHolding(const Lines& shown, const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(
-        shown.begin(), shown.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-}
 
 // SHOWN, the terminal's lines of a run whose LOG LOG failed at its end,
 // tells the truth: no line of success and no claim that the LOG holds the

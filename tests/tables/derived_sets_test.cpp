@@ -127,15 +127,12 @@ TEST_F(DerivedSets, AStoppedProductGivesBackAFewBlocks) {
                                   {"made for the file", file, 2},
                                   {"searched in the table", 0, 3},
                                   {"searched in the file", file, 3}};
-    testing_support::AllocationWatch& watch = testing_support::allocationWatch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         next_ = at;
-        watch.freedUnwinding = 0;
-        watch.on = true;
-        EXPECT_TRUE(testing_support::stoppedInLoop([&] { product(c.unit); }, c.nth));
-        watch.on = false;
-        EXPECT_LE(watch.freedUnwinding, 8);
+        const testing_support::Watched w = testing_support::watching(
+            [&] { EXPECT_TRUE(testing_support::stoppedInLoop([&] { product(c.unit); }, c.nth)); });
+        EXPECT_LE(w.freedUnwinding, 8);
     }
 }
 
