@@ -207,7 +207,8 @@ TEST(PulsarLogEnd, UnderAFileSizeLimitAroundTheLogsSizeEveryEndTellsTheTruth) {
         EXPECT_EQ(last, (Lines{kIncomplete, "   (The log file is '" + log + "'.)"})) << shown;
         EXPECT_LE(static_cast<std::int64_t>(fs::file_size(log)), limit);
         const std::string logText = testing_support::ScratchDir::readFile(log);
-        EXPECT_EQ(lineHolding(testing_support::lines(logText), kCompleted), testing_support::lines(logText).size());
+        const Lines logLines = testing_support::lines(logText);
+        EXPECT_EQ(lineHolding(logLines, kCompleted), logLines.size());
         if (limit >= closing) {
             const bool fits = limit - closing >= static_cast<std::int64_t>(kErrorLines.size());
             EXPECT_GE(static_cast<std::int64_t>(logText.size()), closing);

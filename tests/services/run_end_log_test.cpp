@@ -135,26 +135,19 @@ protected:
         cap.clear();
     }
     std::int64_t logSize() const { return static_cast<std::int64_t>(fs::file_size(logName)); }
-    // Starts the run as start() does, with a LOG that takes the lines of
-    // the start and ten bytes more.
-    void startWithALogThatFailsSoon() {
+    // The size of the LOG's lines of the start, from a run started as
+    // start() does and then ended, its LOG removed: in this folder, a LOG
+    // started anew is of that size until its closing lines.
+    std::int64_t sizeOfTheStart() {
         start();
         const std::int64_t before = logSize();
         testing_support::closeAllUnits();
         fs::remove(logName);
-        start(before + 10);
-    }
-    // Starts the run as start() does, with a LOG whose syncs fail once it
-    // is longer than the lines of the start: its last sync, after the
-    // closing lines; its size then.
-    std::int64_t startWithALogWhoseLastSyncFails() {
-        start();
-        const std::int64_t before = logSize();
-        testing_support::closeAllUnits();
-        fs::remove(logName);
-        start(-1, false, before);
         return before;
     }
+    // Starts the run as start() does, with a LOG that takes the lines of
+    // the start and ten bytes more.
+    void startWithALogThatFailsSoon() { start(sizeOfTheStart() + 10); }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;
@@ -222,7 +215,10 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
 // lines of the error outcome failing alike.
 TEST_F(RunEndLog, TheLastSyncOfTheLogFailing) {
     testing_support::ScratchDir own;
-    const std::int64_t before = startWithALogWhoseLastSyncFails();
+    // Its syncs fail once it is longer than the lines of the start: its
+    // last sync, after the closing lines.
+    const std::int64_t before = sizeOfTheStart();
+    start(-1, false, before);
     openReport();
     FixedString err = newErrorText();
     EXPECT_EQ(finishRun(err), 1);
@@ -256,8 +252,10 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         testing_support::ScratchDir own;
         start();
         // The open's test write takes one byte (a new line, cut off).
-        if (c.writeFails) platform::failWritesAfter("run.rpt", 1);
-        if (!c.writeFails) platform::failClosingOf("run.rpt");
+        if (c.writeFails)
+            platform::failWritesAfter("run.rpt", 1);
+        else
+            platform::failClosingOf("run.rpt");
         openReport();
         platform::failWritesAfter("", 0);
         platform::failClosingOf("");
@@ -267,9 +265,11 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         EXPECT_EQ(err.trimmed(), c.error);
         const Lines shown = lines(cap.out());
         const std::size_t named = lineHolding(shown, "[File is '" + (fs::current_path() / "run.rpt").string() + "']");
-        EXPECT_LT(named, lineHolding(shown, "   (" + c.error + ")", named)) << testing_support::shown(shown);
-        EXPECT_LT(lineHolding(shown, "   (" + c.error + ")", named), lineHolding(shown, kTerminated));
-        EXPECT_LT(lineHolding(shown, kTerminated), shown.size());
+        const std::size_t error = lineHolding(shown, "   (" + c.error + ")", named);
+        const std::size_t terminated = lineHolding(shown, kTerminated);
+        EXPECT_LT(named, error) << testing_support::shown(shown);
+        EXPECT_LT(error, terminated);
+        EXPECT_LT(terminated, shown.size());
         EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
         EXPECT_LT(lineHolding(shown, kClaim), shown.size());
         EXPECT_EQ(fileLines("run.rpt"), c.report);
