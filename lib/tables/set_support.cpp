@@ -138,7 +138,13 @@ bool NameIndex::build(services::CharArrayView list, int dim, int first, int coun
     if (count < 1) return true;
     std::size_t size = 16;
     while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
-    slots_.assign(size, -1);
+    // The table is filled a few MB from one check point to the next: the
+    // system gives its pages as the fill first touches them, which on a
+    // loaded machine takes seconds for the table of a hundred million names.
+    slots_.reserve(size);
+    platform::interrupts::inFreshParts(slots_.data(), size * sizeof(std::int32_t), [this](void*, std::size_t length) {
+        slots_.insert(slots_.end(), length / sizeof(std::int32_t), -1);
+    });
     entries_.reserve(static_cast<std::size_t>(count));
     keys_.reserve(static_cast<std::size_t>(count) * std::min<std::size_t>(list.length, 16));
     std::string buffer;

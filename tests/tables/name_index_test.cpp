@@ -105,6 +105,23 @@ TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { index.build(list.view(), 5000, 1, 5000, "TEST", err); }));
 }
 
+// Indexing a million names fills a table of 16 MB a few MB from one check
+// point to the next; the names are found all the same.
+TEST(NameIndexTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
+    constexpr int kNames = (1 << 20) + 1;  // a table of 2^22 slots
+    std::vector<std::string> names;
+    names.reserve(kNames);
+    for (int i = 1; i <= kNames; ++i) names.push_back("n" + std::to_string(i));
+    const List list(12, names);
+    NameIndex index;
+    services::FixedString err = services::newErrorText();
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
+                  [&] { EXPECT_TRUE(index.build(list.view(), kNames, 1, kNames, "TEST", err)); }),
+              testing_support::kFewFreshMegabytes);
+    for (const int i : {1, kNames / 2, kNames}) EXPECT_EQ(index.find("N" + std::to_string(i)), i);
+    EXPECT_EQ(index.find("n0"), 0);
+}
+
 // The first name equal to an earlier one, letter case and trailing blanks
 // ignored, among the first COUNT of a list: its number, 0 when there is
 // none; among many names (a power of two of them, so that the table is
