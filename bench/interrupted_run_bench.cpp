@@ -5,12 +5,14 @@
 // names and writing them to the element file, filling the element table,
 // reading the names into it), told as the tests tell them, by what the run
 // has written and read and its peak memory; the time from the signal to
-// the run's end (its exit status 143) is measured. For each stage the
-// median of five runs is printed, with its ratio to the target: an end
-// within a second of the signal. Each run must also have stopped within
-// its stage. Beside them, the time to delete a file as large as the
-// element file, which the error end deletes (the median of five, each
-// file written anew).
+// the run's end (its exit status 143) is measured. Likewise a run that
+// forms a product set of nine million elements, sent SIGTERM as its names
+// are written and their search for a repeat begins (which takes a table
+// of 128 MB). For each stage the median and the worst of five runs are
+// printed, with the median's ratio to the target: an end within a second
+// of the signal. Each run must also have stopped within its stage. Beside
+// them, the time to delete a file as large as the element file, which the
+// error end deletes (the median of five, each file written anew).
 //
 // The runs need about 1.3 GB free in the build folder; with less the
 // benchmark says so and measures nothing.
@@ -46,6 +48,27 @@ constexpr std::uint64_t kRoomNeeded = 1'300'000'000;
 
 fs::path scratch;
 
+// The statements of a product set of nine million elements: the run makes
+// their names, writes them to a scratch file and then searches them for a
+// repeated one, which the LOG's line of the product's size follows.
+constexpr const char* kProductSet = "xset A (a1 - a3000) ;\nxset B (b1 - b3000) ;\nxset P = A x B ;";
+constexpr std::int64_t kProductBytes = std::int64_t{9000000} * 12;
+constexpr const char* kProductSized = "[Set has size 9000000.]";
+
+// Whether the LOG of the run in the scratch folder holds LINE.
+bool logHolds(const std::string& line) {
+    std::ifstream in(scratch / "pulsar.log");
+    for (std::string l; std::getline(in, l);)
+        if (l.find(line) != std::string::npos) return true;
+    return false;
+}
+
+// The search for a repeat, reached once the names are written.
+const testing_support::LargeSetStage kProductSearch{
+    "searching the names of a product set for a repeat",
+    [](const testing_support::ProcessProgress& p) { return p.bytesWritten >= kProductBytes; },
+    [](const testing_support::ProcessProgress&) { return !logHolds(kProductSized); }};
+
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "interrupted_run_bench: %s\n", what.c_str());
     std::error_code ec;
@@ -53,11 +76,12 @@ fs::path scratch;
     std::exit(1);
 }
 
-// One run sent SIGTERM once it is well into STAGE: the seconds from the
-// signal to its end. Fails when the run ends before the stage, does not end
-// as a run ended by SIGTERM, or did not stop within the stage.
-double secondsToEnd(const std::string& program, const testing_support::LargeSetStage& stage) {
-    const pid_t pid = bench_rounds::startChild({program, "-cmf", "start.cmf"}, scratch);
+// One run of the Command file COMMANDS sent SIGTERM once it is well into
+// STAGE: the seconds from the signal to its end. Fails when the run ends
+// before the stage, does not end as a run ended by SIGTERM, or did not
+// stop within the stage.
+double secondsToEnd(const std::string& program, const char* commands, const testing_support::LargeSetStage& stage) {
+    const pid_t pid = bench_rounds::startChild({program, "-cmf", commands}, scratch);
     if (pid < 0) fail("fork failed");
     const timespec look{0, 1'000'000};  // 1 ms
     siginfo_t ended{};
@@ -114,19 +138,27 @@ int main() {
     fs::create_directories(scratch);
     for (const char* name : {"pulsar.cmf", "start.cmf", "pulsar_in.har"})
         fs::copy_file(fs::path(PULSAR_EXAMPLE_BUILD) / name, scratch / name);
+    fs::copy_file(scratch / "start.cmf", scratch / "product.cmf");
     std::ofstream(scratch / "start.cmf", std::ios::app) << testing_support::kLargeSet << "\n";
+    std::ofstream(scratch / "product.cmf", std::ios::app) << kProductSet << "\n";
 
+    // The median and worst time of the runs of COMMANDS signalled in STAGE.
+    const auto measure = [](const char* commands, const testing_support::LargeSetStage& stage) {
+        std::vector<double> seconds;
+        for (int round = 0; round < kRounds; ++round) seconds.push_back(secondsToEnd(PULSAR_EXE, commands, stage));
+        const double median = bench_rounds::median(seconds);
+        std::printf("  %-56s %6.3f s after the signal (worst %6.3f s), ratio to the target %.3f (target at most "
+                    "%.0f s: %s)\n",
+                    stage.name, median, *std::max_element(seconds.begin(), seconds.end()), median / kTargetSeconds,
+                    kTargetSeconds, median <= kTargetSeconds ? "met" : "MISSED");
+        std::fflush(stdout);
+    };
     std::printf("pulsar ended by SIGTERM while it forms the set of \"%s\", medians of %d runs\n",
                 testing_support::kLargeSet, kRounds);
-    for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) {
-        std::vector<double> seconds;
-        for (int round = 0; round < kRounds; ++round) seconds.push_back(secondsToEnd(PULSAR_EXE, stage));
-        const double median = bench_rounds::median(seconds);
-        std::printf("  %-56s %6.3f s after the signal, ratio to the target %.3f (target at most %.0f s: %s)\n",
-                    stage.name, median, median / kTargetSeconds, kTargetSeconds,
-                    median <= kTargetSeconds ? "met" : "MISSED");
-        std::fflush(stdout);
-    }
+    for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) measure("start.cmf", stage);
+    std::printf("pulsar ended by SIGTERM while it forms the product of two sets of 3000 elements, medians of %d runs\n",
+                kRounds);
+    measure("product.cmf", kProductSearch);
     std::vector<double> deletes;
     for (int round = 0; round < kRounds; ++round) deletes.push_back(secondsToDelete(testing_support::kLargeSetBytes));
     std::printf("  %-56s %6.3f s\n", "anchor: deleting a file as large as the element file",

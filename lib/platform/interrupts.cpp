@@ -28,12 +28,15 @@ bool counting = false;
 int countedSignal = 0;
 std::int64_t countedSignalAt = 0;
 CheckCounts counts;
+// What a test has called at each counted check point.
+void (*watchAtCheck)() = nullptr;
 
 // Counts a check point; records the test's signal at its check point, or,
 // for SIGSTOP, stops the process there until it is continued (a signal
 // sent meanwhile is then found at this check point).
 void countCheck() {
     ++counts.passed;
+    if (watchAtCheck != nullptr) watchAtCheck();
     if (armed && ending == 0) counts.lastArmed = counts.passed;
     if (received == kCountingChecks && counts.passed == countedSignalAt) {
         if (countedSignal == SIGSTOP)
@@ -126,6 +129,7 @@ void resetForTests() {
     countedSignal = 0;
     countedSignalAt = 0;
     counts = {};
+    watchAtCheck = nullptr;
 }
 
 void signalInLoopForTests(int signal, int nth) {
@@ -140,6 +144,8 @@ void signalAtCheckForTests(int signal, std::int64_t nth) {
     counts = {};
     if (received == 0) received = kCountingChecks;
 }
+
+void watchChecksForTests(void (*watch)()) { watchAtCheck = watch; }
 
 CheckCounts checkCountsForTests() { return counts; }
 

@@ -4,7 +4,8 @@
 // their default action, so that a second one ends the process at once. The
 // run acts on a recorded signal at its check points: every line written,
 // record written or read, statement and pass, every few thousand passes of
-// a loop that can run long over many elements (checkEvery), and a terminal
+// a loop that can run long over many elements (checkEvery), every few MB of
+// fresh memory a loop touches (inFreshParts), and a terminal
 // read, which the signal ends at once (the handler does not restart it). A
 // check point costs one load of a flag (a loop's, a test of its counter
 // besides); acting on the signal throws Interrupted, which
@@ -14,7 +15,9 @@
 // step that must run whole (see Deferred).
 #pragma once
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -65,6 +68,31 @@ void checkInLoop();
 inline void checkEvery(std::int64_t n) {
     if ((n & (kPassesPerCheck - 1)) == 0) [[unlikely]]
         checkInLoop();
+}
+
+// The fresh memory (memory whose pages the system gives as it is first
+// touched) that a loop touches from one of its check points to the next:
+// a loaded machine can give a process fresh memory at well under 100 MB/s,
+// and a part of this size then still takes only some tens of
+// milliseconds. A power of two, and one huge page.
+inline constexpr std::size_t kFreshBytesPerCheck = std::size_t{2} << 20;
+
+// Calls WORK(PART, LENGTH) for the parts of the BYTES bytes at AT, which
+// the work touches for the first time, in order, with a loop check point
+// before each part but the first. The parts end at the multiples of
+// kFreshBytesPerCheck in the address space, so that none reaches into two
+// huge pages.
+template <class Work>
+void inFreshParts(void* at, std::size_t bytes, Work&& work) {
+    constexpr std::uintptr_t kPart = kFreshBytesPerCheck;
+    const auto start = reinterpret_cast<std::uintptr_t>(at);
+    const std::uintptr_t end = start + bytes;
+    for (std::uintptr_t from = start; from < end;) {
+        if (from > start) checkInLoop();
+        const std::uintptr_t to = std::min(end, (from + kPart) & ~(kPart - 1));
+        work(reinterpret_cast<void*>(from), static_cast<std::size_t>(to - from));
+        from = to;
+    }
 }
 
 // While an object of this exists, check points act on a recorded signal.
@@ -133,6 +161,12 @@ void signalInLoopForTests(int signal, int nth = 1);
 // there instead, so that a test can send it a real signal at that check
 // point and continue it.
 void signalAtCheckForTests(int signal, std::int64_t nth);
+
+// For tests: from now on WATCH (none when null) is called at each check
+// point as it is counted (see signalAtCheckForTests), before a signal is
+// recorded there, so that a test can see what a routine did from one check
+// point to the next. resetForTests forgets it.
+void watchChecksForTests(void (*watch)());
 
 // For tests: what the count of check points saw since
 // signalAtCheckForTests (all 0 when nothing was counted).

@@ -295,14 +295,26 @@ void zgpmp(std::string_view caller, int unit, bool fstpas, services::CharField e
     }
 
     // 9. Element c of the product set (first factor fastest) maps to the
-    // position of its element of the codomain factor. The stores of both
-    // loops are counted for the check points: either factor may be the
-    // large one.
+    // position of its element of the codomain factor. The values of both
+    // loops are counted for the check points, value c being checked as
+    // checkEvery(c) does: either factor may be the large one. The values
+    // from one check point to the next are stored in a run of their own,
+    // with no test for each.
+    constexpr std::int64_t kPasses = platform::interrupts::kPassesPerCheck;
     std::int64_t c = 0;
     for (std::int64_t i2 = 1; i2 <= secondSize; ++i2) {
-        for (std::int64_t i1 = 1; i1 <= firstSize; ++i1) {
-            platform::interrupts::checkEvery(++c);
-            values[static_cast<std::size_t>(c - 1)] = static_cast<std::int32_t>(position == 1 ? i1 : i2);
+        for (std::int64_t i1 = 1; i1 <= firstSize;) {
+            platform::interrupts::checkEvery(c + 1);
+            // Up to the value before the next check point.
+            const std::int64_t last = std::min(firstSize, i1 + kPasses - 1 - ((c + 1) & (kPasses - 1)));
+            std::int32_t* const out = values.data() + c;
+            if (position == 1) {
+                for (std::int64_t k = i1; k <= last; ++k) out[k - i1] = static_cast<std::int32_t>(k);
+            } else {
+                std::fill(out, out + (last - i1 + 1), static_cast<std::int32_t>(i2));
+            }
+            c += last - i1 + 1;
+            i1 = last + 1;
         }
     }
 

@@ -22,18 +22,13 @@ std::uint64_t atLeastZero(std::int64_t extent) {
     return extent > 0 ? static_cast<std::uint64_t>(extent) : 0;
 }
 
-// The bytes of a new array filled from one check point to the next: the
-// system gives a large array's pages as the fill first touches them, and a
-// fill of a gigabyte takes a second or more.
-constexpr std::uint64_t kFillPerCheck = std::uint64_t{64} << 20;
-
-// Fills the BYTES bytes at BLOCK with FILL, with a check point between
-// every two parts of kFillPerCheck bytes.
+// Fills the BYTES bytes at BLOCK with FILL, a few MB from one check point
+// to the next: the system gives a large array's pages as the fill first
+// touches them, which on a loaded machine can take a second for a few
+// tens of MB.
 void fillChecked(std::byte* block, char fill, std::uint64_t bytes) {
-    for (std::uint64_t at = 0; at < bytes; at += kFillPerCheck) {
-        if (at > 0) platform::interrupts::checkInLoop();
-        std::memset(block + at, fill, static_cast<std::size_t>(std::min(kFillPerCheck, bytes - at)));
-    }
+    platform::interrupts::inFreshParts(block, static_cast<std::size_t>(bytes),
+                                       [fill](void* part, std::size_t length) { std::memset(part, fill, length); });
 }
 
 }  // namespace

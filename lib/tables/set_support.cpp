@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/interrupts.h"
 #include "platform/io_status.h"
+#include "platform/memory.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "services/error_return.h"
@@ -137,7 +138,13 @@ bool NameIndex::build(services::CharArrayView list, int dim, int first, int coun
     if (count < 1) return true;
     std::size_t size = 16;
     while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
-    slots_.assign(size, -1);
+    // The table is filled a few MB from one check point to the next: the
+    // system gives its pages as the fill first touches them, which on a
+    // loaded machine takes seconds for the table of a hundred million names.
+    slots_.reserve(size);
+    platform::interrupts::inFreshParts(slots_.data(), size * sizeof(std::int32_t), [this](void*, std::size_t length) {
+        slots_.insert(slots_.end(), length / sizeof(std::int32_t), -1);
+    });
     entries_.reserve(static_cast<std::size_t>(count));
     keys_.reserve(static_cast<std::size_t>(count) * std::min<std::size_t>(list.length, 16));
     std::string buffer;
@@ -172,8 +179,12 @@ bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t&
     const std::int64_t n = std::min(count, static_cast<std::int64_t>(list.count));
     if (n < 2) return true;
     // Slots of the names' numbers (from 1), at most half full; 0 where
-    // empty, so that the table needs no fill: its pages come zeroed as the
-    // names first touch them.
+    // empty, so that the table needs no fill: its pages come zeroed. They
+    // are had from the system before the names go in, a few MB from one
+    // check point to the next: the names land all over the table, so that
+    // the first few thousand would touch nearly every page of it between
+    // two of their own check points, which on a loaded machine takes
+    // seconds for a table of 100 MB.
     std::int64_t size = 16;
     while (size < 2 * n) size *= 2;
     NumberArray<std::int32_t> slots;
@@ -183,6 +194,7 @@ bool firstRepeat(services::CharArrayView list, std::int64_t count, std::int64_t&
         return false;
     }
     const std::span<std::int32_t> slot = slots.values();
+    platform::interrupts::inFreshParts(slot.data(), slot.size_bytes(), platform::populatePages);
     const std::size_t mask = static_cast<std::size_t>(size) - 1;
     std::string buffer;  // no allocation for a name of up to 15 characters
     std::string_view key;

@@ -1,15 +1,17 @@
 // Test helpers for the check points: a routine run with the check points
 // armed and a signal that comes at a chosen loop check point, after
 // whatever other check points it passes first, or at a chosen check point
-// of any kind.
+// of any kind; the fresh memory a routine takes between two check points.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 
 #include "platform/interrupts.h"
+#include "tests/common/process_progress.h"
 
 namespace testing_support {
 
@@ -59,6 +61,46 @@ SignalledAtCheck runSignalledAtCheck(Routine&& routine, std::int64_t nth) {
     result.counts = interrupts::checkCountsForTests();
     interrupts::resetForTests();
     return result;
+}
+
+// The process's resident memory in bytes, page by page as its page
+// tables hold it (Rss of /proc/self/smaps_rollup); -1 when unknown.
+inline std::int64_t residentBytes() { return procValue("/proc/self/smaps_rollup", "Rss:", 1024); }
+
+// The most fresh memory a long loop may take from one check point to the
+// next: a few MB, which even a loaded machine gives within a tenth of a
+// second.
+inline constexpr std::int64_t kFewFreshMegabytes = std::int64_t{4} << 20;
+
+// The resident memory at the last check point, and the most it grew by
+// from one check point to the next.
+inline std::int64_t residentAtCheck = 0;
+inline std::int64_t mostFreshBetweenChecks = 0;
+
+inline void noteResidentGrowth() {
+    const std::int64_t now = residentBytes();
+    mostFreshBetweenChecks = std::max(mostFreshBetweenChecks, now - residentAtCheck);
+    residentAtCheck = now;
+}
+
+// The most memory the system gave the process afresh (the growth of its
+// resident memory) from one check point of any kind to the next while
+// ROUTINE ran with the check points armed and counted, its start and end
+// counting as check points too: how much fresh memory a signal may have to
+// wait for, which a loaded machine gives slowly. No signal comes.
+template <class Routine>
+std::int64_t mostFreshMemoryBetweenChecks(Routine&& routine) {
+    namespace interrupts = platform::interrupts;
+    mostFreshBetweenChecks = 0;
+    residentAtCheck = residentBytes();
+    runSignalledAtCheck(
+        [&] {
+            interrupts::watchChecksForTests(noteResidentGrowth);
+            routine();
+        },
+        0);
+    noteResidentGrowth();
+    return mostFreshBetweenChecks;
 }
 
 }  // namespace testing_support

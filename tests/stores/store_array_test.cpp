@@ -63,15 +63,17 @@ TEST(StoreArray, NumbersComeZeroAndTextsBlank) {
 }
 
 // A large text array (an element table of millions of names) is filled
-// with blanks in parts of 64 MB, with a check point between every two: a
-// signal acted on at the second of them (a fill of three parts) leaves the
-// array unallocated; without one the whole array is blank.
+// with blanks in parts of a few MB, with a check point between every two:
+// a signal acted on at the second of them leaves the array unallocated;
+// without one the whole array is blank. From one check point to the next
+// the fill takes no more than a few MB of fresh memory.
 TEST(StoreArray, TheFillOfALargeTextArrayActsOnASignal) {
-    constexpr std::int64_t kNames = 12000000;  // 144 MB, three parts
+    constexpr std::int64_t kNames = 12000000;  // 144 MB
     TextArray<12> names;
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { names.allocate({kNames}); }, 2));
     EXPECT_FALSE(names.allocated());
-    ASSERT_EQ(names.allocate({kNames}), kStatusOk);
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks([&] { ASSERT_EQ(names.allocate({kNames}), kStatusOk); }),
+              testing_support::kFewFreshMegabytes);
     for (const std::int64_t i : {std::int64_t{1}, kNames / 2, kNames}) EXPECT_EQ(names(i).view(), std::string(12, ' ')) << i;
 }
 

@@ -2,7 +2,8 @@
 // first position of a name kept, blank names never found, the part of the
 // list indexed, a list large enough that names share slots, room left for
 // a missing name, and a signal acted on while many names are indexed; the
-// first repeated name of a list.
+// first repeated name of a list, and the fresh memory its search takes
+// between two check points.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,23 @@ TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { index.build(list.view(), 5000, 1, 5000, "TEST", err); }));
 }
 
+// Indexing a million names fills a table of 16 MB a few MB from one check
+// point to the next; the names are found all the same.
+TEST(NameIndexTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
+    constexpr int kNames = (1 << 20) + 1;  // a table of 2^22 slots
+    std::vector<std::string> names;
+    names.reserve(kNames);
+    for (int i = 1; i <= kNames; ++i) names.push_back("n" + std::to_string(i));
+    const List list(12, names);
+    NameIndex index;
+    services::FixedString err = services::newErrorText();
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
+                  [&] { EXPECT_TRUE(index.build(list.view(), kNames, 1, kNames, "TEST", err)); }),
+              testing_support::kFewFreshMegabytes);
+    for (const int i : {1, kNames / 2, kNames}) EXPECT_EQ(index.find("N" + std::to_string(i)), i);
+    EXPECT_EQ(index.find("n0"), 0);
+}
+
 // The first name equal to an earlier one, letter case and trailing blanks
 // ignored, among the first COUNT of a list: its number, 0 when there is
 // none; among many names (a power of two of them, so that the table is
@@ -138,6 +156,26 @@ TEST(FirstRepeatTest, TheFirstNameEqualToAnEarlierOne) {
         EXPECT_EQ(repeat, c.repeat);
         EXPECT_EQ(err.trimmed(), "");
     }
+}
+
+// The search among a million names puts them all over a table of 16 MB:
+// the pages of the table are had from the system a few MB from one check
+// point to the next, not touched afresh by the first few thousand names
+// between two of theirs. The repeat is still found.
+TEST(FirstRepeatTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
+    constexpr std::int64_t kNames = (std::int64_t{1} << 20) + 1;  // a table of 2^22 slots
+    std::vector<std::string> names;
+    names.reserve(kNames);
+    for (std::int64_t i = 1; i < kNames; ++i) names.push_back("n" + std::to_string(i));
+    names.push_back("N4096");
+    const List list(12, names);
+    services::FixedString err = services::newErrorText();
+    std::int64_t repeat = -1;
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
+                  [&] { EXPECT_TRUE(tables::detail::firstRepeat(list.view(), kNames, repeat, "TEST", err)); }),
+              testing_support::kFewFreshMegabytes);
+    EXPECT_EQ(repeat, kNames);
+    EXPECT_EQ(err.trimmed(), "");
 }
 
 TEST(NameIndexTest, AnEmptyOrUnbuiltIndexFindsNothing) {
