@@ -145,4 +145,11 @@ struct CheckCounts {
 };
 CheckCounts checkCountsForTests();
 
+// For tests: from now on WATCH (none with nullptr) is called at every
+// check point counted (see signalAtCheckForTests) with its number and
+// whether it is a loop's, before a signal is recorded there, so that a
+// test can see what the run had done at each.
+using CheckWatch = void (*)(std::int64_t number, bool inLoop);
+void watchChecksForTests(CheckWatch watch);
+
 }  // namespace platform::interrupts
