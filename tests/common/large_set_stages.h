@@ -1,9 +1,9 @@
 // The stages of a run of pulsar whose Command file ends with a set
-// statement of a hundred million elements, told from outside the run by
-// what it has written and read and by its resident memory, as /proc shows
-// them: for the tests that signal such a run in each stage and for the
-// benchmark of how soon it then ends. Header only, without GoogleTest, so
-// that the benchmarks take it too.
+// statement of many elements, told from outside the run by what it has
+// written and read and by its resident memory, as /proc shows them: for
+// the tests that signal such a run in each stage and for the benchmark of
+// how soon it then ends. Header only, without GoogleTest, so that the
+// benchmarks take it too.
 #pragma once
 
 #include <array>
@@ -21,14 +21,14 @@ inline constexpr const char* kLargeSet = "xset S (c1 - c99999999) ;";
 inline constexpr std::int64_t kLargeSetBytes = std::int64_t{99999999} * 12;
 
 // A stage of the run: its name, and how much of it a run has done, by
-// what the run had done then (-1 when unknown): the bytes of the names
-// written to the element file, of the element table's memory taken, or of
-// the names read from the element file, each with the few bytes the run
-// wrote, held or read besides; 0 before the stage began. kLargeSetBytes
-// when the stage is done.
+// what the run had done then, for a set whose names take SET_BYTES bytes
+// (-1 when unknown): the bytes of the names written to the element file,
+// of the element table's memory taken, or of the names read from the
+// element file, each with the few bytes the run wrote, held or read
+// besides; 0 before the stage began, SET_BYTES or more once it is done.
 struct LargeSetStage {
     const char* name;
-    std::int64_t (*done)(const ProcessProgress&);
+    std::int64_t (*done)(const ProcessProgress&, std::int64_t setBytes);
 };
 
 // The stages in their order: the names made and written to the element
@@ -36,27 +36,28 @@ struct LargeSetStage {
 // read from the element file into the table.
 inline constexpr std::array<LargeSetStage, 3> kLargeSetStages = {{
     {"making the names and writing them to the element file",
-     [](const ProcessProgress& p) { return p.bytesWritten; }},
+     [](const ProcessProgress& p, std::int64_t) { return p.bytesWritten; }},
     {"filling the element table",
-     [](const ProcessProgress& p) -> std::int64_t {
+     [](const ProcessProgress& p, std::int64_t setBytes) -> std::int64_t {
          if (p.bytesWritten < 0 || p.peakResidentBytes < 0) return -1;
-         return p.bytesWritten < kLargeSetBytes ? 0 : p.peakResidentBytes;
+         return p.bytesWritten < setBytes ? 0 : p.peakResidentBytes;
      }},
-    {"reading the names into the element table", [](const ProcessProgress& p) { return p.bytesRead; }},
+    {"reading the names into the element table", [](const ProcessProgress& p, std::int64_t) { return p.bytesRead; }},
 }};
 
 // A run is well into STAGE, with most of it still to come, when it has done
 // a quarter to a half of it.
-inline bool wellInto(const LargeSetStage& stage, const ProcessProgress& p) {
-    const std::int64_t done = stage.done(p);
-    return done >= kLargeSetBytes / 4 && done < kLargeSetBytes / 2;
+inline bool wellInto(const LargeSetStage& stage, const ProcessProgress& p, std::int64_t setBytes = kLargeSetBytes) {
+    const std::int64_t done = stage.done(p, setBytes);
+    return done >= setBytes / 4 && done < setBytes / 2;
 }
 
 // A run that ended (its counts and peak memory at the end) stopped before
 // STAGE ran to its end.
-inline bool stoppedWithin(const LargeSetStage& stage, const ProcessProgress& end) {
-    const std::int64_t done = stage.done(end);
-    return done >= 0 && done < kLargeSetBytes;
+inline bool stoppedWithin(const LargeSetStage& stage, const ProcessProgress& end,
+                          std::int64_t setBytes = kLargeSetBytes) {
+    const std::int64_t done = stage.done(end, setBytes);
+    return done >= 0 && done < setBytes;
 }
 
 }  // namespace testing_support
