@@ -218,6 +218,7 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
     const testing_support::TracedRun whole = testing_support::runTraced(
         COUNTED_PULSAR_EXE, args, {scratch.path().string(), {}, {}}, scratch.path() / "check_trace");
     ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.out << whole.outcome.err;
+    ASSERT_FALSE(whole.checks.empty()) << "the run listed no check point";
     const fs::path counts = scratch.path() / "check_counts";
     for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) {
         SCOPED_TRACE(stage.name);
