@@ -85,7 +85,7 @@ double secondsToEnd(const std::string& program, const char* commands, const test
     if (pid < 0) fail("fork failed");
     const timespec look{0, 1'000'000};  // 1 ms
     siginfo_t ended{};
-    while (!stage.reached(testing_support::progressOf(pid))) {
+    while (!testing_support::wellInto(stage, testing_support::progressOf(pid))) {
         ended.si_pid = 0;
         if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
             fail(std::string("the run ended before ") + stage.name);
@@ -103,7 +103,8 @@ double secondsToEnd(const std::string& program, const char* commands, const test
     atEnd.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 128 + SIGTERM)
         fail(std::string("the run signalled while ") + stage.name + " did not end as after SIGTERM");
-    if (!stage.stoppedWithin(atEnd)) fail(std::string("the run signalled while ") + stage.name + " ran on");
+    if (!testing_support::stoppedWithin(stage, atEnd))
+        fail(std::string("the run signalled while ") + stage.name + " ran on");
     return seconds;
 }
 

@@ -28,15 +28,15 @@ bool counting = false;
 int countedSignal = 0;
 std::int64_t countedSignalAt = 0;
 CheckCounts counts;
-// What a test has called at each counted check point.
-void (*watchAtCheck)() = nullptr;
+CheckWatch watch = nullptr;
 
-// Counts a check point; records the test's signal at its check point, or,
-// for SIGSTOP, stops the process there until it is continued (a signal
-// sent meanwhile is then found at this check point).
-void countCheck() {
+// Counts a check point (LOOP: a loop's) and shows it to the test's watch;
+// records the test's signal at its check point, or, for SIGSTOP, stops the
+// process there until it is continued (a signal sent meanwhile is then
+// found at this check point).
+void countCheck(bool loop) {
     ++counts.passed;
-    if (watchAtCheck != nullptr) watchAtCheck();
+    if (watch != nullptr) watch(counts.passed, loop);
     if (armed && ending == 0) counts.lastArmed = counts.passed;
     if (received == kCountingChecks && counts.passed == countedSignalAt) {
         if (countedSignal == SIGSTOP)
@@ -50,7 +50,7 @@ void countCheck() {
 // Acts on the recorded signal at a check point (LOOP: a loop's) when acting
 // is armed, as actOnSignal says.
 void actOn(bool loop) {
-    if (counting) countCheck();
+    if (counting) countCheck(loop);
     if (!armed || ending != 0) return;
     const int signo = received;
     if (signo <= 0) return;
@@ -129,7 +129,7 @@ void resetForTests() {
     countedSignal = 0;
     countedSignalAt = 0;
     counts = {};
-    watchAtCheck = nullptr;
+    watch = nullptr;
 }
 
 void signalInLoopForTests(int signal, int nth) {
@@ -145,8 +145,8 @@ void signalAtCheckForTests(int signal, std::int64_t nth) {
     if (received == 0) received = kCountingChecks;
 }
 
-void watchChecksForTests(void (*watch)()) { watchAtCheck = watch; }
-
 CheckCounts checkCountsForTests() { return counts; }
+
+void watchChecksForTests(CheckWatch see) { watch = see; }
 
 }  // namespace platform::interrupts

@@ -162,12 +162,6 @@ void signalInLoopForTests(int signal, int nth = 1);
 // point and continue it.
 void signalAtCheckForTests(int signal, std::int64_t nth);
 
-// For tests: from now on WATCH (none when null) is called at each check
-// point as it is counted (see signalAtCheckForTests), before a signal is
-// recorded there, so that a test can see what a routine did from one check
-// point to the next. resetForTests forgets it.
-void watchChecksForTests(void (*watch)());
-
 // For tests: what the count of check points saw since
 // signalAtCheckForTests (all 0 when nothing was counted).
 struct CheckCounts {
@@ -178,5 +172,12 @@ struct CheckCounts {
     bool actedInLoop = false;    // whether that was a loop's check point
 };
 CheckCounts checkCountsForTests();
+
+// For tests: from now on WATCH (none with nullptr) is called at every
+// check point counted (see signalAtCheckForTests) with its number and
+// whether it is a loop's, before a signal is recorded there, so that a
+// test can see what the run had done at each. resetForTests forgets it.
+using CheckWatch = void (*)(std::int64_t number, bool inLoop);
+void watchChecksForTests(CheckWatch watch);
 
 }  // namespace platform::interrupts

@@ -37,6 +37,22 @@ CountedRun runCounted(const std::string& exe, const Lines& args, ChildPlace plac
     return run;
 }
 
+TracedRun runTraced(const std::string& exe, const Lines& args, ChildPlace place, const std::filesystem::path& trace) {
+    std::filesystem::remove(trace);
+    place.environment.push_back("PULSAR_CHECK_TRACE=" + trace.string());
+    TracedRun run;
+    run.outcome = runChildIn(exe, args, place);
+    std::ifstream in(trace);
+    PassedCheck c;
+    ProcessProgress& p = c.progress;
+    int inLoop = 0;
+    while (in >> c.number >> inLoop >> p.bytesWritten >> p.bytesRead >> p.peakResidentBytes) {
+        c.inLoop = inLoop == 1;
+        run.checks.push_back(c);
+    }
+    return run;
+}
+
 Outcome runStoppedAndSignalled(const std::string& exe, const Lines& args, std::int64_t nth, int signal,
                                int seconds) {
     const EnvVar stop(kSignalAtCheck, signalAtCheck(nth, SIGSTOP));

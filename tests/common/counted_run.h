@@ -1,14 +1,16 @@
 // Test helpers for runs of the program with its check points counted
 // (tests/pulsar/counted_pulsar_main.cpp): a run with a signal recorded at a
-// chosen check point, what it counted, a run stopped at a check point and
-// sent a real signal there, and the first check point from which a run so
-// stopped has shown a text.
+// chosen check point, what it counted, what a run had done at each of its
+// check points, a run stopped at a check point and sent a real signal
+// there, and the first check point from which a run so stopped has shown a
+// text.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/interrupts.h"
 #include "tests/common/child_run.h"
@@ -28,6 +30,23 @@ struct CountedRun {
 };
 CountedRun runCounted(const std::string& exe, const Lines& args, ChildPlace place, std::int64_t nth, int signal,
                       const std::filesystem::path& counts);
+
+// A check point a run passed: its number (from 1), whether it was a loop's,
+// and what the run had done by then.
+struct PassedCheck {
+    std::int64_t number = 0;
+    bool inLoop = false;
+    ProcessProgress progress;
+};
+
+// A run of the counted program EXE with ARGS in PLACE, and the check points
+// it passed, in order (as it wrote them to the file TRACE at its exit;
+// none when it wrote nothing there).
+struct TracedRun {
+    Outcome outcome;
+    std::vector<PassedCheck> checks;
+};
+TracedRun runTraced(const std::string& exe, const Lines& args, ChildPlace place, const std::filesystem::path& trace);
 
 // Runs the counted program EXE with ARGS in the current folder, stopped at
 // check point NTH (it stops itself there), where it is sent SIGNAL and

@@ -95,7 +95,7 @@ std::int64_t mostFreshMemoryBetweenChecks(Routine&& routine) {
     residentAtCheck = residentBytes();
     runSignalledAtCheck(
         [&] {
-            interrupts::watchChecksForTests(noteResidentGrowth);
+            interrupts::watchChecksForTests([](std::int64_t, bool) { noteResidentGrowth(); });
             routine();
         },
         0);

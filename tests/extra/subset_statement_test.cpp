@@ -206,17 +206,20 @@ TEST_F(SubsetStatement, ElementsFromTheTable) {
 }
 
 // The check of a subset of many elements acts on a signal in each of its
-// loops: the big set's names taken (its 4,096th), indexed, and the small
-// set's looked up among them. Stopped, it enters nothing and gives back a
-// few blocks of memory, not one for each name it holds.
+// loops: the big set's names taken, indexed, and the small set's looked up
+// among them, each checked on its 4,096th and 8,192nd name. Stopped at
+// each of those six check points (the last of them, the look-ups' second,
+// comes only with a check on every step of each loop, not once before
+// it), it enters nothing and gives back a few blocks of memory, not one for
+// each name it holds.
 TEST_F(SubsetStatement, ManyElementsStopAtASignal) {
     std::vector<std::string> names;
-    for (int k = 1; k <= 5000; ++k) names.push_back("e" + std::to_string(k));
+    for (int k = 1; k <= 10000; ++k) names.push_back("e" + std::to_string(k));
     addSet("BIG", 'n', 'f', names);
     addSet("SMALL", 'n', 'f', names);
     ASSERT_EQ(load("xsubset small is subset of big ;\n"), "");
     const int declarations = tables::rvinc5.NUMSS;
-    for (const int nth : {1, 2, 3}) {
+    for (int nth = 1; nth <= 6; ++nth) {
         SCOPED_TRACE(nth);
         const testing_support::Watched w = testing_support::watching(
             [&] { EXPECT_TRUE(testing_support::stoppedInLoop([&] { parse(1); }, nth)); });

@@ -8,9 +8,21 @@
 // exits: the check points passed, the last one passed while a signal would
 // have been acted on, the first that found a signal recorded, the one that
 // acted on it and whether that was a loop's (1) or not (0), in one line.
+// With PULSAR_CHECK_TRACE naming a file, the run writes there at its exit a
+// line for each check point it passed: its number, whether it was a loop's
+// (1) or not (0), and what the run had done by then, as a look at the
+// process from outside shows it (tests/common/process_progress.h): the
+// bytes written and read by system calls (less the reads that took these
+// figures) and the peak resident memory in bytes.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,6 +49,56 @@ void writeCounts() {
     std::fclose(file);
 }
 
+// A check point passed and what the run had done by then (-1 each when
+// unknown).
+struct Seen {
+    std::int64_t number;
+    bool inLoop;
+    long long written, read, peak;
+};
+std::vector<Seen> seen;
+// Where they go at the exit.
+std::string traceFile;
+// The bytes that the reads of /proc/self/io below have added to the count
+// of bytes read that it shows.
+long long readForTrace = 0;
+
+// The count after KEY in TEXT; -1 when it is not there.
+long long countAfter(const char* text, const char* key) {
+    const char* at = std::strstr(text, key);
+    return at == nullptr ? -1 : std::atoll(at + std::strlen(key));
+}
+
+// Notes check point NUMBER and what the run had done by then. The counts
+// come in one read of /proc/self/io, whose bytes are known and taken off
+// the later counts of bytes read; the peak memory comes from getrusage,
+// which reads nothing.
+void see(std::int64_t number, bool inLoop) {
+    Seen s{number, inLoop, -1, -1, -1};
+    if (const int fd = open("/proc/self/io", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char text[1024];
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got > 0) {
+            text[got] = '\0';
+            s.written = countAfter(text, "wchar:");
+            if (const long long total = countAfter(text, "rchar:"); total >= 0) s.read = total - readForTrace;
+            readForTrace += got;
+        }
+    }
+    if (rusage usage{}; getrusage(RUSAGE_SELF, &usage) == 0) s.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+    seen.push_back(s);
+}
+
+void writeTrace() {
+    std::FILE* file = std::fopen(traceFile.c_str(), "w");
+    if (file == nullptr) return;
+    for (const Seen& s : seen)
+        std::fprintf(file, "%lld %d %lld %lld %lld\n", static_cast<long long>(s.number), s.inLoop ? 1 : 0, s.written,
+                     s.read, s.peak);
+    std::fclose(file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +111,11 @@ int main(int argc, char** argv) {
     if (const char* file = std::getenv("PULSAR_CHECK_COUNTS")) {
         countsFile = file;
         std::atexit(writeCounts);
+    }
+    if (const char* file = std::getenv("PULSAR_CHECK_TRACE")) {
+        traceFile = file;
+        interrupts::watchChecksForTests(see);
+        std::atexit(writeTrace);
     }
     services::setCommandLineWords(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     services::setCreationInfoReader(headerarray::rcrepw);

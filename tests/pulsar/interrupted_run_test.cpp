@@ -91,11 +91,17 @@ Lines fileLines(const std::string& name) {
 }
 
 // The example's files in FOLDER, its start.cmf ending with the set
-// statement of a hundred million elements.
-void copyExampleWithLargeSet(const fs::path& folder) {
+// statement SET.
+void copyExampleWithSet(const fs::path& folder, const std::string& set) {
     testing_support::copyExample(folder);
-    std::ofstream(folder / "start.cmf", std::ios::app) << testing_support::kLargeSet << "\n";
+    std::ofstream(folder / "start.cmf", std::ios::app) << set << "\n";
 }
+
+// A set statement of forty million elements, whose names take 480 MB: each
+// stage of it passes several check points of its loop, and a run makes it
+// in a fraction of the time that the set of a hundred million takes.
+constexpr const char* kManyNames = "xset S (c1 - c40000000) ;";
+constexpr std::int64_t kManyNamesBytes = std::int64_t{40000000} * 12;
 
 // The check point just after the one at which PROGRAM, run with ARGS in
 // the current folder, shows TEXT: the first from which a run stopped there
@@ -186,39 +192,55 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
     EXPECT_TRUE(testing_support::holdsBlock(fileLines("qvxx1.log"), errorEnd));
 }
 
-// A set statement of a hundred million elements keeps the run busy for
-// seconds: making the names and writing them to the element file, filling
-// the element table, reading the names into it. SIGTERM, sent once the
-// run is well into one of these stages, is acted on at the first check
-// point that finds it, a check point of the stage's loop, so that the
-// stage stops long before its end; the run ends as the error end, and no scratch file
-// of the run is left. The counted program tells which check point found
-// the signal and which acted on it; what the run wrote and read and its
-// peak memory tell how far the stage went. How soon the run ends after the
-// signal is a figure of the benchmark interrupted_run_bench, not a bound
-// here. The only bounds in time are hang guards of twenty minutes, on the
-// wait for the stage (up to two minutes for the last one in the sanitizer
-// build while all its tests run) and on the end after the signal (a few
-// seconds there at most).
+// A set statement of many elements keeps the run busy for seconds: making
+// the names and writing them to the element file, filling the element
+// table, reading the names into it. A whole run of the counted program
+// tells what the run had done at each of its check points; for each stage,
+// a run in the same folder stops itself at the first check point of the
+// stage's loop at which it was well into the stage (a stage whose loop has
+// no check point of its own has none), is sent SIGTERM there and
+// continued. That check point finds the signal and acts on it, whatever
+// check points of other kinds the stage passes between two of its loop's,
+// so that the stage stops long before its end; the run ends as the error
+// end, and no scratch file of the run is left. The counted program tells
+// which check point found the signal and which acted on it; what the run
+// wrote and read and its peak memory tell how far the stage went. How soon
+// a run ends after the signal is a figure of the benchmark
+// interrupted_run_bench, not a bound here. The only bound in time is a hang
+// guard of twenty minutes, on the wait for the stop (about a minute for
+// the last stage in the sanitizer build) and on the end after the signal
+// (a few seconds there at most).
 TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop) {
+    testing_support::ScratchDir scratch;
+    copyExampleWithSet(scratch.path(), kManyNames);
+    const Lines args = {"-cmf", "start.cmf"};
+    const std::set<std::string> inputs = filesHere();
+    const testing_support::TracedRun whole = testing_support::runTraced(
+        COUNTED_PULSAR_EXE, args, {scratch.path().string(), {}, {}}, scratch.path() / "check_trace");
+    ASSERT_EQ(whole.outcome.status, 0) << whole.outcome.out << whole.outcome.err;
+    ASSERT_FALSE(whole.checks.empty()) << "the run listed no check point";
+    const fs::path counts = scratch.path() / "check_counts";
     for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) {
         SCOPED_TRACE(stage.name);
-        testing_support::ScratchDir scratch;
-        copyExampleWithLargeSet(scratch.path());
-        const testing_support::EnvVar counted("PULSAR_CHECK_COUNTS", (scratch.path() / "check_counts").string());
-        const Outcome r = testing_support::runChildSignalledWhen(
-            COUNTED_PULSAR_EXE, {"-cmf", "start.cmf"},
-            [&](pid_t pid) { return stage.reached(testing_support::progressOf(pid)); }, SIGTERM, kHangGuardSeconds);
-        ASSERT_TRUE(r.becameReady) << "the run did not reach the stage\n" << r.out << r.err;
+        removeAllBut(inputs);
+        const auto stop = std::find_if(whole.checks.begin(), whole.checks.end(), [&](const auto& c) {
+            return c.inLoop && testing_support::wellInto(stage, c.progress, kManyNamesBytes);
+        });
+        if (stop == whole.checks.end()) {
+            ADD_FAILURE() << "no check point of the stage's loop came while the run was well into it";
+            continue;
+        }
+        const testing_support::EnvVar counted("PULSAR_CHECK_COUNTS", counts.string());
+        const Outcome r =
+            testing_support::runStoppedAndSignalled(COUNTED_PULSAR_EXE, args, stop->number, SIGTERM, kHangGuardSeconds);
+        ASSERT_TRUE(r.becameReady) << "the run did not stop at check point " << stop->number << "\n" << r.out << r.err;
         EXPECT_EQ(r.status, 128 + SIGTERM) << "ended by signal " << r.signal << ", " << r.endedAfterSignal
                                            << " s after SIGTERM\n"
                                            << r.out << r.err;
-        const platform::interrupts::CheckCounts c = testing_support::checkCountsIn("check_counts");
-        EXPECT_GT(c.signalled, 0);
-        EXPECT_EQ(c.actedOn, c.signalled) << "check points passed between the first that found the signal and the "
-                                             "one that acted on it";
-        EXPECT_TRUE(c.actedInLoop) << "the signal was acted on at check point " << c.actedOn << ", not a loop's";
-        EXPECT_TRUE(stage.stoppedWithin(r.atEnd))
+        const platform::interrupts::CheckCounts c = testing_support::checkCountsIn(counts);
+        EXPECT_EQ(c.signalled, stop->number) << "the first check point that found the signal";
+        EXPECT_EQ(c.actedOn, stop->number) << "the check point that acted on the signal";
+        EXPECT_TRUE(testing_support::stoppedWithin(stage, r.atEnd, kManyNamesBytes))
             << "the stage ran on: " << r.atEnd.bytesWritten << " bytes written, " << r.atEnd.bytesRead
             << " bytes read, peak memory " << r.atEnd.peakResidentBytes << " bytes";
         EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out),
@@ -252,7 +274,7 @@ TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
 // then the LOG's opening, long before the set is made.
 TEST(InterruptedRun, AKilledRunLeavesItsLogWholeWhileALongSetIsMade) {
     testing_support::ScratchDir scratch;
-    copyExampleWithLargeSet(scratch.path());
+    copyExampleWithSet(scratch.path(), testing_support::kLargeSet);
     const Outcome r = testing_support::runChildSignalledOnFile(testing_support::pulsarProgram(), {"-cmf", "start.cmf"},
                                                                "pulsar.log", testing_support::kLargeSet, SIGKILL, 120);
     EXPECT_TRUE(r.becameReady) << "the LOG did not hold the Command file's lines\n" << r.out;

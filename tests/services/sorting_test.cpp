@@ -332,25 +332,35 @@ TEST(Sorting, CountBeyondTheArraysOrBelowOne) {
 
 // Ranking many keys (a ranked set of many elements) acts on a signal while
 // it sorts, inside a partition as well as between two. Keys in descending
-// order make the first partition one exchange a pass (the keys at either
-// end change places, the smallest coming to the front in order), so that
-// where the sort stopped shows in the keys in place at the front: the
-// partition of 60 000 keys, a section too short for a check point of its
-// own, stopped at its third check point (pass 3 x 4,096, before its
-// exchange); the sort of 200 000 keys (the first partition checked once at
-// its start and on every 4,096th of its 100 001 passes, 25 check points)
-// stopped at the next partition, the first partition done.
+// order make a partition one exchange a pass (the keys at either end change
+// places, the smallest coming to the front in order), so that where the
+// sort stopped shows in the keys in place at the front: the partition of
+// 60 000 keys, a section too short for a check point of its own, stopped at
+// its third check point (pass 3 x 4,096, before its exchange); the sort of
+// 200 000 keys (the first partition checked once at its start and on every
+// 4,096th of its 100 001 passes, 25 check points) stopped at the next
+// partition, the first partition done. Keys in order make a partition one
+// pass, which a check point on every 4,096th pass never reaches: 120 000
+// keys, the first half in order and the second descending, are checked at
+// the start of the first partition (one pass, splitting the halves), then
+// not in the many one-pass partitions of the first half, then on every
+// 4,096th pass of the second half's partition (30 000 passes), short of a
+// check point of its own; stopped at the third, that partition's pass
+// 2 x 4,096, the first half is in place and the second's first 8,191 keys.
 TEST(Sorting, RankingManyKeysStopsAtASignal) {
     struct Case {
         std::string name;
-        int keys, nth, inPlace;
+        // The first IN_ORDER keys are 1 up, the rest descend from KEYS.
+        int keys, inOrder, nth, inPlace;
     };
-    const std::vector<Case> cases{{"in a long partition", 60000, 3, 3 * 4096 - 1},
-                                  {"at a later partition", 200000, 26, 200000}};
+    const std::vector<Case> cases{{"in a long partition", 60000, 0, 3, 3 * 4096 - 1},
+                                  {"at a later partition", 200000, 0, 26, 200000},
+                                  {"inside a later partition", 120000, 60000, 3, 60000 + 2 * 4096 - 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Keys keys(static_cast<std::size_t>(c.keys));
-        for (int k = 0; k < c.keys; ++k) keys[static_cast<std::size_t>(k)] = static_cast<float>(c.keys - k);
+        for (int k = 0; k < c.keys; ++k)
+            keys[static_cast<std::size_t>(k)] = static_cast<float>(k < c.inOrder ? k + 1 : c.keys + c.inOrder - k);
         Keys sorted(keys.size());
         Index idx(keys.size());
         EXPECT_TRUE(testing_support::stoppedInLoop([&] { qvrank(c.keys, false, keys, sorted, idx); }, c.nth));
