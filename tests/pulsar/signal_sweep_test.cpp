@@ -66,6 +66,9 @@ constexpr int kShards = kSampled ? 2 : 4;
 // Shown once the run's files are made: the end of the start.
 constexpr const char* kPreliminaryPass = "Beginning the preliminary pass";
 constexpr const char* kInterrupted = "   (E-Run interrupted by signal SIGINT)";
+// The CVL file's suffix: it is neither a data file nor the Display file,
+// and a run that ends with an error does not name it when it keeps it.
+constexpr const char* kCvlSuffix = ".cvl";
 
 struct SweepCase {
     std::string name;
@@ -151,15 +154,16 @@ Stopped runStopped(const SweepCase& c, const fs::path& folder, std::int64_t n, c
     s.files = testing_support::fileNamesIn(folder);
     if (c.silent) {
         const std::vector<std::string> logs = newLogs(s, before);
-        if (logs.size() == 1) s.log = logs.front();
+        if (logs.size() == 1) {
+            s.log = logs.front();
+            s.record = testing_support::lines(testing_support::ScratchDir::readFile((folder / s.log).string()));
+        }
     } else {
-        const std::string named = namedLog(testing_support::lines(s.run.outcome.out)).second;
+        s.record = testing_support::lines(s.run.outcome.out);
+        const std::string named = namedLog(s.record).second;
         for (const std::string& name : s.files)
             if (!named.empty() && withoutBlanks((folder / name).string()) == named) s.log = name;
     }
-    s.record = testing_support::lines(c.silent ? (s.log.empty() ? "" : testing_support::ScratchDir::readFile(
-                                                                           (folder / s.log).string()))
-                                               : s.run.outcome.out);
     return s;
 }
 
@@ -230,6 +234,19 @@ std::string faultsOf(const SweepCase& c, const Stopped& s, const std::set<std::s
         if (name.ends_with(".log") && name != s.log) faults << " a LOG not named '" << name << "';";
     }
     if (!c.report.empty()) faults << reportFaults(c, s, acted);
+    // The error end names every data file and Display file the run keeps:
+    // each file a whole run writes, other than its LOG, report and CVL
+    // files.
+    if (acted) {
+        for (const std::string& name : s.files) {
+            if (before.contains(name) || !whole.contains(name) || name.ends_with(".log") || name == c.report ||
+                name.ends_with(kCvlSuffix))
+                continue;
+            if (!shows(s.record, "(%%Information. Retained (possibly incomplete) file '" + (s.folder / name).string() +
+                                     "'.)"))
+                faults << " '" << name << "' kept without a line that says so;";
+        }
+    }
     return faults.str();
 }
 
