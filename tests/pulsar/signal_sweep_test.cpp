@@ -381,6 +381,17 @@ TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
         ADD_FAILURE() << "at check point " << faults[k].first << " " << faults[k].second;
 }
 
+// The sweep's runs take their terminal input from a pipe. A run may end
+// before it reads any (one stopped at its first check points): the input
+// given must then not end the test by SIGPIPE. A program that cannot be
+// started is such a run, gone before any input could be written.
+TEST(SweepRun, AnInputThatNoRunReadsLeavesTheTestGoingOn) {
+    testing_support::ScratchDir scratch;
+    const testing_support::Outcome r = testing_support::runChildIn(
+        (scratch.path() / "no-such-program").string(), {}, {scratch.path().string(), {}, "log\ntyped.log\n"});
+    EXPECT_EQ(r.status, -1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, SignalSweep,
     ::testing::ValuesIn(shares({
