@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/data_file_closing.h"
 #include "platform/files.h"
 #include "platform/text_units.h"
 #include "services/io_reports.h"
@@ -21,6 +22,7 @@
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
 #include "tests/common/child_run.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/other_layout.h"
 #include "tests/headerarray/ha_files.h"
 
@@ -48,6 +50,11 @@ protected:
         return {};
     }
     static bool connected(int u) { return platform::unitConnected(u); }
+    // The terminal names the file FULLNAME as retained at an error end.
+    ::testing::AssertionResult retained(const std::string& fullName) const {
+        return testing_support::holdsBlock(
+            out(), {testing_support::wrapped(" (" + std::string(command::kRetainedIncomplete) + " '" + fullName + "'.)")});
+    }
     // The run's LOG "run.log", which takes the lines the terminal shows,
     // taking BYTES bytes, after which its writes fail as on a full disk
     // (all it is given when BYTES is negative).
@@ -289,6 +296,46 @@ TEST_F(DataFiles, ALogThatFailsWhileAnOpeningIsEchoedBlamesNoDataFile) {
             EXPECT_EQ(testing_support::lineHolding(shown, "are not as expected"), shown.size()) << cap.out();
             EXPECT_EQ(testing_support::lineHolding(shown, "Problem in reading"), shown.size()) << cap.out();
         }
+    }
+}
+
+// A signal acted on at any check point of the opening of the data files
+// (the lines echoed, a new file's Creation Information, the report file's
+// lines) ends the run with every new file made so far known to the error
+// end, which keeps it and names it.
+TEST_F(DataFiles, ANewFileIsKnownToTheErrorEndFromItsOpening) {
+    writeHeaderArray("in.har");
+    for (const char form : {'h', 'g', 't'}) {
+        SCOPED_TRACE(form);
+        const std::string name = form == 'h' ? "out.har" : "out.txt";
+        int stopped = 0;
+        for (std::int64_t n = 1;; ++n) {
+            fresh();
+            openReport();
+            model({{"O"}, {"N", "new", form}});
+            takeCommandFile("file O = in.har ;\nfile N = " + name + " ;\n");
+            services::qvsefo(true);
+            fs::remove(name);
+            if (!testing_support::runSignalledAtCheck([&] { call(); }, n).stopped) break;
+            ++stopped;
+            // The error end, given the units as the run hands them over.
+            command::DataFileUnits units;
+            units.RDUN = rdun();
+            units.WRUN = wrun();
+            units.LFNORD = args.LFNORD;
+            units.LFNOWR = args.LFNOWR;
+            units.LFFOWR.assign(args.LFFOWR.view());
+            units.RDFSNO = 1;
+            units.WRFSNO = 1;
+            services::FixedString e = services::newErrorText();
+            e.assign("E-Run interrupted by signal SIGTERM");
+            cap.clear();
+            const tables::RunTables& t = tables::rvinc5;
+            command::zgcdfe(t.MMNFL, numfl, t, units, false, false, {}, e);
+            if (!fs::exists(name)) continue;
+            EXPECT_TRUE(retained(full(name))) << "signal at check point " << n << "\n" << cap.out();
+        }
+        EXPECT_GT(stopped, 0);
     }
 }
 
