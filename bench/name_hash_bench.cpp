@@ -11,9 +11,16 @@
 // Each time is the median of several rounds after a warm-up round, the
 // rounds of the two taken in turn.
 //
+// The names of a table's cells, "c{row}_r{column}" (400 x 400 and 800 x
+// 800 of them), are measured the same way; for them it also prints the
+// time of the 640 thousand names and its ratio to the time of the 160
+// thousand, next to the same ratio of the standard set (above 4 as the
+// larger table leaves the cache).
+//
 // Targets: from the smaller to the larger list of one pattern, the probes
 // per name grow by at most 1.5 times; the time per name is at most 1.5
-// times the standard set's.
+// times the standard set's; the 640 thousand cells take at most a quarter
+// of a second.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +46,7 @@ constexpr std::size_t kWidth = 12;
 constexpr int kMeasuredRounds = 9;  // after one warm-up round
 constexpr double kGrowthTarget = 1.5;
 constexpr double kTimeTarget = 1.5;
+constexpr double kCellsTimeTarget = 0.25;  // seconds
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "name_hash_bench: %s\n", what.c_str());
@@ -69,6 +77,16 @@ Names sequential(int n) {
     return names;
 }
 
+// The names "c{row}_r{column}" of the cells of a ROWS x COLUMNS table.
+Names cells(int rows, int columns) {
+    Names names;
+    names.text.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * kWidth);
+    for (int i = 1; i <= rows; ++i) {
+        for (int j = 1; j <= columns; ++j) names.add("c" + std::to_string(i) + "_r" + std::to_string(j));
+    }
+    return names;
+}
+
 Names random(int n, std::mt19937_64& generator) {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<int> pick(0, 35);
@@ -95,6 +113,7 @@ struct CheckResult {
     int first = 0, second = 0;
     long long skips = 0;
     double seconds = 0.0;
+    double standardSeconds = 0.0;
 };
 
 // One qvcda "first" call; the probe count is read from its debug line.
@@ -153,6 +172,8 @@ Pair measurePair(const Names& names) {
 struct Row {
     double probesPerName = 0.0;
     double ratio = 0.0;
+    double seconds = 0.0;
+    double standardSeconds = 0.0;
 };
 
 Row measure(const char* label, const Names& names) {
@@ -165,6 +186,8 @@ Row measure(const char* label, const Names& names) {
     Row row;
     row.probesPerName = (n + static_cast<double>(check.skips)) / n;
     row.ratio = check.seconds / standard;
+    row.seconds = check.seconds;
+    row.standardSeconds = standard;
     std::printf("  %-10s %9d names  SKIPS %9lld  probes/name %.3f   %6.1f ns/name   std set %6.1f ns/name"
                 "   ratio %.2f (target at most %.1f: %s)\n",
                 label, names.count, check.skips, row.probesPerName, check.seconds / n * 1e9,
@@ -200,6 +223,13 @@ int main() {
     const Row r2 = measure("random", randLarge);
     growth("sequential", s1, s2);
     growth("random", r1, r2);
+
+    const Row c1 = measure("cells", cells(400, 400));
+    const Row c2 = measure("cells", cells(800, 800));
+    std::printf("  cells      640 thousand names %.3f s (target at most %.2f s: %s), %.2f times the time of"
+                " 160 thousand (std set %.2f times)\n",
+                c2.seconds, kCellsTimeTarget, c2.seconds <= kCellsTimeTarget ? "met" : "MISSED",
+                c2.seconds / c1.seconds, c2.standardSeconds / c1.standardSeconds);
 
     // The large random list with its last name replaced by a middle one.
     Names withDuplicate = randLarge;

@@ -14,6 +14,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/io_status.h"
 #include "platform/memory.h"
 #include "platform/read_ahead.h"
 
@@ -610,6 +611,23 @@ int BufferedFile::truncateHere() {
     size_ = here;
     mode_ = Mode::Idle;
     start_ = here;
+    length_ = next_ = 0;
+    return 0;
+}
+
+int BufferedFile::cutAt(std::int64_t size) {
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return errnoStatus();
+    if (size > info.st_size) return kStatusBadRecordNumber;
+    readAhead().forget(this);
+    if (::ftruncate(fd_, size) != 0) return errnoStatus();
+    if (writeRoom_ >= 0) writeRoom_ += info.st_size - size;
+    // The pending bytes lie past what the file holds, and the failure kept
+    // concerned bytes past it too: both go with the cut.
+    sticky_ = 0;
+    size_ = size;
+    mode_ = Mode::Idle;
+    start_ = size;
     length_ = next_ = 0;
     return 0;
 }

@@ -133,6 +133,11 @@ public:
     int flush();
     // Cuts the file at the position (pending bytes written first).
     int truncateHere();
+    // Cuts the file back to its first SIZE bytes (at most the bytes it
+    // holds; kStatusBadRecordNumber, nothing done, past them) and moves the
+    // position there, dropping the pending bytes and the failure kept; the
+    // room of limitWrites grows by the bytes cut off.
+    int cutAt(std::int64_t size);
 
     // The read system calls made on the file so far, and the bytes they
     // brought in.

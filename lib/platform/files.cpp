@@ -49,6 +49,7 @@ struct Unit {
     bool failureReported = false;
     bool failClosing = false;  // the test hook of failClosingOf
     bool failSyncing = false;  // and whether syncing fails with it
+    std::int64_t syncRoom = -1;  // the hook of failSyncsPast; -1: none
     bool writeThrough = false;  // each line is handed to the system at once
     // What unitFacts tells (see there).
     std::uint64_t connection = 0;
@@ -62,13 +63,16 @@ struct Unit {
 bool isOutput(const Unit& u) { return u.writable && S_ISREG(u.mode); }
 
 // The test hooks: the last name component of the files whose writing is
-// limited (failWritesAfter) and their room, and of the files whose
-// syncing and closing fail (failClosingOf).
+// limited (failWritesAfter) and their room, of the files whose syncing and
+// closing fail (failClosingOf), and of the files whose syncing fails past
+// a length (failSyncsPast).
 struct TestFaults {
     std::string limitedName;
     std::int64_t bytes = 0;
     std::string closingName;
     bool closingSyncs = false;
+    std::string syncName;
+    std::int64_t syncBytes = 0;
 };
 
 TestFaults& testFaults() {
@@ -305,6 +309,7 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     if (!faults.limitedName.empty() && last == faults.limitedName) u->file->limitWrites(faults.bytes);
     u->failClosing = !faults.closingName.empty() && last == faults.closingName;
     u->failSyncing = u->failClosing && !faults.closingSyncs;
+    if (!faults.syncName.empty() && last == faults.syncName) u->syncRoom = faults.syncBytes;
     // A text file to be written takes its lines straight into its buffer.
     lineTargetOf(unit) = u->kind == FileKind::Formatted && u->writable
                              ? detail::LineTarget{u->file.get(), &u->writes, &u->atEnd}
@@ -362,7 +367,7 @@ void writeThrough(int unit) {
 int syncUnit(int unit) {
     Unit* u = nullptr;
     if (int status = connectedAnyKind(unit, u)) return status;
-    if (u->failSyncing) {
+    if (u->failSyncing || (u->syncRoom >= 0 && u->file->size() > u->syncRoom)) {
         const int flushed = u->file->flush();
         return flushed ? flushed : EIO;
     }
@@ -470,6 +475,11 @@ void failWritesAfter(std::string_view fileName, std::int64_t bytes) {
 void failClosingOf(std::string_view fileName, bool syncs) {
     testFaults().closingName = fileName;
     testFaults().closingSyncs = syncs;
+}
+
+void failSyncsPast(std::string_view fileName, std::int64_t bytes) {
+    testFaults().syncName = fileName;
+    testFaults().syncBytes = bytes;
 }
 
 int checkCloseUnit(int unit) {
@@ -889,6 +899,23 @@ int endFileUnit(int unit) {
     ++u->writes;
     if (u->file->position() < u->file->size()) u->rewritten = true;
     return u->file->truncateHere();
+}
+
+int cutUnit(int unit, std::int64_t size) {
+    if (!isFileUnit(unit)) return unit == 0 ? kStatusWrongAccess : kStatusBadUnit;
+    Unit* u = slotOf(unit).get();
+    if (!u) return kStatusNotConnected;
+    // Not through connectedAs: a failed write kept on the unit is what a
+    // cut may have to clear.
+    if (u->kind == FileKind::Direct) return kStatusWrongAccess;
+    if (!u->writable) return kStatusReadOnlyFile;
+    if (size < 0) return kStatusBadRecordNumber;
+    const bool shorter = size < u->file->size();
+    if (int status = u->file->cutAt(size)) return status;
+    u->atEnd = false;
+    ++u->writes;
+    if (shorter) u->rewritten = true;
+    return 0;
 }
 
 // ---- Direct-access files ----------------------------------------------------

@@ -151,6 +151,13 @@ void failWritesAfter(std::string_view fileName, std::int64_t bytes);
 // FILE_NAME ends this.
 void failClosingOf(std::string_view fileName, bool syncs = false);
 
+// For tests: every file opened from now on whose name ends in the component
+// FILE_NAME takes its writes, and its close works, but syncing it (syncUnit)
+// fails with EIO once it is longer than BYTES bytes, as when the system took
+// writes that it then could not put on its disk. An empty FILE_NAME ends
+// this.
+void failSyncsPast(std::string_view fileName, std::int64_t bytes);
+
 // Writes the buffered output of UNIT and has the file system do what a
 // close of the file would, keeping it open, so that a failure the close
 // would report shows now.
@@ -367,6 +374,17 @@ int backspaceUnit(int unit);
 
 // Ends the file at the current position: whatever follows is cut off.
 int endFileUnit(int unit);
+
+// Cuts the text file, unformatted file or byte stream on UNIT, being
+// written, back to its first SIZE bytes, which must end a line or record,
+// and positions it there: the output still held is dropped, and so is a
+// failed write kept on the unit (whatever it concerned is cut off), so that
+// the file takes writes again. SIZE may not pass the bytes the file holds
+// (kStatusBadRecordNumber, nothing done). A shrink needs
+// no disk space: it works on a full disk and under a file-size limit. The
+// room that failWritesAfter gives a file grows by the bytes cut off, as a
+// disk's would.
+int cutUnit(int unit, std::int64_t size);
 
 // ---- Direct-access files ----------------------------------------------------
 

@@ -62,6 +62,17 @@ std::uint32_t elfHash(std::string_view text, int l) {
     return h;
 }
 
+// The slot number 1 to NSLOT where qvcda starts the probe for KEY: the
+// name hash of its characters up to the last non-blank one, modulo NSLOT.
+// Not qvelfhsh's slot: the ELF hash folds the characters of a name longer
+// than seven into few values (10,000 names "c0001_r0001"... share a few
+// hundred), and linear probing joins their slots into one long run. Where
+// the probe starts changes no answer of qvcda, only its probe count.
+int spreadSlot(std::string_view key, int nslot) {
+    const std::uint64_t h = nameHash(key.substr(0, trimmedLength(key)));
+    return static_cast<int>(h % static_cast<std::uint64_t>(nslot)) + 1;
+}
+
 // How many names ahead qvcda asks for the start slot of a probe, and the
 // table size from which it does: a smaller table stays in the cache, where
 // working out the slot twice costs more than it saves.
@@ -70,9 +81,9 @@ constexpr std::int64_t kFetchAheadFromSlots = std::int64_t{1} << 20;
 // Longest key whose start slot qvcda works out ahead of the probe.
 constexpr int kLongestAheadKey = 64;
 
-// The table slot where the probe for NAME will start (the key formed as
-// qvhashpr forms it), or null for a key longer than the work area. qvcda
-// asks for it a few names ahead, so that the slot is on its way from
+// The table slot where qvcda's probe for NAME will start (the key formed
+// as qvhashpr forms it), or null for a key longer than the work area.
+// qvcda asks for it a few names ahead, so that the slot is on its way from
 // memory while the names before it are probed.
 const std::int32_t* startSlot(std::string_view name, int len, bool upper,
                               const std::vector<std::int32_t>& table, int nslot) {
@@ -80,11 +91,53 @@ const std::int32_t* startSlot(std::string_view name, int len, bool upper,
     char key[kLongestAheadKey];
     const auto length = static_cast<std::size_t>(len);
     formKey(name, length, upper, key);
-    const std::string_view text(key, length);
-    // The zmsll length: an all-blank key is hashed over one blank.
-    const int l = static_cast<int>(std::max<std::size_t>(trimmedLength(text), 1));
-    const std::uint32_t h = elfHash(text, l);
-    return table.data() + h % static_cast<std::uint32_t>(nslot);
+    return table.data() + zeroBased(spreadSlot(std::string_view(key, length), nslot));
+}
+
+// Probes TABLE (NSLOT slots) for KEY from slot START on, with linear
+// steps: FOUND true and POS the list index of the equal name of NAMES
+// (compared in upper case when UPPER), or FOUND false and POS the empty
+// slot where KEY belongs. Adds one to SKIPS for each occupied slot passed
+// over. Its errors are qvhashpr's, with its trace.
+void probe(std::string_view key, CharArrayView names, bool upper, std::span<const std::int32_t> table,
+           int nslot, int start, int& pos, bool& found, std::int64_t& skips, CharField errtxt) {
+    found = false;
+    int s = start;
+    // Indices beyond the caller's list cannot be read.
+    const std::int64_t highestIndex = std::min<std::int64_t>(nslot, static_cast<std::int64_t>(names.count));
+    for (;;) {
+        if (s < 1 || s > nslot) {
+            failHere(errtxt, "E-Inx out of range", "QVHASHPR", true);
+            return;
+        }
+        const std::int32_t v = table[zeroBased(s)];
+        if (v == kEmptySlot) {
+            pos = s;
+            return;
+        }
+        if (v < 1 || v > highestIndex) {
+            failHere(errtxt, "E-Q out of range", "QVHASHPR", true);
+            return;
+        }
+        const std::string_view other = names.element(zeroBased(v));
+        bool equal = true;
+        for (std::size_t i = 0; i < key.size() && equal; ++i) {
+            char c = i < other.size() ? other[i] : ' ';
+            if (upper) c = upperCase(c);
+            equal = c == key[i];
+        }
+        if (equal) {
+            found = true;
+            pos = v;
+            return;
+        }
+        s = s < nslot ? s + 1 : 1;
+        if (s == start) {
+            failHere(errtxt, "E-Hash table full", "QVHASHPR", true);
+            return;
+        }
+        ++skips;
+    }
 }
 
 // Frees the table, when it is allocated.
@@ -130,7 +183,7 @@ void qvelfhsh(std::string_view name, int nslot, int& hash, CharField errtxt) {
 }
 
 void qvhashpr(std::string_view name, CharArrayView names, int /*n*/, int len, bool upper,
-              std::span<const std::int32_t> table, int nslot, int& pos, bool& found, int& skips,
+              std::span<const std::int32_t> table, int nslot, int& pos, bool& found, std::int64_t& skips,
               CharField errtxt) {
     found = false;
     // The table must have the slots it is said to have.
@@ -142,45 +195,10 @@ void qvhashpr(std::string_view name, CharArrayView names, int /*n*/, int len, bo
     key.resize(static_cast<std::size_t>(std::max(len, 0)));
     formKey(name, key.size(), upper, key.data());
 
-    int s = 0;
-    qvelfhsh(key, nslot, s, errtxt);
+    int start = 0;
+    qvelfhsh(key, nslot, start, errtxt);
     if (failedWithTrace(errtxt, "QVHASHPR")) return;
-    const int start = s;
-    // Indices beyond the caller's list cannot be read.
-    const std::int64_t highestIndex = std::min<std::int64_t>(nslot, static_cast<std::int64_t>(names.count));
-    for (;;) {
-        if (s < 1 || s > nslot) {
-            failHere(errtxt, "E-Inx out of range", "QVHASHPR", true);
-            return;
-        }
-        const std::int32_t v = table[zeroBased(s)];
-        if (v == kEmptySlot) {
-            pos = s;
-            return;
-        }
-        if (v < 1 || v > highestIndex) {
-            failHere(errtxt, "E-Q out of range", "QVHASHPR", true);
-            return;
-        }
-        const std::string_view other = names.element(zeroBased(v));
-        bool equal = true;
-        for (std::size_t i = 0; i < key.size() && equal; ++i) {
-            char c = i < other.size() ? other[i] : ' ';
-            if (upper) c = upperCase(c);
-            equal = c == key[i];
-        }
-        if (equal) {
-            found = true;
-            pos = v;
-            return;
-        }
-        s = s < nslot ? s + 1 : 1;
-        if (s == start) {
-            failHere(errtxt, "E-Hash table full", "QVHASHPR", true);
-            return;
-        }
-        ++skips;
-    }
+    probe(key, names, upper, table, nslot, start, pos, found, skips, errtxt);
 }
 
 void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool& found, int& ifirst,
@@ -203,7 +221,9 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
     found = false;
     ifirst = 0;
     isecond = 0;
-    int skips = 0;
+    // The probe count: a list of many names can pass over more than a
+    // 4-byte count holds.
+    std::int64_t skips = 0;
     if (n > 0) {
         // The list must hold the N names to be checked.
         tstleiWide(n, static_cast<std::int64_t>(names.count), "E 1 110", errtxt);
@@ -234,6 +254,8 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
         const int nslot = qvdup1.tableSize;
         const int width = static_cast<int>(names.length);
         const bool fetchAhead = nslot >= kFetchAheadFromSlots;
+        // The key of the name being probed, formed as qvhashpr forms it.
+        std::string key(names.length, ' ');
         for (int m = startIndex; m <= n; ++m) {
             platform::interrupts::checkEvery(m);
             if (fetchAhead && m + kFetchAhead <= n) {
@@ -241,10 +263,10 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
                     startSlot(names.element(zeroBased(m + kFetchAhead)), width, upper, table, nslot);
                 if (ahead != nullptr) __builtin_prefetch(ahead);
             }
+            formKey(names.element(zeroBased(m)), key.size(), upper, key.data());
             int pos = 0;
             bool duplicate = false;
-            qvhashpr(names.element(zeroBased(m)), names, n, width, upper, table, nslot, pos, duplicate,
-                     skips, errtxt);
+            probe(key, names, upper, table, nslot, spreadSlot(key, nslot), pos, duplicate, skips, errtxt);
             if (failedWithTrace(errtxt, "QVCDA")) return;
             if (duplicate) {
                 found = true;
@@ -256,7 +278,7 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
         }
 
         if (debugOn(kProbeCountFlag)) {
-            qvto1(R"( [%t. SKIPS=%i])", "QVCDA", skips, errtxt);
+            qvto1(withFigures(R"( [%t. SKIPS=%i])", {skips}), "QVCDA", 0, errtxt);
             if (failedWithTrace(errtxt, "QVCDA")) return;
         }
         if (act == "first" || !found || isecond == n) {

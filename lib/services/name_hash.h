@@ -42,7 +42,7 @@ struct DuplicateNameTables {
     // "allcontinue" call that found a duplicate, that call's probe count
     // and the later index of the duplicate (both 0 otherwise).
     FixedString previousAction{20};
-    std::int32_t keptSkips = 0;
+    std::int64_t keptSkips = 0;
     std::int32_t keptSecond = 0;
 };
 
@@ -54,6 +54,9 @@ inline DuplicateNameTables qvdup1;
 // duplicate is not the last name, so that "allcontinue" goes on after it.
 // On a duplicate FOUND is true and NAMES(IFIRST) = NAMES(ISECOND) with
 // IFIRST < ISECOND. With debug flag 185 set, writes the probe count.
+// Its probes start from the name hash of the key (services/strings.h),
+// not from qvelfhsh's slot, which crowds names longer than seven
+// characters into few slots; the answers are the same from any start.
 void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool& found, int& ifirst,
            int& isecond, CharField errtxt);
 
@@ -71,10 +74,10 @@ void qvelfhsh(std::string_view name, int nslot, int& hash, CharField errtxt);
 // Probes TABLE (NSLOT slots) for NAME, cut or padded to LEN characters and
 // in upper case when UPPER: FOUND true and POS the list index of the equal
 // name of NAMES already in the table, or FOUND false and POS the empty slot
-// where NAME belongs. Adds one to SKIPS for each occupied slot passed over.
-// N is not used.
+// where NAME belongs. The probe starts at qvelfhsh's slot of the key. Adds
+// one to SKIPS for each occupied slot passed over. N is not used.
 void qvhashpr(std::string_view name, CharArrayView names, int n, int len, bool upper,
-              std::span<const std::int32_t> table, int nslot, int& pos, bool& found, int& skips,
+              std::span<const std::int32_t> table, int nslot, int& pos, bool& found, std::int64_t& skips,
               CharField errtxt);
 
 // Allocates DupTestStrings with N blank names and sets the list length to N.

@@ -166,14 +166,38 @@ void completeOpenFiles(int logUnit, CharField errtxt) {
     }
 }
 
+// The line of the outcome of a run that ends with an error.
+constexpr std::string_view kTerminated = " (The program terminated with an error.)";
+
 // The closing lines: the run's outcome by ERRTXT and the warnings note,
 // between blank lines.
 void closingLines(CharField errtxt) {
     toTerminal("");
-    toTerminal(isError(errtxt) ? " (The program terminated with an error.)"
-                               : " (The program has completed without error.)");
+    toTerminal(isError(errtxt) ? kTerminated : " (The program has completed without error.)");
     reportWarnings(errtxt);
     toTerminal("");
+}
+
+// Cuts the file on UNIT back to its first SIZE bytes, where its closing
+// lines began (a shrink, which needs no disk space), so that it keeps none
+// of an outcome the run did not have, and has WRITE write the lines of the
+// error outcome in their place; PUT (syncUnit or flushUnit) then puts them
+// on the file. Lines the file cannot take whole are cut off again: false
+// then, and when SIZE is not known (below 0) or the cut fails.
+template <class Write>
+bool endWithTheError(int unit, std::int64_t size, int (*put)(int), Write write) {
+    if (size < 0 || platform::cutUnit(unit, size) != 0) return false;
+    write();
+    if (put(unit) == 0) return true;
+    platform::cutUnit(unit, size);
+    return false;
+}
+
+// The position of the file on UNIT, where its next line goes; -1 when it
+// cannot be known (a failure kept on the unit).
+std::int64_t positionOf(int unit) {
+    std::int64_t at = -1;
+    return platform::unitPosition(unit, at) == 0 ? at : -1;
 }
 
 // What became of the LOG file at the end of the run.
@@ -181,22 +205,45 @@ struct LogEnd {
     std::string name;       // its full name; empty when no file was connected
     bool named = false;     // its name still referred to it at its close
     bool complete = false;  // it took every line it had to, on its disk
+    bool closeFailed = false;  // what it failed at was its close, not a write
+    std::int64_t closingAt = -1;  // where its closing lines begin; -1: none
+    bool success = false;   // its closing lines give the outcome of success
 };
 
-// Ends the LOG file on LOGUNIT before the terminal shows any of the closing
-// lines, so that the outcome the terminal shows takes in what became of
-// it: the closing lines (by ERRTXT as it stands) go to the LOG alone, then
-// a blank line and the end stamp; the LOG is put on its disk, its close
-// checked, and it is closed. A failure found there is reported with the
-// file's name, as a failed write ("E-WRITE ERROR") or a failed close
-// ("E-Error closing unit"), with the trace of QVSTOP unless the run is
-// ending with an error already. A LOG whose failure was reported before
-// takes no more lines. Terminal lines go to the terminal alone from now on.
-LogEnd endTheLog(int logUnit, CharField errtxt) {
+// Cuts the closing lines of the LOG on LOGUNIT off and writes the line of
+// the error outcome in their place, where it fits (see endWithTheError);
+// the LOG is put on its disk.
+void endTheLogWithTheError(int logUnit, LogEnd& end) {
+    end.success = false;
+    const bool fits = endWithTheError(logUnit, end.closingAt, platform::syncUnit, [&] {
+        qvtowe('f', logUnit, 'x', "");
+        qvtowe('f', logUnit, 'x', kTerminated);
+    });
+    if (!fits) end.complete = false;
+}
+
+// Writes the end of the LOG file on LOGUNIT before the terminal shows any
+// of the closing lines and before the report file takes its status, so
+// that both give what became of it: the closing lines (by ERRTXT as it
+// stands) go to the LOG alone, then a blank line and the end stamp; the
+// LOG is put on its disk and its close checked. A failure found there is
+// reported with the file's name, as a failed write ("E-WRITE ERROR") or a
+// failed close ("E-Error closing unit"), with the trace of QVSTOP unless
+// the run is ending with an error already; the LOG then keeps none of its
+// closing lines, only the line of the error outcome where it fits. A LOG
+// whose failure was reported before takes no more lines. Terminal lines go
+// to the terminal alone from now on. The LOG stays open.
+LogEnd writeTheEndOfTheLog(int logUnit, CharField errtxt) {
     LogEnd end;
     FixedString own(kErrorTextLength);
-    const bool connected = platform::unitConnected(logUnit);
-    if (connected && !platform::failureReported(logUnit)) {
+    if (!platform::unitConnected(logUnit)) {
+        qvslog(false, logUnit, 'n', own);
+        return end;
+    }
+    end.name = platform::unitFileName(logUnit);
+    if (!platform::failureReported(logUnit)) {
+        end.closingAt = positionOf(logUnit);
+        end.success = !isError(errtxt);
         qvslog(true, logUnit, 'l', own);
         closingLines(errtxt);
         qvslog(false, logUnit, 'n', own);
@@ -209,46 +256,73 @@ LogEnd endTheLog(int logUnit, CharField errtxt) {
         if (const int synced = platform::syncUnit(logUnit); synced != 0)
             reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);
         else
-            checkClose(logUnit, "QVSTOP", errtxt);
+            end.closeFailed = !checkClose(logUnit, "QVSTOP", errtxt);
     }
     qvslog(false, logUnit, 'n', own);
-    if (!connected) return end;
-    end.name = platform::unitFileName(logUnit);
-    end.named = platform::unitStillNamed(logUnit);
     end.complete = !platform::failureReported(logUnit);
+    if (!end.complete && end.closingAt >= 0) endTheLogWithTheError(logUnit, end);
+    return end;
+}
+
+// Closes the LOG file on LOGUNIT, whose end END tells; a failed close
+// (reported, ERRTXT set) leaves it not complete.
+void closeTheLog(int logUnit, LogEnd& end, CharField errtxt) {
+    if (end.name.empty()) return;
+    end.named = platform::unitStillNamed(logUnit);
     const bool failedBefore = isError(errtxt);
     clseq(logUnit, "keep", errtxt);
-    if (isError(errtxt) && !failedBefore) end.complete = false;
-    return end;
+    if (isError(errtxt) && !failedBefore && end.complete) {
+        end.complete = false;
+        end.closeFailed = true;
+    }
 }
 
 // Where the LOG's output went, at its end: the full name when the LOG holds
 // it all; otherwise a warning, shown even in a silent run, that it does
-// not (a write to it failed). A LOG removed or replaced during the run was
-// reported as a lost output before the closing lines, and is not named.
+// not, and why (a write to it or its close failed). A LOG removed or
+// replaced during the run was reported as a lost output before the closing
+// lines, and is not named.
 void reportWhereTheLogWent(const LogEnd& log, bool silent, CharField errtxt) {
     if (log.name.empty() || !log.named) return;
     if (!log.complete) {
-        toTerminal(" %%WARNING. The log file is not complete: a write to it failed.");
+        toTerminal(log.closeFailed ? " %%WARNING. The log file is not complete: its close failed."
+                                   : " %%WARNING. The log file is not complete: a write to it failed.");
         toTerminal("  (The log file is '" + log.name + "'.)");
     } else if (!silent) {
         echoFullName(0, log.name, "Output has also been written to log file", errtxt);
     }
 }
 
-// The status lines of the report file, when there is one, by ERRTXT; the
-// report file is then closed (a failure sets ERRTXT).
-void reportTheStatus(CharField errtxt) {
-    bool report = false;
-    int reportUnit = 0;
-    qvrpt(report, reportUnit, errtxt);
-    if (!report) return;
+// The status lines of the report file on REPORTUNIT, by ERRTXT.
+void statusLines(int reportUnit, CharField errtxt) {
     if (isError(errtxt)) {
         qvtowe('f', reportUnit, 'a', "Status = error");
         qvtowe('f', reportUnit, 'a', "Error = " + std::string(errtxt.view().substr(0, 92)));
     } else {
         qvtowe('f', reportUnit, 'a', "Status = ok");
     }
+}
+
+// The status lines of the report file, when there is one, by ERRTXT; the
+// file is checked to take them and to close, and then closed. A failure
+// there is reported with the file's name and ends the run with an error
+// ("E-WRITE ERROR" or "E-Error closing unit", with the trace of QVSTOP);
+// the status lines are then cut off and written anew by it, where they
+// fit. A failure of the close itself sets ERRTXT.
+void reportTheStatus(CharField errtxt) {
+    bool report = false;
+    int reportUnit = 0;
+    qvrpt(report, reportUnit, errtxt);
+    if (!report) return;
+    const std::int64_t at = positionOf(reportUnit);
+    const bool failedBefore = isError(errtxt);
+    statusLines(reportUnit, errtxt);
+    if (const int flushed = platform::flushUnit(reportUnit); flushed != 0)
+        reportLateWriteFailure(reportUnit, flushed, "QVSTOP", errtxt);
+    else
+        checkClose(reportUnit, "QVSTOP", errtxt);
+    if (isError(errtxt) && !failedBefore)
+        endWithTheError(reportUnit, at, platform::flushUnit, [&] { statusLines(reportUnit, errtxt); });
     clseq(reportUnit, "keep", errtxt);
 }
 
@@ -273,11 +347,15 @@ void qvstop(CharField errtxt) {
 
 // The closing work of the run; gives the exit status. The outcome is
 // decided only once every file the run still writes has been written,
-// put on its disk and closed, the LOG and the report file last (the LOG
-// before the report file, which must give the outcome as it is); only
-// then does the terminal show it. A run whose LOG or report file fails at
-// the end ends with an error, the file named, and never shows the line of
-// success.
+// put on its disk and closed, the report file and the LOG last; only then
+// does the terminal show it. The LOG takes its closing lines, and is put on
+// its disk and its close checked, before the report file takes the status,
+// so that the status gives what became of the LOG; the report file is
+// checked and closed before the LOG, so that a LOG whose closing lines
+// tell of a success the report file then did not let the run have can
+// still be cut back to the line of the error outcome. A run whose LOG or
+// report file fails at the end ends with an error, the file named, and
+// neither the terminal nor the LOG shows the line of success.
 int finishRun(CharField errtxt) {
     qvsstp(true);
 
@@ -306,12 +384,14 @@ int finishRun(CharField errtxt) {
     // be closed (a write the close would report lost) ends the run as an
     // error, not after the line saying that it completed without one. The
     // LOG then takes no more lines.
+    bool closeFailed = false;
     if (hasLog && platform::unitConnected(logUnit) && !platform::failureReported(logUnit))
-        checkClose(logUnit, "QVSTOP", errtxt);
+        closeFailed = !checkClose(logUnit, "QVSTOP", errtxt);
 
     LogEnd log;
     if (hasLog) {
-        log = endTheLog(logUnit, errtxt);
+        log = writeTheEndOfTheLog(logUnit, errtxt);
+        log.closeFailed = log.closeFailed || closeFailed;
         // A LOG that is not complete never ends a run without an error.
         if (!log.complete && !log.name.empty() && !isError(errtxt)) {
             errtxt.assign("E-WRITE ERROR");
@@ -319,6 +399,10 @@ int finishRun(CharField errtxt) {
         }
     }
     reportTheStatus(errtxt);
+    if (hasLog) {
+        if (log.success && isError(errtxt)) endTheLogWithTheError(logUnit, log);
+        closeTheLog(logUnit, log, errtxt);
+    }
 
     // The terminal shows the closing lines unless the run is silent with
     // the LOG only; it takes them in place of a LOG that has failed.

@@ -7,6 +7,7 @@
 // digit string or a total beyond that range is refused, not wrapped.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -94,6 +95,21 @@ std::string rightJustified(long long n, int width);
 // N right-justified in WIDTH columns, WIDTH asterisks when it has more
 // digits, as a fixed-width integer field of a text file.
 std::string rightJustifiedOrStars(long long n, int width);
+
+// The hash the name tables start their probes from (FNV-1a, 64 bits): its
+// start value and the step that takes in one more character. Every
+// character moves the whole value, so names that differ only in their
+// last characters, or in long runs of digits, spread over the table.
+inline constexpr std::uint64_t kNameHashStart = 0xcbf29ce484222325ULL;
+inline std::uint64_t nameHashStep(std::uint64_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+}
+// The hash of the characters of TEXT, as they are.
+inline std::uint64_t nameHash(std::string_view text) {
+    std::uint64_t hash = kNameHashStart;
+    for (const char c : text) hash = nameHashStep(hash, c);
+    return hash;
+}
 
 // True when CH is one of the 52 letters a-z, A-Z.
 void qvislt(char ch, bool& yes);

@@ -29,15 +29,15 @@ constexpr std::size_t kLeadLength = 4;
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // KEY := NAME without trailing blanks, letters in upper case, in BUFFER
-// (resized as needed); its FNV-1a hash.
+// (resized as needed); its hash (services::nameHash).
 std::uint64_t keyOf(std::string_view name, std::string& buffer, std::string_view& key) {
     const std::size_t length = services::trimmedLength(name);
     buffer.resize(length);
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    std::uint64_t hash = services::kNameHashStart;
     for (std::size_t k = 0; k < length; ++k) {
         const char c = upper(name[k]);
         buffer[k] = c;
-        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        hash = services::nameHashStep(hash, c);
     }
     key = buffer;
     return hash;

@@ -443,6 +443,74 @@ TEST_F(Units, TheCloseFailureHookFailsSyncAndClose) {
     EXPECT_EQ(syncUnit(74), kStatusNotConnected);
 }
 
+// The sync-failure hook: the file's sync works while it is no longer than
+// the hook's bytes and fails past them (again after a cut back to them,
+// works), while its writes and its close work; other files sync.
+TEST_F(Units, TheSyncFailureHookFailsSyncsPastItsBytes) {
+    failSyncsPast("late.txt", 5);
+    ASSERT_EQ(openFile(74, "late.txt", FileKind::Formatted, OpenStatus::New), 0);
+    failSyncsPast("", 0);
+    ASSERT_EQ(openFile(75, "fine.txt", FileKind::Formatted, OpenStatus::New), 0);
+    ASSERT_EQ(writeLine(74, "kept"), 0);
+    EXPECT_EQ(syncUnit(74), 0);
+    ASSERT_EQ(writeLine(74, "lost"), 0);
+    ASSERT_EQ(writeLine(75, "more than five"), 0);
+    EXPECT_EQ(syncUnit(74), EIO);
+    EXPECT_EQ(syncUnit(75), 0);
+    EXPECT_EQ(checkCloseUnit(74), 0);
+    EXPECT_EQ(cutUnit(74, 5), 0);
+    EXPECT_EQ(syncUnit(74), 0);
+    EXPECT_EQ(closeUnit(74), 0);
+    EXPECT_EQ(closeUnit(75), 0);
+    EXPECT_EQ(ScratchDir::readFile("late.txt"), "kept\n");
+}
+
+// A cut takes a file being written back to a line end it had reached: the
+// lines still held past it are dropped, and so is a failed write (a full
+// disk) kept on the unit, whose bytes went with the cut; the room of the
+// bytes cut off comes back, and the file takes lines again from there. A
+// cut past the end, of a file opened to be read or of a direct-access
+// file is refused, the file left as it was.
+TEST_F(Units, ACutTakesAFileBackAndDropsWhatFollowsWithItsFailure) {
+    testing_support::FullFile full("cut.txt", 12);
+    ASSERT_EQ(openFile(61, "cut.txt", FileKind::Formatted, OpenStatus::Replace), 0);
+    ASSERT_EQ(writeLine(61, "kept"), 0);
+    ASSERT_EQ(writeLine(61, "cut"), 0);
+    ASSERT_EQ(flushUnit(61), 0);
+    ASSERT_EQ(writeLine(61, "too long"), 0);
+    ASSERT_EQ(flushUnit(61), ENOSPC);
+    EXPECT_EQ(cutUnit(61, 5), 0);
+    EXPECT_EQ(ScratchDir::readFile("cut.txt"), "kept\n");
+    // The 4 bytes of "cut" are room again, and no more.
+    EXPECT_EQ(writeLine(61, "new"), 0);
+    EXPECT_EQ(flushUnit(61), 0);
+    EXPECT_EQ(writeLine(61, "x"), 0);
+    EXPECT_EQ(flushUnit(61), ENOSPC);
+    EXPECT_EQ(closeUnit(61), ENOSPC);
+    EXPECT_EQ(ScratchDir::readFile("cut.txt"), "kept\nnew\n");
+
+    ASSERT_EQ(openFile(62, "held.txt", FileKind::Formatted, OpenStatus::Replace), 0);
+    ASSERT_EQ(writeLine(62, "one"), 0);
+    ASSERT_EQ(flushUnit(62), 0);
+    ASSERT_EQ(writeLine(62, "held"), 0);
+    EXPECT_EQ(cutUnit(62, 9), kStatusBadRecordNumber);
+    EXPECT_EQ(cutUnit(62, 4), 0);
+    EXPECT_EQ(writeLine(62, "two"), 0);
+    EXPECT_EQ(closeUnit(62), 0);
+    EXPECT_EQ(ScratchDir::readFile("held.txt"), "one\ntwo\n");
+
+    scratch.writeFile("read.txt", "line\n");
+    ASSERT_EQ(openFile(63, "read.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    EXPECT_EQ(cutUnit(63, 0), kStatusReadOnlyFile);
+    ASSERT_EQ(openFile(64, "direct.dat", FileKind::Direct, OpenStatus::Replace, 4), 0);
+    ASSERT_EQ(writeDirect(64, 1, std::string_view("abcd")), 0);
+    EXPECT_EQ(cutUnit(64, 0), kStatusWrongAccess);
+    EXPECT_EQ(closeUnit(63), 0);
+    EXPECT_EQ(closeUnit(64), 0);
+    EXPECT_EQ(ScratchDir::readFile("read.txt"), "line\n");
+    EXPECT_EQ(ScratchDir::readFile("direct.dat"), "abcd");
+}
+
 // A sync puts a regular file's lines out and answers 0; on the null
 // device, which holds nothing to put on a disk, it answers 0 as well.
 TEST_F(Units, ASyncWritesOutARegularFileAndPassesOverADevice) {

@@ -6,8 +6,11 @@
 // as holding the output; any other ends with exit status 1, never shows
 // the line of success, names the LOG in its failure and gives the error
 // text after it, and says that the LOG is not complete instead of naming
-// it as holding the output. The runs under a limit go side by side, each
-// in a folder of its own.
+// it as holding the output; nor does its LOG hold the line of success: a
+// limit that falls in the LOG's closing lines leaves it cut back to where
+// they began, with the lines of the error outcome after that where they
+// fit. The runs under a limit go side by side, each in a folder of its
+// own.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -42,6 +45,8 @@ const std::string kCompleted = "  (The program has completed without error.)";
 const std::string kTerminated = "  (The program terminated with an error.)";
 const std::string kIncomplete = "  %%WARNING. The log file is not complete: a write to it failed.";
 const std::string kClaim = "(Output has also been written to log file";
+// The lines a LOG ends with in place of closing lines it cannot keep.
+const std::string kErrorLines = "  \n" + kTerminated + "\n";
 
 // The example's files copied into the new folder FOLDER of the current
 // folder; its full name.
@@ -142,13 +147,19 @@ TEST(PulsarLogEnd, UnderAFileSizeLimitAroundTheLogsSizeEveryEndTellsTheTruth) {
     const Outcome whole = testing_support::runPulsar(testing_support::pulsarProgram(), "start.cmf");
     fs::current_path(scratch.path());
     ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
-    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(scratch.path() / "base" / "pulsar.log"));
+    const std::string wholeLog = testing_support::ScratchDir::readFile((scratch.path() / "base" / "pulsar.log").string());
+    const auto size = static_cast<std::int64_t>(wholeLog.size());
+    // Where the closing lines begin: the blank line before the line of
+    // success.
+    const std::size_t success = wholeLog.rfind("\n  \n" + kCompleted + "\n");
+    ASSERT_NE(success, std::string::npos);
+    const auto closing = static_cast<std::int64_t>(success + 1);
 
     // From the middle of the run (the closing lines and the end stamp take
     // the LOG's last 95 bytes or so) to well past its end; the runs go
     // side by side.
-    const std::vector<std::int64_t> offsets = {-200, -150, -120, -110, -100, -90, -80, -70, -60,
-                                               -50,  -40,  -30,  -20,  -10,  0,   10,  50,  100};
+    const std::vector<std::int64_t> offsets = {-200, -150, -120, -110, -100, -90, -80, -70, -60, -50,
+                                               -40,  -30,  -20,  -10,  -5,   -1,  0,   10,  50,  100};
     std::vector<LimitedRun> runs(offsets.size());
     for (std::size_t i = 0; i < offsets.size(); ++i) {
         runs[i].folder = exampleIn("c" + std::string(i < 10 ? "00" : "0") + std::to_string(i));
@@ -195,6 +206,15 @@ TEST(PulsarLogEnd, UnderAFileSizeLimitAroundTheLogsSizeEveryEndTellsTheTruth) {
         const Lines last(out.end() - std::min<std::ptrdiff_t>(2, static_cast<std::ptrdiff_t>(out.size())), out.end());
         EXPECT_EQ(last, (Lines{kIncomplete, "   (The log file is '" + log + "'.)"})) << shown;
         EXPECT_LE(static_cast<std::int64_t>(fs::file_size(log)), limit);
+        const std::string logText = testing_support::ScratchDir::readFile(log);
+        const Lines logLines = testing_support::lines(logText);
+        EXPECT_EQ(lineHolding(logLines, kCompleted), logLines.size());
+        if (limit >= closing) {
+            const bool fits = limit - closing >= static_cast<std::int64_t>(kErrorLines.size());
+            EXPECT_GE(static_cast<std::int64_t>(logText.size()), closing);
+            EXPECT_EQ(logText.substr(std::min(logText.size(), static_cast<std::size_t>(closing))),
+                      fits ? kErrorLines : "");
+        }
     }
 }
 

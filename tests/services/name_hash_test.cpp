@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -69,7 +71,37 @@ protected:
         qvcda(action, names.size(), names.view(), upper, r.found, r.first, r.second, err);
         return r;
     }
+
+    // The probe count qvcda writes under debug flag 185 for ACTION on NAMES.
+    std::int64_t probeCount(std::string_view action, const NameList& names) {
+        debugFlag(185) = 1;
+        cap.clear();
+        check(action, names);
+        const std::string line = lines(cap.out()).at(0);
+        return std::stoll(line.substr(line.find('=') + 1));
+    }
 };
+
+// ROWS x COLUMNS names of a table's cells, "c{row}_r{column}", with the
+// numbers zero-padded to WIDTH digits (0: as they are).
+NameList cellNames(int rows, int columns, int width) {
+    NameList names(12, {});
+    char name[32];
+    for (int i = 1; i <= rows; ++i) {
+        for (int j = 1; j <= columns; ++j) {
+            std::snprintf(name, sizeof name, "c%0*d_r%0*d", width, i, width, j);
+            names.add(name);
+        }
+    }
+    return names;
+}
+
+// The names "c1" to "cN".
+NameList sequentialNames(int n) {
+    NameList names(12, {});
+    for (int i = 1; i <= n; ++i) names.add("c" + std::to_string(i));
+    return names;
+}
 
 // --- qvelfhsh ----------------------------------------------------------------
 
@@ -128,7 +160,8 @@ TEST_F(NameHash, ProbesStepToTheNextSlotAndWrapAround) {
         {"A   ", false, true, 1, 0},  // padding compares as blanks
     };
     for (const Case& c : cases) {
-        int pos = 0, skips = 10;
+        int pos = 0;
+        std::int64_t skips = 10;
         bool found = !c.found;
         qvhashpr(c.name, names.view(), 4, 4, c.upper, table, 4, pos, found, skips, err);
         EXPECT_EQ(found, c.found) << c.name;
@@ -145,7 +178,8 @@ TEST_F(NameHash, TheWholeKeyIsCompared) {
     int start = 0;
     qvelfhsh("ABCDEF", 5, start, err);
     table[start - 1] = 1;
-    int pos = 0, skips = 0;
+    int pos = 0;
+    std::int64_t skips = 0;
     bool found = true;
     qvhashpr("ABCDEG", names.view(), 1, 6, true, table, 5, pos, found, skips, err);
     EXPECT_FALSE(found);
@@ -171,7 +205,8 @@ TEST_F(NameHash, DamagedTablesAreInternalErrors) {
     for (const Case& c : cases) {
         err.clear();
         cap.clear();
-        int pos = 0, skips = 0;
+        int pos = 0;
+        std::int64_t skips = 0;
         bool found = false;
         qvhashpr("C", names.view(), 2, 4, false, c.table, c.nslot, pos, found, skips, err);
         if (c.error == "E-Hash table full") {
@@ -258,16 +293,48 @@ TEST_F(NameHash, ProbeCountUnderDebugFlag185) {
     std::vector<std::string> many;
     for (int i = 0; i < 3000; ++i) many.push_back("n" + std::to_string(i % 2000));
     const NameList big(12, many);
-    cap.clear();
-    check("allfirst", big);
-    const std::string first = lines(cap.out()).at(0);
-    cap.clear();
-    check("allcontinue", big);
-    const std::string second = lines(cap.out()).at(0);
-    const int skips1 = std::stoi(first.substr(first.find('=') + 1));
-    const int skips2 = std::stoi(second.substr(second.find('=') + 1));
+    const std::int64_t skips1 = probeCount("allfirst", big);
+    const std::int64_t skips2 = probeCount("allcontinue", big);
     EXPECT_GE(skips2, skips1);
     EXPECT_EQ(qvdup1.keptSkips, skips2);
+}
+
+// Names of one pattern, which differ only in a few digits, take fewer than
+// two probes a name: their start slots spread over the whole table.
+TEST_F(NameHash, NamesOfOnePatternTakeFewProbes) {
+    struct Case {
+        const char* pattern;
+        NameList names;
+    } cases[] = {
+        {"c{i}_r{j}", cellNames(400, 250, 0)},
+        {"c{iiii}_r{jjjj}", cellNames(400, 250, 4)},
+        {"c{n}", sequentialNames(100000)},
+        {"c{i}_r{j}, 700,000", cellNames(1000, 700, 0)},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t skips = probeCount("first", c.names);
+        EXPECT_GE(skips, 0) << c.pattern;
+        EXPECT_LT(skips, c.names.size()) << c.pattern;
+        EXPECT_EQ(check("first", c.names), (Result{false, 0, 0})) << c.pattern;
+    }
+    EXPECT_EQ(err.trimmed(), "");
+}
+
+// A probe count kept at the top of the 4-byte range, as a long series of
+// checks reaches, is carried on beyond it, not wrapped.
+TEST_F(NameHash, TheProbeCountCarriedOnPassesTheFourByteRange) {
+    NameList names(12, {"d", "d"});
+    for (int i = 1; i <= 20000; ++i) names.add("c" + std::to_string(i));
+    EXPECT_EQ(check("allfirst", names), (Result{true, 1, 2}));
+    const std::int64_t kept = qvdup1.keptSkips;
+    const std::int64_t plain = probeCount("allcontinue", names);
+    ASSERT_GT(plain, kept);  // the names after the duplicate pass over slots
+
+    check("allfirst", names);
+    const std::int64_t top = std::numeric_limits<std::int32_t>::max();
+    qvdup1.keptSkips = top;
+    EXPECT_EQ(probeCount("allcontinue", names), top + plain - kept);
+    EXPECT_EQ(err.trimmed(), "");
 }
 
 TEST_F(NameHash, ContinuingNeedsAnEarlierAllFirst) {

@@ -38,16 +38,21 @@ namespace {
 const std::string kCompleted = "  (The program has completed without error.)";
 const std::string kTerminated = "  (The program terminated with an error.)";
 const std::string kIncomplete = "  %%WARNING. The log file is not complete: a write to it failed.";
+const std::string kCloseFailed = "  %%WARNING. The log file is not complete: its close failed.";
 const std::string kClaim = "Output has also been written to log file";
+// The lines a LOG ends with in place of closing lines that it cannot keep:
+// a blank line and the line of the error outcome.
+const std::string kErrorLines = "  \n" + kTerminated + "\n";
 
 // SHOWN, the terminal's lines of a run whose LOG LOG failed at its end,
 // tells the truth: no line of success and no claim that the LOG holds the
 // output; the failure with the LOG named, then the error text ERROR (when
 // not empty: the run had no error before) before the line saying that the
 // run terminated with an error (which the terminal shows in place of the
-// LOG even in a silent run); the warning that the LOG is not complete,
-// with its name, last.
-::testing::AssertionResult endsTruthfully(const Lines& shown, const std::string& log, const std::string& error) {
+// LOG even in a silent run); the warning WARNING that the LOG is not
+// complete, with its name, last.
+::testing::AssertionResult endsTruthfully(const Lines& shown, const std::string& log, const std::string& error,
+                                          const std::string& warning = kIncomplete) {
     auto failure = [&](const std::string& why) {
         std::string all;
         for (const std::string& l : shown) all += "|" + l + "\n";
@@ -65,10 +70,24 @@ const std::string kClaim = "Output has also been written to log file";
     const std::size_t terminated = lineHolding(shown, kTerminated);
     if (terminated == shown.size()) return failure("no line says that the run terminated with an error");
     if (terminated < after) return failure("the error comes after the closing lines");
-    if (shown.size() < 2 || shown[shown.size() - 2] != kIncomplete ||
+    if (shown.size() < 2 || shown[shown.size() - 2] != warning ||
         shown.back() != "   (The log file is '" + log + "'.)")
         return failure("the run does not end with the warning that the LOG is not complete");
     return ::testing::AssertionSuccess();
+}
+
+// The LOG LOG, whose closing lines began at byte CLOSING, keeps none of
+// them, so no line of success: it ends there, or, with WITH_ERROR, with
+// the lines of the error outcome after them.
+::testing::AssertionResult logEndsWithout(const std::string& log, std::int64_t closing, bool withError) {
+    const std::string text = testing_support::ScratchDir::readFile(log);
+    const std::string wanted = withError ? kErrorLines : "";
+    const auto at = static_cast<std::size_t>(closing);
+    if (text.size() == at + wanted.size() && text.compare(at, std::string::npos, wanted) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the LOG's closing lines began at byte " << closing << "; its "
+                                         << text.size() << " bytes end with\n"
+                                         << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
 }
 
 // A run started as the program starts it, its temporary LOG on the
@@ -80,19 +99,23 @@ protected:
     void TearDown() override {
         platform::failWritesAfter("", 0);
         platform::failClosingOf("");
+        platform::failSyncsPast("", 0);
         testing_support::closeAllUnits();
     }
     // Starts the run in the current folder, every unit closed first, the
     // LOG taking LOG_BYTES bytes (all it is given when negative); with
-    // FAIL_CLOSE its close (and its close check) fails.
-    void start(std::int64_t logBytes = -1, bool failClose = false) {
+    // FAIL_CLOSE its close (and its close check) fails; its syncs fail
+    // once it is longer than SYNC_BYTES bytes (never when negative).
+    void start(std::int64_t logBytes = -1, bool failClose = false, std::int64_t syncBytes = -1) {
         testing_support::closeAllUnits();
         testing_support::resetBasicSettings();
         if (logBytes >= 0) platform::failWritesAfter("qvxx1.log", logBytes);
         if (failClose) platform::failClosingOf("qvxx1.log", true);
+        if (syncBytes >= 0) platform::failSyncsPast("qvxx1.log", syncBytes);
         ASSERT_EQ(testing_support::startAsTheProgram(), "");
         platform::failWritesAfter("", 0);
         platform::failClosingOf("");
+        platform::failSyncsPast("", 0);
         logUnit = runInt(3);
         logName = (fs::current_path() / "qvxx1.log").string();
         runLetter(15) = 'n';  // no echo of the opens
@@ -112,15 +135,19 @@ protected:
         cap.clear();
     }
     std::int64_t logSize() const { return static_cast<std::int64_t>(fs::file_size(logName)); }
-    // Starts the run as start() does, with a LOG that takes the lines of
-    // the start and ten bytes more.
-    void startWithALogThatFailsSoon() {
+    // The size of the LOG's lines of the start, from a run started as
+    // start() does and then ended, its LOG removed: in this folder, a LOG
+    // started anew is of that size until its closing lines.
+    std::int64_t sizeOfTheStart() {
         start();
         const std::int64_t before = logSize();
         testing_support::closeAllUnits();
         fs::remove(logName);
-        start(before + 10);
+        return before;
     }
+    // Starts the run as start() does, with a LOG that takes the lines of
+    // the start and ten bytes more.
+    void startWithALogThatFailsSoon() { start(sizeOfTheStart() + 10); }
 
     testing_support::ScratchDir scratch;
     platform::console::Capture cap;
@@ -133,8 +160,11 @@ protected:
 // the failed write named, the error text "E-WRITE ERROR" with its trace
 // before the line saying that the run terminated with an error, the
 // warning that the LOG is not complete last, and the report file says
-// "Status = error". Given room for all of them, the run completes without
-// error and names the LOG as holding the output.
+// "Status = error". The LOG keeps none of its closing lines: the cut gives
+// back the room of those it took, and when they were the blank line and
+// the line of success at least, that room takes the lines of the error
+// outcome in their place. Given room for all of them, the run completes
+// without error and names the LOG as holding the output.
 TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
     std::int64_t before = 0;
     std::int64_t after = 0;
@@ -173,6 +203,77 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
         EXPECT_LT(lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: QVSTOP)"), lineHolding(shown, kTerminated));
         EXPECT_EQ(report, (Lines{"Status = error", "Error = E-WRITE ERROR"}));
         EXPECT_FALSE(platform::unitConnected(logUnit));
+        const auto success = static_cast<std::int64_t>(std::string("  \n" + kCompleted + "\n").size());
+        EXPECT_TRUE(logEndsWithout(logName, before, bytes - before >= success));
+    }
+}
+
+// Only the LOG's last sync fails, after its closing lines (its writes, its
+// close and its sync before the closing lines work), as when the system
+// took the lines but could not put them on its disk: the run ends with an
+// error as for a failed write of them, and the LOG keeps none of them, the
+// lines of the error outcome failing alike.
+TEST_F(RunEndLog, TheLastSyncOfTheLogFailing) {
+    testing_support::ScratchDir own;
+    // Its syncs fail once it is longer than the lines of the start: its
+    // last sync, after the closing lines.
+    const std::int64_t before = sizeOfTheStart();
+    start(-1, false, before);
+    openReport();
+    FixedString err = newErrorText();
+    EXPECT_EQ(finishRun(err), 1);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_TRUE(endsTruthfully(lines(cap.out()), logName, "E-WRITE ERROR"));
+    EXPECT_EQ(fileLines("run.rpt"), (Lines{"Status = error", "Error = E-WRITE ERROR"}));
+    EXPECT_TRUE(logEndsWithout(logName, before, false));
+}
+
+// The report file fails at its end, after the LOG has taken closing lines
+// that tell of a success: its status line cannot be written (a full disk),
+// or its close fails. The run ends with an error, the report file named and
+// the error text given before the line saying that the run terminated with
+// an error; the report file never says "Status = ok" (it says the error
+// where it can take it); the LOG is cut back to the line of the error
+// outcome in place of its closing lines, and is named as holding the
+// output.
+TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
+    struct Case {
+        const char* name;
+        bool writeFails;  // else its close fails
+        std::string error;
+        Lines report;
+    };
+    const std::vector<Case> cases = {
+        {"its status line cannot be written", true, "E-WRITE ERROR", {}},
+        {"its close fails", false, "E-Error closing unit", {"Status = error", "Error = E-Error closing unit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir own;
+        start();
+        // The open's test write takes one byte (a new line, cut off).
+        if (c.writeFails)
+            platform::failWritesAfter("run.rpt", 1);
+        else
+            platform::failClosingOf("run.rpt");
+        openReport();
+        platform::failWritesAfter("", 0);
+        platform::failClosingOf("");
+        const std::int64_t before = logSize();
+        FixedString err = newErrorText();
+        EXPECT_EQ(finishRun(err), 1);
+        EXPECT_EQ(err.trimmed(), c.error);
+        const Lines shown = lines(cap.out());
+        const std::size_t named = lineHolding(shown, "[File is '" + (fs::current_path() / "run.rpt").string() + "']");
+        const std::size_t error = lineHolding(shown, "   (" + c.error + ")", named);
+        const std::size_t terminated = lineHolding(shown, kTerminated);
+        EXPECT_LT(named, error) << testing_support::shown(shown);
+        EXPECT_LT(error, terminated);
+        EXPECT_LT(terminated, shown.size());
+        EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
+        EXPECT_LT(lineHolding(shown, kClaim), shown.size());
+        EXPECT_EQ(fileLines("run.rpt"), c.report);
+        EXPECT_TRUE(logEndsWithout(logName, before, true));
     }
 }
 
@@ -207,8 +308,9 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingInASilentRun) {
 // sync works): the run ends with an error, the failed close reported once
 // with the LOG named and "E-Error closing unit" with its trace before the
 // closing lines; the LOG takes no more lines, and the terminal gives the
-// warning that it is not complete, never the claim that it holds the
-// output. So also in a run with an error already, and in a silent run.
+// warning that it is not complete because its close failed, never the
+// claim that it holds the output. So also in a run with an error already,
+// and in a silent run.
 TEST_F(RunEndLog, AFailedCloseCheckOfTheLogEndsTheRunWithAnError) {
     struct Case {
         const char* name;
@@ -234,7 +336,7 @@ TEST_F(RunEndLog, AFailedCloseCheckOfTheLogEndsTheRunWithAnError) {
         EXPECT_EQ(finishRun(err), 1);
         EXPECT_EQ(err.trimmed(), c.errtxt.empty() ? "E-Error closing unit" : c.errtxt);
         const Lines shown = lines(cap.out());
-        EXPECT_TRUE(endsTruthfully(shown, logName, c.error));
+        EXPECT_TRUE(endsTruthfully(shown, logName, c.error, kCloseFailed));
         EXPECT_EQ(countHolding(shown, "** ERROR closing file attached to unit number"), 1u);
         EXPECT_EQ(lineHolding(fileLines(logName), "(The program"), fileLines(logName).size());
     }
