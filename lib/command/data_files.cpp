@@ -509,6 +509,17 @@ bool originalAndNewFiles(DataRun& r) {
             if (terminal) continue;
             if (old) r.given[static_cast<std::size_t>(l)] = std::string(t.afn(l, 1).trimmed());
         }
+        // The file is known from its opening, before any line or record
+        // that a signal may end the run at: the error end then closes it,
+        // and keeps a new one with the line that names it.
+        t.afs(l, 1).assign(old ? "r" : "w");
+        if (old) {
+            a.LFNORD = l;
+        } else {
+            const char form = r.form(l);
+            a.LFNOWR = l;
+            a.LFFOWR.assign(std::string_view(&form, 1));
+        }
         // A converted copy stays until the end of the run.
         if (old && services::qvcvnm.converted == 'y') {
             if (t.afn(l, 1).size() < services::qvcvnm.opened.size()) return r.fail("E-AFN not long enough", true);
@@ -528,7 +539,6 @@ bool originalAndNewFiles(DataRun& r) {
             if (r.sameName(givenName(r, j), givenName(r, l)) && services::trimmedLength(givenName(r, l)) > 0)
                 return nameConflict(r, l, j);
         }
-        t.afs(l, 1).assign(old ? "r" : "w");
         if (lineLength) t.flrls(l) = used;
         // The report file.
         if (r.report) {
@@ -549,10 +559,7 @@ bool originalAndNewFiles(DataRun& r) {
         }
         // Originals stay open until the next is opened; new files get their
         // Creation Information and are closed.
-        if (old) {
-            a.LFNORD = l;
-            continue;
-        }
+        if (old) continue;
         if (r.form(l) == 'g') {
             textdata::txtbgf("top", unit, r.err);
             if (!r.traced()) return false;
@@ -566,6 +573,8 @@ bool originalAndNewFiles(DataRun& r) {
             return false;
         }
         t.afs(l, 1).assign("d");
+        a.LFNOWR = 0;
+        a.LFFOWR.clear();
         newFileMade(r, l);
     }
     if (a.LFNORD > 0) {

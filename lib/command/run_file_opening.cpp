@@ -15,6 +15,8 @@
 #include "command/verbal_description.h"
 #include "command/work_files.h"
 #include "headerarray/creation_info.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
 #include "run_records/shared_records.h"
 #include "services/dates.h"
 #include "services/debug_options.h"
@@ -342,10 +344,17 @@ bool equationsFromTerminal(OpenRun& r) {
 
     if (sw.NewEquationsFile) {
         int length = 0;
-        zmopeq(eqUnit, r.eq.view(), names.Equations, length, m.Name, m.Version, m.Identifier, r.err);
+        {
+            // The file is opened before the model's identification is
+            // asked for: it is known from then on, also when a failure or
+            // a signal ends the questions, so that the error end deletes it.
+            const platform::interrupts::TakeBack known([eqUnit] {
+                if (platform::unitConnected(eqUnit)) runFileFlag(flag::kEquationsOpen) = true;
+            });
+            zmopeq(eqUnit, r.eq.view(), names.Equations, length, m.Name, m.Version, m.Identifier, r.err);
+        }
         if (!r.traced()) return false;
         names.EquationsLength = length;
-        runFileFlag(flag::kEquationsOpen) = true;
         r.newEquations = true;
         if (!r.report("equations file", eqUnit)) return false;
         const int stem = names.EquationsLength - r.eq.length;
@@ -440,14 +449,16 @@ bool solutionFile(OpenRun& r) {
         }
         if (!r.openWithSuffix(unit, "new", name, r.sln, names.Solution, opened)) return false;
         if (!opened) return r.fail("E-Unable to open Solution file");
+        // Known before its echo, at which a signal may end the run.
+        runFileFlag(flag::kSolutionOpen) = true;
         if (!r.echo(0, unit, "Solution file is")) return false;
     } else {
         if (!r.say(R"(\n Solution file\n%s)", " -------------")) return false;
         services::opapps(unit, "new", "unformatted", r.sln.view(), names.Solution, opened, r.err);
         if (!r.traced()) return false;
         if (!opened) return r.fail("E-Unable to open Solution file");
+        runFileFlag(flag::kSolutionOpen) = true;
     }
-    runFileFlag(flag::kSolutionOpen) = true;
     if (!r.length(names.Solution, names.SolutionLength)) return false;
     r.solutionStem = names.SolutionLength - r.sln.length;
 

@@ -54,13 +54,16 @@ Input& input() {
 // waits, or came just before, is acted on (which may throw); a signal not
 // acted on leaves it waiting. The signals stay blocked from the test of
 // the recorded signal until the wait begins (ppoll unblocks them as it
-// waits), so that none can slip in between.
+// waits), so that none can slip in between. A refill is not a check point
+// of its own (the line's read is one, see readLine): a pipe may hand the
+// same input over in one piece or in several, and the check points a run
+// passes do not depend on that.
 bool refillInput(Input& in) {
     sigset_t ending;
     sigemptyset(&ending);
     for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, signo);
     for (;;) {
-        interrupts::check();
+        if (interrupts::signalPending()) interrupts::check();
         sigset_t previous;
         sigprocmask(SIG_BLOCK, &ending, &previous);
         int ready = 1;
@@ -139,6 +142,9 @@ bool readLine(std::string& line, std::size_t most) {
         c.inputPos_ = end + 1;
     } else {
         std::fflush(stdout);
+        // The read's check point: one for each line, however many refills
+        // it takes.
+        interrupts::check();
         Input& in = input();
         bool any = false;
         while (static_cast<std::int64_t>(length) < kLongestLine) {

@@ -7,6 +7,7 @@
 #include "command/data_file_closing.h"
 #include "command/run_closing.h"
 #include "command/run_files.h"
+#include "platform/interrupts.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "run_records/auxiliary_head.h"
@@ -199,6 +200,11 @@ void normalEnd() {
     reportConvergence();
     reportWarningTotals();
     stopWhenSingular();
+    // The run's files are closed whole, and a signal from then on lets the
+    // run end as it would: acted on once the closing has begun, it would
+    // turn the run into an error end that no longer knows the files the
+    // closing had closed and kept (the Display file), and cannot name them.
+    const platform::interrupts::Deferred closing;
     closeMainFiles();
     checkCall();
     reportEquationAccuracy();

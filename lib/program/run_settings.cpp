@@ -13,6 +13,7 @@
 #include "command/run_files.h"
 #include "command/statement_store.h"
 #include "headerarray/text_blocks.h"
+#include "platform/interrupts.h"
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "run_records/auxiliary_head.h"
@@ -279,19 +280,26 @@ void openDataFiles() {
     a.SuiInForce = s.SaveUpdatedInitialData;
     a.SuiAsked = m().settings.SaveUpdatedInitialData;
     a.Identity.assign(identityLine.view());
-    command::zgoadf(r.MMNFL, h.NUMFL, r, a, command::qvcm, errorText());
-    // The units and the files on them, also after a failure: the error end
-    // closes them, and keeps or deletes the new files made so far.
-    command::DataFileUnits& units = m().dataUnits;
-    units.RDUN = command::runFileUnit(command::unit::kDataRead);
-    units.WRUN = command::runFileUnit(command::unit::kDataWrite);
-    units.LFNORD = a.LFNORD;
-    units.LFNOWR = a.LFNOWR;
-    units.LFFOWR.assign(a.LFFOWR.view());
-    if (services::isError(errorText())) {
-        // The files left open are those named in column 1.
-        units.RDFSNO = 1;
-        units.WRFSNO = 1;
+    {
+        // The units and the files on them, also after a failure or when a
+        // signal ends the opening: the error end closes them, and keeps or
+        // deletes the new files made so far.
+        bool returned = false;
+        const platform::interrupts::TakeBack takeBack([&a, &returned] {
+            command::DataFileUnits& units = m().dataUnits;
+            units.RDUN = command::runFileUnit(command::unit::kDataRead);
+            units.WRUN = command::runFileUnit(command::unit::kDataWrite);
+            units.LFNORD = a.LFNORD;
+            units.LFNOWR = a.LFNOWR;
+            units.LFFOWR.assign(a.LFFOWR.view());
+            if (!returned || services::isError(errorText())) {
+                // The files left open are those named in column 1.
+                units.RDFSNO = 1;
+                units.WRFSNO = 1;
+            }
+        });
+        command::zgoadf(r.MMNFL, h.NUMFL, r, a, command::qvcm, errorText());
+        returned = true;
     }
     checkCall();
 

@@ -409,9 +409,16 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
 
     effect.assign("Writing a report file");
     rpt = true;
-    qvtow('f', unit, 'a', "[Result]", err);
-    if (failedWithTrace(err, kBasicOptionsTrace)) return;
-    qvsrpt(true, unit);
+    {
+        // The file is known as the report file before any check point after
+        // its opening (which runs whole in opsfpn): a signal meanwhile is
+        // acted on once the error end would write the run's status into it.
+        // Acted on in between, it would leave the report file empty.
+        const platform::interrupts::Deferred whole;
+        qvtow('f', unit, 'a', "[Result]", err);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
+        qvsrpt(true, unit);
+    }
 
     // The release number is stored when the release line is fetched.
     FixedString release(kReleaseLineLength);

@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "services/error_return.h"
+#include "services/io_reports.h"
 #include "services/line_writer.h"
 
 namespace services {
@@ -103,7 +104,7 @@ FileBeingRead::~FileBeingRead() { report(); }
 void FileBeingRead::report() {
     // A reader writes messages to the LOG as it goes; a failed write of one
     // (a full disk, a file-size limit) says nothing of the file being read.
-    if (unit_ == 0 || !isError(err_) || err_.view().starts_with("E-WRITE ERROR")) return;
+    if (unit_ == 0 || !isError(err_) || isWriteError(err_.view())) return;
     reportFileContents(unit_, where_, err_);
     unit_ = 0;
 }

@@ -27,6 +27,10 @@ void reportReadFailure(int unit, int status, CharField errtxt);
 // Write error on UNIT with STATUS: "E-WRITE ERROR". The report names the
 // file, and the failure counts as reported (platform::failureReported).
 void qvwerr(int unit, int status, CharField errtxt);
+// True when ERRTXT reports a failed write ("E-WRITE ERROR", from qvwerr or
+// from the line writer): the failure of the file written to, such as the
+// LOG taking a message, not of a file being read.
+inline bool isWriteError(std::string_view errtxt) { return errtxt.starts_with("E-WRITE ERROR"); }
 // A write failure of UNIT that shows late (when its output is flushed, as
 // on a full disk): reported by qvwerr unless it was reported before; the
 // error text is set, with the trace of ROUTINE, unless an error is already

@@ -419,6 +419,13 @@ void opsfpn(int iunit, std::string_view filnam, std::string_view status, std::st
         if (failedWithTrace(errstr, "OPSFPN")) return;
     }
     creationInfoReader(iunit, type, echo && check, 0, errstr);
+    // A failed write of the Creation Information's echo (the LOG on a full
+    // disk) is the failure of the file written to, not of this one: it is
+    // passed up as it is, not put down to what this file holds.
+    if (isWriteError(errstr.view())) {
+        peret("OPSFPN");
+        return;
+    }
     if (isError(errstr)) {
         errstr.assign("W-Problem reading Creation Information");
         int one = 1;

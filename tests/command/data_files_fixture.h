@@ -14,6 +14,7 @@
 
 #include "command/data_files.h"
 #include "command/run_files.h"
+#include "headerarray/creation_info.h"
 #include "headerarray/matrices.h"
 #include "platform/files.h"
 #include "run_records/shared_records.h"
@@ -56,6 +57,12 @@ class DataFilesTest : public CommandFileTest {
 protected:
     void SetUp() override {
         CommandFileTest::SetUp();
+        fresh();
+    }
+    // Every unit closed and free, and the run's records and settings at
+    // their start values.
+    void fresh() {
+        closeAllUnits();
         services::FixedString e = services::newErrorText();
         services::startRunDefaults(e);
         ASSERT_EQ(e.trimmed(), "");
@@ -65,8 +72,10 @@ protected:
         command::zgun1.fill(0);
         command::niouf = 0;
         services::zgdebg.fill(0);
+        args = command::DataFileArguments{};
         args.Identity.assign(kIdent);
         tables::rvinc5 = tables::RunTables{};
+        sti = 0;
     }
     void TearDown() override {
         closeAllUnits();
@@ -102,6 +111,12 @@ protected:
     // Runs zgoadf on the Command file NAME holding TEXT; answers the error
     // text.
     std::string runCommandFile(const std::string& text, const std::string& name = "test.cmf") {
+        takeCommandFile(text, name);
+        return call();
+    }
+    // The Command file NAME holding TEXT loaded and closed, as zgoadf finds
+    // it.
+    void takeCommandFile(const std::string& text, const std::string& name = "test.cmf") {
         err.clear();
         freeStatementStore();
         openCommandFile(text, name);
@@ -111,7 +126,6 @@ protected:
         services::qvbas1.CmfName.assign(name);
         services::qvscmf(true);
         services::qvsrec(false);  // never with a Command file
-        return call();
     }
     // Runs zgoadf without a Command file, the answers taken from ANSWERS
     // (after the report file's name when a report was asked for).
@@ -158,12 +172,14 @@ protected:
         return lines(ScratchDir::readFile("run.rpt"));
     }
 
-    // A Header Array file NAME holding one integer array.
-    void writeHeaderArray(const std::string& name) {
+    // A Header Array file NAME holding one integer array, after its
+    // Creation Information when CREATION.
+    void writeHeaderArray(const std::string& name, bool creation = false) {
         err.clear();
         int u = 0;
         services::qvunit("new", u, err);
         ASSERT_EQ(platform::openFile(u, name, platform::FileKind::Unformatted, platform::OpenStatus::Replace), 0);
+        if (creation) headerarray::wrcref(u, kIdent, "header", err);
         const std::vector<int> values{1, 2, 3};
         headerarray::putiv(u, "ONE ", values, 3, 1, 3, 1, "integers", err);
         ASSERT_EQ(err.trimmed(), "");

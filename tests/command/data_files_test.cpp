@@ -13,10 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "command/data_file_closing.h"
 #include "platform/files.h"
+#include "platform/text_units.h"
+#include "services/io_reports.h"
 #include "services/open_files.h"
+#include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
+#include "tests/common/child_run.h"
+#include "tests/common/loop_signal.h"
 #include "tests/common/other_layout.h"
 #include "tests/headerarray/ha_files.h"
 
@@ -44,6 +50,25 @@ protected:
         return {};
     }
     static bool connected(int u) { return platform::unitConnected(u); }
+    // The terminal names the file FULLNAME as retained at an error end.
+    ::testing::AssertionResult retained(const std::string& fullName) const {
+        return testing_support::holdsBlock(
+            out(), {testing_support::wrapped(" (" + std::string(command::kRetainedIncomplete) + " '" + fullName + "'.)")});
+    }
+    // The run's LOG "run.log", which takes the lines the terminal shows,
+    // taking BYTES bytes, after which its writes fail as on a full disk
+    // (all it is given when BYTES is negative).
+    void logTaking(std::int64_t bytes) {
+        int log = 0;
+        services::qvunit("new", log, err);
+        services::qvunit("w612", log, err);
+        fs::remove("run.log");
+        if (bytes >= 0) platform::failWritesAfter("run.log", bytes);
+        ASSERT_EQ(platform::createTextFile(log, "run.log"), 0);
+        platform::failWritesAfter("", 0);
+        services::qvslog(true, log, 'b', err);
+        ASSERT_EQ(err.trimmed(), "");
+    }
     static int rdun() { return command::runFileUnit(command::unit::kDataRead); }
     static int wrun() { return command::runFileUnit(command::unit::kDataWrite); }
 };
@@ -223,6 +248,94 @@ TEST_F(DataFiles, FilesThatDoNotOpen) {
         model(c.files);
         EXPECT_EQ(runCommandFile(c.cmf), c.error);
         EXPECT_EQ(statuses(1), "nnnnnnnnn");
+    }
+}
+
+// ---- The end of a run that the opening of the data files leaves
+
+// The LOG, which takes the lines the terminal shows, fails (a full disk)
+// at each byte of what the opening of an original file writes: the line
+// naming its logical file, the echo of its opening and of its Creation
+// Information (or the line saying that it has none). The opening ends with
+// the LOG's write error: the original, which is whole, is not blamed for
+// it, with a line saying that its contents are not as expected or a
+// warning that its Creation Information could not be read.
+TEST_F(DataFiles, ALogThatFailsWhileAnOpeningIsEchoedBlamesNoDataFile) {
+    writeHeaderArray("plain.har");
+    writeHeaderArray("made.har", true);
+    scratch.writeFile("in.txt", "1 2 3\n");
+    const struct {
+        LogicalFile file;
+        std::string name;
+        std::string echo;  // of the Creation Information
+    } cases[] = {
+        {{"D"}, "plain.har", "There is no CREATION information on this file."},
+        {{"D"}, "made.har", "This file was created"},
+        {{"D", "old", 't'}, "in.txt", "There is no CREATION information on this file."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The opening with the LOG taking BYTES bytes (all it is given when
+        // negative); the error text.
+        const auto open = [&](std::int64_t bytes) {
+            fresh();
+            model({c.file});
+            takeCommandFile("file D = " + c.name + " ;\n");
+            logTaking(bytes);
+            services::qvsefo(true);
+            return call();
+        };
+        ASSERT_EQ(open(-1), "");
+        const std::string whole = testing_support::ScratchDir::readFile("run.log");
+        ASSERT_NE(whole.find(c.echo), std::string::npos) << whole;
+        for (std::int64_t bytes = 0; bytes < static_cast<std::int64_t>(whole.size()); ++bytes) {
+            SCOPED_TRACE("the LOG takes " + std::to_string(bytes) + " of " + std::to_string(whole.size()) + " bytes");
+            const std::string error = open(bytes);
+            EXPECT_TRUE(services::isWriteError(error)) << error;
+            const Lines shown = out();
+            EXPECT_EQ(testing_support::lineHolding(shown, "are not as expected"), shown.size()) << cap.out();
+            EXPECT_EQ(testing_support::lineHolding(shown, "Problem in reading"), shown.size()) << cap.out();
+        }
+    }
+}
+
+// A signal acted on at any check point of the opening of the data files
+// (the lines echoed, a new file's Creation Information, the report file's
+// lines) ends the run with every new file made so far known to the error
+// end, which keeps it and names it.
+TEST_F(DataFiles, ANewFileIsKnownToTheErrorEndFromItsOpening) {
+    writeHeaderArray("in.har");
+    for (const char form : {'h', 'g', 't'}) {
+        SCOPED_TRACE(form);
+        const std::string name = form == 'h' ? "out.har" : "out.txt";
+        int stopped = 0;
+        for (std::int64_t n = 1;; ++n) {
+            fresh();
+            openReport();
+            model({{"O"}, {"N", "new", form}});
+            takeCommandFile("file O = in.har ;\nfile N = " + name + " ;\n");
+            services::qvsefo(true);
+            fs::remove(name);
+            if (!testing_support::runSignalledAtCheck([&] { call(); }, n).stopped) break;
+            ++stopped;
+            // The error end, given the units as the run hands them over.
+            command::DataFileUnits units;
+            units.RDUN = rdun();
+            units.WRUN = wrun();
+            units.LFNORD = args.LFNORD;
+            units.LFNOWR = args.LFNOWR;
+            units.LFFOWR.assign(args.LFFOWR.view());
+            units.RDFSNO = 1;
+            units.WRFSNO = 1;
+            services::FixedString e = services::newErrorText();
+            e.assign("E-Run interrupted by signal SIGTERM");
+            cap.clear();
+            const tables::RunTables& t = tables::rvinc5;
+            command::zgcdfe(t.MMNFL, numfl, t, units, false, false, {}, e);
+            if (!fs::exists(name)) continue;
+            EXPECT_TRUE(retained(full(name))) << "signal at check point " << n << "\n" << cap.out();
+        }
+        EXPECT_GT(stopped, 0);
     }
 }
 

@@ -6,14 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "headerarray/char_arrays.h"
 #include "headerarray/file_style.h"
 #include "headerarray/matrices.h"
+#include "command/data_file_closing.h"
+#include "command/run_closing.h"
 #include "tests/command/run_files_fixture.h"
+#include "tests/common/loop_signal.h"
 
 namespace {
 
@@ -759,6 +764,62 @@ TEST_F(RunFiles, TheDisplayFileFromTheTerminal) {
     EXPECT_EQ(run.names.Display.trimmed(), "shown.txt");
     EXPECT_EQ(run.names.DisplayLength, 9);
     EXPECT_EQ(command::niouf, 1);
+}
+
+// ---- Files known from their opening
+
+// A signal acted on at any check point of the run set-up, among them those
+// of each file's opening and of its echo, leaves every file opened so far
+// known to the error end (zgcmf): the Display file stays and is named as
+// retained, an incomplete Solution or new Equations file is deleted. No
+// file is left that the error end does not know of.
+TEST_F(RunFiles, EveryFileIsKnownToTheErrorEndFromItsOpening) {
+    struct Case {
+        std::string name;
+        std::function<void()> setUp;
+        std::function<void()> setUpRun;
+        std::string file;
+        bool kept;
+    };
+    const auto displays = [this] { run.switches.DoingDisplays = true; };
+    const std::vector<Case> cases = {
+        {"a Display file named in the Command file", displays,
+         [this] { runCommandFile("display file = out.dis ;\n", "d.cmf"); }, "out.dis", true},
+        {"a Display file named at the terminal", displays, [this] { runTerminal("shown.txt\n"); }, "shown.txt",
+         true},
+        {"a Solution file", [this] { simulating(); }, [this] { runCommandFile("", "run3.cmf"); }, "run3.sl4", false},
+        {"a new Equations file named at the terminal",
+         [this] {
+             run.switches.Equations = true;
+             run.switches.CanSimulate = true;
+             run.switches.NewEquationsFile = true;
+         },
+         [this] { runTerminal("n\nnew1\nM3\n4\nthird\n"); }, "new1.eq4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        for (std::int64_t n = 1;; ++n) {
+            fresh();
+            c.setUp();
+            if (!testing_support::runSignalledAtCheck(c.setUpRun, n).stopped) break;
+            if (fs::exists(c.file)) ++made;
+            services::FixedString e = services::newErrorText();
+            e.assign("E-Run interrupted by signal SIGTERM");
+            cap.clear();
+            command::zgcmf(run, command::RunEnd{}, e);
+            if (c.kept) {
+                if (fs::exists(c.file)) {
+                    EXPECT_TRUE(echoedName(std::string(command::kRetainedIncomplete), full(c.file)))
+                        << "signal at check point " << n << "\n"
+                        << cap.out();
+                }
+            } else {
+                EXPECT_FALSE(fs::exists(c.file)) << "signal at check point " << n;
+            }
+        }
+        EXPECT_GT(made, 0);
+    }
 }
 
 // ---- The range test of initial values

@@ -92,6 +92,28 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     Outcome result;
     int inPipe[2] = {-1, -1};
     if ((when || place) && pipe2(inPipe, O_CLOEXEC) != 0) return result;
+    if (place) {
+        // The input and its end are in the pipe before the child starts, so
+        // that the child finds all of it whenever it reads, and a child that
+        // ends before it reads (a run stopped early) cannot fail this
+        // process's write: a write to a pipe with no reader left would end
+        // this process by SIGPIPE. The input is short; one that does not fit
+        // the pipe fails the run instead of waiting for a reader.
+        std::string_view input = place->input;
+        bool written = fcntl(inPipe[1], F_SETFL, O_NONBLOCK) == 0;
+        while (written && !input.empty()) {
+            const ssize_t n = write(inPipe[1], input.data(), input.size());
+            if (n < 0 && errno == EINTR) continue;
+            written = n > 0;
+            if (written) input.remove_prefix(static_cast<std::size_t>(n));
+        }
+        close(inPipe[1]);
+        inPipe[1] = -1;
+        if (!written) {
+            close(inPipe[0]);
+            return result;
+        }
+    }
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
@@ -105,7 +127,7 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     if (when || place) {
         posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
         posix_spawn_file_actions_addclose(&actions, inPipe[0]);
-        posix_spawn_file_actions_addclose(&actions, inPipe[1]);
+        if (inPipe[1] >= 0) posix_spawn_file_actions_addclose(&actions, inPipe[1]);
     } else {
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     }
@@ -154,18 +176,6 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
     close(outPipe[1]);
     close(errPipe[1]);
     if (when || place) close(inPipe[0]);
-    if (place) {
-        // The input is short: it fits the pipe, and the child reads it when
-        // it asks.
-        std::string_view input = place->input;
-        while (!input.empty()) {
-            const ssize_t n = write(inPipe[1], input.data(), input.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            input.remove_prefix(static_cast<std::size_t>(n));
-        }
-        close(inPipe[1]);
-    }
 
     // Both streams are read as they come, so that neither pipe fills up.
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
@@ -249,7 +259,7 @@ Outcome spawnChild(const std::string& exe, const Lines& args, const char* stdout
         }
         result.atEnd.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
     }
-    if (when) close(inPipe[1]);
+    if (when && inPipe[1] >= 0) close(inPipe[1]);
     if (signalled) result.endedAfterSignal = std::chrono::duration<double>(Clock::now() - signalledAt).count();
     if (spawned != 0) return result;
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);

@@ -71,7 +71,8 @@ Outcome runChildIntoClosedPipe(const std::string& exe, const Lines& args);
 
 // Where and how runChildIn starts a child: its working folder, the
 // variables added to its environment ("NAME=value"), and what its standard
-// input holds (then its end).
+// input holds (then its end), a short text that fits a pipe (some 64 kB):
+// it is there before the child starts.
 struct ChildPlace {
     std::string folder;
     Lines environment;

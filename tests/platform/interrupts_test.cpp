@@ -1,21 +1,27 @@
 // The interrupt and termination signals: recorded by the handler, acted on
 // once at a check point while acting is armed, before a line or record is
-// touched, by every way of writing or reading one; a second signal ends the
+// touched, by every way of writing or reading one; a terminal read is one
+// check point a line, however its input comes; a second signal ends the
 // process by its default action; a signal the process was started ignoring
 // stays ignored. A LOG-style unit hands each line to the system as it is
 // written.
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
 #include "tests/platform/unit_fixture.h"
@@ -265,6 +271,44 @@ TEST_F(Interrupts, ARealSignalWhileCheckPointsAreCounted) {
     const interrupts::CheckCounts counts = interrupts::checkCountsForTests();
     EXPECT_EQ(counts.signalled, 2);
     EXPECT_EQ(counts.actedOn, 2);
+}
+
+// A terminal read is one check point for each line, however its input
+// comes: a pipe may hand the same lines over in one read or in several
+// (here the next piece is written once the reader has taken all before
+// it), and a run's count of check points must not depend on which.
+TEST_F(Interrupts, ATerminalReadIsOneCheckPointForEachLineHoweverItsInputComes) {
+    const std::vector<std::string> pieces = {"first\nsec", "ond\n", "third\n"};
+    const auto checkPointsReading = [&](bool inPieces) {
+        int ends[2];
+        EXPECT_EQ(pipe(ends), 0);
+        const int savedInput = dup(STDIN_FILENO);
+        dup2(ends[0], STDIN_FILENO);
+        close(ends[0]);
+        std::thread writer([&] {
+            std::string all;
+            for (const std::string& piece : pieces) all += piece;
+            for (const std::string& piece : inPieces ? pieces : std::vector<std::string>{all}) {
+                for (int waiting = 1; waiting > 0;) {
+                    ioctl(STDIN_FILENO, FIONREAD, &waiting);
+                    if (waiting > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                EXPECT_EQ(write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+            }
+            close(ends[1]);
+        });
+        interrupts::signalAtCheckForTests(SIGINT, 0);
+        std::vector<std::string> read;
+        for (std::string line; console::readLine(line, 80);) read.push_back(line);
+        writer.join();
+        dup2(savedInput, STDIN_FILENO);
+        close(savedInput);
+        EXPECT_EQ(read, (std::vector<std::string>{"first", "second", "third"}));
+        return interrupts::checkCountsForTests().passed;
+    };
+    // Three lines, and the read that finds the end.
+    EXPECT_EQ(checkPointsReading(false), 4);
+    EXPECT_EQ(checkPointsReading(true), 4);
 }
 
 TEST_F(Interrupts, AWriteThroughUnitHandsEachLineToTheSystemAtOnce) {

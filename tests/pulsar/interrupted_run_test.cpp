@@ -179,6 +179,49 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
     }
 }
 
+// A run of the example ended by SIGINT at any check point from the opening
+// of its output file pulsar_out.txt on keeps the file and names it as
+// retained: while its Creation Information is written, and once it is
+// finished and closed, as while the CVL file is written at the end of the
+// run's last pass, and at the run's end.
+TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKeptAndNamed) {
+    testing_support::ScratchDir scratch;
+    testing_support::copyExample(scratch.path());
+    const Lines args = {"-cmf", "pulsar.cmf"};
+    const std::set<std::string> inputs = filesHere();
+    const auto stoppedAt = [&](std::int64_t n) {
+        removeAllBut(inputs);
+        return testing_support::runCounted(COUNTED_PULSAR_EXE, args, {fs::current_path().string(), {}, {}}, n,
+                                           SIGINT, fs::current_path() / "check_counts");
+    };
+    const std::int64_t last = stoppedAt(0).counts.lastArmed;
+    const std::int64_t opening = checkPointShowing(COUNTED_PULSAR_EXE, args, "pulsar_out.txt'.)");
+    const std::int64_t cvl = checkPointShowing(COUNTED_PULSAR_EXE, args, "(Writing the Coefficient Values (CVL) file.)");
+    ASSERT_LT(opening, cvl);
+    ASSERT_LE(cvl, last);
+    std::vector<std::int64_t> points;
+    // From a little before the opening's echo has been shown whole (a long
+    // name takes several lines, a check point each) to well after it.
+    for (std::int64_t n = opening - 8; n < opening + 12; ++n) points.push_back(n);
+    for (std::int64_t k = 0; k <= 5; ++k) points.push_back(cvl + (last - cvl) * k / 5);
+    const std::string output = (scratch.path() / "pulsar_out.txt").string();
+    const Expects retained = {
+        wrapped(" (%%Information. Retained (possibly incomplete) file '" + output + "'.)")};
+    for (const std::int64_t n : points) {
+        SCOPED_TRACE("signal at check point " + std::to_string(n) + " (the output file opened at " +
+                     std::to_string(opening) + ", the CVL file written from " + std::to_string(cvl) + " to " +
+                     std::to_string(last) + ")");
+        const Outcome r = stoppedAt(n).outcome;
+        EXPECT_EQ(r.status, 128 + SIGINT) << r.out << r.err;
+        if (n >= cvl) {
+            EXPECT_TRUE(fs::exists(output));
+        }
+        if (fs::exists(output)) {
+            EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out), retained));
+        }
+    }
+}
+
 // Without a Command file the run asks at the terminal; a signal ends the
 // wait for the answer at once, as the error end, in the temporary LOG.
 TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
