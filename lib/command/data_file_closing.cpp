@@ -214,9 +214,9 @@ struct ErrorEnd {
         local.clear();
         services::qviefn(0, unit, kRetainedIncomplete, local);
     }
-    // Opens the written file of row I, column J (form FORM) on the reading
+    // Opens the created file of row I, column J (form FORM) on the reading
     // unit and keeps it with the information line, or deletes it.
-    void written(int i, int j, char form, bool keep) {
+    void created(int i, int j, char form, bool keep) {
         local.clear();
         bool opened = false;
         int reclus = 0;
@@ -227,18 +227,6 @@ struct ErrorEnd {
         close(u.RDUN, keep ? "keep" : "delete");
     }
 };
-
-// The file of row I, column J was written by the run, closed, and is kept
-// at an error end: one created and closed (status "d"), or a new file
-// (column 1 of a row of type "new") or a final updated file (column 2)
-// that the run finished and closed (status "k"). Originals, also "k" in
-// column 1, were only read.
-bool writtenAndClosed(const tables::RunTables& t, int numfl, int i, int j) {
-    const char status = t.afs(i, j)[0];
-    if (status == 'd') return true;
-    if (status != 'k') return false;
-    return j == 2 || (j == 1 && i <= numfl && isType(t, i, "new"));
-}
 
 }  // namespace
 
@@ -324,9 +312,9 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
         }
         for (int i = 1; i <= n; ++i) {
             for (int j = 1; j <= 9; ++j) {
-                if (!writtenAndClosed(t, numfl, i, j)) continue;
+                if (t.afs(i, j)[0] != 'd') continue;
                 if (i > numfl && !flag11) services::qvtowe('t', 0, 'x', "[EXTIF problem]");
-                e.written(i, j, form(i, j), j <= 2);
+                e.created(i, j, form(i, j), j <= 2);
             }
         }
     } else {
@@ -337,8 +325,8 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
                     // A complete final updated file being read stays.
                     const int unit = j >= 5 && j <= 7 ? units19[static_cast<std::size_t>(j - 5)] : units19[3];
                     e.close(unit, j == 2 && status == 'r' ? "keep" : "delete");
-                } else if (writtenAndClosed(t, numfl, i, j)) {
-                    e.written(i, j, j == 2 ? form(i, j) : 'h', j == 2);
+                } else if (status == 'd') {
+                    e.created(i, j, j == 2 ? form(i, j) : 'h', j == 2);
                 }
             }
         }

@@ -364,36 +364,27 @@ TEST_F(RunEndClosing, ErrorEndOfAnExtrapolatingRun) {
 }
 
 // At an error end the files that the run wrote, finished and closed
-// (status "k") stay on disk, and those it keeps as its output are named as
-// a file still being written is: a new file (column 1; left alone in an
-// extrapolating run) and a final updated file (column 2). An original,
-// which the run only read, and a subinterval file are not named. At a
-// normal end none is.
-TEST_F(RunEndClosing, ErrorEndNamesTheFinishedFilesItWrote) {
-    struct Case {
-        int row;
-        int column;
-        bool named;
-        bool namedExtrapolating;
-    };
-    const Case cases[] = {
-        {1, 1, true, false},   // a new file
-        {2, 1, false, false},  // an original
-        {2, 2, true, true},    // a final updated file
-        {2, 8, false, false},  // a subinterval file
+// (status "k": a new file, a final updated file), and an original it only
+// read, stay on disk as they are: complete, they are neither named as
+// possibly incomplete nor deleted, with or without extrapolation. A
+// finished subinterval file stays too. At a normal end none is named.
+TEST_F(RunEndClosing, ErrorEndKeepsTheFinishedFilesUnnamed) {
+    const std::pair<int, int> finished[] = {
+        {1, 1},  // a new file
+        {2, 1},  // an original
+        {2, 2},  // a final updated file
+        {2, 8},  // a subinterval file
     };
     tables::rvinc5.fltyp(1).assign("new");
     for (const bool extrapolating : {false, true}) {
         SCOPED_TRACE(extrapolating ? "extrapolating" : "one step count");
         for (const std::string& incoming : {std::string(), kFailure}) {
-            for (const Case& c : cases) make(c.row, c.column);
+            for (const auto& [row, column] : finished) make(row, column);
             EXPECT_EQ(end(incoming, extrapolating), incoming);
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column) + " " + incoming);
-                EXPECT_TRUE(exists(c.row, c.column));
-                const bool named = !incoming.empty() && (extrapolating ? c.namedExtrapolating : c.named);
-                EXPECT_EQ(said(kRetained + " '" + fs::absolute(afn(c.row, c.column)).string() + "'.)"), named)
-                    << cap.out();
+            for (const auto& [row, column] : finished) {
+                SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column) + " " + incoming);
+                EXPECT_TRUE(exists(row, column));
+                EXPECT_FALSE(said(kRetained + " '" + fs::absolute(afn(row, column)).string() + "'.)")) << cap.out();
             }
         }
     }

@@ -180,11 +180,13 @@ TEST(InterruptedRun, EndsAsAnErrorEndAndTheNextRunInTheFolderSucceeds) {
 }
 
 // A run of the example ended by SIGINT at any check point from the opening
-// of its output file pulsar_out.txt on keeps the file and names it as
-// retained: while its Creation Information is written, and once it is
-// finished and closed, as while the CVL file is written at the end of the
-// run's last pass, and at the run's end.
-TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKeptAndNamed) {
+// of its output file pulsar_out.txt on keeps the file. While the file may
+// be incomplete (its Creation Information being written, the file made but
+// not yet written) the run names it as retained; once the pass that writes
+// it has ended, as while the CVL file is written at the end of the run's
+// last pass, it is finished, closed and whole (as long as a whole run's),
+// and is kept without that line.
+TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKept) {
     testing_support::ScratchDir scratch;
     testing_support::copyExample(scratch.path());
     const Lines args = {"-cmf", "pulsar.cmf"};
@@ -194,7 +196,9 @@ TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKeptAndNamed) {
         return testing_support::runCounted(COUNTED_PULSAR_EXE, args, {fs::current_path().string(), {}, {}}, n,
                                            SIGINT, fs::current_path() / "check_counts");
     };
+    const std::string output = (scratch.path() / "pulsar_out.txt").string();
     const std::int64_t last = stoppedAt(0).counts.lastArmed;
+    const auto wholeSize = fs::file_size(output);
     const std::int64_t opening = checkPointShowing(COUNTED_PULSAR_EXE, args, "pulsar_out.txt'.)");
     const std::int64_t cvl = checkPointShowing(COUNTED_PULSAR_EXE, args, "(Writing the Coefficient Values (CVL) file.)");
     ASSERT_LT(opening, cvl);
@@ -204,7 +208,6 @@ TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKeptAndNamed) {
     // name takes several lines, a check point each) to well after it.
     for (std::int64_t n = opening - 8; n < opening + 12; ++n) points.push_back(n);
     for (std::int64_t k = 0; k <= 5; ++k) points.push_back(cvl + (last - cvl) * k / 5);
-    const std::string output = (scratch.path() / "pulsar_out.txt").string();
     const Expects retained = {
         wrapped(" (%%Information. Retained (possibly incomplete) file '" + output + "'.)")};
     for (const std::int64_t n : points) {
@@ -213,11 +216,13 @@ TEST(InterruptedRun, FromItsOpeningOnTheOutputFileIsKeptAndNamed) {
                      std::to_string(last) + ")");
         const Outcome r = stoppedAt(n).outcome;
         EXPECT_EQ(r.status, 128 + SIGINT) << r.out << r.err;
+        const bool named = testing_support::holdsBlock(testing_support::lines(r.out), retained);
         if (n >= cvl) {
-            EXPECT_TRUE(fs::exists(output));
-        }
-        if (fs::exists(output)) {
-            EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out), retained));
+            ASSERT_TRUE(fs::exists(output));
+            EXPECT_EQ(fs::file_size(output), wholeSize);
+            EXPECT_FALSE(named) << r.out;
+        } else if (fs::exists(output)) {
+            EXPECT_TRUE(named) << r.out;
         }
     }
 }

@@ -14,8 +14,9 @@
 // line the terminal showed; no LOG is left empty, no other LOG is left, and
 // no scratch file stays: the folder holds nothing a whole run would not
 // have left. A report file, once opened, begins with "[Result]" and ends
-// with the run's status; every data file and Display file the run keeps
-// is named as retained. A signal recorded after the last such check point
+// with the run's status; the Display file and every data file the run
+// keeps is named as retained, but for a data file it had finished and
+// closed, which is whole. A signal recorded after the last such check point
 // lets the run end as it would have: whether a run acts on its signal is
 // told by its own count of check points, so that the expectations hold
 // even if a run passed more or fewer check points than the whole run did.
@@ -69,6 +70,8 @@ constexpr const char* kInterrupted = "   (E-Run interrupted by signal SIGINT)";
 // The CVL file's suffix: it is neither a data file nor the Display file,
 // and a run that ends with an error does not name it when it keeps it.
 constexpr const char* kCvlSuffix = ".cvl";
+// The Display file's suffix: the error end names it whenever it keeps it.
+constexpr const char* kDisplaySuffix = ".dis";
 
 struct SweepCase {
     std::string name;
@@ -202,9 +205,10 @@ std::string reportFaults(const SweepCase& c, const Stopped& s, bool acted) {
 }
 
 // What is wrong with the run S, given what the folder held before it
-// (BEFORE) and what a whole run left there (WHOLE); empty when nothing is.
+// (BEFORE) and the whole run (WHOLE); empty when nothing is.
 std::string faultsOf(const SweepCase& c, const Stopped& s, const std::set<std::string>& before,
-                     const std::set<std::string>& whole) {
+                     const Stopped& wholeRun) {
+    const std::set<std::string>& whole = wholeRun.files;
     std::ostringstream faults;
     // The run acted on its signal when it passed an armed check point at or
     // after the one the signal came at.
@@ -234,17 +238,21 @@ std::string faultsOf(const SweepCase& c, const Stopped& s, const std::set<std::s
         if (name.ends_with(".log") && name != s.log) faults << " a LOG not named '" << name << "';";
     }
     if (!c.report.empty()) faults << reportFaults(c, s, acted);
-    // The error end names every data file and Display file the run keeps:
-    // each file a whole run writes, other than its LOG, report and CVL
-    // files.
+    // The error end names every data file and Display file the run keeps
+    // that may be incomplete: each file a whole run writes, other than its
+    // LOG, report and CVL files, but for a data file the run had finished
+    // and closed, which is as long as the whole run's.
     if (acted) {
         for (const std::string& name : s.files) {
             if (before.contains(name) || !whole.contains(name) || name.ends_with(".log") || name == c.report ||
                 name.ends_with(kCvlSuffix))
                 continue;
-            if (!shows(s.record, "(%%Information. Retained (possibly incomplete) file '" + (s.folder / name).string() +
-                                     "'.)"))
-                faults << " '" << name << "' kept without a line that says so;";
+            if (shows(s.record, "(%%Information. Retained (possibly incomplete) file '" + (s.folder / name).string() +
+                                    "'.)"))
+                continue;
+            const bool finished = !name.ends_with(kDisplaySuffix) &&
+                                  fs::file_size(s.folder / name) == fs::file_size(wholeRun.folder / name);
+            if (!finished) faults << " '" << name << "' kept without a line that says so;";
         }
     }
     return faults.str();
@@ -364,7 +372,7 @@ TEST_P(SignalSweep, EndsCleanlyAtEveryCheckPoint) {
     inParallel(points.size(), [&](std::size_t k) {
         const fs::path folder = freshFolder();
         const Stopped s = runStopped(c, folder, points[k], before);
-        std::string f = faultsOf(c, s, before, whole.files);
+        std::string f = faultsOf(c, s, before, whole);
         if (f.empty()) {
             std::error_code ignored;
             fs::remove_all(folder, ignored);
