@@ -63,11 +63,16 @@ bool logHolds(const std::string& line) {
     return false;
 }
 
-// The search for a repeat, reached once the names are written.
+// The search for a repeat, begun once the names are written and done once
+// the LOG shows the product's size. Its progress between is not seen from
+// outside: a run that has begun it counts as a quarter into it.
 const testing_support::LargeSetStage kProductSearch{
     "searching the names of a product set for a repeat",
-    [](const testing_support::ProcessProgress& p) { return p.bytesWritten >= kProductBytes; },
-    [](const testing_support::ProcessProgress&) { return !logHolds(kProductSized); }};
+    [](const testing_support::ProcessProgress& p, std::int64_t setBytes) -> std::int64_t {
+        if (p.bytesWritten < 0) return -1;
+        if (p.bytesWritten < setBytes) return 0;
+        return logHolds(kProductSized) ? setBytes : setBytes / 4;
+    }};
 
 [[noreturn]] void fail(const std::string& what) {
     std::fprintf(stderr, "interrupted_run_bench: %s\n", what.c_str());
@@ -77,15 +82,17 @@ const testing_support::LargeSetStage kProductSearch{
 }
 
 // One run of the Command file COMMANDS sent SIGTERM once it is well into
-// STAGE: the seconds from the signal to its end. Fails when the run ends
+// STAGE of a set whose names take SET_BYTES bytes: the seconds from the
+// signal to its end. Fails when the run ends
 // before the stage, does not end as a run ended by SIGTERM, or did not
 // stop within the stage.
-double secondsToEnd(const std::string& program, const char* commands, const testing_support::LargeSetStage& stage) {
+double secondsToEnd(const std::string& program, const char* commands, const testing_support::LargeSetStage& stage,
+                    std::int64_t setBytes) {
     const pid_t pid = bench_rounds::startChild({program, "-cmf", commands}, scratch);
     if (pid < 0) fail("fork failed");
     const timespec look{0, 1'000'000};  // 1 ms
     siginfo_t ended{};
-    while (!testing_support::wellInto(stage, testing_support::progressOf(pid))) {
+    while (!testing_support::wellInto(stage, testing_support::progressOf(pid), setBytes)) {
         ended.si_pid = 0;
         if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid)
             fail(std::string("the run ended before ") + stage.name);
@@ -103,7 +110,7 @@ double secondsToEnd(const std::string& program, const char* commands, const test
     atEnd.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 128 + SIGTERM)
         fail(std::string("the run signalled while ") + stage.name + " did not end as after SIGTERM");
-    if (!testing_support::stoppedWithin(stage, atEnd))
+    if (!testing_support::stoppedWithin(stage, atEnd, setBytes))
         fail(std::string("the run signalled while ") + stage.name + " ran on");
     return seconds;
 }
@@ -143,10 +150,13 @@ int main() {
     std::ofstream(scratch / "start.cmf", std::ios::app) << testing_support::kLargeSet << "\n";
     std::ofstream(scratch / "product.cmf", std::ios::app) << kProductSet << "\n";
 
-    // The median and worst time of the runs of COMMANDS signalled in STAGE.
-    const auto measure = [](const char* commands, const testing_support::LargeSetStage& stage) {
+    // The median and worst time of the runs of COMMANDS signalled in STAGE
+    // of a set whose names take SET_BYTES bytes.
+    const auto measure = [](const char* commands, const testing_support::LargeSetStage& stage,
+                            std::int64_t setBytes) {
         std::vector<double> seconds;
-        for (int round = 0; round < kRounds; ++round) seconds.push_back(secondsToEnd(PULSAR_EXE, commands, stage));
+        for (int round = 0; round < kRounds; ++round)
+            seconds.push_back(secondsToEnd(PULSAR_EXE, commands, stage, setBytes));
         const double median = bench_rounds::median(seconds);
         std::printf("  %-56s %6.3f s after the signal (worst %6.3f s), ratio to the target %.3f (target at most "
                     "%.0f s: %s)\n",
@@ -156,10 +166,11 @@ int main() {
     };
     std::printf("pulsar ended by SIGTERM while it forms the set of \"%s\", medians of %d runs\n",
                 testing_support::kLargeSet, kRounds);
-    for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages) measure("start.cmf", stage);
+    for (const testing_support::LargeSetStage& stage : testing_support::kLargeSetStages)
+        measure("start.cmf", stage, testing_support::kLargeSetBytes);
     std::printf("pulsar ended by SIGTERM while it forms the product of two sets of 3000 elements, medians of %d runs\n",
                 kRounds);
-    measure("product.cmf", kProductSearch);
+    measure("product.cmf", kProductSearch, kProductBytes);
     std::vector<double> deletes;
     for (int round = 0; round < kRounds; ++round) deletes.push_back(secondsToDelete(testing_support::kLargeSetBytes));
     std::printf("  %-56s %6.3f s\n", "anchor: deleting a file as large as the element file",
