@@ -79,19 +79,16 @@ inline constexpr std::size_t kFreshBytesPerCheck = std::size_t{2} << 20;
 
 // Calls WORK(PART, LENGTH) for the parts of the BYTES bytes at AT, which
 // the work touches for the first time, in order, with a loop check point
-// before each part but the first. The parts end at the multiples of
-// kFreshBytesPerCheck in the address space, so that none reaches into two
-// huge pages.
+// before each part but the first. Each part but the last holds
+// kFreshBytesPerCheck bytes from AT on, so that the check points a run
+// passes depend on the bytes alone, not on where the system placed them
+// (a large block starts on a huge page, and its parts then fill one each).
 template <class Work>
 void inFreshParts(void* at, std::size_t bytes, Work&& work) {
-    constexpr std::uintptr_t kPart = kFreshBytesPerCheck;
-    const auto start = reinterpret_cast<std::uintptr_t>(at);
-    const std::uintptr_t end = start + bytes;
-    for (std::uintptr_t from = start; from < end;) {
-        if (from > start) checkInLoop();
-        const std::uintptr_t to = std::min(end, (from + kPart) & ~(kPart - 1));
-        work(reinterpret_cast<void*>(from), static_cast<std::size_t>(to - from));
-        from = to;
+    char* const start = static_cast<char*>(at);
+    for (std::size_t from = 0; from < bytes; from += kFreshBytesPerCheck) {
+        if (from > 0) checkInLoop();
+        work(static_cast<void*>(start + from), std::min(bytes - from, kFreshBytesPerCheck));
     }
 }
 

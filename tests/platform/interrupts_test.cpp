@@ -4,7 +4,7 @@
 // check point a line, however its input comes; a second signal ends the
 // process by its default action; a signal the process was started ignoring
 // stays ignored. A LOG-style unit hands each line to the system as it is
-// written.
+// written. Work on fresh memory is checked by the bytes it touches.
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -322,6 +323,38 @@ TEST_F(Interrupts, AWriteThroughUnitHandsEachLineToTheSystemAtOnce) {
     ASSERT_EQ(stat("log.txt", &info), 0);
     EXPECT_EQ(info.st_size, static_cast<off_t>(std::string("buffered\nthrough\n").size()));
     EXPECT_EQ(closeUnit(kSignalledUnit), 0);
+}
+
+// Work on fresh memory passes a loop check point every kFreshBytesPerCheck
+// bytes from its start, wherever the bytes lie: a run's count of check
+// points must not depend on where the system placed a block, which differs
+// from one run to the next. Blocks short of a part, of one part and a byte
+// and of three parts, placed at the start of a huge page, a little before
+// the end of one and anywhere: the parts cover the block in order, and
+// there are as many check points as parts less one.
+TEST_F(Interrupts, FreshMemoryIsCheckedByItsBytesWhereverTheyLie) {
+    constexpr std::size_t kPart = interrupts::kFreshBytesPerCheck;
+    std::vector<char> memory(5 * kPart);
+    const auto firstBoundary = (reinterpret_cast<std::uintptr_t>(memory.data()) + kPart - 1) & ~(kPart - 1);
+    char* const boundary = memory.data() + (firstBoundary - reinterpret_cast<std::uintptr_t>(memory.data()));
+    struct Case {
+        std::size_t bytes;
+        std::int64_t checks;
+    };
+    for (const Case c : {Case{kPart / 2, 0}, Case{kPart, 0}, Case{kPart + 1, 1}, Case{3 * kPart, 2}}) {
+        for (char* const at : {boundary, boundary + kPart - 4096, memory.data() + 12}) {
+            SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(at - boundary) + " from a boundary");
+            interrupts::signalAtCheckForTests(SIGINT, 0);
+            char* next = at;
+            interrupts::inFreshParts(at, c.bytes, [&](void* part, std::size_t length) {
+                EXPECT_EQ(part, static_cast<void*>(next));
+                EXPECT_LE(length, kPart);
+                next += length;
+            });
+            EXPECT_EQ(next, at + c.bytes);
+            EXPECT_EQ(interrupts::checkCountsForTests().passed, c.checks);
+        }
+    }
 }
 
 }  // namespace
