@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "bench/rounds.h"
 #include "command/statement_store.h"
@@ -57,12 +56,8 @@ int main() {
     const command::StatementStore larger = testing_support::listingStore(kLarger);
     count(smaller);
     count(larger);
-    std::vector<double> a, b;
-    for (int round = 0; round < kMeasuredRounds; ++round) {
-        a.push_back(bench_rounds::seconds([&] { count(larger); }));
-        b.push_back(bench_rounds::seconds([&] { count(smaller); }));
-    }
-    const double large = bench_rounds::median(a), small = bench_rounds::median(b);
+    const auto [large, small] =
+        bench_rounds::mediansInTurn(kMeasuredRounds, [&] { count(larger); }, [&] { count(smaller); });
     const double ratio = large / small;
     std::printf("  zgcexs   %d elements %8.2f ms   %d elements %8.2f ms   ratio %.2f (target at most %.1f: %s)\n",
                 kSmaller, small * 1e3, kLarger, large * 1e3, ratio, kTarget, ratio <= kTarget ? "met" : "MISSED");

@@ -83,9 +83,8 @@ const testing_support::LargeSetStage kProductSearch{
 
 // One run of the Command file COMMANDS sent SIGTERM once it is well into
 // STAGE of a set whose names take SET_BYTES bytes: the seconds from the
-// signal to its end. Fails when the run ends
-// before the stage, does not end as a run ended by SIGTERM, or did not
-// stop within the stage.
+// signal to its end. Fails when the run ends before the stage, does not
+// end as a run ended by SIGTERM, or did not stop within the stage.
 double secondsToEnd(const std::string& program, const char* commands, const testing_support::LargeSetStage& stage,
                     std::int64_t setBytes) {
     const pid_t pid = bench_rounds::startChild({program, "-cmf", commands}, scratch);

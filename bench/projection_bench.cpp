@@ -42,9 +42,6 @@ constexpr std::int32_t kValues = 100000000;
     std::exit(1);
 }
 
-using bench_rounds::median;
-using bench_rounds::seconds;
-
 // Sets 1 (FIRST) and 2 (SECOND) and their product 3 (PRODUCT); integer
 // coefficient 1 over the product, at the start of the integer store, which
 // holds the values of the largest product.
@@ -118,14 +115,10 @@ void bench(const char* what, std::int32_t first, std::int32_t second, int codoma
     anchor();
     if (!std::equal(made.begin(), made.end(), store.begin())) fail(std::string(what) + ": values unlike the anchor's");
     made = {};
-    std::vector<double> a, b;
-    for (int round = 0; round < kMeasuredRounds; ++round) {
-        a.push_back(seconds(ours));
-        b.push_back(seconds(anchor));
-    }
+    const auto [a, b] = bench_rounds::mediansInTurn(kMeasuredRounds, ours, anchor);
     platform::closeUnit(unit);
     std::remove(path.c_str());
-    bench_rounds::report(what, median(a), median(b), kTarget);
+    bench_rounds::report(what, a, b, kTarget);
     std::fflush(stdout);
 }
 

@@ -1,5 +1,5 @@
 // What the benchmarks share: the time of one round, the median of
-// several, the line that sets a time beside its anchor and the target
+// several, the medians of two things timed in turn, the line that sets a time beside its anchor and the target
 // ratio; the room left on the disk of a scratch folder, and a program
 // started there as a child process.
 #pragma once
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench_rounds {
@@ -30,6 +31,18 @@ double seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The medians of ROUNDS rounds of FIRST and of SECOND, each timed, the
+// two taken in turn so that a change of the machine's pace falls on both.
+template <class First, class Second>
+std::pair<double, double> mediansInTurn(int rounds, First&& first, Second&& second) {
+    std::vector<double> a, b;
+    for (int round = 0; round < rounds; ++round) {
+        a.push_back(seconds(first));
+        b.push_back(seconds(second));
+    }
+    return {median(std::move(a)), median(std::move(b))};
 }
 
 // "WHAT  ours ms  anchor ms  ratio (target at most TARGET: met|MISSED)".

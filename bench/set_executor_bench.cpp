@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
-#include <vector>
 
 #include "bench/rounds.h"
 #include "platform/console.h"
@@ -44,9 +43,6 @@ constexpr int kPart = 100000;
     std::fprintf(stderr, "set_executor_bench: %s\n", what.c_str());
     std::exit(1);
 }
-
-using bench_rounds::median;
-using bench_rounds::seconds;
 
 std::string upper(std::string_view text) {
     std::string s(services::trimRight(text));
@@ -154,14 +150,11 @@ void bench(const char* what, int unit, int number, int indexed, int looked, std:
     std::size_t found = 0;
     form(unit, number);
     found = anchor(indexed, looked);
-    std::vector<double> a, b;
-    for (int round = 0; round < kMeasuredRounds; ++round) {
-        a.push_back(seconds([&] { form(unit, number); }));
-        b.push_back(seconds([&] { found = anchor(indexed, looked); }));
-    }
+    const auto [a, b] = bench_rounds::mediansInTurn(
+        kMeasuredRounds, [&] { form(unit, number); }, [&] { found = anchor(indexed, looked); });
     if (tables::rvinc5.ssz(number) != size) fail(std::string(what) + ": unexpected size");
     if (found == 0) fail("the anchor found nothing");
-    report(what, median(a), median(b));
+    report(what, a, b);
 }
 
 }  // namespace

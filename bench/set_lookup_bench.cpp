@@ -40,9 +40,6 @@ constexpr int kFactor = 1000;
     std::exit(1);
 }
 
-using bench_rounds::median;
-using bench_rounds::seconds;
-
 std::string upper(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -92,13 +89,9 @@ void benchSubset() {
     };
     ours();
     anchor();
-    std::vector<double> a, b;
-    for (int round = 0; round < kMeasuredRounds; ++round) {
-        a.push_back(seconds(ours));
-        b.push_back(seconds(anchor));
-    }
+    const auto [a, b] = bench_rounds::mediansInTurn(kMeasuredRounds, ours, anchor);
     if (map != anchorMap || map[0] != kSuperset) fail("zgssel found other positions than the anchor");
-    report("zgssel, 50 000 of 100 000 elements", median(a), median(b));
+    report("zgssel, 50 000 of 100 000 elements", a, b);
 }
 
 void benchProduct() {
@@ -138,13 +131,9 @@ void benchProduct() {
         inserted = set.size();
     };
     anchor();
-    std::vector<double> a, b;
-    for (int round = 0; round < kMeasuredRounds; ++round) {
-        a.push_back(seconds(ours));
-        b.push_back(seconds(anchor));
-    }
+    const auto [a, b] = bench_rounds::mediansInTurn(kMeasuredRounds, ours, anchor);
     if (inserted != names.size()) fail("the anchor found a repeat");
-    report("zgelpr, product of 1000 x 1000 elements", median(a), median(b));
+    report("zgelpr, product of 1000 x 1000 elements", a, b);
 }
 
 }  // namespace

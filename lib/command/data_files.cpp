@@ -1045,4 +1045,16 @@ void zgntds(int mmnfl, int numfl, const tables::TextArray<512, 2>& afn, const ta
     }
 }
 
+void handOverDataUnits(const DataFileArguments& args, bool leftOpen, DataFileUnits& units) {
+    units.RDUN = runFileUnit(unit::kDataRead);
+    units.WRUN = runFileUnit(unit::kDataWrite);
+    units.LFNORD = args.LFNORD;
+    units.LFNOWR = args.LFNOWR;
+    units.LFFOWR.assign(args.LFFOWR.view());
+    if (leftOpen) {
+        units.RDFSNO = 1;
+        units.WRFSNO = 1;
+    }
+}
+
 }  // namespace command

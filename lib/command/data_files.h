@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "command/data_file_closing.h"
 #include "command/statement_store.h"
 #include "services/fixed_text.h"
 #include "stores/run_tables.h"
@@ -83,6 +84,12 @@ struct DataFileArguments {
 // trace line "ZGOADF"; the table keeps what was filled so far.
 void zgoadf(int mmnfl, int numfl, const tables::RunTables& files, DataFileArguments& args, StatementStore& store,
             services::CharField errtxt);
+
+// Hands the data-file units, and the files zgoadf left on them (ARGS), to
+// UNITS, which the error end closes, keeping or deleting the new files made
+// so far. With LEFT_OPEN (zgoadf failed, or a signal ended it) the files
+// left open are those named in column 1.
+void handOverDataUnits(const DataFileArguments& args, bool leftOpen, DataFileUnits& units);
 
 // Refuses, when the Display file is open (DSPOPEN), a Display file DSPNAME
 // (its length LDSPF) named like any entry of AFN (MMNFL rows, NUMFL logical

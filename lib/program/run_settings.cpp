@@ -286,17 +286,7 @@ void openDataFiles() {
         // deletes the new files made so far.
         bool returned = false;
         const platform::interrupts::TakeBack takeBack([&a, &returned] {
-            command::DataFileUnits& units = m().dataUnits;
-            units.RDUN = command::runFileUnit(command::unit::kDataRead);
-            units.WRUN = command::runFileUnit(command::unit::kDataWrite);
-            units.LFNORD = a.LFNORD;
-            units.LFNOWR = a.LFNOWR;
-            units.LFFOWR.assign(a.LFFOWR.view());
-            if (!returned || services::isError(errorText())) {
-                // The files left open are those named in column 1.
-                units.RDFSNO = 1;
-                units.WRFSNO = 1;
-            }
+            command::handOverDataUnits(a, !returned || services::isError(errorText()), m().dataUnits);
         });
         command::zgoadf(r.MMNFL, h.NUMFL, r, a, command::qvcm, errorText());
         returned = true;

@@ -320,13 +320,7 @@ TEST_F(DataFiles, ANewFileIsKnownToTheErrorEndFromItsOpening) {
             ++stopped;
             // The error end, given the units as the run hands them over.
             command::DataFileUnits units;
-            units.RDUN = rdun();
-            units.WRUN = wrun();
-            units.LFNORD = args.LFNORD;
-            units.LFNOWR = args.LFNOWR;
-            units.LFFOWR.assign(args.LFFOWR.view());
-            units.RDFSNO = 1;
-            units.WRFSNO = 1;
+            command::handOverDataUnits(args, true, units);
             services::FixedString e = services::newErrorText();
             e.assign("E-Run interrupted by signal SIGTERM");
             cap.clear();

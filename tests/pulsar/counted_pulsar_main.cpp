@@ -31,6 +31,7 @@
 #include "program/main_program.h"
 #include "services/command_line.h"
 #include "services/open_files.h"
+#include "tests/common/process_progress.h"
 
 namespace {
 
@@ -49,12 +50,11 @@ void writeCounts() {
     std::fclose(file);
 }
 
-// A check point passed and what the run had done by then (-1 each when
-// unknown).
+// A check point passed and what the run had done by then.
 struct Seen {
     std::int64_t number;
     bool inLoop;
-    long long written, read, peak;
+    testing_support::ProcessProgress progress;
 };
 std::vector<Seen> seen;
 // Where they go at the exit.
@@ -74,19 +74,21 @@ long long countAfter(const char* text, const char* key) {
 // the later counts of bytes read; the peak memory comes from getrusage,
 // which reads nothing.
 void see(std::int64_t number, bool inLoop) {
-    Seen s{number, inLoop, -1, -1, -1};
+    Seen s{number, inLoop, {}};
+    testing_support::ProcessProgress& p = s.progress;
     if (const int fd = open("/proc/self/io", O_RDONLY | O_CLOEXEC); fd >= 0) {
         char text[1024];
         const ssize_t got = read(fd, text, sizeof text - 1);
         close(fd);
         if (got > 0) {
             text[got] = '\0';
-            s.written = countAfter(text, "wchar:");
-            if (const long long total = countAfter(text, "rchar:"); total >= 0) s.read = total - readForTrace;
+            p.bytesWritten = countAfter(text, "wchar:");
+            if (const long long total = countAfter(text, "rchar:"); total >= 0) p.bytesRead = total - readForTrace;
             readForTrace += got;
         }
     }
-    if (rusage usage{}; getrusage(RUSAGE_SELF, &usage) == 0) s.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+    if (rusage usage{}; getrusage(RUSAGE_SELF, &usage) == 0)
+        p.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
     seen.push_back(s);
 }
 
@@ -94,8 +96,9 @@ void writeTrace() {
     std::FILE* file = std::fopen(traceFile.c_str(), "w");
     if (file == nullptr) return;
     for (const Seen& s : seen)
-        std::fprintf(file, "%lld %d %lld %lld %lld\n", static_cast<long long>(s.number), s.inLoop ? 1 : 0, s.written,
-                     s.read, s.peak);
+        std::fprintf(file, "%lld %d %lld %lld %lld\n", static_cast<long long>(s.number), s.inLoop ? 1 : 0,
+                     static_cast<long long>(s.progress.bytesWritten), static_cast<long long>(s.progress.bytesRead),
+                     static_cast<long long>(s.progress.peakResidentBytes));
     std::fclose(file);
 }
 

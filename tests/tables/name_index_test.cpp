@@ -31,6 +31,14 @@ struct List {
     std::string text;
 };
 
+// The COUNT names PREFIX1, PREFIX2, ...
+std::vector<std::string> numbered(const std::string& prefix, std::int64_t count) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t i = 1; i <= count; ++i) names.push_back(prefix + std::to_string(i));
+    return names;
+}
+
 TEST(NameIndexTest, FindsTheFirstPositionOfANameWhateverItsCase) {
     const List list(12, {"agr", "MFG", "", "Agr", "svc", "mfg", "a_very_long1"});
     NameIndex index;
@@ -82,9 +90,7 @@ TEST(NameIndexDeathTest, AMissingNameIsNotFoundWhenThereIsAPowerOfTwoOfNames) {
         {
             alarm(5);
             for (const int count : {16, 32, 64, 1024, 4096}) {
-                std::vector<std::string> names;
-                for (int i = 1; i <= count; ++i) names.push_back("n" + std::to_string(i));
-                const List list(12, names);
+                const List list(12, numbered("n", count));
                 NameIndex index;
                 services::FixedString err = services::newErrorText();
                 if (!index.build(list.view(), count, 1, count, "TEST", err)) std::_Exit(2);
@@ -97,9 +103,7 @@ TEST(NameIndexDeathTest, AMissingNameIsNotFoundWhenThereIsAPowerOfTwoOfNames) {
 
 // Indexing many names (a large set's) acts on a signal as it goes.
 TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= 5000; ++i) names.push_back("e" + std::to_string(i));
-    const List list(12, names);
+    const List list(12, numbered("e", 5000));
     NameIndex index;
     services::FixedString err = services::newErrorText();
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { index.build(list.view(), 5000, 1, 5000, "TEST", err); }));
@@ -109,10 +113,7 @@ TEST(NameIndexTest, IndexingManyNamesStopsAtASignal) {
 // point to the next; the names are found all the same.
 TEST(NameIndexTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
     constexpr int kNames = (1 << 20) + 1;  // a table of 2^22 slots
-    std::vector<std::string> names;
-    names.reserve(kNames);
-    for (int i = 1; i <= kNames; ++i) names.push_back("n" + std::to_string(i));
-    const List list(12, names);
+    const List list(12, numbered("n", kNames));
     NameIndex index;
     services::FixedString err = services::newErrorText();
     EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
@@ -127,8 +128,7 @@ TEST(NameIndexTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints
 // none; among many names (a power of two of them, so that the table is
 // as full as it gets) a repeat of an early one at the end.
 TEST(FirstRepeatTest, TheFirstNameEqualToAnEarlierOne) {
-    std::vector<std::string> many;
-    for (int i = 1; i <= 4096; ++i) many.push_back("e" + std::to_string(i));
+    const std::vector<std::string> many = numbered("e", 4096);
     std::vector<std::string> manyRepeated = many;
     manyRepeated.back() = "E17";
     struct Case {
@@ -164,9 +164,7 @@ TEST(FirstRepeatTest, TheFirstNameEqualToAnEarlierOne) {
 // between two of theirs. The repeat is still found.
 TEST(FirstRepeatTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
     constexpr std::int64_t kNames = (std::int64_t{1} << 20) + 1;  // a table of 2^22 slots
-    std::vector<std::string> names;
-    names.reserve(kNames);
-    for (std::int64_t i = 1; i < kNames; ++i) names.push_back("n" + std::to_string(i));
+    std::vector<std::string> names = numbered("n", kNames - 1);
     names.push_back("N4096");
     const List list(12, names);
     services::FixedString err = services::newErrorText();
