@@ -48,10 +48,9 @@ void count(const command::StatementStore& store) {
 int main() {
     services::resetRunControl();
     services::setRunControlDefaults(0);
-    std::printf("The count of extra statements over one xset statement listing %d and %d elements,\nmedians of %d "
-                "rounds taken in turn after a warm-up:\n",
-                kSmaller, kLarger, kMeasuredRounds);
-    std::fflush(stdout);
+    bench_rounds::heading("The count of extra statements over one xset statement listing " + std::to_string(kSmaller) +
+                              " and " + std::to_string(kLarger) + " elements",
+                          kMeasuredRounds);
     const command::StatementStore smaller = testing_support::listingStore(kSmaller);
     const command::StatementStore larger = testing_support::listingStore(kLarger);
     count(smaller);

@@ -31,6 +31,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "platform/console.h"
 #include "services/debug_options.h"
 #include "services/error_return.h"
@@ -102,11 +103,7 @@ Names random(int n, std::mt19937_64& generator) {
     return names;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
+using bench_rounds::median;
 
 struct CheckResult {
     bool found = false;
@@ -214,9 +211,9 @@ int main() {
     const Names randSmall = random(100000, generator);
     Names randLarge = random(1000000, generator);
 
-    std::printf("Duplicate-name check (qvcda \"first\", case ignored) against "
-                "std::unordered_set<std::string_view>,\nmedians of %d rounds taken in turn after a warm-up:\n",
-                kMeasuredRounds);
+    bench_rounds::heading(
+        "Duplicate-name check (qvcda \"first\", case ignored) against std::unordered_set<std::string_view>",
+        kMeasuredRounds);
     const Row s1 = measure("sequential", seqSmall);
     const Row s2 = measure("sequential", seqLarge);
     const Row r1 = measure("random", randSmall);

@@ -129,10 +129,7 @@ int main() {
     services::setRunControlDefaults(0);
     platform::console::Capture quiet;
     setTables();
-    std::printf("The projection mapping's values against a plain loop,\nmedians of %d rounds taken in "
-                "turn after a warm-up:\n",
-                kMeasuredRounds);
-    std::fflush(stdout);
+    bench_rounds::heading("The projection mapping's values against a plain loop", kMeasuredRounds);
     bench("zgpmp, 10^8 x 1 onto the first set", kValues, 1, 1);
     bench("zgpmp, 10^4 x 10^4 onto the first set", 10000, 10000, 1);
     bench("zgpmp, 10^4 x 10^4 onto the second set", 10000, 10000, 2);

@@ -1,5 +1,6 @@
 // What the benchmarks share: the time of one round, the median of
-// several, the medians of two things timed in turn, the line that sets a time beside its anchor and the target
+// several, the medians of two things timed in turn, a benchmark's heading,
+// the line that sets a time beside its anchor and the target
 // ratio; the room left on the disk of a scratch folder, and a program
 // started there as a child process.
 #pragma once
@@ -31,6 +32,13 @@ double seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The heading of a benchmark that times WHAT in ROUNDS rounds taken in
+// turn: "WHAT,", then a line saying so.
+inline void heading(const std::string& what, int rounds) {
+    std::printf("%s,\nmedians of %d rounds taken in turn after a warm-up:\n", what.c_str(), rounds);
+    std::fflush(stdout);
 }
 
 // The medians of ROUNDS rounds of FIRST and of SECOND, each timed, the

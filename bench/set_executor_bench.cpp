@@ -166,10 +166,7 @@ int main() {
     setTables();
     const int unionFile = statementFile("set_executor_bench_union.axs", 5, 'U', 'u', 1, 2, kWhole);
     const int complementFile = statementFile("set_executor_bench_complement.axs", 6, 'C', 'c', 3, 4, kWhole);
-    std::printf("The set executor against the standard containers,\nmedians of %d rounds taken in "
-                "turn after a warm-up:\n",
-                kMeasuredRounds);
-    std::fflush(stdout);
+    bench_rounds::heading("The set executor against the standard containers", kMeasuredRounds);
     bench("zgst, union of 100 000 and 100 000 names", unionFile, 5, 1, 2, kOperand + kOperand / 2);
     bench("zgst, complement of 100 000 in 200 000", complementFile, 6, 4, 3, kWhole - kPart);
     std::remove("set_executor_bench_union.axs");

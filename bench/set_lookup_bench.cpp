@@ -142,10 +142,7 @@ int main() {
     services::resetRunControl();
     services::setRunControlDefaults(0);
     platform::console::Capture quiet;
-    std::printf("Element lookups of the set readers against the standard containers,\nmedians of %d rounds taken in "
-                "turn after a warm-up:\n",
-                kMeasuredRounds);
-    std::fflush(stdout);
+    bench_rounds::heading("Element lookups of the set readers against the standard containers", kMeasuredRounds);
     benchSubset();
     benchProduct();
     return 0;
