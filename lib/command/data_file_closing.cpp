@@ -200,31 +200,56 @@ void zgcdf(std::string_view phase, int mmnfl, int numfl, const tables::RunTables
 namespace {
 
 // One call of zgcdfe at an error end: the closings and openings whose
-// failures are passed over.
+// failures are passed over. They run as the handling of the run's error
+// INCOMING: a failure of a file met here for the first time (output still
+// held that a full disk cannot take) is reported, once, but adds no error
+// of its own, and the line that names a file kept is always shown whole,
+// also when the LOG can no longer take it.
 struct ErrorEnd {
     const tables::RunTables& t;
     DataFileUnits& u;
+    const std::string& incoming;
     FixedString local = services::newErrorText();
 
-    void close(int unit, std::string_view status) {
-        local.clear();
-        services::clseq(unit, status, local);
+    // LOCAL as the run's error, for the next step.
+    CharField handling() {
+        local.assign(incoming);
+        return local.field();
     }
-    void retained(int unit) {
-        local.clear();
-        services::qviefn(0, unit, kRetainedIncomplete, local);
-    }
+    void close(int unit, std::string_view status) { services::clseq(unit, status, handling()); }
+    void retained(int unit) { services::qviefn(0, unit, kRetainedIncomplete, handling()); }
     // Opens the created file of row I, column J (form FORM) on the reading
     // unit and keeps it with the information line, or deletes it.
     void created(int i, int j, char form, bool keep) {
-        local.clear();
         bool opened = false;
         int reclus = 0;
         services::opseq(u.RDUN, t.afn(i, j).trimmed(), "wro", form == 't' ? "formatted" : "unformatted", 0,
-                        reclus, opened, local);
+                        reclus, opened, handling());
         if (!opened) return;
         if (keep) retained(u.RDUN);
         close(u.RDUN, keep ? "keep" : "delete");
+    }
+    // The file of row I, column J (form FORM), read (or, with WRITTEN,
+    // written) on UNIT, which the run leaves, with KEEP, or deletes; one
+    // written and kept is named. A unit no longer connected had its file
+    // closed already, by a close that failed (which frees the unit) or by
+    // its writer on a failure: the file stays on disk as the run left it,
+    // named when it was written and is kept, or is deleted.
+    void leftOn(int unit, int i, int j, char form, bool written, bool keep) {
+        if (platform::unitConnected(unit)) {
+            if (written && keep) retained(unit);
+            close(unit, keep ? "keep" : "delete");
+            return;
+        }
+        if (!written && keep) return;
+        const std::string_view name = t.afn(i, j).trimmed();
+        bool exists = false;
+        if (platform::queryFileExists(name, exists) == 0 && !exists) return;
+        if (keep) {
+            services::echoFullName(0, platform::fullFileName(name), kRetainedIncomplete, handling());
+        } else {
+            created(i, j, form, false);
+        }
     }
 };
 
@@ -281,7 +306,7 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
 
     services::qvsefo(false);
     const int n = std::min(numfl + 1, mmnfl);
-    ErrorEnd e{t, u};
+    ErrorEnd e{t, u, incoming};
     // The form of row I's file in column J; the extra-data row has text
     // data in column 2 (without program flag 11 it is never written).
     const auto form = [&](int i, int j) {
@@ -297,17 +322,14 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
                 // updated file, or a subinterval column naming the original.
                 const bool original = (u.RDFSNO == 8 || u.RDFSNO == 9) && !updatedFile(t, u.LFNORD);
                 const bool keep = u.RDFSNO == 1 || u.RDFSNO == 2 || original;
-                e.close(u.RDUN, keep ? "keep" : "delete");
+                e.leftOn(u.RDUN, u.LFNORD, u.RDFSNO, form(u.LFNORD, u.RDFSNO), false, keep);
             }
         }
         if (u.LFNOWR > 0) {
             if (t.afs(u.LFNOWR, u.WRFSNO)[0] != 'w') {
                 services::qvtowe('t', 0, 'x', "[Inconsistent LFNOWR]");
-            } else if (u.WRFSNO == 1 || u.WRFSNO == 2) {
-                e.retained(u.WRUN);
-                e.close(u.WRUN, "keep");
             } else {
-                e.close(u.WRUN, "delete");
+                e.leftOn(u.WRUN, u.LFNOWR, u.WRFSNO, form(u.LFNOWR, u.WRFSNO), true, u.WRFSNO == 1 || u.WRFSNO == 2);
             }
         }
         for (int i = 1; i <= n; ++i) {
@@ -324,7 +346,7 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
                 if (status == 'r' || status == 'w') {
                     // A complete final updated file being read stays.
                     const int unit = j >= 5 && j <= 7 ? units19[static_cast<std::size_t>(j - 5)] : units19[3];
-                    e.close(unit, j == 2 && status == 'r' ? "keep" : "delete");
+                    e.leftOn(unit, i, j, j == 2 ? form(i, j) : 'h', status == 'w', j == 2 && status == 'r');
                 } else if (status == 'd') {
                     e.created(i, j, j == 2 ? form(i, j) : 'h', j == 2);
                 }

@@ -500,26 +500,27 @@ bool originalAndNewFiles(DataRun& r) {
         const int asked = lineLength ? askedLength(t.flrls(l)) : 0;
         int used = 0;
         bool opened = false;
-        if (known) {
-            if (!openNamed(r, l, unit, status, asked, used, opened)) return false;
-            if (!opened) return notOpened(r, unit);
-        } else {
-            bool terminal = false;
-            if (!openAsked(r, l, unit, status, asked, used, opened, terminal)) return false;
-            if (terminal) continue;
-            if (old) r.given[static_cast<std::size_t>(l)] = std::string(t.afn(l, 1).trimmed());
+        bool terminal = false;
+        const bool done = known ? openNamed(r, l, unit, status, asked, used, opened)
+                                : openAsked(r, l, unit, status, asked, used, opened, terminal);
+        // The file is known from its opening, before the echo of its name
+        // (which a full LOG may fail) and before any line or record that a
+        // signal may end the run at: the error end then closes it, and
+        // keeps a new one with the line that names it.
+        if (platform::unitConnected(unit)) {
+            t.afs(l, 1).assign(old ? "r" : "w");
+            if (old) {
+                a.LFNORD = l;
+            } else {
+                const char form = r.form(l);
+                a.LFNOWR = l;
+                a.LFFOWR.assign(std::string_view(&form, 1));
+            }
         }
-        // The file is known from its opening, before any line or record
-        // that a signal may end the run at: the error end then closes it,
-        // and keeps a new one with the line that names it.
-        t.afs(l, 1).assign(old ? "r" : "w");
-        if (old) {
-            a.LFNORD = l;
-        } else {
-            const char form = r.form(l);
-            a.LFNOWR = l;
-            a.LFFOWR.assign(std::string_view(&form, 1));
-        }
+        if (!done) return false;
+        if (terminal) continue;
+        if (known && !opened) return notOpened(r, unit);
+        if (!known && old) r.given[static_cast<std::size_t>(l)] = std::string(t.afn(l, 1).trimmed());
         // A converted copy stays until the end of the run.
         if (old && services::qvcvnm.converted == 'y') {
             if (t.afn(l, 1).size() < services::qvcvnm.opened.size()) return r.fail("E-AFN not long enough", true);

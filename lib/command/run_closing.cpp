@@ -68,9 +68,12 @@ struct Closing {
         int u = unit;
         services::qvunit("end", u, own);
     }
-    // Echoes "(TEXT 'full name'.)" for the file on UNIT.
+    // Echoes "(TEXT 'full name'.)" for the file on UNIT. At an error end
+    // the echo is part of handling the run's error: it goes out whole, the
+    // name included, also when the LOG can no longer take it.
     void echo(int unit, std::string_view text) {
         FixedString local = services::newErrorText();
+        if (errorEnd) local.assign(err.view());
         services::qviefn(0, unit, text, local);
         takeOver(local);
     }

@@ -93,6 +93,10 @@ struct OpenRun : StatementSteps {
         services::qviefn(dest, unit, text, err);
         return traced();
     }
+    // After a routine that traces its own failures under this routine's
+    // name (the preambles of the result files): true when it succeeded; a
+    // failure is not traced again.
+    bool succeeded() const { return !services::isError(err); }
     bool report(std::string_view label, int unit) {
         services::qvfnrp(label, unit, err);
         return traced();
@@ -263,10 +267,12 @@ bool equationsFromCommandFile(OpenRun& r) {
     if (sw.NewEquationsFile) {
         const int eqUnit = runFileUnit(unit::kEquations);
         bool opened = false;
-        if (!r.given(name, r.eq) || !r.openWithSuffix(eqUnit, "new", name, r.eq, names.Equations, opened))
-            return false;
+        if (!r.given(name, r.eq)) return false;
+        const bool done = r.openWithSuffix(eqUnit, "new", name, r.eq, names.Equations, opened);
+        // Known from its opening, also when the echo of its name fails.
+        runFileFlag(flag::kEquationsOpen) = opened;
+        if (!done) return false;
         if (!opened) return r.fail("E-Could not open Equations file");
-        runFileFlag(flag::kEquationsOpen) = true;
         r.newEquations = true;
         if (!r.echo(0, eqUnit, "New Equations file is") || !r.report("equations file", eqUnit) ||
             !r.length(names.Equations, names.EquationsLength))
@@ -290,9 +296,10 @@ bool equationsFromCommandFile(OpenRun& r) {
         }
         const int bcvUnit = runFileUnit(unit::kBcv);
         bool opened = false;
-        if (!r.openWithSuffix(bcvUnit, "new", bcvName, r.bcv, names.Bcv, opened)) return false;
+        const bool done = r.openWithSuffix(bcvUnit, "new", bcvName, r.bcv, names.Bcv, opened);
+        runFileFlag(flag::kBcvOpen) = opened;
+        if (!done) return false;
         if (!opened) return r.fail("E-Could not open BCV file");
-        runFileFlag(flag::kBcvOpen) = true;
         if (!sw.TemporaryBcvFile &&
             (!r.echo(0, bcvUnit, "New Base Coefficient Values file is") || !r.report("bcv file", bcvUnit)))
             return false;
@@ -362,9 +369,10 @@ bool equationsFromTerminal(OpenRun& r) {
         if (!sw.CanSimulate) return true;
         names.Bcv.assign(std::string(names.Equations.view().substr(0, static_cast<std::size_t>(stem))) +
                          std::string(r.bcv.view()));
-        if (!r.open(bcvUnit, names.Bcv, "new", "header", opened)) return false;
+        const bool done = r.open(bcvUnit, names.Bcv, "new", "header", opened);
+        runFileFlag(flag::kBcvOpen) = opened;
+        if (!done) return false;
         if (!opened) return r.fail("E-Unable to open BCV file");
-        runFileFlag(flag::kBcvOpen) = true;
         return r.echo(0, bcvUnit, "Base Coefficient Values file is") && r.report("bcv file", bcvUnit) &&
                r.length(names.Bcv, names.BcvLength);
     }
@@ -382,9 +390,9 @@ bool equationsFromTerminal(OpenRun& r) {
     services::qvincs(m.Identifier, r.err);
     if (!r.traced() || !r.say(R"(\n New BCV file\n%s)", " ------------")) return false;
     services::opapps(bcvUnit, "new", "unformatted", r.bcv.view(), names.Bcv, opened, r.err);
+    runFileFlag(flag::kBcvOpen) = opened;
     if (!r.traced()) return false;
     if (!opened) return r.fail("E-Unable to open BCV file");
-    runFileFlag(flag::kBcvOpen) = true;
     return r.length(names.Bcv, names.BcvLength);
 }
 
@@ -403,7 +411,7 @@ bool equationsFiles(OpenRun& r) {
     if (zgpf1.FromEquationsAndBcv) return true;
     if (r.newEquations) {
         writeEquationsPreamble(runFileUnit(unit::kEquations), r.run.Identity, r.err);
-        if (!r.traced()) return false;
+        if (!r.succeeded()) return false;
     }
     if (r.run.switches.CanSimulate && runFileFlag(flag::kBcvOpen)) {
         headerarray::wrcref(runFileUnit(unit::kBcv), r.run.Identity, "unformatted", r.err);
@@ -447,17 +455,19 @@ bool solutionFile(OpenRun& r) {
                 return false;
             return r.fail("E-Solution file name not specified");
         }
-        if (!r.openWithSuffix(unit, "new", name, r.sln, names.Solution, opened)) return false;
+        const bool done = r.openWithSuffix(unit, "new", name, r.sln, names.Solution, opened);
+        // Known from its opening, before the echoes of its name, at which a
+        // full LOG may fail the run or a signal end it.
+        runFileFlag(flag::kSolutionOpen) = opened;
+        if (!done) return false;
         if (!opened) return r.fail("E-Unable to open Solution file");
-        // Known before its echo, at which a signal may end the run.
-        runFileFlag(flag::kSolutionOpen) = true;
         if (!r.echo(0, unit, "Solution file is")) return false;
     } else {
         if (!r.say(R"(\n Solution file\n%s)", " -------------")) return false;
         services::opapps(unit, "new", "unformatted", r.sln.view(), names.Solution, opened, r.err);
+        runFileFlag(flag::kSolutionOpen) = opened;
         if (!r.traced()) return false;
         if (!opened) return r.fail("E-Unable to open Solution file");
-        runFileFlag(flag::kSolutionOpen) = true;
     }
     if (!r.length(names.Solution, names.SolutionLength)) return false;
     r.solutionStem = names.SolutionLength - r.sln.length;
@@ -465,7 +475,7 @@ bool solutionFile(OpenRun& r) {
     services::qvtdc(r.tmdate, r.err);
     if (!r.traced()) return false;
     writeSolutionPreamble(unit, r.run.Identity, r.tmdate, r.err);
-    return r.traced();
+    return r.succeeded();
 }
 
 // ---- The coefficient-value files
@@ -526,7 +536,7 @@ bool udcOrAvc(OpenRun& r, std::int32_t& unit, std::string_view description, std:
     headerarray::wrcref(unit, r.run.Identity, "header", r.err);
     if (!r.traced()) return false;
     writeCoefficientStamp(unit, r.tmdate, longName, r.err);
-    return r.traced();
+    return r.succeeded();
 }
 
 bool coefficientFiles(OpenRun& r) {
@@ -548,13 +558,15 @@ bool coefficientFiles(OpenRun& r) {
         services::qvtdc(now, r.err);
         if (!r.traced()) return false;
         writeCoefficientStamp(zgslc1.Unit, now, "when CVL file created", r.err);
-        if (!r.traced()) return false;
+        if (!r.succeeded()) return false;
     }
     if (r.doSlc) {
         names.Slc.assign(r.fromSolutionStem(".slc"));
         bool opened = false;
-        if (!r.open(zgslc1.Unit, names.Slc, "new", "unformatted", opened)) return false;
+        const bool done = r.open(zgslc1.Unit, names.Slc, "new", "unformatted", opened);
+        // Known from its opening, also when the echo of its name fails.
         zgslc1.Open = opened;
+        if (!done) return false;
         if (!opened) return r.fail("E-Unable to open SLC file");
     }
     if (r.doSlc || r.doCvl) {
@@ -563,7 +575,7 @@ bool coefficientFiles(OpenRun& r) {
     }
     if (r.doSlc) {
         writeCoefficientStamp(zgslc1.Unit, r.tmdate, "when SL4 and SLC files created", r.err);
-        if (!r.traced()) return false;
+        if (!r.succeeded()) return false;
     }
     RunFileUnits& units = r.run.units;
     if (r.doUdc && !udcOrAvc(r, units.Udc, "UDCUN ", ".udc", names.Udc, "E-Unable to open UDC file",
@@ -583,7 +595,7 @@ bool coefficientFiles(OpenRun& r) {
     if (r.doUdc) stamped.push_back(units.Udc);
     if (r.doAvc) stamped.push_back(units.Avc);
     writeModelFileHeaders(runFileUnit(unit::kAuxTable), stamped.front(), simulation, stamped, r.cmfin, r.err);
-    return r.traced();
+    return r.succeeded();
 }
 
 // ---- The Extrapolation Accuracy file
@@ -631,8 +643,10 @@ bool xacFile(OpenRun& r) {
     if (wanted != 'y') return true;
     const int unit = runFileUnit(unit::kXac);
     bool opened = false;
-    if (!r.open(unit, r.fromSolutionStem(r.xac.view()), "new", "formatted", opened)) return false;
+    const bool done = r.open(unit, r.fromSolutionStem(r.xac.view()), "new", "formatted", opened);
+    // Known from its opening, also when the echo of its name fails.
     runFileFlag(flag::kXacOpen) = opened;
+    if (!done) return false;
     if (opened) return xacHeading(r, unit);
     if (r.cmfin) return r.fail("E-Could not open XAC file");
     return r.say(" (Not creating an Extrapolation Accuracy file)");
@@ -661,18 +675,19 @@ bool displayFile(OpenRun& r) {
             return r.fail("E-Display file name not specified");
         }
         services::opsfpn(unit, name.trimmed(), "new", "formatted", width, reclus, opened, r.err);
+        // Known from its opening, also when the echo of its name fails.
+        runFileFlag(flag::kDisplayOpen) = opened;
         if (!r.traced()) return false;
         if (!opened) return r.fail("E-Display file not opened");
-        runFileFlag(flag::kDisplayOpen) = true;
         if (!r.length(name, names.DisplayLength) || !r.echo(0, unit, "Display file is")) return false;
     } else {
         if (!r.say(R"( Name of the Display file \n%s)", " ------------------------")) return false;
         int length = 0;
         services::opsfl(unit, false, " ", "new", "formatted", false, " ", false, " ", width, reclus, names.Display,
                         length, false, opened, r.err);
+        runFileFlag(flag::kDisplayOpen) = opened;
         if (!r.traced()) return false;
         if (!opened) return r.fail("E-Display file not opened");
-        runFileFlag(flag::kDisplayOpen) = true;
         names.DisplayLength = length;
     }
     if (!r.echo(unit, unit, "This Display file is")) return false;

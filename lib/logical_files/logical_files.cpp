@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "headerarray/duplicate_headers.h"
+#include "platform/files.h"
 #include "platform/io_status.h"
 #include "services/close_files.h"
 #include "services/error_return.h"
@@ -76,29 +77,33 @@ void zgcofl(std::string_view name, int unit, int& lfnopen, std::string_view form
     }
 
     const std::string_view status = act == 'r' ? "OLD" : "WRO";
+    if (fm == 't' && recl < 0) {
+        failHere(errtxt, "E-Expect RECL=0", kTrace, true);
+        return;
+    }
     bool opened = false;
+    int reclus = 0;
     if (fm == 'h') {
         services::opflpn(unit, name, status, "HEADER", opened, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
     } else {
-        if (recl < 0) {
-            failHere(errtxt, "E-Expect RECL=0", kTrace, true);
-            return;
-        }
-        int reclus = 0;
         services::opsfpn(unit, name, status, "formatted", recl, reclus, opened, errtxt);
-        if (failedWithTrace(errtxt, kTrace)) return;
-        if (opened && reclus != recl) {
-            failHere(errtxt, "E-ACREC differs from RECL", kTrace, true);
-            return;
-        }
+    }
+    // The file is known from its opening, also when the echo of its name
+    // fails (a full LOG): the error end closes it, and keeps it with the
+    // line that names it.
+    if (platform::unitConnected(unit)) {
+        lfnopen = lfno;
+        setStatus(afs, lfno, col, act);
+    }
+    if (failedWithTrace(errtxt, kTrace)) return;
+    if (fm == 't' && opened && reclus != recl) {
+        failHere(errtxt, "E-ACREC differs from RECL", kTrace, true);
+        return;
     }
     if (!opened) {
         failHere(errtxt, "E-New file not opened", kTrace, false);
         return;
     }
-    lfnopen = lfno;
-    setStatus(afs, lfno, col, act);
 
     // New arrays go after the last one.
     if (act == 'w') {

@@ -496,6 +496,10 @@ int checkCloseUnit(int unit) {
 
 bool unitIsOutput(int unit) { return isFileUnit(unit) && slotOf(unit) && isOutput(*slotOf(unit)); }
 
+bool unitIsTerminal(int unit) {
+    return isFileUnit(unit) && slotOf(unit) && ::isatty(slotOf(unit)->file->fd()) == 1;
+}
+
 bool lockedByAnotherProcess(std::string_view name) {
     const std::string path(name);
     struct stat info;
@@ -554,6 +558,8 @@ std::string unitFileName(int unit) {
     if (!unitConnected(unit)) return "UNDEFINED";
     return slotOf(unit)->fullName;
 }
+
+std::string fullFileName(std::string_view name) { return fullNameOf(std::string(name)); }
 
 std::optional<int> connectedUnit(std::string_view name) {
     if (name.empty()) return std::nullopt;

@@ -222,6 +222,9 @@ bool unitStillNamed(int unit);
 // True when UNIT holds a regular file opened for writing (an output).
 bool unitIsOutput(int unit);
 
+// True when UNIT holds a terminal (a terminal device such as /dev/tty).
+bool unitIsTerminal(int unit);
+
 // True when NAME is a regular file that another process holds locked (a
 // file that another run is writing); the locks of this run's own files do
 // not count.
@@ -256,6 +259,9 @@ bool unitConnected(int unit);
 // The absolute name, fixed when it was opened, of the file on UNIT;
 // "UNDEFINED" when none is connected; "/dev/stderr" for unit 0.
 std::string unitFileName(int unit);
+// The absolute name that a file opened under NAME is known by, as
+// unitFileName gives it: for naming a file no longer connected.
+std::string fullFileName(std::string_view name);
 
 // The unit that the file NAME is connected to, if any. Files are compared
 // by identity (device and inode), so "in.har" and "./in.har" match.

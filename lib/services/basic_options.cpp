@@ -352,6 +352,8 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
         whole.emplace();
     }
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
+    refuseTerminal(unit, "log file", opened, err);
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not sending output to a log file)");
         if (refused(bat, sti, err, b.LogGiven || b.LonGiven ? "E-Unable to open log file" : kNonRecoveryError))
@@ -400,6 +402,8 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
     opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
+    if (failedWithTrace(err, kBasicOptionsTrace)) return;
+    refuseTerminal(unit, "report file", opened, err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not writing a report file)");

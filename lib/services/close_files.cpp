@@ -59,12 +59,16 @@ void failedClose(int iunit, std::string_view name, int status, std::string_view 
 bool checkClose(int iunit, std::string_view routine, CharField errstr) {
     const int status = platform::checkCloseUnit(iunit);
     if (status == 0) return true;
+    reportCloseCheckFailure(iunit, status, routine, errstr);
+    return false;
+}
+
+void reportCloseCheckFailure(int iunit, int status, std::string_view routine, CharField errstr) {
     // Counted as reported before the report, so that a LOG file whose close
     // would fail takes no more lines, this report among them: the terminal
     // takes them in its place.
     platform::markFailureReported(iunit);
     failedClose(iunit, platform::unitFileName(iunit), status, routine, errstr);
-    return false;
 }
 
 // Closes the unit with keep or delete.

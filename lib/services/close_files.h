@@ -27,6 +27,9 @@ void clfile(int iunit, std::string_view status, CharField errstr);
 // of ROUTINE; false then. The failure then counts as reported
 // (platform::failureReported): a LOG file takes no more lines.
 bool checkClose(int iunit, std::string_view routine, CharField errstr);
+// The failure STATUS that the close check of the file on IUNIT gave,
+// reported as checkClose reports it.
+void reportCloseCheckFailure(int iunit, int status, std::string_view routine, CharField errstr);
 // Rewinds the sequential file on IUNIT, then closes it as clfile does.
 void clseq(int iunit, std::string_view status, CharField errstr);
 // Rewinds the file on IUNIT.

@@ -455,6 +455,15 @@ void opflpn(int iunit, std::string_view filnam, std::string_view status, std::st
     failedWithTrace(errstr, "OPFLPN");
 }
 
+void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr) {
+    if (!opened || !platform::unitIsTerminal(iunit)) return;
+    opened = false;
+    qvto2(R"(\n \%\% Cannot use '%t' as the %t: it is a terminal,)", " not a file.",
+          platform::unitFileName(iunit), what, 0, 0, errstr);
+    // The caller traces a failure.
+    if (!isError(errstr)) clfile(iunit, "keep", errstr);
+}
+
 // The sequential open with its IOSTAT lines.
 void opseq(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
            int recl, int& reclus, bool& opened, CharField errstr) {

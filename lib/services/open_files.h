@@ -110,6 +110,12 @@ void opseq(int iunit, std::string_view filnam, std::string_view status, std::str
 // "unformatted"; QUIET leaves out the IOSTAT lines after a failed open.
 void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int recl, int& reclus, bool& opened, bool quiet, CharField errstr);
+// The file just opened (OPENED) on IUNIT to be the run's WHAT ("log
+// file", "report file") may not be a terminal, which takes no positioning:
+// its writes would all fail. A terminal is closed again with a message
+// saying so, and OPENED becomes false. A failure of the message or of the
+// close is left in ERRSTR for the caller to trace.
+void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr);
 // Opens a direct-access file ("old" or "new") with the checks and the echo.
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr);

@@ -178,19 +178,27 @@ void closingLines(CharField errtxt) {
     toTerminal("");
 }
 
+// How a file's closing lines were cut back and replaced (endWithTheError).
+enum class CutBack {
+    Done,       // cut back, and the lines written in their place put on the file
+    NotCut,     // the file could not be cut back: it holds its lines as they were
+    NotWritten  // cut back, but the lines did not fit: it ends where they began
+};
+
 // Cuts the file on UNIT back to its first SIZE bytes, where its closing
 // lines began (a shrink, which needs no disk space), so that it keeps none
 // of an outcome the run did not have, and has WRITE write the lines of the
 // error outcome in their place; PUT (syncUnit or flushUnit) then puts them
-// on the file. Lines the file cannot take whole are cut off again: false
-// then, and when SIZE is not known (below 0) or the cut fails.
+// on the file. Lines the file cannot take whole are cut off again. SIZE not
+// known (below 0) or a cut that fails (a file that cannot be cut, such as a
+// null device) leaves the file as it was.
 template <class Write>
-bool endWithTheError(int unit, std::int64_t size, int (*put)(int), Write write) {
-    if (size < 0 || platform::cutUnit(unit, size) != 0) return false;
+CutBack endWithTheError(int unit, std::int64_t size, int (*put)(int), Write write) {
+    if (size < 0 || platform::cutUnit(unit, size) != 0) return CutBack::NotCut;
     write();
-    if (put(unit) == 0) return true;
+    if (put(unit) == 0) return CutBack::Done;
     platform::cutUnit(unit, size);
-    return false;
+    return CutBack::NotWritten;
 }
 
 // The position of the file on UNIT, where its next line goes; -1 when it
@@ -206,6 +214,7 @@ struct LogEnd {
     bool named = false;     // its name still referred to it at its close
     bool complete = false;  // it took every line it had to, on its disk
     bool closeFailed = false;  // what it failed at was its close, not a write
+    bool notCut = false;    // it could not be cut back to the run's outcome
     std::int64_t closingAt = -1;  // where its closing lines begin; -1: none
     bool success = false;   // its closing lines give the outcome of success
 };
@@ -215,24 +224,47 @@ struct LogEnd {
 // the LOG is put on its disk.
 void endTheLogWithTheError(int logUnit, LogEnd& end) {
     end.success = false;
-    const bool fits = endWithTheError(logUnit, end.closingAt, platform::syncUnit, [&] {
+    const CutBack cut = endWithTheError(logUnit, end.closingAt, platform::syncUnit, [&] {
         qvtowe('f', logUnit, 'x', "");
         qvtowe('f', logUnit, 'x', kTerminated);
     });
-    if (!fits) end.complete = false;
+    if (cut == CutBack::Done) return;
+    end.complete = false;
+    end.notCut = cut == CutBack::NotCut;
+}
+
+// The last lines of the LOG on LOGUNIT, from where END notes they begin:
+// the closing lines (by ERRTXT as it stands) to the LOG alone, then a
+// blank line and the end stamp; the LOG is put on its disk and its close
+// checked. A failure found there is reported with the file's name, as a
+// failed write ("E-WRITE ERROR") or a failed close ("E-Error closing
+// unit"), with the trace of QVSTOP unless the run is ending with an error
+// already. Terminal lines go to the terminal alone afterwards.
+void writeTheLastLines(int logUnit, LogEnd& end, CharField errtxt) {
+    FixedString own(kErrorTextLength);
+    end.success = !isError(errtxt);
+    qvslog(true, logUnit, 'l', own);
+    closingLines(errtxt);
+    qvslog(false, logUnit, 'n', own);
+    FixedString tmdate(40);
+    qvtdc(tmdate, own);
+    qvtowe('f', logUnit, 'x', "");
+    qvtowe('f', logUnit, 'x', " This run ended " + std::string(tmdate.view().substr(0, 59)));
+    // A line the LOG could not take leaves its failure on the unit, which
+    // the sync gives.
+    if (const int synced = platform::syncUnit(logUnit); synced != 0)
+        reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);
+    else
+        end.closeFailed = !checkClose(logUnit, "QVSTOP", errtxt);
+    end.complete = !platform::failureReported(logUnit);
 }
 
 // Writes the end of the LOG file on LOGUNIT before the terminal shows any
 // of the closing lines and before the report file takes its status, so
-// that both give what became of it: the closing lines (by ERRTXT as it
-// stands) go to the LOG alone, then a blank line and the end stamp; the
-// LOG is put on its disk and its close checked. A failure found there is
-// reported with the file's name, as a failed write ("E-WRITE ERROR") or a
-// failed close ("E-Error closing unit"), with the trace of QVSTOP unless
-// the run is ending with an error already; the LOG then keeps none of its
-// closing lines, only the line of the error outcome where it fits. A LOG
-// whose failure was reported before takes no more lines. Terminal lines go
-// to the terminal alone from now on. The LOG stays open.
+// that both give what became of it (see writeTheLastLines). On a failure
+// there the LOG keeps none of its closing lines, only the line of the
+// error outcome where it fits. A LOG whose failure was reported before
+// takes no more lines. The LOG stays open.
 LogEnd writeTheEndOfTheLog(int logUnit, CharField errtxt) {
     LogEnd end;
     FixedString own(kErrorTextLength);
@@ -243,20 +275,7 @@ LogEnd writeTheEndOfTheLog(int logUnit, CharField errtxt) {
     end.name = platform::unitFileName(logUnit);
     if (!platform::failureReported(logUnit)) {
         end.closingAt = positionOf(logUnit);
-        end.success = !isError(errtxt);
-        qvslog(true, logUnit, 'l', own);
-        closingLines(errtxt);
-        qvslog(false, logUnit, 'n', own);
-        FixedString tmdate(40);
-        qvtdc(tmdate, own);
-        qvtowe('f', logUnit, 'x', "");
-        qvtowe('f', logUnit, 'x', " This run ended " + std::string(tmdate.view().substr(0, 59)));
-        // A line the LOG could not take leaves its failure on the unit,
-        // which the sync gives.
-        if (const int synced = platform::syncUnit(logUnit); synced != 0)
-            reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);
-        else
-            end.closeFailed = !checkClose(logUnit, "QVSTOP", errtxt);
+        writeTheLastLines(logUnit, end, errtxt);
     }
     qvslog(false, logUnit, 'n', own);
     end.complete = !platform::failureReported(logUnit);
@@ -279,14 +298,17 @@ void closeTheLog(int logUnit, LogEnd& end, CharField errtxt) {
 
 // Where the LOG's output went, at its end: the full name when the LOG holds
 // it all; otherwise a warning, shown even in a silent run, that it does
-// not, and why (a write to it or its close failed). A LOG removed or
-// replaced during the run was reported as a lost output before the closing
-// lines, and is not named.
+// not, and why (a write to it or its close failed, or its closing lines,
+// which no longer gave the run's outcome, could not be cut back). A LOG
+// removed or replaced during the run was reported as a lost output before
+// the closing lines, and is not named.
 void reportWhereTheLogWent(const LogEnd& log, bool silent, CharField errtxt) {
     if (log.name.empty() || !log.named) return;
     if (!log.complete) {
-        toTerminal(log.closeFailed ? " %%WARNING. The log file is not complete: its close failed."
-                                   : " %%WARNING. The log file is not complete: a write to it failed.");
+        toTerminal(log.notCut        ? " %%WARNING. The log file does not give the run's outcome: its closing lines"
+                   : log.closeFailed ? " %%WARNING. The log file is not complete: its close failed."
+                                     : " %%WARNING. The log file is not complete: a write to it failed.");
+        if (log.notCut) toTerminal("  could not be cut back.");
         toTerminal("  (The log file is '" + log.name + "'.)");
     } else if (!silent) {
         echoFullName(0, log.name, "Output has also been written to log file", errtxt);
@@ -303,13 +325,50 @@ void statusLines(int reportUnit, CharField errtxt) {
     }
 }
 
+// The failure of the report file on REPORTUNIT at its end: FLUSHED, the
+// status of putting its last lines on it, or else CLOSED, that of its
+// close check; reported with the file's name ("E-WRITE ERROR" or "E-Error
+// closing unit", with the trace of QVSTOP). The LOG on LOGUNIT, which has
+// taken its last lines (see LOG), takes the report too, as any failing
+// run's LOG does: it is cut back to where its closing lines began, the
+// report goes to it as to the terminal, then its closing lines (now of
+// the error outcome) and its end stamp follow anew. A LOG that cannot take
+// them keeps only the line of the error outcome in place of its closing
+// lines, where it fits.
+void reportTheFailedStatus(int reportUnit, int flushed, int closed, int logUnit, LogEnd& log, CharField errtxt) {
+    const std::int64_t closing = log.closingAt;
+    const bool logTakesIt = log.complete && closing >= 0 && platform::cutUnit(logUnit, closing) == 0;
+    FixedString own(kErrorTextLength);
+    if (logTakesIt) qvslog(true, logUnit, 'b', own);
+    if (flushed != 0)
+        reportLateWriteFailure(reportUnit, flushed, "QVSTOP", errtxt);
+    else
+        reportCloseCheckFailure(reportUnit, closed, "QVSTOP", errtxt);
+    if (!logTakesIt) {
+        if (log.success) endTheLogWithTheError(logUnit, log);
+        return;
+    }
+    qvslog(false, logUnit, 'n', own);
+    if (const int synced = platform::syncUnit(logUnit); synced != 0) {
+        reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);
+    } else {
+        log.closingAt = positionOf(logUnit);
+        writeTheLastLines(logUnit, log, errtxt);
+        if (log.complete) return;
+    }
+    // A LOG that could not take it all is cut back to where its closing
+    // lines began, the report with them.
+    log.complete = false;
+    log.closingAt = closing;
+    endTheLogWithTheError(logUnit, log);
+}
+
 // The status lines of the report file, when there is one, by ERRTXT; the
 // file is checked to take them and to close, and then closed. A failure
-// there is reported with the file's name and ends the run with an error
-// ("E-WRITE ERROR" or "E-Error closing unit", with the trace of QVSTOP);
-// the status lines are then cut off and written anew by it, where they
-// fit. A failure of the close itself sets ERRTXT.
-void reportTheStatus(CharField errtxt) {
+// there ends the run with an error (see reportTheFailedStatus); the status
+// lines are then cut off and written anew by it, where they fit. A
+// failure of the close itself sets ERRTXT.
+void reportTheStatus(int logUnit, LogEnd& log, CharField errtxt) {
     bool report = false;
     int reportUnit = 0;
     qvrpt(report, reportUnit, errtxt);
@@ -317,10 +376,9 @@ void reportTheStatus(CharField errtxt) {
     const std::int64_t at = positionOf(reportUnit);
     const bool failedBefore = isError(errtxt);
     statusLines(reportUnit, errtxt);
-    if (const int flushed = platform::flushUnit(reportUnit); flushed != 0)
-        reportLateWriteFailure(reportUnit, flushed, "QVSTOP", errtxt);
-    else
-        checkClose(reportUnit, "QVSTOP", errtxt);
+    const int flushed = platform::flushUnit(reportUnit);
+    const int closed = flushed == 0 ? platform::checkCloseUnit(reportUnit) : 0;
+    if (flushed != 0 || closed != 0) reportTheFailedStatus(reportUnit, flushed, closed, logUnit, log, errtxt);
     if (isError(errtxt) && !failedBefore)
         endWithTheError(reportUnit, at, platform::flushUnit, [&] { statusLines(reportUnit, errtxt); });
     clseq(reportUnit, "keep", errtxt);
@@ -398,7 +456,7 @@ int finishRun(CharField errtxt) {
             peretm("QVSTOP", errtxt);
         }
     }
-    reportTheStatus(errtxt);
+    reportTheStatus(hasLog ? logUnit : 0, log, errtxt);
     if (hasLog) {
         if (log.success && isError(errtxt)) endTheLogWithTheError(logUnit, log);
         closeTheLog(logUnit, log, errtxt);

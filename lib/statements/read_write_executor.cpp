@@ -367,8 +367,9 @@ bool Executor::carryOut() {
     if (a_.isRead) {
         if (!read()) return false;
     } else {
+        // The write traces its own failures under this routine's name.
         writeOrDisplay(c_, a_, err_);
-        if (!ok(err_)) return false;
+        if (services::isError(err_)) return false;
     }
     return end();
 }

@@ -159,7 +159,8 @@ bool readWriteDue(const ReadWriteContext& context, const ReadWriteAction& action
 void defaultLongName(ReadWriteAction& action, services::CharField errmes);
 
 // The values of a due write or display moved to its file, the terminal or
-// the Display file (CONTEXT and ACTION as the executor leaves them).
+// the Display file (CONTEXT and ACTION as the executor leaves them); a
+// failure comes back traced "ZGSCRS".
 void writeOrDisplay(ReadWriteContext& context, ReadWriteAction& action, services::CharField errmes);
 
 // The sets whose lists each GAMS file already holds, for the run: per

@@ -14,6 +14,12 @@
 // process from outside shows it (tests/common/process_progress.h): the
 // bytes written and read by system calls (less the reads that took these
 // figures) and the peak resident memory in bytes.
+// Two more variables set the file layer's failures for the tests of failed
+// files: PULSAR_FAIL_CLOSING_OF="NAME" (syncing, checking the close of and
+// closing with keep every file named NAME fail, as on a file system that
+// reports a lost write only then) and PULSAR_FAIL_WRITES_AFTER="NAME:BYTES"
+// (every file named NAME takes BYTES bytes of writing, then fails as on a
+// full disk).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "headerarray/creation_info.h"
+#include "platform/files.h"
 #include "platform/interrupts.h"
 #include "program/main_program.h"
 #include "services/command_line.h"
@@ -119,6 +126,12 @@ int main(int argc, char** argv) {
         traceFile = file;
         interrupts::watchChecksForTests(see);
         std::atexit(writeTrace);
+    }
+    if (const char* name = std::getenv("PULSAR_FAIL_CLOSING_OF")) platform::failClosingOf(name);
+    if (const char* failing = std::getenv("PULSAR_FAIL_WRITES_AFTER")) {
+        const char* colon = std::strrchr(failing, ':');
+        if (colon == nullptr) return 2;
+        platform::failWritesAfter(std::string(failing, colon), std::atoll(colon + 1));
     }
     services::setCommandLineWords(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     services::setCreationInfoReader(headerarray::rcrepw);

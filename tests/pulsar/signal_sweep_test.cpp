@@ -33,18 +33,19 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "services/strings.h"
 #include "tests/common/capture.h"
 #include "tests/common/counted_run.h"
+#include "tests/common/in_parallel.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
 namespace signal_sweep {
 
 namespace fs = std::filesystem;
+using testing_support::inParallel;
 using testing_support::Lines;
 using testing_support::Outcome;
 
@@ -256,20 +257,6 @@ std::string faultsOf(const SweepCase& c, const Stopped& s, const std::set<std::s
         }
     }
     return faults.str();
-}
-
-// Runs FN(k) for k = 0 .. COUNT-1 on several threads.
-template <class Fn>
-void inParallel(std::size_t count, Fn fn) {
-    const unsigned threads = std::max(2u, std::thread::hardware_concurrency() / 4);
-    std::atomic<std::size_t> next{0};
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&] {
-            for (std::size_t k; (k = next++) < count;) fn(k);
-        });
-    }
-    for (std::thread& t : pool) t.join();
 }
 
 // The counts of the run S, for a failure message.

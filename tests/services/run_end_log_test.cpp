@@ -228,14 +228,34 @@ TEST_F(RunEndLog, TheLastSyncOfTheLogFailing) {
     EXPECT_TRUE(logEndsWithout(logName, before, false));
 }
 
+// The LOG's text from byte FROM on ends as the LOG of a run that failed on
+// the file NAME ends: the failure with the file named, then the error text
+// ERROR, the line of the error outcome and the end stamp last; it holds no
+// line of success.
+::testing::AssertionResult logEndsWithTheFailureOf(const std::string& log, std::int64_t from, const std::string& name,
+                                                   const std::string& error) {
+    const std::string text = testing_support::ScratchDir::readFile(log);
+    const Lines end = lines(text.substr(std::min(text.size(), static_cast<std::size_t>(from))));
+    const std::size_t named = lineHolding(end, "[File is '" + name + "']");
+    const std::size_t failure = lineHolding(end, "   (" + error + ")", named);
+    const std::size_t terminated = lineHolding(end, kTerminated, failure);
+    if (named < end.size() && failure < end.size() && terminated < end.size() &&
+        lineHolding(end, kCompleted) == end.size() && end.back().rfind("  This run ended at ", 0) == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the LOG does not end with the failure of " << name << " and " << error
+                                         << "; from byte " << from << " it holds\n"
+                                         << testing_support::shown(end);
+}
+
 // The report file fails at its end, after the LOG has taken closing lines
 // that tell of a success: its status line cannot be written (a full disk),
 // or its close fails. The run ends with an error, the report file named and
 // the error text given before the line saying that the run terminated with
 // an error; the report file never says "Status = ok" (it says the error
-// where it can take it); the LOG is cut back to the line of the error
-// outcome in place of its closing lines, and is named as holding the
-// output.
+// where it can take it). The LOG keeps the reason: its closing lines are
+// cut off, and it ends as the LOG of any failing run does, with the
+// failure naming the report file, the error text, the line of the error
+// outcome and the end stamp; so it is named as holding the output.
 TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
     struct Case {
         const char* name;
@@ -264,7 +284,8 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         EXPECT_EQ(finishRun(err), 1);
         EXPECT_EQ(err.trimmed(), c.error);
         const Lines shown = lines(cap.out());
-        const std::size_t named = lineHolding(shown, "[File is '" + (fs::current_path() / "run.rpt").string() + "']");
+        const std::string report = (fs::current_path() / "run.rpt").string();
+        const std::size_t named = lineHolding(shown, "[File is '" + report + "']");
         const std::size_t error = lineHolding(shown, "   (" + c.error + ")", named);
         const std::size_t terminated = lineHolding(shown, kTerminated);
         EXPECT_LT(named, error) << testing_support::shown(shown);
@@ -272,9 +293,95 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         EXPECT_LT(terminated, shown.size());
         EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
         EXPECT_LT(lineHolding(shown, kClaim), shown.size());
+        EXPECT_EQ(lineHolding(shown, "The log file"), shown.size());
         EXPECT_EQ(fileLines("run.rpt"), c.report);
+        EXPECT_TRUE(logEndsWithTheFailureOf(logName, before, report, c.error));
+    }
+}
+
+// The same, with a LOG that takes its closing lines of success but not, at
+// each byte of them, all the lines that replace them (the failure of the
+// report file, the closing lines of the error outcome, the end stamp): its
+// failure is reported with its name, and it keeps only the line of the
+// error outcome in place of its closing lines; the terminal says that it
+// is not complete. Given room for them all, it holds them.
+TEST_F(RunEndLog, TheLogFailingWhileItTakesTheFailureOfTheReportFile) {
+    // The LOG's size before its closing lines, after those of success, and
+    // after those that replace them.
+    std::int64_t before = 0;
+    std::int64_t success = 0;
+    std::int64_t failure = 0;
+    const auto end = [&](std::int64_t logBytes) {
+        start(logBytes);
+        platform::failWritesAfter("run.rpt", 1);
+        openReport();
+        platform::failWritesAfter("", 0);
+        before = logSize();
+        FixedString err = newErrorText();
+        const int status = finishRun(err);
+        EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+        return status;
+    };
+    {
+        testing_support::ScratchDir own;
+        start();
+        FixedString err = newErrorText();
+        ASSERT_EQ(finishRun(err), 0);
+        success = logSize();
+    }
+    {
+        testing_support::ScratchDir own;
+        ASSERT_EQ(end(-1), 1);
+        failure = logSize();
+        ASSERT_GT(failure, success);
+    }
+    for (std::int64_t bytes = success; bytes <= failure; ++bytes) {
+        SCOPED_TRACE("the LOG takes " + std::to_string(bytes) + " of " + std::to_string(failure) + " bytes");
+        testing_support::ScratchDir own;
+        EXPECT_EQ(end(bytes), 1);
+        const Lines shown = lines(cap.out());
+        const std::string name = (fs::current_path() / "run.rpt").string();
+        EXPECT_LT(lineHolding(shown, "[File is '" + name + "']"), shown.size()) << testing_support::shown(shown);
+        if (bytes == failure) {
+            EXPECT_TRUE(logEndsWithTheFailureOf(logName, before, name, "E-WRITE ERROR"));
+            EXPECT_LT(lineHolding(shown, kClaim), shown.size());
+            continue;
+        }
+        EXPECT_TRUE(endsTruthfully(shown, logName, ""));
+        EXPECT_EQ(countHolding(shown, "[File is '" + logName + "']"), 1u);
         EXPECT_TRUE(logEndsWithout(logName, before, true));
     }
+}
+
+// A LOG that cannot be cut back (one on a null device) when the report
+// file fails after the LOG took closing lines of success: the terminal
+// says that the LOG does not give the run's outcome because its closing
+// lines could not be cut back, never that a write to it failed (none did),
+// and does not claim that it holds the output.
+TEST_F(RunEndLog, ALogThatCannotBeCutBackIsSaidSo) {
+    testing_support::ScratchDir own;
+    start();
+    FixedString err = newErrorText();
+    int unit = 0;
+    qvunit("new", unit, err);
+    bool opened = false;
+    int reclus = 0;
+    opsfpn(unit, "/dev/null", "new", "formatted", 0, reclus, opened, err);
+    ASSERT_TRUE(opened) << err.trimmed();
+    qvslog(true, unit, 'b', err);
+    platform::failClosingOf("run.rpt");
+    openReport();
+    platform::failClosingOf("");
+    cap.clear();
+    EXPECT_EQ(finishRun(err), 1);
+    EXPECT_EQ(err.trimmed(), "E-Error closing unit");
+    const Lines shown = lines(cap.out());
+    EXPECT_EQ(lineHolding(shown, "a write to it failed"), shown.size()) << testing_support::shown(shown);
+    EXPECT_EQ(lineHolding(shown, kClaim), shown.size());
+    EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
+    const Lines last(shown.end() - std::min<std::ptrdiff_t>(3, static_cast<std::ptrdiff_t>(shown.size())), shown.end());
+    EXPECT_EQ(last, (Lines{"  %%WARNING. The log file does not give the run's outcome: its closing lines",
+                           "   could not be cut back.", "   (The log file is '/dev/null'.)"}));
 }
 
 // The same in a run that is ending with an error already: the failed write
