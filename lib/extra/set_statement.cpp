@@ -1122,6 +1122,7 @@ private:
         for (std::int64_t j = 0; j < count_; j += kBlockNames) {
             platform::interrupts::checkInLoop();
             const std::int64_t n = std::min(kBlockNames, count_ - j);
+            names.resize(static_cast<std::size_t>((j + n) * kSetElementLength));
             tables::zmgtrcRun(units1.EL2UN, static_cast<int>(program::zgtpei.TPSTEL + j + 1), static_cast<int>(n),
                               std::span<char>(names.data() + j * kSetElementLength,
                                               static_cast<std::size_t>(n * kSetElementLength)),
@@ -1142,11 +1143,13 @@ private:
                         " ", first, second, 0.0f, 0.0f, err_);
         return !failedWithTrace(err_, kSetStatementTrace);
     }
-    // NAMES made to hold the COUNT_ names of the list; a failed allocation
-    // is reported.
+    // Room in NAMES for the COUNT_ names of the list, which it takes a block
+    // at a time as they are read, so that its pages are first touched a
+    // block from one check point to the next; a failed allocation is
+    // reported.
     bool allocatedNames(std::vector<char>& names) {
         try {
-            names.resize(static_cast<std::size_t>(count_ * kSetElementLength));
+            names.reserve(static_cast<std::size_t>(count_ * kSetElementLength));
         } catch (const std::bad_alloc&) {
             services::qvaerr(platform::kStatusAllocFailed, err_);
             services::peretm(kSetStatementTrace, err_);

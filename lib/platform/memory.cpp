@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,27 @@ struct LargeBlocks {
 
 // The bytes whose pages populatePages has been asked for.
 std::atomic<std::uint64_t> populated{0};
+
+// Whether the system refused to give pages on request (kernels before 5.14
+// do not know the call), which is then not asked again; and whether a test
+// has populatePages act as if it had.
+std::atomic<bool> populateRefused{false};
+bool populateRefusedForTests = false;
+
+// Has the system give the pages of the BYTES bytes at AT (whole pages) in
+// one call; false when it has no such call or refuses it.
+bool givenBySystem(std::uintptr_t at, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (populateRefusedForTests || populateRefused.load(std::memory_order_relaxed)) return false;
+    if (::madvise(reinterpret_cast<void*>(at), bytes, MADV_POPULATE_WRITE) == 0) return true;
+    if (errno == EINVAL) populateRefused.store(true, std::memory_order_relaxed);
+    return false;
+#else
+    (void)at;
+    (void)bytes;
+    return false;
+#endif
+}
 
 // Never destroyed: the stores give their blocks back when the program's
 // static objects are destroyed at its exit, in no fixed order with this
@@ -409,7 +431,6 @@ int allocateZeroed(std::uint64_t bytes, void*& block) {
 }
 
 void populatePages(void* at, std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
     if (bytes == 0) return;
     static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     // The pages that hold the bytes, partial ones at either end included:
@@ -418,12 +439,16 @@ void populatePages(void* at, std::size_t bytes) {
     const std::uintptr_t from = start & ~(page - 1);
     const std::uintptr_t to = (start + bytes + page - 1) & ~(page - 1);
     populated.fetch_add(to - from, std::memory_order_relaxed);
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)at;
-    (void)bytes;
-#endif
+    if (givenBySystem(from, to - from)) return;
+    // One byte of each page, within the bytes (those around them may be
+    // another's), rewritten with the value it holds: a single write, so
+    // that a fresh page is given at one fault, and whatever the memory
+    // holds stays as it is.
+    for (std::uintptr_t p = start; p < start + bytes; p = (p | (page - 1)) + 1)
+        std::atomic_ref<char>(*reinterpret_cast<char*>(p)).fetch_or(0, std::memory_order_relaxed);
 }
+
+void refusePopulateForTests(bool refuse) { populateRefusedForTests = refuse; }
 
 void populateUntouched(void* at, std::size_t bytes) {
     if (bytes == 0) return;

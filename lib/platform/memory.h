@@ -33,8 +33,14 @@ int allocateZeroed(std::uint64_t bytes, void*& block);
 // Has the system give now, in one call, the pages that hold the BYTES bytes
 // at AT, which are about to be written: their first touches would otherwise
 // stop once per page for the system to give it, which costs many times
-// more. A hint only: nothing changes where the system has no such call.
+// more. Where the system has no such call or refuses it, touches each page
+// instead, leaving the bytes as they are, so that the pages are had now all
+// the same (a caller that has them given a few MB at a time, with a check
+// point in between, counts on it).
 void populatePages(void* at, std::size_t bytes);
+// For tests: from now on populatePages touches the pages itself, as where
+// the system refuses its call (with REFUSE), or asks the system again.
+void refusePopulateForTests(bool refuse);
 // populatePages for the part of the BYTES bytes at AT, which a read is about
 // to fill, that lies in large blocks of allocateZeroed (those whose pages
 // are given only when first touched) and whose pages no earlier call has

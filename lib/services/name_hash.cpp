@@ -159,7 +159,16 @@ void allhst(std::string_view action, int nslot, CharField errtxt) {
     freeTable();
     const int slots = std::max(nslot, 1);
     try {
-        std::vector<std::int32_t> fresh(static_cast<std::size_t>(slots), kEmptySlot);
+        // Filled a few MB from one check point to the next: the system gives
+        // the table's pages as the fill first touches them, which on a
+        // loaded machine takes seconds for the table of a hundred million
+        // names.
+        std::vector<std::int32_t> fresh;
+        fresh.reserve(static_cast<std::size_t>(slots));
+        const std::size_t bytes = static_cast<std::size_t>(slots) * sizeof(std::int32_t);
+        platform::interrupts::inFreshParts(fresh.data(), bytes, [&fresh](void*, std::size_t length) {
+            fresh.insert(fresh.end(), length / sizeof(std::int32_t), kEmptySlot);
+        });
         qvdup1.HashTable.swap(fresh);
     } catch (const std::bad_alloc&) {
         qvaerr(platform::kStatusAllocFailed, errtxt);

@@ -62,7 +62,8 @@ void qvcda(std::string_view action, int n, CharArrayView names, bool upper, bool
 
 // Allocates HashTable with max(NSLOT, 1) slots, all -1. ACTION "p"
 // allocates, "d" frees and allocates again; a table still allocated is
-// freed first in either case.
+// freed first in either case. A large table is filled a few MB from one
+// loop check point to the next; a signal acted on there leaves none.
 void allhst(std::string_view action, int nslot, CharField errtxt);
 // Frees HashTable if it is allocated.
 void dallhst(CharField errtxt);

@@ -73,26 +73,37 @@ inline std::int64_t residentBytes() { return procValue("/proc/self/smaps_rollup"
 inline constexpr std::int64_t kFewFreshMegabytes = std::int64_t{4} << 20;
 
 // The resident memory at the last check point, and the most it grew by
-// from one check point to the next.
+// from one check point to the next; whether a reading of it failed.
 inline std::int64_t residentAtCheck = 0;
 inline std::int64_t mostFreshBetweenChecks = 0;
+inline bool residentUnread = false;
 
 inline void noteResidentGrowth() {
     const std::int64_t now = residentBytes();
+    residentUnread = residentUnread || now < 0;
     mostFreshBetweenChecks = std::max(mostFreshBetweenChecks, now - residentAtCheck);
     residentAtCheck = now;
+}
+
+// Has the running test reported skipped: its fresh memory was not measured.
+inline void skipUnmeasured() {
+    GTEST_SKIP() << "the resident memory cannot be read (/proc/self/smaps_rollup): the fresh memory between "
+                    "check points is not measured";
 }
 
 // The most memory the system gave the process afresh (the growth of its
 // resident memory) from one check point of any kind to the next while
 // ROUTINE ran with the check points armed and counted, its start and end
 // counting as check points too: how much fresh memory a signal may have to
-// wait for, which a loaded machine gives slowly. No signal comes.
+// wait for, which a loaded machine gives slowly. No signal comes. Where the
+// resident memory cannot be read, ROUTINE runs all the same, the test is
+// reported skipped, saying why, and the answer is 0.
 template <class Routine>
 std::int64_t mostFreshMemoryBetweenChecks(Routine&& routine) {
     namespace interrupts = platform::interrupts;
     mostFreshBetweenChecks = 0;
     residentAtCheck = residentBytes();
+    residentUnread = residentAtCheck < 0;
     runSignalledAtCheck(
         [&] {
             interrupts::watchChecksForTests([](std::int64_t, bool) { noteResidentGrowth(); });
@@ -100,7 +111,9 @@ std::int64_t mostFreshMemoryBetweenChecks(Routine&& routine) {
         },
         0);
     noteResidentGrowth();
-    return mostFreshBetweenChecks;
+    if (!residentUnread) return mostFreshBetweenChecks;
+    skipUnmeasured();
+    return 0;
 }
 
 }  // namespace testing_support

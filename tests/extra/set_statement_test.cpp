@@ -892,6 +892,19 @@ TEST_F(SetStatement, TheDuplicateCheckOfALargeListNeedsItsRoom) {
     }
 }
 
+// The duplicate check of a list of a million names reads them back into
+// an array a block at a time, and fills its table, with no more than a few
+// MB of fresh memory from one check point to the next; the name used
+// twice is found.
+TEST_F(SetStatement, TheDuplicateCheckOfManyNamesTakesAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
+    ASSERT_EQ(load("xset dup (d1 - d1000000, D7) ;\n"), "");
+    const platform::MemoryOverride plenty(std::int64_t{64} << 20);
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks([&] { parse(1); }), testing_support::kFewFreshMegabytes);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_EQ(infLines(), (std::vector<std::string>{R"( The same name (ignoring case) "D7" has been used for)",
+                                                     "  element numbers 7 and 1000001 in this set."}));
+}
+
 // A statement of many names acts on a signal in each loop that makes or
 // checks them: a range's names on their way to the element file, a block
 // at a time; a list's names read back for the duplicate check, a block at

@@ -200,9 +200,7 @@ TEST(Allocation, AMiddleSizedBlockHasItsPagesAtOnceAndIsZeroed) {
         const auto n = static_cast<std::size_t>(bytes);
         void* block = nullptr;
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
-#ifdef MADV_POPULATE_WRITE
         EXPECT_TRUE(resident(block, n));
-#endif
         std::fill_n(static_cast<unsigned char*>(block), n, 0xAB);
         platform::releaseBlock(block);
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
@@ -210,6 +208,49 @@ TEST(Allocation, AMiddleSizedBlockHasItsPagesAtOnceAndIsZeroed) {
         EXPECT_TRUE(std::all_of(values, values + n, [](unsigned char b) { return b == 0; }));
         platform::releaseBlock(block);
     }
+}
+
+// Where the system refuses to give pages on request, populatePages touches
+// them itself: the pages that hold the bytes are in memory, those around
+// them are not, and every byte keeps its value, in fresh memory (zero) as
+// in memory that holds data. Bytes from part of the way into a page to part
+// of the way into another, a few within one page, and none.
+TEST(Allocation, PagesTheSystemRefusesToGiveAreTouched) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = 16 * page;
+    struct Piece {
+        std::size_t from, bytes;
+    };
+    const Piece pieces[] = {{page / 2 + 3, 8 * page + 5}, {12 * page + 100, 200}, {14 * page, 0}};
+    const std::size_t untouched[] = {10 * page, 11 * page, 13 * page, 14 * page, 15 * page};
+    platform::refusePopulateForTests(true);
+    for (const bool fresh : {true, false}) {
+        SCOPED_TRACE(fresh ? "fresh memory" : "memory that holds data");
+        // A mapping of its own on small pages, so that a touch gives one
+        // page only.
+        void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(mapping, MAP_FAILED);
+        ::madvise(mapping, length, MADV_NOHUGEPAGE);
+        auto* bytes = static_cast<unsigned char*>(mapping);
+        std::vector<unsigned char> values(length, 0);
+        if (!fresh) {
+            for (std::size_t k = 0; k < length; ++k) values[k] = static_cast<unsigned char>(k * 7 + 1);
+            std::copy(values.begin(), values.end(), bytes);
+        }
+        for (const Piece& p : pieces) {
+            SCOPED_TRACE(p.from);
+            platform::populatePages(bytes + p.from, p.bytes);
+            if (p.bytes > 0) {
+                EXPECT_TRUE(resident(bytes + p.from, p.bytes));
+            }
+        }
+        if (fresh) {
+            for (const std::size_t at : untouched) EXPECT_FALSE(resident(bytes + at, page)) << at;
+        }
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), bytes));
+        ::munmap(mapping, length);
+    }
+    platform::refusePopulateForTests(false);
 }
 
 // Buffers: any size is had, including none; one of 64 kB up to 2 MB has
@@ -224,9 +265,7 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
         void* buffer = platform::allocateBuffer(bytes);
         ASSERT_NE(buffer, nullptr);
         if (bytes >= (std::size_t{64} << 10)) {
-#ifdef MADV_POPULATE_WRITE
             EXPECT_TRUE(resident(buffer, bytes));
-#endif
 #if !defined(__SANITIZE_ADDRESS__)
             if (bytes < (std::size_t{2} << 20) && hugePageMode() != "never") {
                 EXPECT_TRUE(hugePagesEligible(buffer));
@@ -250,8 +289,8 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
 }
 
 // Whether populateUntouched has pages given: for the large blocks of this
-// build, where the system has the call.
-#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+// build.
+#if !defined(__SANITIZE_ADDRESS__)
 constexpr bool kLargeBlocksPopulated = true;
 #else
 constexpr bool kLargeBlocksPopulated = false;

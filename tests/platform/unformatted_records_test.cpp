@@ -491,7 +491,7 @@ TEST_F(Records, PassingOverLargeRecordsReadsTheirHeadsOnly) {
 // sanitizer build, whose blocks come from the C allocator, has none given).
 // Each way of reading a record straight into the caller's memory.
 TEST_F(Records, ALargeReadHasPagesGivenOnlyWhereABlockHasNotHadThem) {
-#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__)
     constexpr bool kFreshBlocksPopulated = true;
 #else
     constexpr bool kFreshBlocksPopulated = false;

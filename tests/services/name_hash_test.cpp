@@ -407,6 +407,24 @@ TEST_F(NameHash, TheCheckOfALongListStopsAtASignal) {
     EXPECT_TRUE(testing_support::stoppedInLoop([&] { check("first", names); }));
 }
 
+// The check of a million names fills a table of 12 MB a few MB from one
+// check point to the next, and enters the names in it with no more than a
+// few MB of fresh memory between two check points; the duplicate at the
+// end is found. A signal acted on at the first check point of the fill
+// leaves no table.
+TEST_F(NameHash, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
+    constexpr int kNames = 1000000;
+    NameList names = sequentialNames(kNames - 1);
+    names.add("C4096");
+    Result r{};
+    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks([&] { r = check("first", names); }),
+              testing_support::kFewFreshMegabytes);
+    EXPECT_EQ(r, (Result{true, 4096, kNames}));
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_TRUE(testing_support::stoppedInLoop([&] { check("first", names); }));
+    EXPECT_FALSE(qvdup1.hashTableAllocated);
+}
+
 TEST_F(NameHash, AgreesWithAPlainSetOnLargeLists) {
     std::mt19937 random(20080401);
     std::uniform_int_distribution<int> letter(0, 35);

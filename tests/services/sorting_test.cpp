@@ -347,6 +347,11 @@ TEST(Sorting, CountBeyondTheArraysOrBelowOne) {
 // 4,096th pass of the second half's partition (30 000 passes), short of a
 // check point of its own; stopped at the third, that partition's pass
 // 2 x 4,096, the first half is in place and the second's first 8,191 keys.
+// With halves of 70 000 keys each, the second half, which the next turn of
+// the loop takes, is long enough for a check point of its own: checked at
+// the first partition, then at the first half's partition (the sections
+// within it too short for one), stopped at the third, before the second
+// half's partition, the first half is in place and nothing of the second.
 TEST(Sorting, RankingManyKeysStopsAtASignal) {
     struct Case {
         std::string name;
@@ -355,7 +360,8 @@ TEST(Sorting, RankingManyKeysStopsAtASignal) {
     };
     const std::vector<Case> cases{{"in a long partition", 60000, 0, 3, 3 * 4096 - 1},
                                   {"at a later partition", 200000, 0, 26, 200000},
-                                  {"inside a later partition", 120000, 60000, 3, 60000 + 2 * 4096 - 1}};
+                                  {"inside a later partition", 120000, 60000, 3, 60000 + 2 * 4096 - 1},
+                                  {"before a long section's partition", 140000, 70000, 3, 70000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Keys keys(static_cast<std::size_t>(c.keys));

@@ -3,7 +3,8 @@
 // list indexed, a list large enough that names share slots, room left for
 // a missing name, and a signal acted on while many names are indexed; the
 // first repeated name of a list, and the fresh memory its search takes
-// between two check points.
+// between two check points, whether or not the system gives pages on
+// request.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "services/fixed_text.h"
 #include "tables/set_support.h"
 #include "tests/common/loop_signal.h"
@@ -161,19 +163,25 @@ TEST(FirstRepeatTest, TheFirstNameEqualToAnEarlierOne) {
 // The search among a million names puts them all over a table of 16 MB:
 // the pages of the table are had from the system a few MB from one check
 // point to the next, not touched afresh by the first few thousand names
-// between two of theirs. The repeat is still found.
+// between two of theirs, also where the system refuses to give pages on
+// request. The repeat is still found.
 TEST(FirstRepeatTest, ManyNamesTakeAFewMegabytesOfFreshMemoryBetweenTwoCheckPoints) {
     constexpr std::int64_t kNames = (std::int64_t{1} << 20) + 1;  // a table of 2^22 slots
     std::vector<std::string> names = numbered("n", kNames - 1);
     names.push_back("N4096");
     const List list(12, names);
-    services::FixedString err = services::newErrorText();
-    std::int64_t repeat = -1;
-    EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
-                  [&] { EXPECT_TRUE(tables::detail::firstRepeat(list.view(), kNames, repeat, "TEST", err)); }),
-              testing_support::kFewFreshMegabytes);
-    EXPECT_EQ(repeat, kNames);
-    EXPECT_EQ(err.trimmed(), "");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "pages refused on request" : "pages given on request");
+        platform::refusePopulateForTests(refused);
+        services::FixedString err = services::newErrorText();
+        std::int64_t repeat = -1;
+        EXPECT_LE(testing_support::mostFreshMemoryBetweenChecks(
+                      [&] { EXPECT_TRUE(tables::detail::firstRepeat(list.view(), kNames, repeat, "TEST", err)); }),
+                  testing_support::kFewFreshMegabytes);
+        EXPECT_EQ(repeat, kNames);
+        EXPECT_EQ(err.trimmed(), "");
+    }
+    platform::refusePopulateForTests(false);
 }
 
 TEST(NameIndexTest, AnEmptyOrUnbuiltIndexFindsNothing) {
