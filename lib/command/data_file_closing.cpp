@@ -219,12 +219,14 @@ struct ErrorEnd {
     void close(int unit, std::string_view status) { services::clseq(unit, status, handling()); }
     void retained(int unit) { services::qviefn(0, unit, kRetainedIncomplete, handling()); }
     // Opens the created file of row I, column J (form FORM) on the reading
-    // unit and keeps it with the information line, or deletes it.
+    // unit and keeps it with the information line, or deletes it. The
+    // opening reports its own failures.
     void created(int i, int j, char form, bool keep) {
         bool opened = false;
         int reclus = 0;
+        local.clear();
         services::opseq(u.RDUN, t.afn(i, j).trimmed(), "wro", form == 't' ? "formatted" : "unformatted", 0,
-                        reclus, opened, handling());
+                        reclus, opened, local);
         if (!opened) return;
         if (keep) retained(u.RDUN);
         close(u.RDUN, keep ? "keep" : "delete");

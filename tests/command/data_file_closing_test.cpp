@@ -15,6 +15,7 @@
 #include "run_records/shared_records.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
+#include "tests/common/child_run.h"
 
 namespace {
 
@@ -361,6 +362,73 @@ TEST_F(RunEndClosing, ErrorEndOfAnExtrapolatingRun) {
     EXPECT_FALSE(exists(2, 2));
     services::qvunit("end", u6, err);
     services::qvunit("end", u2, err);
+}
+
+// At an error end a data unit whose file was closed already: its close
+// failed (which frees the unit), or its writer closed it on a failure. The
+// file is as the run left it: a new file or a final updated file being
+// written is kept and named, by its name, as possibly incomplete; an
+// intermediate file is deleted, whether being written or read; an original
+// being read stays, unnamed. Nothing is asked of the units, which hold no
+// file: no query of an empty unit, no advice for an internal error.
+TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
+    struct Case {
+        bool writing;
+        int row;
+        int column;
+        bool kept;
+        bool named;
+    };
+    const Case cases[] = {
+        {true, 1, 1, true, true},    // a new file
+        {true, 1, 2, true, true},    // a final updated file
+        {true, 1, 3, false, false},  // a step file
+        {false, 1, 3, false, false},
+        {false, 2, 1, true, false},  // an original
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.writing ? "writing " : "reading ") + std::to_string(c.row) + "," +
+                     std::to_string(c.column));
+        const int unit = c.writing ? units.WRUN : units.RDUN;
+        openOn(unit, c.row, c.column, c.writing ? 'w' : 'r');
+        platform::closeUnit(unit);
+        (c.writing ? units.LFNOWR : units.LFNORD) = c.row;
+        (c.writing ? units.WRFSNO : units.RDFSNO) = c.column;
+        EXPECT_EQ(end(kFailure), kFailure);
+        EXPECT_EQ(exists(c.row, c.column), c.kept);
+        EXPECT_EQ(said(kRetained + " '" + fs::absolute(afn(c.row, c.column)).string() + "'.)"), c.named) << cap.out();
+        for (const char* wrong : {"INQUIRE", "internal program error", "no file connected", "ERROR RETURN"})
+            EXPECT_EQ(cap.out().find(wrong), std::string::npos) << wrong << "\n" << cap.out();
+        EXPECT_FALSE(platform::unitConnected(units.RDUN));
+        EXPECT_FALSE(platform::unitConnected(units.WRUN));
+        units.LFNOWR = 0;
+        units.LFNORD = 0;
+    }
+}
+
+// At an error end the new file being written cannot take the output still
+// held for it (a full disk): the failure is reported once, naming the
+// file, which is kept and named as possibly incomplete; the run's own
+// error stays the one error: no second error text, no trace lines.
+TEST_F(RunEndClosing, ErrorEndWhoseLastWriteOfANewFileFails) {
+    make(1, 1);
+    platform::failWritesAfter(afn(1, 1), 0);
+    ASSERT_EQ(platform::openFile(units.WRUN, afn(1, 1), platform::FileKind::Unformatted,
+                                 platform::OpenStatus::OldReadWrite),
+              0);
+    platform::failWritesAfter("", 0);
+    tables::rvinc5.afs(1, 1).assign("w");
+    ASSERT_EQ(platform::writeRecord(units.WRUN, std::span<const char>("held", 4)), 0);
+    units.LFNOWR = 1;
+    units.WRFSNO = 1;
+    EXPECT_EQ(end(kFailure), kFailure);
+    const std::string name = fs::absolute(afn(1, 1)).string();
+    EXPECT_TRUE(said("[File is '" + name + "']")) << cap.out();
+    EXPECT_EQ(testing_support::countHolding(testing_support::lines(cap.out()), "** ERROR during write"), 1u);
+    EXPECT_TRUE(said(kRetained + " '" + name + "'.)"));
+    EXPECT_EQ(cap.out().find("(E-"), std::string::npos) << cap.out();
+    EXPECT_EQ(cap.out().find("ERROR RETURN"), std::string::npos) << cap.out();
+    EXPECT_FALSE(platform::unitConnected(units.WRUN));
 }
 
 // At an error end the files that the run wrote, finished and closed

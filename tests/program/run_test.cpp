@@ -3,7 +3,9 @@
 // their exit status. Times, dates and full paths are matched by pattern;
 // lines that hold a full path may be wrapped by the formatter and are
 // compared over as many lines as they take.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -970,6 +972,44 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
     EXPECT_TRUE(anyLineHolds(out, "[File is '" + full("full") + "']"));
     EXPECT_FALSE(holdsBlock(out, {kCompleted}));
     EXPECT_EQ(fs::status("full").type(), fs::file_type::character);
+}
+
+// A terminal (here the far end of a pseudo-terminal that the test holds
+// open) is refused as the LOG file, named on the command line or in a
+// Command file, and as the report file chosen at the options menu: each
+// write to it would fail, as it takes no positioning. The refusal names
+// it; a LOG refused ends the run with "E-Unable to open log file", a
+// report file refused is not written and the run goes on.
+TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const char* slave = ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
+    if (slave == nullptr) {
+        ::close(master);
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    }
+    const std::string terminal = slave;
+    const std::string refusal = "  %% Cannot use '" + terminal + "' as the ";
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+    testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = " + terminal + " ;\n");
+    for (const Lines& words : {Lines{"-cmf", "run.cmf", "-log", terminal}, Lines{"-cmf", "log.cmf"}}) {
+        SCOPED_TRACE(words.back());
+        const Outcome r = pulsar(words);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact(refusal + "log file: it is a terminal, not a file.")})) << shown(out);
+        EXPECT_TRUE(anyLineHolds(out, "(E-Unable to open log file)"));
+        EXPECT_FALSE(anyLineHolds(out, "Is the disk full?"));
+        fs::remove(full("qvxx1.log"));
+    }
+    const Outcome r = testing_support::runChildIn(PULSAR_EXE, {}, {".", {}, "rpt\n" + terminal + "\ncmf\nrun.cmf\n\n"});
+    EXPECT_EQ(r.status, 0);
+    const Lines out = lines(r.out);
+    EXPECT_TRUE(holdsBlock(out, {exact(refusal + "report file: it is a terminal, not a file."),
+                                 exact(" (Not writing a report file)")}))
+        << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {kCompleted}));
+    ::close(master);
 }
 
 // A LOG removed by hand during the run, or replaced by another file, has
