@@ -221,7 +221,7 @@ struct LogEnd {
 
 // Cuts the closing lines of the LOG on LOGUNIT off and writes the line of
 // the error outcome in their place, where it fits (see endWithTheError);
-// the LOG is put on its disk.
+// the LOG is put on its disk. Unless that works, the LOG is not complete.
 void endTheLogWithTheError(int logUnit, LogEnd& end) {
     end.success = false;
     const CutBack cut = endWithTheError(logUnit, end.closingAt, platform::syncUnit, [&] {
@@ -229,8 +229,10 @@ void endTheLogWithTheError(int logUnit, LogEnd& end) {
         qvtowe('f', logUnit, 'x', kTerminated);
     });
     if (cut == CutBack::Done) return;
+    // A LOG that took every line but could not be cut back still holds
+    // closing lines that no longer give the run's outcome.
+    end.notCut = cut == CutBack::NotCut && end.complete;
     end.complete = false;
-    end.notCut = cut == CutBack::NotCut;
 }
 
 // The last lines of the LOG on LOGUNIT, from where END notes they begin:
@@ -329,7 +331,7 @@ void statusLines(int reportUnit, CharField errtxt) {
 // status of putting its last lines on it, or else CLOSED, that of its
 // close check; reported with the file's name ("E-WRITE ERROR" or "E-Error
 // closing unit", with the trace of QVSTOP). The LOG on LOGUNIT, which has
-// taken its last lines (see LOG), takes the report too, as any failing
+// taken its last lines (as LOG tells), takes the report too, as any failing
 // run's LOG does: it is cut back to where its closing lines began, the
 // report goes to it as to the terminal, then its closing lines (now of
 // the error outcome) and its end stamp follow anew. A LOG that cannot take
