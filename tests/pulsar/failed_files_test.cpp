@@ -207,21 +207,33 @@ ByteRange bytesOf(const std::string& log, const LogLine& line) {
     return {static_cast<std::int64_t>(log.rfind('\n', first) + 1), static_cast<std::int64_t>(log.find('\n', last))};
 }
 
-// The runs of CMF with the LOG (named LOG) taking the bytes up to each byte
-// of each of the lines TEXTS of the whole run's LOG, and no more (as on a full
-// disk), with ENVIRONMENT besides; each run's terminal lines and folder go
-// to CHECK.
+// Runs of CMF in which the file LOG (the run's LOG, or the temporary LOG
+// before it) takes the bytes up to each byte of each of the lines LINES
+// that it holds after the whole run, and no more (as on a full disk); every
+// run has ENVIRONMENT besides, and the whole run WHOLE_ENVIRONMENT too
+// (what leaves LOG holding the lines).
+struct LogSweep {
+    std::string cmf;
+    std::string log;
+    std::vector<LogLine> lines;
+    Lines environment{};
+    Lines wholeEnvironment{};
+};
+
+// The runs of SWEEP in SCRATCH; each run's terminal lines and folder go to
+// CHECK, with the whole run's folder.
 template <class Check>
-void runsWithTheLogFullAt(const fs::path& scratch, const std::string& cmf, const std::string& log,
-                          const std::vector<LogLine>& texts, const Lines& environment, Check check) {
+void runSweep(const fs::path& scratch, const LogSweep& sweep, Check check) {
     const fs::path whole = scratch / "whole";
-    const Outcome base = runIn(whole, cmf, environment);
-    const std::string wholeLog = testing_support::ScratchDir::readFile((whole / log).string());
+    Lines wholeEnvironment = sweep.environment;
+    wholeEnvironment.insert(wholeEnvironment.end(), sweep.wholeEnvironment.begin(), sweep.wholeEnvironment.end());
+    const Outcome base = runIn(whole, sweep.cmf, wholeEnvironment);
+    const std::string wholeLog = testing_support::ScratchDir::readFile((whole / sweep.log).string());
     std::vector<std::int64_t> limits;
-    for (const LogLine& text : texts) {
-        // The texts name files in the whole run's folder.
-        const ByteRange range = bytesOf(wholeLog, text);
-        ASSERT_GE(range.first, 0) << "no line '" << text.text << "' in\n" << wholeLog << base.out;
+    for (const LogLine& line : sweep.lines) {
+        // The lines name files in the whole run's folder.
+        const ByteRange range = bytesOf(wholeLog, line);
+        ASSERT_GE(range.first, 0) << "no line '" << line.text << "' in\n" << wholeLog << base.out;
         for (std::int64_t n = range.first; n <= range.last; n += kByteStride) limits.push_back(n);
     }
     testing_support::inParallel(limits.size(), [&](std::size_t k) {
@@ -230,9 +242,9 @@ void runsWithTheLogFullAt(const fs::path& scratch, const std::string& cmf, const
         std::ostringstream name;
         name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
         const fs::path folder = scratch / name.str();
-        Lines env = environment;
-        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + log + ":" + std::to_string(limits[k]));
-        const Outcome r = runIn(folder, cmf, env);
+        Lines env = sweep.environment;
+        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + sweep.log + ":" + std::to_string(limits[k]));
+        const Outcome r = runIn(folder, sweep.cmf, env);
         check(limits[k], r, folder, whole);
         fs::remove_all(folder);
     });
@@ -240,18 +252,15 @@ void runsWithTheLogFullAt(const fs::path& scratch, const std::string& cmf, const
 
 // The LOG fills up at each byte of the echo that names a file just opened:
 // the Display file and a new data file made, a data file opened again to
-// be written, and the Command file opened again for the CVL file. Each
-// such file is known to the error end from its opening: one that may be
-// incomplete is kept and named; none is opened again while it is still
+// be written, and the Command file opened again for the CVL file; and the
+// temporary LOG at each byte of the echo of the LOG file's opening (the
+// whole run's LOG refuses its first line, so that the temporary LOG stays).
+// Each such file is known to the error end from its opening: one that may
+// be incomplete is kept and named; none is opened again while it is still
 // open, and no trace line is shown twice.
 TEST_F(FailedFiles, AFileWhoseOpeningEchoFailsOnAFullLogIsKnownToTheErrorEnd) {
-    struct Case {
-        std::string cmf;
-        std::string log;
-        std::vector<LogLine> echoes;
-    };
     const std::string folder = (scratch.path() / "whole").string();
-    const std::vector<Case> cases = {
+    const std::vector<LogSweep> sweeps = {
         {"pulsar.cmf",
          "pulsar.log",
          {{"(Opened existing file '" + folder + "/pulsar.cmf'.)", "(Will write CVL file)"},
@@ -262,16 +271,21 @@ TEST_F(FailedFiles, AFileWhoseOpeningEchoFailsOnAFullLogIsKnownToTheErrorEnd) {
          "extras.log",
          {{"(Opened new file '" + folder + "/pulsar_x.har'.)"},
           {"(Opened, for writing, file '" + folder + "/pulsar_x.har'.)"}}},
+        {"start.cmf",
+         "qvxx1.log",
+         {{"(Opened new file '" + folder + "/pulsar.log'.)"}},
+         {},
+         {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:1"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cmf);
-        runsWithTheLogFullAt(scratch.path(), c.cmf, c.log, c.echoes, {},
-                             [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
-                                 const Lines out = testing_support::lines(r.out);
-                                 SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
-                                 EXPECT_EQ(r.status, 1) << testing_support::shown(out);
-                                 EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
-                             });
+    for (const LogSweep& sweep : sweeps) {
+        SCOPED_TRACE(sweep.cmf + ", " + sweep.log);
+        runSweep(scratch.path(), sweep,
+                 [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
+                     const Lines out = testing_support::lines(r.out);
+                     SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
+                     EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+                     EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
+                 });
     }
 }
 
@@ -282,17 +296,18 @@ TEST_F(FailedFiles, TheLinesNamingTheFilesKeptReachTheTerminalWhenTheLogFills) {
     const std::string folder = (scratch.path() / "whole").string();
     std::vector<LogLine> lines;
     for (const char* name : {"/pulsar_out.txt", "/pulsar.dis"}) lines.push_back({kRetained + folder + name + "'.)"});
-    runsWithTheLogFullAt(scratch.path(), "start.cmf", "pulsar.log", lines, {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"},
-                         [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
-                             const Lines out = testing_support::lines(r.out);
-                             SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
-                             EXPECT_EQ(r.status, 1) << testing_support::shown(out);
-                             for (const char* name : {"pulsar_out.txt", "pulsar.dis"})
-                                 EXPECT_TRUE(shows(out, kRetained + (at / name).string() + "'.)"))
-                                     << name << "\n" << testing_support::shown(out);
-                             EXPECT_EQ(testing_support::lineHolding(out, "ROUTINE: QVIEFN"), out.size());
-                             EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
-                         });
+    const LogSweep sweep{"start.cmf", "pulsar.log", lines, {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"}};
+    const auto check = [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
+        const Lines out = testing_support::lines(r.out);
+        SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
+        EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+        for (const char* name : {"pulsar_out.txt", "pulsar.dis"})
+            EXPECT_TRUE(shows(out, kRetained + (at / name).string() + "'.)")) << name << "\n"
+                                                                              << testing_support::shown(out);
+        EXPECT_EQ(testing_support::lineHolding(out, "ROUTINE: QVIEFN"), out.size());
+        EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
+    };
+    runSweep(scratch.path(), sweep, check);
 }
 
 }  // namespace
