@@ -346,10 +346,9 @@ void reportTheFailedStatus(int reportUnit, int flushed, int closed, int logUnit,
         reportLateWriteFailure(reportUnit, flushed, "QVSTOP", errtxt);
     else
         reportCloseCheckFailure(reportUnit, closed, "QVSTOP", errtxt);
-    if (!logTakesIt) {
-        if (log.success) endTheLogWithTheError(logUnit, log);
-        return;
-    }
+    // A LOG that cannot take it keeps closing lines of success, which the
+    // end of the run cuts off (finishRun).
+    if (!logTakesIt) return;
     qvslog(false, logUnit, 'n', own);
     if (const int synced = platform::syncUnit(logUnit); synced != 0) {
         reportLateWriteFailure(logUnit, synced, "QVSTOP", errtxt);

@@ -22,14 +22,14 @@ extern char** environ;
 
 namespace testing_support {
 
-namespace {
-
 std::string withoutBlanks(std::string_view text) {
     std::string out;
     for (char c : text)
         if (c != ' ') out += c;
     return out;
 }
+
+namespace {
 
 // How many lines of ACTUAL from FROM match E; 0 when they do not.
 std::size_t matchAt(const Lines& actual, std::size_t from, const Expect& e) {

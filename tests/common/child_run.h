@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/common/process_progress.h"
@@ -80,6 +81,10 @@ struct ChildPlace {
 };
 // As runChild, in PLACE; safe to call from several threads at once.
 Outcome runChildIn(const std::string& exe, const Lines& args, const ChildPlace& place);
+
+// TEXT without its blanks, for comparing texts that the formatter may have
+// broken over several lines anywhere.
+std::string withoutBlanks(std::string_view text);
 
 // TEXT as a regular expression that matches it literally.
 std::string lit(const std::string& text);

@@ -32,6 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Lines;
 using testing_support::Outcome;
+using testing_support::withoutBlanks;
 
 #if defined(__SANITIZE_ADDRESS__)
 // A run takes some forty times as long under the sanitizers: the bytes of
@@ -192,12 +193,6 @@ ByteRange bytesOf(const std::string& log, const LogLine& line) {
         squeezed += log[i];
         where.push_back(i);
     }
-    const auto withoutBlanks = [](const std::string& text) {
-        std::string out;
-        for (const char c : text)
-            if (c != ' ') out += c;
-        return out;
-    };
     const std::size_t from = line.after.empty() ? 0 : squeezed.find(withoutBlanks(line.after));
     const std::string text = withoutBlanks(line.text);
     const std::size_t at = from == std::string::npos ? from : squeezed.find(text, from);

@@ -48,6 +48,7 @@ namespace fs = std::filesystem;
 using testing_support::inParallel;
 using testing_support::Lines;
 using testing_support::Outcome;
+using testing_support::withoutBlanks;
 
 #if defined(__SANITIZE_ADDRESS__)
 // A run takes some forty times as long under the sanitizers: the check
@@ -100,13 +101,6 @@ void prepareFolder(const fs::path& folder) {
     std::ofstream without(folder / kWithoutLog);
     for (std::string line; std::getline(start, line);)
         if (!line.starts_with("log ")) without << line << "\n";
-}
-
-std::string withoutBlanks(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ') out += c;
-    return out;
 }
 
 // The line of OUT where "(Output has also been written to log file
