@@ -204,11 +204,15 @@ namespace {
 // INCOMING: a failure of a file met here for the first time (output still
 // held that a full disk cannot take) is reported, once, but adds no error
 // of its own, and the line that names a file kept is always shown whole,
-// also when the LOG can no longer take it.
+// also when the LOG can no longer take it. The error end deletes only the
+// intermediate files the run made: never a file the run reads.
 struct ErrorEnd {
     const tables::RunTables& t;
     DataFileUnits& u;
     const std::string& incoming;
+    // The logical files, and the rows of the table with the extra-data row.
+    int numfl = 0;
+    int rows = 0;
     FixedString local = services::newErrorText();
 
     // LOCAL as the run's error, for the next step.
@@ -218,10 +222,26 @@ struct ErrorEnd {
     }
     void close(int unit, std::string_view status) { services::clseq(unit, status, handling()); }
     void retained(int unit) { services::qviefn(0, unit, kRetainedIncomplete, handling()); }
+    // Whether the file of row I, column J may be deleted: it is not, as the
+    // same file under any name, an original of a row, the final updated
+    // file of a row named in an intermediate column (the first
+    // post-simulation pass reads them through column 3), or a file the run
+    // reads (the Command file, the program's own files, the data files of
+    // its file statements).
+    bool deletable(int i, int j) const {
+        const std::string_view name = t.afn(i, j).trimmed();
+        for (int r = 1; r <= rows; ++r) {
+            const bool original = r <= numfl && (isType(t, r, "old") || isType(t, r, "wuv"));
+            if (original && platform::sameFile(name, t.afn(r, 1).trimmed())) return false;
+            if (j >= 3 && platform::sameFile(name, t.afn(r, 2).trimmed())) return false;
+        }
+        return !services::isRunInput(name);
+    }
     // Opens the created file of row I, column J (form FORM) on the reading
     // unit and keeps it with the information line, or deletes it. The
     // opening reports its own failures.
     void created(int i, int j, char form, bool keep) {
+        if (!keep && !deletable(i, j)) return;
         bool opened = false;
         int reclus = 0;
         local.clear();
@@ -236,15 +256,17 @@ struct ErrorEnd {
     // written and kept is named. A unit no longer connected had its file
     // closed already, by a close that failed (which frees the unit) or by
     // its writer on a failure: the file stays on disk as the run left it,
-    // named when it was written and is kept, or is deleted.
+    // named when it was written and is kept, or deleted when it was
+    // written. A file only read is never deleted by its name, and nothing
+    // is done for a unit that never held the file.
     void leftOn(int unit, int i, int j, char form, bool written, bool keep) {
         if (platform::unitConnected(unit)) {
             if (written && keep) retained(unit);
-            close(unit, keep ? "keep" : "delete");
+            close(unit, keep || !deletable(i, j) ? "keep" : "delete");
             return;
         }
-        if (!written && keep) return;
         const std::string_view name = t.afn(i, j).trimmed();
+        if (!written || !platform::unitHeldFile(unit, name)) return;
         bool exists = false;
         if (platform::queryFileExists(name, exists) == 0 && !exists) return;
         if (keep) {
@@ -308,7 +330,7 @@ void zgcdfe(int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u, 
 
     services::qvsefo(false);
     const int n = std::min(numfl + 1, mmnfl);
-    ErrorEnd e{t, u, incoming};
+    ErrorEnd e{t, u, incoming, numfl, n};
     // The form of row I's file in column J; the extra-data row has text
     // data in column 2 (without program flag 11 it is never written).
     const auto form = [&](int i, int j) {

@@ -145,6 +145,8 @@ std::string fullNameOf(const std::string& path) {
 // reported then, which is why the end of a run calls flushAllUnits first.
 struct UnitTable {
     std::array<std::unique_ptr<Unit>, kUnitCount> slots;
+    // The full name of the last file each unit held, kept after its close.
+    std::array<std::string, kUnitCount> lastHeld;
     // The line targets point into the units: they go with them.
     ~UnitTable() { detail::lineTargets = {}; }
 };
@@ -314,6 +316,7 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     lineTargetOf(unit) = u->kind == FileKind::Formatted && u->writable
                              ? detail::LineTarget{u->file.get(), &u->writes, &u->atEnd}
                              : detail::LineTarget{};
+    table().lastHeld[static_cast<std::size_t>(unit - kFirstFileUnit)] = u->fullName;
     slotOf(unit) = std::move(u);
     return 0;
 }
@@ -560,6 +563,12 @@ std::string unitFileName(int unit) {
 }
 
 std::string fullFileName(std::string_view name) { return fullNameOf(std::string(name)); }
+
+bool unitHeldFile(int unit, std::string_view name) {
+    if (!isFileUnit(unit) || name.empty()) return false;
+    const std::string& held = table().lastHeld[static_cast<std::size_t>(unit - kFirstFileUnit)];
+    return !held.empty() && held == fullNameOf(std::string(name));
+}
 
 std::optional<int> connectedUnit(std::string_view name) {
     if (name.empty()) return std::nullopt;

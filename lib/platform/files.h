@@ -262,6 +262,9 @@ std::string unitFileName(int unit);
 // The absolute name that a file opened under NAME is known by, as
 // unitFileName gives it: for naming a file no longer connected.
 std::string fullFileName(std::string_view name);
+// True when the file NAME is the last one this process connected to UNIT,
+// whether the unit holds it still or has let it go since.
+bool unitHeldFile(int unit, std::string_view name);
 
 // The unit that the file NAME is connected to, if any. Files are compared
 // by identity (device and inode), so "in.har" and "./in.har" match.

@@ -156,6 +156,18 @@ std::string inputFileAt(std::string_view name) {
     return {};
 }
 
+// What the run reads as the existing file NAME: the Stored-input or
+// Command file of the command line, or a file that inputFileAt finds;
+// empty when it reads nothing there.
+std::string existingInputAt(std::string_view name) {
+    const BasicSettings& b = qvbas1;
+    if (b.StiGiven && platform::sameFile(name, b.StiName.trimmed()))
+        return "the Stored-input file '" + std::string(b.StiName.trimmed()) + "' named on the command line";
+    if (b.CmfGiven && platform::sameFile(name, b.CmfName.trimmed()))
+        return "the Command file '" + std::string(b.CmfName.trimmed()) + "' named on the command line";
+    return inputFileAt(name);
+}
+
 // Decides, before anything is deleted, how NAME may be opened as a new file
 // on IUNIT. Only a regular file is replaced: a folder, FIFO, socket or other
 // special file is refused, and so is a file that this run has open on
@@ -184,7 +196,6 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
         return NewTarget::Refused;
     }
 
-    const BasicSettings& b = qvbas1;
     std::string other;
     if (what == platform::NameKind::Missing) {
         // Only the name as given can be an input's: a data file the run is
@@ -201,12 +212,8 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
                   R"(\n %t, which this run writes.)", name, what, held, 0, 0, 0.0f, 0.0f, errstr);
             return NewTarget::Refused;
         }
-    } else if (b.StiGiven && platform::sameFile(name, b.StiName.trimmed())) {
-        other = "the Stored-input file '" + std::string(b.StiName.trimmed()) + "' named on the command line";
-    } else if (b.CmfGiven && platform::sameFile(name, b.CmfName.trimmed())) {
-        other = "the Command file '" + std::string(b.CmfName.trimmed()) + "' named on the command line";
     } else {
-        other = inputFileAt(name);
+        other = existingInputAt(name);
     }
     if (!other.empty()) {
         qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is the same file as)", R"(\n %t.)", name, other,
@@ -316,6 +323,8 @@ CreationInfoReader setCreationInfoReader(CreationInfoReader reader) {
 }
 
 InputFileLister setInputFileLister(InputFileLister lister) { return std::exchange(inputFileLister, lister); }
+
+bool isRunInput(std::string_view name) { return !trimRight(name).empty() && !existingInputAt(trimRight(name)).empty(); }
 
 OpenFileNamer setOpenFileNamer(OpenFileNamer namer) { return std::exchange(openFileNamer, namer); }
 

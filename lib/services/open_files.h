@@ -86,6 +86,10 @@ struct InputFile {
 using InputFileLister = void (*)(std::vector<InputFile>& files);
 // Installs LISTER and returns the one installed before.
 InputFileLister setInputFileLister(InputFileLister lister);
+// True when the existing file NAME is, by its name or as the same file, one
+// the run reads: the Stored-input or Command file of the command line, or
+// a file the lister lists.
+bool isRunInput(std::string_view name);
 
 // The routine that says which of the run's files is open on UNIT, as a
 // refusal names it ("the Display file of the "display file" statement"),

@@ -368,8 +368,9 @@ TEST_F(RunEndClosing, ErrorEndOfAnExtrapolatingRun) {
 // failed (which frees the unit), or its writer closed it on a failure. The
 // file is as the run left it: a new file or a final updated file being
 // written is kept and named, by its name, as possibly incomplete; an
-// intermediate file is deleted, whether being written or read; an original
-// being read stays, unnamed. Nothing is asked of the units, which hold no
+// intermediate file being written is deleted; a file being read stays,
+// unnamed: the error end deletes no file by its name that the run only
+// read. Nothing is asked of the units, which hold no
 // file: no query of an empty unit, no advice for an internal error.
 TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
     struct Case {
@@ -383,7 +384,7 @@ TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
         {true, 1, 1, true, true},    // a new file
         {true, 1, 2, true, true},    // a final updated file
         {true, 1, 3, false, false},  // a step file
-        {false, 1, 3, false, false},
+        {false, 1, 3, true, false},  // only read: never deleted by its name
         {false, 2, 1, true, false},  // an original
     };
     for (const Case& c : cases) {
@@ -456,6 +457,81 @@ TEST_F(RunEndClosing, ErrorEndKeepsTheFinishedFilesUnnamed) {
             }
         }
     }
+}
+
+// At an error end no file the run reads is deleted, whatever column names
+// it and whether or not its unit still holds it. The first
+// post-simulation pass reads each row's original, or its final updated
+// file, through column 3; an extrapolating run reads a row's original
+// through column 8 when the row is not updated. Each such file is whole,
+// byte for byte, after the error end: with the unit holding it, with the
+// unit freed (its close failed), after the pass closed it (status "d"),
+// and, extrapolating, with units that never held it. A unit that never
+// held the file it is said to write is passed over too.
+TEST_F(RunEndClosing, ErrorEndNeverDeletesAFileTheRunReads) {
+    enum class Unit { Holding, Freed, Closed, NeverHeld };
+    struct Case {
+        const char* name;
+        bool extrapolating;
+        int row;
+        int column;  // the column that names the file
+        int file;    // the column of the file itself: 1 original, 2 final updated
+        Unit unit;
+    };
+    const Case cases[] = {
+        {"post-simulation original, unit holding", false, 2, 3, 1, Unit::Holding},
+        {"post-simulation original, unit freed", false, 2, 3, 1, Unit::Freed},
+        {"post-simulation original, closed by the pass", false, 2, 3, 1, Unit::Closed},
+        {"post-simulation final updated file, unit holding", false, 1, 3, 2, Unit::Holding},
+        {"post-simulation final updated file, unit freed", false, 1, 3, 2, Unit::Freed},
+        {"post-simulation final updated file, closed by the pass", false, 1, 3, 2, Unit::Closed},
+        {"extrapolating original, unit holding", true, 2, 8, 1, Unit::Holding},
+        {"extrapolating original, unit freed", true, 2, 8, 1, Unit::Freed},
+        {"extrapolating original, unit never holding it", true, 2, 8, 1, Unit::NeverHeld},
+    };
+    // The units of an extrapolating run: one that holds the files, and one
+    // that never holds any.
+    int extrapolationUnit = 0;
+    int idleUnit = 0;
+    services::qvunit("new", extrapolationUnit, err);
+    services::qvunit("new", idleUnit, err);
+    ASSERT_EQ(err.trimmed(), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.row, c.file, {"ONE ", "TWO "});
+        const std::string name = afn(c.row, c.file);
+        const std::string before = testing_support::ScratchDir::readFile(name);
+        tables::rvinc5.afn(c.row, c.column).assign(name);
+        tables::rvinc5.afs(c.row, c.column).assign(c.unit == Unit::Closed ? "d" : "r");
+        const int unit = c.extrapolating ? extrapolationUnit : units.RDUN;
+        units19 = {idleUnit, idleUnit, idleUnit, c.unit == Unit::NeverHeld ? idleUnit : unit};
+        if (c.unit == Unit::Holding || c.unit == Unit::Freed) {
+            ASSERT_EQ(platform::openFile(unit, name, platform::FileKind::Unformatted, platform::OpenStatus::Old), 0);
+            if (c.unit == Unit::Freed) platform::closeUnit(unit);
+        }
+        if (!c.extrapolating && c.unit != Unit::Closed) {
+            units.LFNORD = c.row;
+            units.RDFSNO = c.column;
+        }
+        EXPECT_EQ(end(kFailure, c.extrapolating), kFailure);
+        EXPECT_TRUE(fs::exists(name) && testing_support::ScratchDir::readFile(name) == before)
+            << (fs::exists(name) ? "changed" : "deleted");
+        EXPECT_FALSE(said(kRetained)) << cap.out();
+        platform::closeUnit(unit);
+        units.LFNORD = 0;
+        tables::rvinc5.afs(c.row, c.column).assign("n");
+        tables::rvinc5.afn(c.row, c.column).assign("f" + std::to_string(c.row) + "." + std::to_string(c.column));
+    }
+
+    // A file written through a column of an extrapolating run whose unit
+    // never held it is no file of this run's: it stays.
+    make(1, 6);
+    tables::rvinc5.afs(1, 6).assign("w");
+    units19 = {idleUnit, idleUnit, idleUnit, idleUnit};
+    EXPECT_EQ(end(kFailure, true), kFailure);
+    EXPECT_TRUE(exists(1, 6));
+    services::qvunit("end", extrapolationUnit, err);
+    services::qvunit("end", idleUnit, err);
 }
 
 TEST_F(RunEndClosing, InconsistentTrackers) {
