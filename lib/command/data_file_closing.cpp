@@ -237,17 +237,29 @@ struct ErrorEnd {
         }
         return !services::isRunInput(name);
     }
+    // Names the file NAME, no longer on a unit, as kept and possibly
+    // incomplete.
+    void retained(std::string_view name) {
+        services::echoFullName(0, platform::fullFileName(name), kRetainedIncomplete, handling());
+    }
     // Opens the created file of row I, column J (form FORM) on the reading
-    // unit and keeps it with the information line, or deletes it. The
-    // opening reports its own failures.
+    // unit and keeps it with the information line, or deletes it. A file
+    // that does not open again (its opening's close fails) is named in the
+    // report of the failure, and one to be kept is named by its name.
     void created(int i, int j, char form, bool keep) {
         if (!keep && !deletable(i, j)) return;
+        const std::string_view name = t.afn(i, j).trimmed();
         bool opened = false;
         int reclus = 0;
         local.clear();
-        services::opseq(u.RDUN, t.afn(i, j).trimmed(), "wro", form == 't' ? "formatted" : "unformatted", 0,
-                        reclus, opened, local);
-        if (!opened) return;
+        services::opseq2(u.RDUN, name, "wro", form == 't' ? "formatted" : "unformatted", 0, reclus, opened, true,
+                         local);
+        if (!opened) {
+            if (services::oseq.status != 0) services::reportUnopened(name, services::oseq.status);
+            bool exists = false;
+            if (keep && platform::queryFileExists(name, exists) == 0 && exists) retained(name);
+            return;
+        }
         if (keep) retained(u.RDUN);
         close(u.RDUN, keep ? "keep" : "delete");
     }
@@ -270,7 +282,7 @@ struct ErrorEnd {
         bool exists = false;
         if (platform::queryFileExists(name, exists) == 0 && !exists) return;
         if (keep) {
-            services::echoFullName(0, platform::fullFileName(name), kRetainedIncomplete, handling());
+            retained(name);
         } else {
             created(i, j, form, false);
         }

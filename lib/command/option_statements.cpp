@@ -145,7 +145,11 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
     }
 
     bool opened = false;
-    services::opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, r.err);
+    {
+        // A terminal is refused below, as the log file.
+        const services::TerminalLeftToCaller refusedBelow;
+        services::opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, r.err);
+    }
     if (!services::isError(r.err)) services::refuseTerminal(unit, "log file", opened, r.err);
     if (!r.traced()) {
         giveBack();

@@ -48,9 +48,19 @@ struct Closing {
         if (!services::isError(err)) err.assign(local.view());
         errorSeen = true;
     }
-    // Closes UNIT with STATUS and gives the unit back; clears OPEN.
+    // Closes UNIT with STATUS and gives the unit back; clears OPEN. An
+    // output kept whose close fails (or the writing of what it still held)
+    // at a normal end stays as far as it was written: it is named so, by
+    // its name, as the error end names the files it keeps.
     void close(int unit, std::string_view status, bool& open) {
+        const bool named = status == "keep" && !services::isError(err) && platform::unitIsOutput(unit) &&
+                           platform::unitStillNamed(unit);
+        const std::string name = named ? platform::unitFileName(unit) : std::string();
         services::clfile(unit, status, err);
+        if (named && services::isError(err)) {
+            FixedString handling(services::kErrorTextLength, err.view());
+            services::echoFullName(0, name, kRetainedIncomplete, handling);
+        }
         closed(unit, open);
     }
     // After UNIT was closed: a failure noted, OPEN cleared, the unit back.
@@ -244,6 +254,9 @@ void commandFileLines(Closing& c) {
     FixedString local = services::newErrorText();
     services::qvcmdf(cmfin, local);
     if (!cmfin) return;
+    // A normal end whose closing failed goes on to the error end, which
+    // closes what is left and shows these lines.
+    if (c.errorSeen && !c.errorEnd) return;
     const std::string_view name = services::qvbas1.CmfName.trimmed();
     if (!c.errorSeen) {
         services::qvto1(R"(\n (Inputs have been taken from the Command file\b '%t'))", name, 0, local);

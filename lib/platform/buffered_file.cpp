@@ -583,10 +583,9 @@ int BufferedFile::send(iovec* parts, std::size_t count, std::int64_t offset) {
     if (writeRoom_ >= 0) {
         std::int64_t total = 0;
         for (std::size_t k = 0; k < count; ++k) total += static_cast<std::int64_t>(parts[k].iov_len);
-        if (total > writeRoom_) {
-            writeRoom_ = 0;
-            return ENOSPC;
-        }
+        // A write that does not fit is refused whole: the file keeps the
+        // room it had, which a cut back adds to.
+        if (total > writeRoom_) return ENOSPC;
         writeRoom_ -= total;
     }
     return writeAllAt(fd_, parts, count, offset);

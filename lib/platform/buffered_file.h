@@ -144,8 +144,9 @@ public:
     std::uint64_t readCalls() const { return readCalls_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
 
-    // For tests: BYTES more bytes may be written; writing beyond them fails
-    // with ENOSPC, as on a full disk.
+    // For tests: BYTES more bytes may be written; a write that goes beyond
+    // them fails whole with ENOSPC, as on a full disk, and leaves the room
+    // as it was.
     void limitWrites(std::int64_t bytes) { writeRoom_ = bytes; }
     // Writes the pending bytes and has the system write the file's data to
     // its disk and wait for it, so that a failure it would report only at

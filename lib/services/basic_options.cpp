@@ -340,16 +340,20 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     // check point.
     std::optional<platform::interrupts::Deferred> whole;
     bool opened = false;
-    if (b.LogGiven || b.LonGiven) {
-        whole.emplace();
-        qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
-        if (failedWithTrace(err, kBasicOptionsTrace)) return;
-        opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
-    } else {
-        qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
-        if (failedWithTrace(err, kBasicOptionsTrace)) return;
-        opfile(unit, "nwk", "formatted", b.LogName, opened, err);
-        whole.emplace();
+    {
+        // A terminal is refused below, as the log file.
+        const TerminalLeftToCaller refusedBelow;
+        if (b.LogGiven || b.LonGiven) {
+            whole.emplace();
+            qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
+            opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
+        } else {
+            qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
+            if (failedWithTrace(err, kBasicOptionsTrace)) return;
+            opfile(unit, "nwk", "formatted", b.LogName, opened, err);
+            whole.emplace();
+        }
     }
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     refuseTerminal(unit, "log file", opened, err);
@@ -401,7 +405,11 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     qvto(R"(\n FILE TO WRITE REPORTS TO)", err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
-    opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
+    {
+        // A terminal is refused below, as the report file.
+        const TerminalLeftToCaller refusedBelow;
+        opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
+    }
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     refuseTerminal(unit, "report file", opened, err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;

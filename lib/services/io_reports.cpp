@@ -77,13 +77,16 @@ void qveofe(int unit, CharField errtxt) {
     errtxt.assign("E--END OF FILE DURING READ");
 }
 
-// Write error: records that one was reported, then the report.
+// Write error: records that one was reported, then the report; its lines
+// that give the unit and the status go to standard error.
 void qvwerr(int unit, int status, CharField errtxt) {
     qvswer(true);
     platform::markFailureReported(unit);
-    messageIgnoringFailure(R"(\n  ** ERROR during write to unit number %i.)",
-                           R"(\n     (IOSTAT value is %i.) \n%s\n)", " Is the disk full?", unit,
-                           status);
+    toTerminal("");
+    toStandardError("  ** ERROR during write to unit number " + std::to_string(unit) + ".");
+    toStandardError("     (IOSTAT value is " + std::to_string(status) + ".)");
+    toTerminal(" Is the disk full?");
+    toTerminal("");
     qvtun(unit);
     reportFileName(unit);
     qvtios(status);

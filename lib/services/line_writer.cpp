@@ -102,10 +102,10 @@ void reportUnitWriteFailure(int unit, int status, CharField err) {
     if (!platform::failureReported(unit)) {
         qvswer(true);
         platform::markFailureReported(unit);
-        qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + rightJustified(unit, 12));
+        toStandardError("  ** ERROR during write to unit number " + rightJustified(unit, 12));
         qvtowe('t', 0, 'x', "");
         qvtowe('t', 0, 'x', " ?? Is the disk full?");
-        qvtowe('f', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
+        toStandardError("     (IOSTAT value is " + rightJustified(status, 12) + ".)");
         qvtun(unit);
         reportFileName(unit);
         qvtios(status);
@@ -179,10 +179,12 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     std::string store;
     const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
     if (to.terminal) {
-        // The LOG file gets a line before the terminal shows it.
+        // The LOG file gets a line before the terminal shows it; a line
+        // that the LOG fails to take goes to the terminal in its place,
+        // also with output to the LOG alone.
         const TerminalTargets t = terminalTargets();
-        if (t.log) platform::writeTextLine(logUnit(), text);
-        if (t.console) platform::console::writeLine(text);
+        const bool lost = t.log && platform::writeTextLine(logUnit(), text) != platform::kStatusOk;
+        if (t.console || (lost && !terminalFailureReported)) platform::console::writeLine(text);
     }
     if (to.unit) platform::writeTextLine(unit, text);
 }
@@ -209,12 +211,15 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
     }
     if (to.terminal) {
         // The LOG file gets a line before the terminal shows it, and keeps
-        // its copy of a line that the terminal lost.
+        // its copy of a line that the terminal lost; the terminal takes a
+        // line that the LOG failed to take, also with output to the LOG
+        // alone.
         const TerminalTargets t = terminalTargets();
         std::string store;
         const bool logged = !t.log || writeCheckedToUnit(logUnit(), mode, line, len, errtxt);
+        const bool console = t.console || (!logged && !terminalFailureReported);
         const int status =
-            t.console ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
+            console ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
         if (!logged) return;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);

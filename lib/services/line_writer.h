@@ -20,6 +20,11 @@ void qvtowe(char dest, int unit, char mode, std::string_view line);
 // Writes LINE to the terminal (and the LOG as its setting says) with one
 // blank in front; never fails.
 inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
+// Writes LINE to standard error (unit 0), which the LOG file does not copy,
+// with one blank in front; never fails. Every failed write to a file
+// reports there the two lines that give the unit's number and the
+// system's status, and the rest of its report on the terminal.
+inline void toStandardError(std::string_view line) { qvtowe('f', 0, 'x', line); }
 // Writes LINE to DEST in MODE after checking destination, mode and width.
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
 // Writes LINE to the file on UNIT as it stands: qvtow('f', UNIT, 'a', LINE,

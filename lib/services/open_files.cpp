@@ -233,6 +233,22 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
     return NewTarget::Create;
 }
 
+// Whether a new file that proves to be a terminal is left to the caller
+// to refuse (TerminalLeftToCaller).
+bool terminalLeftToCaller = false;
+
+// A new file NAME just opened on IUNIT that proves to be a terminal (a
+// device opened in place) is closed again with a message saying so, unless
+// the caller refuses it in its own words: a terminal takes no positioning,
+// and the file's writes would all fail. True when it was refused; a
+// failure of the message is left in ERRSTR.
+bool refusedAsTerminal(int iunit, std::string_view name, CharField errstr) {
+    if (terminalLeftToCaller || !platform::unitIsTerminal(iunit)) return false;
+    platform::closeUnit(iunit);
+    qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is a terminal,)", " not a file.", name, " ", 0, 0, errstr);
+    return true;
+}
+
 // Says, from the status word and the reason code, why FILNAM could not be
 // opened.
 //
@@ -464,6 +480,15 @@ void opflpn(int iunit, std::string_view filnam, std::string_view status, std::st
     failedWithTrace(errstr, "OPFLPN");
 }
 
+void reportUnopened(std::string_view name, int status) {
+    reportFileName(platform::fullFileName(trimRight(name)));
+    qvtowe('t', 0, 'x', "     (IOSTAT value is " + std::to_string(status) + ".)");
+    qvtios(status);
+}
+
+TerminalLeftToCaller::TerminalLeftToCaller() : before_(std::exchange(terminalLeftToCaller, true)) {}
+TerminalLeftToCaller::~TerminalLeftToCaller() { terminalLeftToCaller = before_; }
+
 void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr) {
     if (!opened || !platform::unitIsTerminal(iunit)) return;
     opened = false;
@@ -585,6 +610,11 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
         if (target == NewTarget::Device) {
             if (int failed = platform::openFile(iunit, name, kind, platform::OpenStatus::OldReadWrite)) {
                 openFailureReport(name, failed, quiet, errstr);
+                return;
+            }
+            if (refusedAsTerminal(iunit, name, errstr)) {
+                oseq.reason = kOpenReasonRefusedName;
+                failedWithTrace(errstr, "OPSEQ2");
                 return;
             }
             break;
@@ -710,6 +740,10 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
         } else if (target == NewTarget::Device) {
             failed = platform::openFile(iunit, name, platform::FileKind::Direct,
                                         platform::OpenStatus::OldReadWrite, recl);
+            if (failed == 0 && refusedAsTerminal(iunit, name, errstr)) {
+                failedWithTrace(errstr, "OPDIR");
+                return;
+            }
         } else if (isNew) {
             if (platform::openFile(iunit, name, platform::FileKind::Direct, platform::OpenStatus::Old,
                                    recl) == 0) {

@@ -114,12 +114,31 @@ void opseq(int iunit, std::string_view filnam, std::string_view status, std::str
 // "unformatted"; QUIET leaves out the IOSTAT lines after a failed open.
 void opseq2(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int recl, int& reclus, bool& opened, bool quiet, CharField errstr);
+// The lines of an opening of the file NAME that failed with STATUS, for a
+// caller that names the file nowhere else (opseq2 with QUIET): the file's
+// full name, the status and the system's text for it. They never fail.
+void reportUnopened(std::string_view name, int status);
 // The file just opened (OPENED) on IUNIT to be the run's WHAT ("log
 // file", "report file") may not be a terminal, which takes no positioning:
 // its writes would all fail. A terminal is closed again with a message
 // saying so, and OPENED becomes false. A failure of the message or of the
 // close is left in ERRSTR for the caller to trace.
 void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr);
+// A new file that proves to be a terminal is refused at its opening ("%%
+// Cannot open '/dev/tty' as a new file: it is a terminal, not a file."),
+// and so comes back not opened, unless one of these lives: the opening is
+// then left to the caller, which refuses the terminal in its own words
+// (refuseTerminal).
+class TerminalLeftToCaller {
+public:
+    TerminalLeftToCaller();
+    ~TerminalLeftToCaller();
+    TerminalLeftToCaller(const TerminalLeftToCaller&) = delete;
+    TerminalLeftToCaller& operator=(const TerminalLeftToCaller&) = delete;
+
+private:
+    bool before_;
+};
 // Opens a direct-access file ("old" or "new") with the checks and the echo.
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr);

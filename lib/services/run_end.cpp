@@ -2,6 +2,7 @@
 #include "services/run_end.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "services/duplicate_policy.h"
@@ -115,25 +116,29 @@ void closeInputAndChosenFiles(CharField errtxt) {
     }
 }
 
-// The warnings note.
-void reportWarnings(CharField errtxt) {
+// Where the closing lines go: the terminal (toTerminal), or the LOG file
+// alone.
+using LineTarget = std::function<void(std::string_view)>;
+
+// The warnings note, to WRITE.
+void reportWarnings(CharField errtxt, const LineTarget& write) {
     int warnings = 0;
     qvwrn("hm", warnings);
     if (warnings <= 0) return;
     if (warnings <= 999999999) {
-        toTerminal(" (There were " + rightJustified(warnings, 9) + " warnings.)");
+        write(" (There were " + rightJustified(warnings, 9) + " warnings.)");
     } else {
-        toTerminal(" (There have been warnings.)");
+        write(" (There have been warnings.)");
     }
-    toTerminal(" (If you have a LOG file, search for '%%W' to see them.)");
+    write(" (If you have a LOG file, search for '%%W' to see them.)");
     char family = ' ';
     qvapn(family);
-    if (family == 'T') toTerminal(" (Alternatively, search the Information file for '%%W'.)");
+    if (family == 'T') write(" (Alternatively, search the Information file for '%%W'.)");
     if (errtxt.startsWith('W')) {
         std::string last(trimRight(errtxt.view().substr(2)));
         if (last.size() > 72) last.resize(72);
-        toTerminal(" (The last was:");
-        toTerminal("  '" + last + "')");
+        write(" (The last was:");
+        write("  '" + last + "')");
     }
 }
 
@@ -170,12 +175,12 @@ void completeOpenFiles(int logUnit, CharField errtxt) {
 constexpr std::string_view kTerminated = " (The program terminated with an error.)";
 
 // The closing lines: the run's outcome by ERRTXT and the warnings note,
-// between blank lines.
-void closingLines(CharField errtxt) {
-    toTerminal("");
-    toTerminal(isError(errtxt) ? kTerminated : " (The program has completed without error.)");
-    reportWarnings(errtxt);
-    toTerminal("");
+// between blank lines, to WRITE (the terminal unless told).
+void closingLines(CharField errtxt, const LineTarget& write = toTerminal) {
+    write("");
+    write(isError(errtxt) ? kTerminated : " (The program has completed without error.)");
+    reportWarnings(errtxt, write);
+    write("");
 }
 
 // How a file's closing lines were cut back and replaced (endWithTheError).
@@ -245,8 +250,9 @@ void endTheLogWithTheError(int logUnit, LogEnd& end) {
 void writeTheLastLines(int logUnit, LogEnd& end, CharField errtxt) {
     FixedString own(kErrorTextLength);
     end.success = !isError(errtxt);
-    qvslog(true, logUnit, 'l', own);
-    closingLines(errtxt);
+    // To the LOG alone: a line it fails to take is shown on the terminal
+    // later, with the rest, once the failure is known.
+    closingLines(errtxt, [logUnit](std::string_view line) { qvtowe('f', logUnit, 'x', line); });
     qvslog(false, logUnit, 'n', own);
     FixedString tmdate(40);
     qvtdc(tmdate, own);

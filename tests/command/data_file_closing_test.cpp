@@ -425,11 +425,35 @@ TEST_F(RunEndClosing, ErrorEndWhoseLastWriteOfANewFileFails) {
     EXPECT_EQ(end(kFailure), kFailure);
     const std::string name = fs::absolute(afn(1, 1)).string();
     EXPECT_TRUE(said("[File is '" + name + "']")) << cap.out();
-    EXPECT_EQ(testing_support::countHolding(testing_support::lines(cap.out()), "** ERROR during write"), 1u);
+    EXPECT_EQ(testing_support::countHolding(testing_support::lines(cap.err()), "** ERROR during write"), 1u);
     EXPECT_TRUE(said(kRetained + " '" + name + "'.)"));
     EXPECT_EQ(cap.out().find("(E-"), std::string::npos) << cap.out();
     EXPECT_EQ(cap.out().find("ERROR RETURN"), std::string::npos) << cap.out();
     EXPECT_FALSE(platform::unitConnected(units.WRUN));
+}
+
+// At an error end a new file that the run made, and that cannot be opened
+// again (on a file system whose closes fail, the opening's own close
+// fails), stays as the run left it: the report of the failed opening
+// names it, and so does the line that says it is kept, possibly
+// incomplete; no error of its own, no trace lines.
+TEST_F(RunEndClosing, ErrorEndThatCannotOpenAMadeFileAgainNamesIt) {
+    make(1, 1);
+    tables::rvinc5.afs(1, 1).assign("d");
+    const std::string before = testing_support::ScratchDir::readFile(afn(1, 1));
+    platform::failClosingOf(afn(1, 1));
+    EXPECT_EQ(end(kFailure), kFailure);
+    platform::failClosingOf("");
+    const std::string name = fs::absolute(afn(1, 1)).string();
+    const testing_support::Lines l = testing_support::lines(cap.out());
+    const std::size_t named = testing_support::lineHolding(l, "[File is '" + name + "']");
+    ASSERT_LT(named + 1, l.size()) << cap.out();
+    EXPECT_EQ(l[named + 1], "      (IOSTAT value is 5.)");
+    EXPECT_TRUE(said(kRetained + " '" + name + "'.)")) << cap.out();
+    EXPECT_EQ(testing_support::ScratchDir::readFile(afn(1, 1)), before);
+    EXPECT_EQ(cap.out().find("(E-"), std::string::npos) << cap.out();
+    EXPECT_EQ(cap.out().find("ERROR RETURN"), std::string::npos) << cap.out();
+    EXPECT_FALSE(platform::unitConnected(units.RDUN));
 }
 
 // At an error end the files that the run wrote, finished and closed

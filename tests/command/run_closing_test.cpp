@@ -285,7 +285,8 @@ TEST_F(Closing, TheInternalErrorsOfANormalEnd) {
         EXPECT_FALSE(fs::exists("s.swk"));
         EXPECT_FALSE(fs::exists("s.rdt"));
         EXPECT_FALSE(command::rdti.InUse);
-        EXPECT_TRUE(commandFileLines("s.cmf")) << cap.out();
+        // The Command file is named by the error end that follows, once.
+        EXPECT_FALSE(commandFileLines("s.cmf")) << cap.out();
         if (c.error == "E-EQS should be kept") {
             EXPECT_FALSE(fs::exists("e1.eq4"));
             EXPECT_TRUE(printed(" (Incomplete new Equations file has been deleted.)"));
@@ -301,6 +302,9 @@ TEST_F(Closing, TheInternalErrorsOfANormalEnd) {
             EXPECT_TRUE(platform::unitConnected(lu));
             EXPECT_TRUE(runFileFlag(flag::kLuOpen));
         }
+        const std::string normalEnd = cap.out();
+        EXPECT_EQ(close(c.error), c.error);
+        EXPECT_TRUE(commandFileLines("s.cmf")) << normalEnd << cap.out();
     }
     // At an error end the LU file is deleted.
     fresh();

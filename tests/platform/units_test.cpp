@@ -468,7 +468,8 @@ TEST_F(Units, TheSyncFailureHookFailsSyncsPastItsBytes) {
 // A cut takes a file being written back to a line end it had reached: the
 // lines still held past it are dropped, and so is a failed write (a full
 // disk) kept on the unit, whose bytes went with the cut; the room of the
-// bytes cut off comes back, and the file takes lines again from there. A
+// bytes cut off comes back, beside the room the failed write did not take,
+// and the file takes lines again from there, up to its limit. A
 // cut past the end, of a file opened to be read or of a direct-access
 // file is refused, the file left as it was.
 TEST_F(Units, ACutTakesAFileBackAndDropsWhatFollowsWithItsFailure) {
@@ -481,13 +482,16 @@ TEST_F(Units, ACutTakesAFileBackAndDropsWhatFollowsWithItsFailure) {
     ASSERT_EQ(flushUnit(61), ENOSPC);
     EXPECT_EQ(cutUnit(61, 5), 0);
     EXPECT_EQ(ScratchDir::readFile("cut.txt"), "kept\n");
-    // The 4 bytes of "cut" are room again, and no more.
+    // The 4 bytes of "cut" are room again, beside the 3 that "too long"
+    // did not fit in, and no more.
     EXPECT_EQ(writeLine(61, "new"), 0);
     EXPECT_EQ(flushUnit(61), 0);
     EXPECT_EQ(writeLine(61, "x"), 0);
+    EXPECT_EQ(flushUnit(61), 0);
+    EXPECT_EQ(writeLine(61, "y"), 0);
     EXPECT_EQ(flushUnit(61), ENOSPC);
     EXPECT_EQ(closeUnit(61), ENOSPC);
-    EXPECT_EQ(ScratchDir::readFile("cut.txt"), "kept\nnew\n");
+    EXPECT_EQ(ScratchDir::readFile("cut.txt"), "kept\nnew\nx\n");
 
     ASSERT_EQ(openFile(62, "held.txt", FileKind::Formatted, OpenStatus::Replace), 0);
     ASSERT_EQ(writeLine(62, "one"), 0);

@@ -19,6 +19,7 @@
 
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
+#include "tests/common/pseudo_terminal.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
@@ -164,13 +165,17 @@ const Expect kTerminated = exact("  (The program terminated with an error.)");
     return ::testing::AssertionSuccess();
 }
 
-// OUT reports a write to the LOG file LOG (its full name) that failed at
-// the end of the run: the failure, the LOG named, then the error
+// The run R reports a write to the LOG file LOG (its full name) that
+// failed at the end of the run: the failure (its unit and status on
+// standard error, the rest on the terminal), the LOG named, then the error
 // "E-WRITE ERROR" as endsWithErrorAfter says.
-::testing::AssertionResult endsOnAFailedLogWrite(const Lines& out, const std::string& log) {
+::testing::AssertionResult endsOnAFailedLogWrite(const Outcome& r, const std::string& log) {
+    const Lines out = lines(r.out);
     const std::size_t named = lineHolding(out, "[File is '" + log + "']");
-    if (named == out.size() || lineHolding(out, "** ERROR during write to unit number") > named)
-        return ::testing::AssertionFailure() << "the failed write of " << log << " is not reported\n" << shown(out);
+    if (named == out.size() || lineHolding(out, "Is the disk full?") > named ||
+        !anyLineHolds(lines(r.err), "** ERROR during write to unit number"))
+        return ::testing::AssertionFailure() << "the failed write of " << log << " is not reported\n"
+                                             << shown(out) << "standard error:\n" << r.err;
     return endsWithErrorAfter(out, named, "E-WRITE ERROR");
 }
 
@@ -852,7 +857,7 @@ TEST_F(ProgramRun, ALogWhoseDiskIsFullAtItsCloseEndsWithTheErrorText) {
     const Outcome r = driver("log-fills-up");
     fs::current_path(scratch.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(endsOnAFailedLogWrite(lines(r.out), (disk.path() / "qvxx1.log").string()));
+    EXPECT_TRUE(endsOnAFailedLogWrite(r, (disk.path() / "qvxx1.log").string()));
 }
 
 // Standard output on a full device: the first terminal line that cannot be
@@ -981,14 +986,9 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
 // it; a LOG refused ends the run with "E-Unable to open log file", a
 // report file refused is not written and the run goes on.
 TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0) GTEST_SKIP() << "no pseudo-terminal to be had here";
-    const char* slave = ::grantpt(master) == 0 && ::unlockpt(master) == 0 ? ::ptsname(master) : nullptr;
-    if (slave == nullptr) {
-        ::close(master);
-        GTEST_SKIP() << "no pseudo-terminal to be had here";
-    }
-    const std::string terminal = slave;
+    const testing_support::PseudoTerminal pty;
+    if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const std::string& terminal = pty.name();
     const std::string refusal = "  %% Cannot use '" + terminal + "' as the ";
     testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
     testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = " + terminal + " ;\n");
@@ -1009,7 +1009,40 @@ TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
                                  exact(" (Not writing a report file)")}))
         << shown(out);
     EXPECT_TRUE(holdsBlock(out, {kCompleted}));
-    ::close(master);
+}
+
+// A terminal is refused as any other new output file too, the Display file
+// and a new data file among them, at its opening: the refusal names it,
+// and the run ends with that file's own error, without a failed write to
+// the terminal; the Command file is named once.
+TEST_F(ProgramRun, ATerminalIsRefusedAsANewOutputFile) {
+    const testing_support::PseudoTerminal pty;
+    if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const std::string& terminal = pty.name();
+    struct Case {
+        std::string statements;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"display file = " + terminal + " ;\n" + testing_support::kDataFileStatements, "(E-Display file not opened)"},
+        {"file PDATA = pulsar_in.har ;\nfile POUT = " + terminal + " ;\n", "(E-File not opened)"},
+    };
+    // The data file beside the Command files.
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::ofstream("term.cmf") << c.statements;
+        const Outcome r = pulsar({"-cmf", "term.cmf"});
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + terminal + "' as a new file: it is a terminal, not a file.")}))
+            << shown(out);
+        EXPECT_EQ(testing_support::countHolding(out, "   (E-"), 1u) << shown(out);
+        EXPECT_TRUE(anyLineHolds(out, c.error));
+        EXPECT_EQ(testing_support::countHolding(out, "Inputs have been taken from the Command file"), 1u);
+        for (const char* wrong : {"Illegal seek", "WRITE ERROR"}) EXPECT_FALSE(anyLineHolds(out, wrong)) << wrong;
+        fs::remove(full("qvxx1.log"));
+    }
 }
 
 // A LOG removed by hand during the run, or replaced by another file, has
@@ -1269,7 +1302,7 @@ TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
         const Outcome r = driver("close-fails", {"qvxx1.log"});
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(endsOnAFailedLogWrite(out, full("qvxx1.log")));
+        EXPECT_TRUE(endsOnAFailedLogWrite(r, full("qvxx1.log")));
         EXPECT_FALSE(anyLineHolds(out, "ERROR closing"));
         // The LOG, whose write failed, takes no closing lines.
         EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));

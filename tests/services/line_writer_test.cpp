@@ -12,6 +12,7 @@
 #include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -107,6 +108,42 @@ TEST_F(LineWriter, AFailedLogIsReportedOnceAndTheTerminalTakesItsLines) {
     qvtow('t', 0, 'x', "checked", err);
     EXPECT_EQ(err.trimmed(), "");
     EXPECT_EQ(cap.out(), " plain\n checked\n");
+}
+
+// With output to the LOG alone, a line that the LOG fails to take (a full
+// disk) goes to the terminal in its place: a line of the plain writer,
+// which reports nothing, and one of the checking writer, after the report
+// of the failure. The lines before, which the LOG took, stay off the
+// terminal.
+TEST_F(LineWriter, WithTheLogAloneALineItFailsToTakeGoesToTheTerminal) {
+    for (const bool checking : {false, true}) {
+        SCOPED_TRACE(checking ? "checking writer" : "plain writer");
+        testing_support::FullFile full("full.log", 6);
+        ASSERT_EQ(platform::createTextFile(kLog, "full.log"), 0);
+        // The run's LOG hands each line to the system at once.
+        platform::writeThrough(kLog);
+        runLetter(19) = 'l';
+        runInt(3) = kLog;
+        runLetter(25) = 'n';
+        cap.clear();
+        FixedString err(70);
+        const auto write = [&](const std::string& line) {
+            if (checking)
+                qvtow('t', 0, 'x', line, err);
+            else
+                qvtowe('t', 0, 'x', line);
+        };
+        write("kept");
+        EXPECT_EQ(cap.out(), "");
+        write("retained");
+        const auto l = lines(cap.out());
+        ASSERT_FALSE(l.empty());
+        EXPECT_EQ(l.back(), " retained");
+        EXPECT_EQ(testing_support::countHolding(l, "kept"), 0u);
+        EXPECT_EQ(err.trimmed(), checking ? "E-WRITE ERROR in QVTOW" : "");
+        EXPECT_EQ(testing_support::containsRun(l, {"  ?? Is the disk full?"}), checking);
+        platform::closeUnit(kLog);
+    }
 }
 
 TEST_F(LineWriter, PlainWriterShapes) {

@@ -31,6 +31,7 @@
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/loop_signal.h"
+#include "tests/common/pseudo_terminal.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -379,6 +380,44 @@ TEST_F(OpenFiles, CharacterDevicesAreWrittenInPlace) {
     EXPECT_TRUE(direct);
     platform::closeUnit(unit, platform::CloseMode::Delete);
     EXPECT_EQ(fs::status("null").type(), fs::file_type::character);
+}
+
+// A terminal given as a new file is refused at its opening, sequential or
+// direct: a terminal takes no positioning, and every write to it would
+// fail. The refusal names it and the file comes back not opened, its unit
+// free. The LOG and report files' openers leave the refusal to their
+// callers, which give it in their own words.
+TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
+    const testing_support::PseudoTerminal pty;
+    if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
+    const std::string refusal = "  %% Cannot open '" + pty.name() + "' as a new file: it is a terminal, not a file.";
+    int unit = takeUnit();
+    opsfpn(unit, pty.name(), "new", "formatted", 0, reclus, opened, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(testing_support::containsRun(out(), {refusal, "  ", "  **UNABLE TO OPEN NEW FILE '" + pty.name() + "'."}))
+        << cap.out();
+
+    cap.clear();
+    bool direct = true;
+    opdir(unit, pty.name(), "new", "unformatted", 4, 0, 0, direct, err);
+    EXPECT_EQ(err.trimmed(), "");
+    EXPECT_FALSE(direct);
+    EXPECT_FALSE(platform::unitConnected(unit));
+    EXPECT_TRUE(testing_support::containsRun(out(), {refusal})) << cap.out();
+
+    cap.clear();
+    {
+        const TerminalLeftToCaller refusedByTheCaller;
+        opsfpn(unit, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+    }
+    EXPECT_TRUE(opened);
+    refuseTerminal(unit, "log file", opened, err);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(testing_support::containsRun(
+        out(), {"  %% Cannot use '" + pty.name() + "' as the log file: it is a terminal, not a file."}))
+        << cap.out();
 }
 
 // A "new" open never replaces a file the run uses: one open on another

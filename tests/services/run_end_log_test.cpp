@@ -161,10 +161,10 @@ protected:
 // before the line saying that the run terminated with an error, the
 // warning that the LOG is not complete last, and the report file says
 // "Status = error". The LOG keeps none of its closing lines: the cut gives
-// back the room of those it took, and when they were the blank line and
-// the line of success at least, that room takes the lines of the error
-// outcome in their place. Given room for all of them, the run completes
-// without error and names the LOG as holding the output.
+// back the room of those it took, and where the LOG has room for the lines
+// of the error outcome from there, they take the place of the closing
+// lines. Given room for all of them, the run completes without error and
+// names the LOG as holding the output.
 TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
     std::int64_t before = 0;
     std::int64_t after = 0;
@@ -199,12 +199,13 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
         EXPECT_TRUE(endsTruthfully(shown, logName, "E-WRITE ERROR"));
-        EXPECT_EQ(countHolding(shown, "** ERROR during write to unit number"), 1u);
+        // The LOG's unit and the status go to standard error, once.
+        EXPECT_EQ(countHolding(lines(cap.err()), "** ERROR during write to unit number"), 1u);
+        EXPECT_EQ(countHolding(shown, "** ERROR during write to unit number"), 0u);
         EXPECT_LT(lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: QVSTOP)"), lineHolding(shown, kTerminated));
         EXPECT_EQ(report, (Lines{"Status = error", "Error = E-WRITE ERROR"}));
         EXPECT_FALSE(platform::unitConnected(logUnit));
-        const auto success = static_cast<std::int64_t>(std::string("  \n" + kCompleted + "\n").size());
-        EXPECT_TRUE(logEndsWithout(logName, before, bytes - before >= success));
+        EXPECT_TRUE(logEndsWithout(logName, before, bytes - before >= static_cast<std::int64_t>(kErrorLines.size())));
     }
 }
 
