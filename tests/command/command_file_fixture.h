@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "command/statement_store.h"
 #include "command/statement_templates.h"
 #include "platform/files.h"
+#include "platform/text_units.h"
 #include "services/error_return.h"
 #include "services/open_files.h"
+#include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tests/command/store_fixture.h"
 #include "tests/common/capture.h"
@@ -73,6 +77,21 @@ protected:
         services::FixedString ignored = services::newErrorText();
         services::qvunit("end", unit, ignored);
         unit = 0;
+    }
+
+    // The run's LOG "run.log", which takes the lines the terminal shows,
+    // taking BYTES bytes, after which its writes fail as on a full disk
+    // (all it is given when BYTES is negative).
+    void logTaking(std::int64_t bytes) {
+        int log = 0;
+        services::qvunit("new", log, err);
+        services::qvunit("w612", log, err);
+        std::filesystem::remove("run.log");
+        if (bytes >= 0) platform::failWritesAfter("run.log", bytes);
+        ASSERT_EQ(platform::createTextFile(log, "run.log"), 0);
+        platform::failWritesAfter("", 0);
+        services::qvslog(true, log, 'b', err);
+        ASSERT_EQ(err.trimmed(), "");
     }
 
     ScratchDir scratch;

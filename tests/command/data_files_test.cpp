@@ -15,7 +15,6 @@
 
 #include "command/data_file_closing.h"
 #include "platform/files.h"
-#include "platform/text_units.h"
 #include "services/io_reports.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
@@ -54,20 +53,6 @@ protected:
     ::testing::AssertionResult retained(const std::string& fullName) const {
         return testing_support::holdsBlock(
             out(), {testing_support::wrapped(" (" + std::string(command::kRetainedIncomplete) + " '" + fullName + "'.)")});
-    }
-    // The run's LOG "run.log", which takes the lines the terminal shows,
-    // taking BYTES bytes, after which its writes fail as on a full disk
-    // (all it is given when BYTES is negative).
-    void logTaking(std::int64_t bytes) {
-        int log = 0;
-        services::qvunit("new", log, err);
-        services::qvunit("w612", log, err);
-        fs::remove("run.log");
-        if (bytes >= 0) platform::failWritesAfter("run.log", bytes);
-        ASSERT_EQ(platform::createTextFile(log, "run.log"), 0);
-        platform::failWritesAfter("", 0);
-        services::qvslog(true, log, 'b', err);
-        ASSERT_EQ(err.trimmed(), "");
     }
     static int rdun() { return command::runFileUnit(command::unit::kDataRead); }
     static int wrun() { return command::runFileUnit(command::unit::kDataWrite); }

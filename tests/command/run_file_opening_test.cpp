@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,7 +18,9 @@
 #include "headerarray/matrices.h"
 #include "command/data_file_closing.h"
 #include "command/run_closing.h"
+#include "services/io_reports.h"
 #include "tests/command/run_files_fixture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/loop_signal.h"
 
 namespace {
@@ -819,6 +822,70 @@ TEST_F(RunFiles, EveryFileIsKnownToTheErrorEndFromItsOpening) {
             }
         }
         EXPECT_GT(made, 0);
+    }
+}
+
+// A LOG that fills while the opening of a new file echoes its name fails
+// the run with the file made and connected: the file is known to the error
+// end (zgcmf) from its opening all the same, and is deleted as incomplete.
+// The LOG is cut at the first and at the last character of each line of
+// that echo.
+TEST_F(RunFiles, ANewFileIsKnownToTheErrorEndWhenTheLogFillsAtItsOpening) {
+    struct Case {
+        std::string name;
+        std::function<void()> setUp;
+        std::string statements;
+        std::string file;
+    };
+    const std::vector<Case> cases = {
+        {"a new Equations file", [this] { run.switches.Equations = true; }, "equations file = e1 ;\n", "e1.eq4"},
+        {"a new BCV file", [this] { simulating(true); }, "equations file = e1 ;\nbcv file = b1 ;\n", "b1.bcv"},
+        {"a Solution file", [this] { simulating(); }, "slc file = no ;\n", "r.sl4"},
+        {"an SLC file", [this] { simulating(); }, "", "r.slc"},
+        {"an XAC file",
+         [this] {
+             simulating();
+             services::debugFlag(1) = 1;
+         },
+         "extrapolation accuracy file = yes ;\nslc file = no ;\n", "r.xac"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto setUpRun = [&](std::int64_t bytes) {
+            fresh();
+            c.setUp();
+            // Only the model's files: no file of an earlier run to be
+            // replaced, and so the same lines each time.
+            for (const std::string& f : testing_support::fileNamesIn(scratch.path()))
+                if (!f.starts_with("model.")) fs::remove(f);
+            takeCommandFile(c.statements, "r.cmf");
+            logTaking(bytes);
+            services::qvsefo(true);
+            return call();
+        };
+        ASSERT_EQ(setUpRun(-1), "");
+        // The echo "(Opened new file 'full name'.)" in the LOG, on one line
+        // or spread over several, from START up to END.
+        const std::string whole = testing_support::ScratchDir::readFile("run.log");
+        const auto line = testing_support::findBlock(
+            testing_support::lines(whole), {testing_support::wrapped(" (Opened new file '" + full(c.file) + "'.)")});
+        ASSERT_TRUE(line) << whole;
+        std::size_t start = 0;
+        for (std::size_t n = 0; n < *line; ++n) start = whole.find('\n', start) + 1;
+        const std::size_t end = whole.find("'.)", start) + 3;
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = start; at < end; at = whole.find('\n', at) + 1)
+            cuts.insert(cuts.end(), {at, std::min(whole.find('\n', at), end) - 1});
+        for (const std::size_t bytes : cuts) {
+            SCOPED_TRACE("the LOG takes " + std::to_string(bytes) + " bytes");
+            const std::string error = setUpRun(static_cast<std::int64_t>(bytes));
+            ASSERT_TRUE(services::isWriteError(error)) << error;
+            ASSERT_TRUE(fs::exists(c.file));
+            services::FixedString e = services::newErrorText();
+            e.assign(error);
+            command::zgcmf(run, command::RunEnd{}, e);
+            EXPECT_FALSE(fs::exists(c.file));
+        }
     }
 }
 

@@ -100,6 +100,12 @@ protected:
     // answers the error text. The Command file is closed first, as after
     // its loading.
     std::string runCommandFile(const std::string& text, const std::string& name = "test.cmf") {
+        takeCommandFile(text, name);
+        return call();
+    }
+    // The Command file NAME holding TEXT (and the steps, as above) loaded
+    // and closed, as zgondf finds it.
+    void takeCommandFile(const std::string& text, const std::string& name = "test.cmf") {
         err.clear();
         freeStatementStore();
         const bool steps = singleSolution && text.find("steps =") == std::string::npos;
@@ -109,7 +115,6 @@ protected:
         closeCommandFile();
         services::qvbas1.CmfName.assign(name);
         services::qvscmf(true);
-        return call();
     }
     // Runs zgondf without a Command file, the answers taken from ANSWERS
     // (after the method and steps of a single solution in a simulation).
