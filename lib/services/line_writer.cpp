@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -172,21 +173,43 @@ void FileLines::writeApart(std::string_view line, CharField errtxt) const {
     if (!writtenAtOnce(unit_, width_, line, errtxt)) qvtow('f', unit_, 'a', line, errtxt);
 }
 
+namespace {
+
+// Writes the lines TEXTS, as written, to the terminal as the LOG setting
+// says: the LOG file gets them before the terminal shows them. When the LOG
+// fails to take one of them, the terminal shows them all in its place, also
+// with output to the LOG alone, so that nothing goes nowhere and the lines
+// are never split between the two.
+void toTerminalLines(std::span<const std::string_view> texts) {
+    const TerminalTargets t = terminalTargets();
+    bool lost = false;
+    if (t.log) {
+        for (const std::string_view text : texts)
+            lost = platform::writeTextLine(logUnit(), text) != platform::kStatusOk || lost;
+    }
+    if (!t.console && !(lost && !terminalFailureReported)) return;
+    for (const std::string_view text : texts) platform::console::writeLine(text);
+}
+
+}  // namespace
+
 void qvtowe(char dest, int unit, char mode, std::string_view line) {
     Targets to = targetsOf(dest, unit, false);
     if (mode != 'x' && mode != 'a') return;
     if (!to.terminal && !to.unit) return;
     std::string store;
     const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
-    if (to.terminal) {
-        // The LOG file gets a line before the terminal shows it; a line
-        // that the LOG fails to take goes to the terminal in its place,
-        // also with output to the LOG alone.
-        const TerminalTargets t = terminalTargets();
-        const bool lost = t.log && platform::writeTextLine(logUnit(), text) != platform::kStatusOk;
-        if (t.console || (lost && !terminalFailureReported)) platform::console::writeLine(text);
-    }
+    if (to.terminal) toTerminalLines(std::span<const std::string_view>(&text, 1));
     if (to.unit) platform::writeTextLine(unit, text);
+}
+
+void toTerminalWhole(std::span<const std::string> lines) {
+    std::vector<std::string> stores(lines.size());
+    std::vector<std::string_view> texts;
+    texts.reserve(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        texts.push_back(lineAsWritten('x', lines[k], trimmedLength(lines[k]), stores[k]));
+    toTerminalLines(texts);
 }
 
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {

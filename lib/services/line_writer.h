@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/text_units.h"
@@ -20,6 +21,10 @@ void qvtowe(char dest, int unit, char mode, std::string_view line);
 // Writes LINE to the terminal (and the LOG as its setting says) with one
 // blank in front; never fails.
 inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
+// Writes LINES as toTerminal does, as one piece: when the LOG fails to take
+// any of them, the terminal shows them all, with output to the LOG alone
+// too; never fails.
+void toTerminalWhole(std::span<const std::string> lines);
 // Writes LINE to standard error (unit 0), which the LOG file does not copy,
 // with one blank in front; never fails. Every failed write to a file
 // reports there the two lines that give the unit's number and the

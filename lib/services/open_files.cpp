@@ -4,6 +4,7 @@
 #include "services/open_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -795,6 +796,18 @@ void echoFullName(int dest, std::string_view fullName, std::string_view text, Ch
 
     const std::string prefix = dest != 0 ? "! " : "";
     const char mode = dest != 0 ? 'a' : 'x';
+    // While an error is being handled the echo to the terminal goes out as
+    // one piece: shown whole there when the LOG cannot take all of it.
+    if (handling && dest == 0) {
+        const std::string first = "(" + std::string(text);
+        const std::string second = " '" + name + "'.)";
+        if (text.size() + name.size() < kOneLineEcho) {
+            toTerminalWhole(std::array{first + second});
+        } else {
+            toTerminalWhole(std::array{first, second});
+        }
+        return;
+    }
     // Writes LINE to DEST through the line writer (never failing while an
     // error is being handled); false after a failure.
     auto toDest = [&](const std::string& line) {

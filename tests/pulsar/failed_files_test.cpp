@@ -1,14 +1,17 @@
-// Runs of pulsar on the example whose files fail: a data file whose close
-// fails, or whose writes fail (its first one, or later), a null device that
-// takes no writes as a new file; and a LOG that fills up at each byte of
-// the echo of a file's opening or of the error end's line naming a file it
-// keeps. The program with its check points counted sets the file layer's
-// failures (PULSAR_FAIL_CLOSING_OF, PULSAR_FAIL_WRITES_AFTER). Each run
-// ends with exit status 1 and the one real error, naming the file that
-// failed; never with the advice given for an internal error, a query of a
-// unit that holds no file, or a reopening of a file still open; each trace
-// line is shown once; and every data file and Display file the run keeps
-// that may be incomplete is named on the terminal, with its name whole.
+// Runs of pulsar on the example whose files fail: a data file or the
+// Display file whose close fails, a data file whose writes fail (its first
+// one, or later), a null device that takes no writes as a new file; and a
+// LOG that fills up at each byte of the echo of a file's opening or of the
+// error end's line naming a file it keeps, with output to the terminal and
+// the LOG or to the LOG alone. The program with its check points counted
+// sets the file layer's failures (PULSAR_FAIL_CLOSING_OF,
+// PULSAR_FAIL_WRITES_AFTER). Each run ends with exit status 1 and the one
+// real error, naming the file that failed; never with the advice given for
+// an internal error, a query of a unit that holds no file, or a reopening
+// of a file still open; each trace line is shown once; every data file and
+// Display file the run keeps that may be incomplete is named, with its name
+// whole, on the terminal or in the LOG; and the two lines of a failed write
+// that give the unit and the status are on standard error alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,26 +47,54 @@ constexpr std::int64_t kByteStride = 1;
 
 constexpr const char* kRetained = "(%%Information. Retained (possibly incomplete) file '";
 
+// Where a run's lines go: to the terminal and the LOG ("log file"), or to
+// the LOG alone ("log only").
+enum class LogMode { TerminalAndLog, LogOnly };
+
+std::string nameOf(LogMode mode) { return mode == LogMode::LogOnly ? "LogOnly" : "TerminalAndLog"; }
+
+// TEXT with its first FROM replaced by TO.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
 // The example's files in the new folder FOLDER (its Command files, the data
 // file), and a Command file "full.cmf": extras.cmf with the null device
-// that takes no writes, /dev/full, as its new Header Array file.
-void prepareFolder(const fs::path& folder) {
+// that takes no writes, /dev/full, as its new Header Array file. With the
+// LOG alone, each Command file names its LOG with "log only".
+void prepareFolder(const fs::path& folder, LogMode mode) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     testing_support::copyExample(folder);
     fs::copy_file(testing_support::exampleSource() / "extras.cmf", folder / "extras.cmf",
                   fs::copy_options::overwrite_existing);
-    std::string extras = testing_support::ScratchDir::readFile((folder / "extras.cmf").string());
-    const std::string own = "\"pulsar_x.har\"";
-    extras.replace(extras.find(own), own.size(), "\"/dev/full\"");
-    std::ofstream(folder / "full.cmf") << extras;
+    const std::string extras = testing_support::ScratchDir::readFile((folder / "extras.cmf").string());
+    std::ofstream(folder / "full.cmf") << replaced(extras, "\"pulsar_x.har\"", "\"/dev/full\"");
+    if (mode != LogMode::LogOnly) return;
+    for (const char* cmf : {"pulsar.cmf", "start.cmf", "extras.cmf", "full.cmf"}) {
+        const std::string text = testing_support::ScratchDir::readFile((folder / cmf).string());
+        std::ofstream(folder / cmf) << replaced(text, "log file =", "log only =");
+    }
 }
 
 // A run of the counted program on the Command file CMF in FOLDER (made
 // anew), with ENVIRONMENT ("NAME=value") added to its own.
-Outcome runIn(const fs::path& folder, const std::string& cmf, const Lines& environment = {}) {
-    prepareFolder(folder);
+Outcome runIn(const fs::path& folder, const std::string& cmf, const Lines& environment = {},
+              LogMode mode = LogMode::TerminalAndLog) {
+    prepareFolder(folder, mode);
     return testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", cmf}, {folder.string(), environment, ""});
+}
+
+// What the user of the run R in FOLDER, whose LOG is LOG, sees: the
+// terminal's lines, and, with the LOG alone, the LOG's after them.
+Lines seenIn(const Outcome& r, const fs::path& folder, const std::string& log, LogMode mode) {
+    Lines seen = testing_support::lines(r.out);
+    if (mode == LogMode::LogOnly && fs::exists(folder / log)) {
+        const Lines logged = testing_support::lines(testing_support::ScratchDir::readFile((folder / log).string()));
+        seen.insert(seen.end(), logged.begin(), logged.end());
+    }
+    return seen;
 }
 
 // OUT shows TEXT, which the formatter may have spread over several lines.
@@ -71,15 +102,24 @@ bool shows(const Lines& out, const std::string& text) {
     return testing_support::findBlock(out, {testing_support::wrapped(text)}).has_value();
 }
 
-// What is wrong with the terminal lines OUT of a failed run in FOLDER,
-// against the whole run in WHOLE: the internal-error advice, a query of a
-// unit without a file, a reopening of a file still open, a trace line
-// shown twice in a row, or a data file or Display file kept without the
-// line that names it whole (a data file the run had finished and closed,
-// as long as the whole run's, needs none; nor does the CVL file). Empty
-// when nothing is.
-std::string faultsOf(const Lines& out, const fs::path& folder, const fs::path& whole) {
+// What is wrong with the lines OUT that a failed run in FOLDER showed (see
+// seenIn), against the whole run in WHOLE: the internal-error advice, a
+// query of a unit without a file, a reopening of a file still open, a
+// trace line shown twice in a row, a data file or Display file kept without
+// the line that names it whole (a data file the run had finished and
+// closed, as long as the whole run's, needs none; nor does the CVL file),
+// the lines of the Command file shown twice, or the unit's line of a
+// failed write anywhere but on standard error, ERR. Empty when nothing is.
+std::string faultsOf(const Lines& out, const std::string& err, const fs::path& folder, const fs::path& whole) {
     std::ostringstream faults;
+    if (testing_support::countHolding(out, "Inputs have been taken from the Command file") > 1)
+        faults << " the Command file named more than once;";
+    const char* writeFailure = "** ERROR during write to unit number";
+    if (testing_support::lineHolding(out, writeFailure) < out.size())
+        faults << " a failed write's unit given on standard output;";
+    if (testing_support::lineHolding(out, "Is the disk full?") < out.size() &&
+        err.find(writeFailure) == std::string::npos)
+        faults << " a failed write without its unit on standard error;";
     for (const char* wrong : {"internal program error", "INQUIRE ERROR", "No file connected to unit",
                               "already connected"}) {
         if (testing_support::lineHolding(out, wrong) < out.size()) faults << " a line with '" << wrong << "';";
@@ -120,9 +160,12 @@ protected:
 
 // A data file fails: its close (as on a file system that reports a lost
 // write only then), its writes past a few bytes (as on a full disk), or it
-// is a null device that takes no writes. The run ends with the one real
-// error, after the failure that names the file; the file, kept, is named
-// as possibly incomplete.
+// is a null device that takes no writes; or the Display file's close fails,
+// at the normal end. The run ends with the one real error, after the
+// failure that names the file; the file, kept, is named as possibly
+// incomplete, and the Command file is named once. A failed write gives the
+// unit and the status on standard error alone, the rest of its report,
+// with the file's name, on the terminal.
 TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
     struct Case {
         const char* name;
@@ -143,6 +186,8 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         {"a later write of the new Header Array file fails", "extras.cmf",
          {"PULSAR_FAIL_WRITES_AFTER=pulsar_x.har:482"}, "E-WRITE ERROR", "pulsar_x.har"},
         {"the new Header Array file is /dev/full", "full.cmf", {}, "E-WRITE ERROR", "/dev/full"},
+        {"the Display file's close fails at the normal end", "start.cmf", {"PULSAR_FAIL_CLOSING_OF=pulsar.dis"},
+         "E-Error closing unit", "pulsar.dis"},
     };
     bool noFullDevice = false;
     for (const Case& c : cases) {
@@ -164,7 +209,20 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         if (fs::is_regular_file(failing)) {
             EXPECT_TRUE(shows(out, kRetained + failing + "'.)"));
         }
-        EXPECT_EQ(faultsOf(out, folder, whole), "") << testing_support::shown(out);
+        EXPECT_EQ(testing_support::countHolding(out, "Inputs have been taken from the Command file"), 1u);
+        if (c.error == "E-WRITE ERROR") {
+            // The lines that give the unit and the status, and only they,
+            // on standard error.
+            const Lines err = testing_support::lines(r.err);
+            ASSERT_EQ(err.size(), 2u) << r.err;
+            EXPECT_TRUE(err[0].starts_with("   ** ERROR during write to unit number ")) << r.err;
+            EXPECT_TRUE(err[1].starts_with("      (IOSTAT value is ")) << r.err;
+            EXPECT_EQ(testing_support::lineHolding(out, "(IOSTAT value is"), out.size());
+            EXPECT_LT(testing_support::lineHolding(out, "Is the disk full?"), named);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+        EXPECT_EQ(faultsOf(out, r.err, folder, whole), "") << testing_support::shown(out);
     }
     if (noFullDevice) GTEST_SKIP() << "no /dev/full here: the run on a device that takes no writes was not made";
 }
@@ -206,23 +264,29 @@ ByteRange bytesOf(const std::string& log, const LogLine& line) {
 // before it) takes the bytes up to each byte of each of the lines LINES
 // that it holds after the whole run, and no more (as on a full disk); every
 // run has ENVIRONMENT besides, and the whole run WHOLE_ENVIRONMENT too
-// (what leaves LOG holding the lines).
+// (what leaves LOG holding the lines). MODE says where the runs' lines go.
 struct LogSweep {
     std::string cmf;
     std::string log;
     std::vector<LogLine> lines;
     Lines environment{};
     Lines wholeEnvironment{};
+    LogMode mode = LogMode::TerminalAndLog;
 };
 
-// The runs of SWEEP in SCRATCH; each run's terminal lines and folder go to
-// CHECK, with the whole run's folder.
+// Each sweep's runs are shared among this many tests, which the test driver
+// runs side by side with the others.
+constexpr int kShares = 4;
+
+// The runs of SWEEP in SCRATCH whose place in the sweep is SHARE, counted
+// modulo kShares; each run's outcome and folder go to CHECK, with the whole
+// run's folder.
 template <class Check>
-void runSweep(const fs::path& scratch, const LogSweep& sweep, Check check) {
+void runSweep(const fs::path& scratch, const LogSweep& sweep, int share, Check check) {
     const fs::path whole = scratch / "whole";
     Lines wholeEnvironment = sweep.environment;
     wholeEnvironment.insert(wholeEnvironment.end(), sweep.wholeEnvironment.begin(), sweep.wholeEnvironment.end());
-    const Outcome base = runIn(whole, sweep.cmf, wholeEnvironment);
+    const Outcome base = runIn(whole, sweep.cmf, wholeEnvironment, sweep.mode);
     const std::string wholeLog = testing_support::ScratchDir::readFile((whole / sweep.log).string());
     std::vector<std::int64_t> limits;
     for (const LogLine& line : sweep.lines) {
@@ -231,78 +295,147 @@ void runSweep(const fs::path& scratch, const LogSweep& sweep, Check check) {
         ASSERT_GE(range.first, 0) << "no line '" << line.text << "' in\n" << wholeLog << base.out;
         for (std::int64_t n = range.first; n <= range.last; n += kByteStride) limits.push_back(n);
     }
-    testing_support::inParallel(limits.size(), [&](std::size_t k) {
+    std::vector<std::int64_t> shared;
+    for (std::size_t k = static_cast<std::size_t>(share); k < limits.size(); k += kShares) shared.push_back(limits[k]);
+    testing_support::inParallel(shared.size(), [&](std::size_t k) {
         // Folders named as long as the whole run's, so that the LOGs match
         // byte for byte up to the failure.
         std::ostringstream name;
         name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
         const fs::path folder = scratch / name.str();
         Lines env = sweep.environment;
-        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + sweep.log + ":" + std::to_string(limits[k]));
-        const Outcome r = runIn(folder, sweep.cmf, env);
-        check(limits[k], r, folder, whole);
+        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + sweep.log + ":" + std::to_string(shared[k]));
+        const Outcome r = runIn(folder, sweep.cmf, env, sweep.mode);
+        check(shared[k], r, folder, whole);
         fs::remove_all(folder);
     });
 }
 
-// The LOG fills up at each byte of the echo that names a file just opened:
-// the Display file and a new data file made, a data file opened again to
-// be written, and the Command file opened again for the CVL file; and the
-// temporary LOG at each byte of the echo of the LOG file's opening (the
-// whole run's LOG refuses its first line, so that the temporary LOG stays).
-// Each such file is known to the error end from its opening: one that may
-// be incomplete is kept and named; none is opened again while it is still
-// open, and no trace line is shown twice.
-TEST_F(FailedFiles, AFileWhoseOpeningEchoFailsOnAFullLogIsKnownToTheErrorEnd) {
-    const std::string folder = (scratch.path() / "whole").string();
-    const std::vector<LogSweep> sweeps = {
-        {"pulsar.cmf",
-         "pulsar.log",
-         {{"(Opened existing file '" + folder + "/pulsar.cmf'.)", "(Will write CVL file)"},
-          {"(Opened new file '" + folder + "/pulsar.dis'.)"},
-          {"(Opened new file '" + folder + "/pulsar_out.txt'.)"},
-          {"(Opened, for writing, file '" + folder + "/pulsar_out.txt'.)"}}},
-        {"extras.cmf",
-         "extras.log",
-         {{"(Opened new file '" + folder + "/pulsar_x.har'.)"},
-          {"(Opened, for writing, file '" + folder + "/pulsar_x.har'.)"}}},
-        {"start.cmf",
-         "qvxx1.log",
-         {{"(Opened new file '" + folder + "/pulsar.log'.)"}},
-         {},
-         {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:1"}},
-    };
-    for (const LogSweep& sweep : sweeps) {
-        SCOPED_TRACE(sweep.cmf + ", " + sweep.log);
-        runSweep(scratch.path(), sweep,
-                 [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
-                     const Lines out = testing_support::lines(r.out);
-                     SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
-                     EXPECT_EQ(r.status, 1) << testing_support::shown(out);
-                     EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
-                 });
-    }
+// A sweep of the runs of one kind, and the share of them a test takes.
+struct SweepShare {
+    std::string kind;
+    int share = 0;
+};
+
+void PrintTo(const SweepShare& s, std::ostream* out) { *out << s.kind << ", share " << s.share + 1; }
+
+// Every share of each kind of KINDS.
+std::vector<SweepShare> shares(const std::vector<std::string>& kinds) {
+    std::vector<SweepShare> all;
+    for (const std::string& kind : kinds)
+        for (int share = 0; share < kShares; ++share) all.push_back({kind, share});
+    return all;
 }
 
+std::string shareName(const ::testing::TestParamInfo<SweepShare>& info) {
+    return info.param.kind + "_" + std::to_string(info.param.share + 1) + "of" + std::to_string(kShares);
+}
+
+class FailedLogSweep : public ::testing::TestWithParam<SweepShare> {
+protected:
+    testing_support::ScratchDir scratch;
+};
+
+// The sweep of the echoes of KIND, with the whole run in FOLDER.
+LogSweep echoSweep(const std::string& kind, const std::string& folder) {
+    if (kind == "Example")
+        return {"pulsar.cmf",
+                "pulsar.log",
+                {{"(Opened existing file '" + folder + "/pulsar.cmf'.)", "(Will write CVL file)"},
+                 {"(Opened new file '" + folder + "/pulsar.dis'.)"},
+                 {"(Opened new file '" + folder + "/pulsar_out.txt'.)"},
+                 {"(Opened, for writing, file '" + folder + "/pulsar_out.txt'.)"}}};
+    if (kind == "ExtraStatements")
+        return {"extras.cmf",
+                "extras.log",
+                {{"(Opened new file '" + folder + "/pulsar_x.har'.)"},
+                 {"(Opened, for writing, file '" + folder + "/pulsar_x.har'.)"}}};
+    return {"start.cmf",
+            "qvxx1.log",
+            {{"(Opened new file '" + folder + "/pulsar.log'.)"}},
+            {},
+            {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:1"}};
+}
+
+// The LOG fills up at each byte of the echo that names a file just opened:
+// the Display file and a new data file made, a data file opened again to
+// be written, and the Command file opened again for the CVL file
+// (Example, ExtraStatements); and the temporary LOG at each byte of the
+// echo of the LOG file's opening (TemporaryLog: the whole run's LOG
+// refuses its first line, so that the temporary LOG stays). Each such file
+// is known to the error end from its opening: one that may be incomplete
+// is kept and named; none is opened again while it is still open, and no
+// trace line is shown twice.
+using OpeningEchoOnAFullLog = FailedLogSweep;
+TEST_P(OpeningEchoOnAFullLog, LeavesEveryFileKnownToTheErrorEnd) {
+    const LogSweep sweep = echoSweep(GetParam().kind, (scratch.path() / "whole").string());
+    runSweep(scratch.path(), sweep, GetParam().share,
+             [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
+                 const Lines out = testing_support::lines(r.out);
+                 SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
+                 EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+                 EXPECT_EQ(faultsOf(out, r.err, at, whole), "") << testing_support::shown(out);
+             });
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OpeningEchoOnAFullLog,
+                         ::testing::ValuesIn(shares({"Example", "ExtraStatements", "TemporaryLog"})), shareName);
+
 // The LOG fills up at each byte of the lines with which the error end names
-// the files it keeps, after the close of the text data file failed: the
-// terminal still shows each of those lines whole, with the file's name.
-TEST_F(FailedFiles, TheLinesNamingTheFilesKeptReachTheTerminalWhenTheLogFills) {
+// the files it keeps, after the close of the text data file failed: each of
+// those lines is shown whole, with the file's name, by the LOG or, in its
+// place, by the terminal, with output to the terminal and the LOG or to the
+// LOG alone.
+using KeptFilesOnAFullLog = FailedLogSweep;
+TEST_P(KeptFilesOnAFullLog, AreNamedWhole) {
+    const LogMode mode = GetParam().kind == nameOf(LogMode::LogOnly) ? LogMode::LogOnly : LogMode::TerminalAndLog;
     const std::string folder = (scratch.path() / "whole").string();
     std::vector<LogLine> lines;
     for (const char* name : {"/pulsar_out.txt", "/pulsar.dis"}) lines.push_back({kRetained + folder + name + "'.)"});
-    const LogSweep sweep{"start.cmf", "pulsar.log", lines, {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"}};
+    const LogSweep sweep{"start.cmf", "pulsar.log", lines, {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"}, {}, mode};
     const auto check = [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path& whole) {
-        const Lines out = testing_support::lines(r.out);
+        const Lines seen = seenIn(r, at, sweep.log, mode);
         SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
-        EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+        EXPECT_EQ(r.status, 1) << testing_support::shown(seen);
         for (const char* name : {"pulsar_out.txt", "pulsar.dis"})
-            EXPECT_TRUE(shows(out, kRetained + (at / name).string() + "'.)")) << name << "\n"
-                                                                              << testing_support::shown(out);
-        EXPECT_EQ(testing_support::lineHolding(out, "ROUTINE: QVIEFN"), out.size());
-        EXPECT_EQ(faultsOf(out, at, whole), "") << testing_support::shown(out);
+            EXPECT_TRUE(shows(seen, kRetained + (at / name).string() + "'.)")) << name << "\n"
+                                                                               << testing_support::shown(seen);
+        EXPECT_EQ(testing_support::lineHolding(seen, "ROUTINE: QVIEFN"), seen.size());
+        EXPECT_EQ(faultsOf(seen, r.err, at, whole), "") << testing_support::shown(seen);
     };
-    runSweep(scratch.path(), sweep, check);
+    runSweep(scratch.path(), sweep, GetParam().share, check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KeptFilesOnAFullLog,
+                         ::testing::ValuesIn(shares({nameOf(LogMode::TerminalAndLog), nameOf(LogMode::LogOnly)})),
+                         shareName);
+
+// With the LOG alone, a data file fails, and then so does the LOG, at each
+// byte of its last lines: whatever the LOG could not take, the terminal
+// shows, so that every file kept is named and the run's error is given.
+TEST_F(FailedFiles, WithTheLogAloneWhatTheLogCannotTakeIsShownOnTheTerminal) {
+    const fs::path whole = scratch.path() / "whole";
+    const Lines environment{"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"};
+    runIn(whole, "start.cmf", environment, LogMode::LogOnly);
+    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(whole / "pulsar.log"));
+    std::vector<std::int64_t> limits;
+    for (std::int64_t n = std::max<std::int64_t>(0, size - 700); n < size; n += 20 * kByteStride) limits.push_back(n);
+    testing_support::inParallel(limits.size(), [&](std::size_t k) {
+        std::ostringstream name;
+        name << "r" << std::string(4 - std::to_string(k).size(), '0') << k;
+        const fs::path folder = scratch.path() / name.str();
+        Lines env = environment;
+        env.push_back("PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(limits[k]));
+        const Outcome r = runIn(folder, "start.cmf", env, LogMode::LogOnly);
+        const Lines seen = seenIn(r, folder, "pulsar.log", LogMode::LogOnly);
+        SCOPED_TRACE("the LOG takes " + std::to_string(limits[k]) + " bytes");
+        EXPECT_EQ(r.status, 1) << testing_support::shown(seen);
+        EXPECT_TRUE(shows(seen, "   (E-Error closing unit)")) << testing_support::shown(seen);
+        EXPECT_TRUE(shows(seen, kRetained + (folder / "pulsar_out.txt").string() + "'.)"))
+            << testing_support::shown(seen);
+        EXPECT_EQ(faultsOf(seen, r.err, folder, whole), "") << testing_support::shown(seen);
+        fs::remove_all(folder);
+    });
 }
 
 }  // namespace

@@ -146,6 +146,22 @@ TEST_F(LineWriter, WithTheLogAloneALineItFailsToTakeGoesToTheTerminal) {
     }
 }
 
+// Lines written as one piece are never split between the LOG and the
+// terminal: with output to the LOG alone, a LOG that takes the first of
+// them but not the second has the terminal show both.
+TEST_F(LineWriter, LinesAsOnePieceAreShownWholeWhenTheLogFailsWithinThem) {
+    testing_support::FullFile full("full.log", 8);
+    ASSERT_EQ(platform::createTextFile(kLog, "full.log"), 0);
+    platform::writeThrough(kLog);
+    runLetter(19) = 'l';
+    runInt(3) = kLog;
+    cap.clear();
+    const std::string piece[] = {"(first", " 'second'.)"};
+    toTerminalWhole(piece);
+    EXPECT_EQ(cap.out(), " (first\n  'second'.)\n");
+    EXPECT_EQ(fileText(kLog, "full.log"), " (first\n");
+}
+
 TEST_F(LineWriter, PlainWriterShapes) {
     qvtowe('t', 0, 'x', "      ");
     qvtowe('t', 0, 'a', "abc");
