@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/io_status.h"
+#include "tests/common/process_progress.h"
 
 namespace {
 
@@ -55,6 +56,38 @@ std::string hugePageMode() {
     return line.substr(open + 1, close - open - 1);
 }
 
+// Why this process has no huge pages where it asks for them, or "" when it
+// has: the system gives them on request in "madvise" and "always" mode only,
+// and a process can have them disabled for itself and its children
+// (THP_enabled 0 in /proc/self/status, as some service managers and
+// containers set), whatever the system's mode.
+std::string whyNoHugePages() {
+    const std::string mode = hugePageMode();
+    if (mode.empty()) return "the system does not say whether it gives huge pages";
+    if (mode != "madvise" && mode != "always") return "the system gives no huge pages (mode \"" + mode + "\")";
+    if (testing_support::procValue("/proc/self/status", "THP_enabled:", 1) == 0)
+        return "huge pages are disabled for this process (THP_enabled 0 in /proc/self/status)";
+    return "";
+}
+
+// Whether the running test checks that blocks may have huge pages: where
+// this process has none on request, the test goes on without those checks
+// and is reported skipped, saying why.
+bool checksHugePages() {
+    const std::string why = whyNoHugePages();
+    if (why.empty()) return true;
+    [&] { GTEST_SKIP() << "huge pages are not checked: " << why; }();
+    return false;
+}
+
+// The address range of a mapping that LINE of /proc/self/maps or
+// /proc/self/smaps starts: false when the line starts none.
+bool mappingRange(const std::string& line, std::uintptr_t& from, std::uintptr_t& to) {
+    char dash = 0;
+    std::istringstream range(line);
+    return range >> std::hex >> from >> dash >> to && dash == '-';
+}
+
 // Whether the mapping that holds ADDRESS may have huge pages
 // ("THPeligible" of /proc/self/smaps); false when it is not found.
 bool hugePagesEligible(const void* address) {
@@ -64,9 +97,7 @@ bool hugePagesEligible(const void* address) {
     bool inside = false;
     while (std::getline(in, line)) {
         std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-') {
+        if (mappingRange(line, from, to)) {
             inside = from <= at && at < to;
             continue;
         }
@@ -75,19 +106,37 @@ bool hugePagesEligible(const void* address) {
     return false;
 }
 
-// Whether a mapping of the process holds ADDRESS.
-bool mapped(const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
+// Whether a mapping of the process reaches into the bytes from FROM up to
+// TO.
+bool mappedWithin(std::uintptr_t from, std::uintptr_t to) {
     std::ifstream in("/proc/self/maps");
     std::string line;
     while (std::getline(in, line)) {
-        std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-' && from <= at && at < to) return true;
+        std::uintptr_t start = 0, end = 0;
+        if (mappingRange(line, start, end) && start < to && from < end) return true;
     }
     return false;
 }
+
+// Whether a mapping of the process holds ADDRESS.
+bool mapped(const void* address) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    return mappedWithin(at, at + 1);
+}
+
+// Whether the LENGTH bytes right before the block at START are free, so
+// that a large block taken next can go there: where the address space is
+// laid out upwards, or another mapping (a thread's stack or heap) lies
+// below the block, it cannot.
+bool roomBefore(const void* start, std::uint64_t length) {
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    return at >= length && !mappedWithin(at - length, at);
+}
+
+// Why a test could not have a block placed right before another.
+constexpr const char* kNoRoomBefore =
+    "the space right before the block taken before it was taken (an address space laid out upwards, or "
+    "another mapping below the block)";
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
@@ -95,7 +144,9 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 // its last whole one (not in the sanitizer build, which takes it from the C
 // allocator); it is zeroed to its last byte, which is writable.
 TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
-    const std::string mode = hugePageMode();
+#if !defined(__SANITIZE_ADDRESS__)
+    const bool hugePages = checksHugePages();
+#endif
     for (const std::uint64_t bytes : {std::uint64_t{2} << 20, (std::uint64_t{4} << 20) - 4096,
                                       (std::uint64_t{8} << 20) + 1, (std::uint64_t{21} << 20) + 12345}) {
         SCOPED_TRACE(bytes);
@@ -104,7 +155,7 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
 #if !defined(__SANITIZE_ADDRESS__)
         const auto start = reinterpret_cast<std::uintptr_t>(block);
         EXPECT_EQ(start % kHugePage, 0u);
-        if (mode == "madvise" || mode == "always") {
+        if (hugePages) {
             EXPECT_TRUE(hugePagesEligible(block));
             const std::uintptr_t lastWhole = start + ((bytes / kHugePage) - 1) * kHugePage;
             EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(lastWhole)));
@@ -120,29 +171,37 @@ TEST(Allocation, ALargeBlockStartsOnAHugePageAndAsksForHugePages) {
 // A large block taken while the one taken before it is held goes right
 // before it when the part of a huge page that one starts in is untouched,
 // and the huge page they share may then be one; otherwise it starts on a
-// huge page of its own. Blocks that share pages keep their own bytes, and
-// each goes back alone.
+// huge page of its own, as it does where the space right before is taken.
+// Blocks that share pages keep their own bytes, and each goes back alone.
 TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
 #endif
-    const std::string mode = hugePageMode();
+    const bool hugePages = checksHugePages();
     const std::uint64_t sizes[] = {(std::uint64_t{5} << 20) + 12345, (std::uint64_t{3} << 20) + 7,
                                    std::uint64_t{2} << 20, (std::uint64_t{4} << 20) + 100};
+    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    auto lengthOf = [&](std::uint64_t bytes) { return (bytes + page - 1) & ~(page - 1); };
     std::vector<unsigned char*> blocks;
+    // For each block after the first, whether the space right before the
+    // block taken before it was free as it was taken.
+    std::vector<bool> room{false};
     for (const std::uint64_t bytes : sizes) {
+        if (!blocks.empty()) room.push_back(roomBefore(blocks.back(), lengthOf(bytes)));
         void* block = nullptr;
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
         blocks.push_back(static_cast<unsigned char*>(block));
     }
-    const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     for (std::size_t k = 1; k < blocks.size(); ++k) {
         SCOPED_TRACE(k);
-        const std::uint64_t length = (sizes[k] + page - 1) & ~(page - 1);
         const auto start = reinterpret_cast<std::uintptr_t>(blocks[k]);
         const auto next = reinterpret_cast<std::uintptr_t>(blocks[k - 1]);
-        EXPECT_EQ(start + length, next);
-        if (next % kHugePage != 0 && (mode == "madvise" || mode == "always")) {
+        if (!room[k]) {
+            EXPECT_EQ(start % kHugePage, 0u);
+            continue;
+        }
+        EXPECT_EQ(start + lengthOf(sizes[k]), next);
+        if (next % kHugePage != 0 && hugePages) {
             EXPECT_TRUE(hugePagesEligible(reinterpret_cast<const void*>(next & ~(kHugePage - 1))));
         }
     }
@@ -150,12 +209,17 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
         EXPECT_TRUE(std::all_of(blocks[k], blocks[k] + sizes[k], [](unsigned char b) { return b == 0; }));
         std::fill_n(blocks[k], sizes[k], static_cast<unsigned char>(k + 1));
     }
-    // The last block's first page touched: the next one starts on its own.
+    // The last block's first page touched: the next one starts on its own,
+    // not right before it where the last starts part of the way into a huge
+    // page (one that starts on a huge page of its own shares none, and a
+    // block may go right before it whatever it holds).
     void* apart = nullptr;
     ASSERT_EQ(platform::allocateZeroed(std::uint64_t{2} << 20, apart), platform::kStatusOk);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(apart) % kHugePage, 0u);
-    EXPECT_NE(reinterpret_cast<std::uintptr_t>(apart) + (std::uint64_t{2} << 20),
-              reinterpret_cast<std::uintptr_t>(blocks.back()));
+    const auto last = reinterpret_cast<std::uintptr_t>(blocks.back());
+    if (last % kHugePage != 0) {
+        EXPECT_NE(reinterpret_cast<std::uintptr_t>(apart) + (std::uint64_t{2} << 20), last);
+    }
     platform::releaseBlock(apart);
     for (const std::size_t k : {std::size_t{1}, std::size_t{3}, std::size_t{0}, std::size_t{2}}) {
         for (std::size_t other = 0; other < blocks.size(); ++other) {
@@ -178,6 +242,8 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
     ASSERT_EQ(platform::allocateZeroed(std::uint64_t{3} << 20, second), platform::kStatusOk);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % kHugePage, 0u);
     platform::releaseBlock(second);
+    if (std::none_of(room.begin(), room.end(), [](bool free) { return free; }))
+        GTEST_SKIP() << "no block is checked to go right before another: " << kNoRoomBefore;
 }
 
 // Whether every page that holds the BYTES bytes at AT is in memory.
@@ -258,6 +324,9 @@ TEST(Allocation, PagesTheSystemRefusesToGiveAreTouched) {
 // A zeroed block that takes the bytes a buffer filled still comes zeroed,
 // and the allocation override neither refuses nor counts buffers.
 TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const bool hugePages = checksHugePages();
+#endif
     for (const std::size_t bytes : {std::size_t{0}, std::size_t{100}, std::size_t{16} << 10,
                                     std::size_t{64} << 10, std::size_t{256} << 10,
                                     (std::size_t{2} << 20) - 1, (std::size_t{3} << 20) + 5}) {
@@ -267,7 +336,7 @@ TEST(Allocation, BuffersShareChunksWithZeroedBlocksWhichStayZeroed) {
         if (bytes >= (std::size_t{64} << 10)) {
             EXPECT_TRUE(resident(buffer, bytes));
 #if !defined(__SANITIZE_ADDRESS__)
-            if (bytes < (std::size_t{2} << 20) && hugePageMode() != "never") {
+            if (bytes < (std::size_t{2} << 20) && hugePages) {
                 EXPECT_TRUE(hugePagesEligible(buffer));
             }
 #endif
@@ -337,15 +406,22 @@ TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
     platform::releaseBlock(block);
     ASSERT_EQ(platform::allocateZeroed(bytes, taken), platform::kStatusOk);
     block = static_cast<char*>(taken);
-    // A block placed right before it, part of the way into a huge page: a
+    // A block placed right before it, part of the way into a huge page,
+    // where the space there is free (else on a huge page of its own): a
     // piece at its start has the pages up to the next huge-page boundary
     // given.
+    const std::size_t beforeLength = (3 * kMB + 7 + page - 1) & ~(page - 1);
+    const bool room = roomBefore(block, beforeLength);
     void* before = nullptr;
     ASSERT_EQ(platform::allocateZeroed(3 * kMB + 7, before), platform::kStatusOk);
     EXPECT_EQ(populatedBy(block, bytes), kLargeBlocksPopulated ? length : 0);
     const auto start = reinterpret_cast<std::uintptr_t>(before);
     if (kLargeBlocksPopulated) {
-        ASSERT_NE(start % kHugePage, 0u);
+        if (room) {
+            EXPECT_EQ(start + beforeLength, reinterpret_cast<std::uintptr_t>(block));
+        } else {
+            EXPECT_EQ(start % kHugePage, 0u);
+        }
         EXPECT_EQ(populatedBy(before, 64 << 10), kHugePage - start % kHugePage);
     }
     platform::releaseBlock(before);
@@ -357,6 +433,8 @@ TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
     EXPECT_EQ(populatedBy(written.data(), written.size()), 0u);
     EXPECT_EQ(populatedBy(middle, kMB), 0u);
     platform::releaseBlock(middle);
+    if (kLargeBlocksPopulated && !room)
+        GTEST_SKIP() << "a block that starts part of the way into a huge page is not checked: " << kNoRoomBefore;
 }
 
 // Large and small blocks given back in any order: each large one's mapping
@@ -387,7 +465,7 @@ TEST(Allocation, MiddleSizedBlocksShareHugePagesWithoutOverlapping) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
 #endif
-    const std::string mode = hugePageMode();
+    const bool hugePages = checksHugePages();
     struct Held {
         unsigned char* at;
         std::size_t bytes;
@@ -414,7 +492,7 @@ TEST(Allocation, MiddleSizedBlocksShareHugePagesWithoutOverlapping) {
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
         auto* at = static_cast<unsigned char*>(block);
         ASSERT_TRUE(std::all_of(at, at + bytes, [](unsigned char b) { return b == 0; })) << bytes;
-        if (mode == "madvise" || mode == "always") {
+        if (hugePages) {
             EXPECT_TRUE(hugePagesEligible(block));
         }
         const auto mark = static_cast<unsigned char>(step % 251 + 1);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -316,15 +318,28 @@ TEST_F(CommandLine, ADirectoryTooLongForItsFieldIsUnknown) {
 }
 
 TEST(SuiteFolder, IsReadOnceAfterAReset) {
+    // Before any reset the lookup is refused. Checked in a process started
+    // afresh (the "threadsafe" style runs the test program again, where
+    // "fast" would copy this process): an earlier test of the same run may
+    // have reset the lookup, and nothing brings it back to its first state.
+    // The child writes the error text it had, and exits 0 when it is the
+    // one expected.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FixedString folder(kLocationLength);
+            int len = 0;
+            FixedString err = newErrorText();
+            qvlahenv('c', folder, len, err);
+            std::fprintf(stderr, "[%s]\n", std::string(err.trimmed()).c_str());
+            std::exit(err.trimmed() == "E-Unexpected ENVKN ?" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+
     platform::console::Capture cap;
     testing_support::startRunControl();
     FixedString folder(kLocationLength);
     int len = 0;
-    FixedString err = newErrorText();
-
-    // Before any reset the lookup is refused.
-    qvlahenv('c', folder, len, err);
-    EXPECT_EQ(err.trimmed(), "E-Unexpected ENVKN ?");
 
     struct Case {
         std::optional<std::string> lower, upper;
