@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "services/arithmetic.h"
 #include "services/basic_settings.h"
 #include "services/command_line.h"
 #include "services/fixed_text.h"
@@ -31,6 +32,9 @@ inline void resetBasicSettings(const std::vector<std::string>& words = {}) {
 // Starts the run as the program does, with the basic-options dialogue when
 // OPTIONS; answers the error text.
 inline std::string startAsTheProgram(bool options = false) {
+    // A run starts in a process of its own, no arithmetic problem raised
+    // yet: one that an earlier test raised is no problem of this run.
+    services::readExceptionFlags(1);
     services::FixedString ident(services::kIdentityLength, kIdent);
     services::FixedString err = services::newErrorText();
     services::qvstrt(ident, "2006-2008", true, options, "ZGPROG", 34000, err);
