@@ -71,6 +71,13 @@ protected:
     }
     // True when the folder holds no file NAME.
     static bool absent(const std::string& name) { return !fs::exists(name); }
+    // True when LINE begins the echo of the opening of the new file NAME:
+    // the whole echo, or its start alone when the name, with the current
+    // folder's path, goes on to lines of its own.
+    static bool beginsOpeningEcho(const std::string& line, const std::string& name) {
+        const std::string start = " (Opened new file";
+        return line == start || line == start + " '" + (fs::current_path() / name).string() + "'.)";
+    }
 
     int temporary = 0;
 };
@@ -95,7 +102,7 @@ TEST_F(LogStatements, LogFileYesTakesTheCommandFilesStem) {
     const Lines log = fileLines("t1.log", unit);
     ASSERT_GT(log.size(), expected.size() + 2);
     EXPECT_EQ(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    EXPECT_EQ(log[expected.size()], " (Opened new file");
+    EXPECT_TRUE(beginsOpeningEcho(log[expected.size()], "t1.log")) << log[expected.size()];
     EXPECT_EQ(Lines(log.end() - 2, log.end()), (Lines{"  ", "  (Reporting CPU times.)"}));
     EXPECT_TRUE(printed("  (Reporting CPU times.)"));
 }
@@ -118,7 +125,7 @@ TEST_F(LogStatements, ASignalWhileTheLogIsOpenedWaitsUntilTheLogHoldsTheLines) {
     const Lines log = testing_support::lines(testing_support::ScratchDir::readFile("t1.log"));
     ASSERT_GT(log.size(), expected.size());
     EXPECT_EQ(Lines(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
-    EXPECT_EQ(log[expected.size()], " (Opened new file");
+    EXPECT_TRUE(beginsOpeningEcho(log[expected.size()], "t1.log")) << log[expected.size()];
     EXPECT_EQ(std::count(log.begin(), log.end(), "  (Reporting CPU times.)"), 0);
     EXPECT_FALSE(printed("  (Reporting CPU times.)"));
 }

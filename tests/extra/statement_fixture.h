@@ -14,6 +14,7 @@
 #include "command/statement_store.h"
 #include "extra/extra_statements.h"
 #include "extra/parser_state.h"
+#include "extra/quantifiers.h"
 #include "platform/files.h"
 #include "services/open_files.h"
 #include "services/unit_pool.h"
@@ -30,7 +31,7 @@ inline std::string withoutTrailingBlanks(const std::string& text) {
 }
 
 // The shared records of the parsers as the phase starts them, with the
-// INF file on INFUNIT.
+// INF file on INFUNIT; the phase's index names numbered afresh.
 inline void startParserRecords(int infUnit) {
     extra::units1 = extra::ParserUnits{};
     extra::units1.INFUN = infUnit;
@@ -41,6 +42,7 @@ inline void startParserRecords(int infUnit) {
     extra::zmsdc2.BracketPostsim = 'n';
     extra::zmsdc2.CurrentPostsim = 'n';
     extra::nssbfi = 0;
+    extra::phaseIndexNames = extra::IndexNameTable{};
 }
 
 // On the test fixture BASE, which provides the scratch folder, the

@@ -18,6 +18,7 @@
 #include "headerarray/creation_info.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "services/arithmetic.h"
 #include "services/error_return.h"
 #include "services/fixed_text.h"
 #include "services/open_files.h"
@@ -137,6 +138,9 @@ protected:
         services::FixedString err = services::newErrorText();
         services::startRunDefaults(err);
         ASSERT_EQ(err.trimmed(), "");
+        // A run starts in a process of its own, no arithmetic problem raised
+        // yet: one that an earlier test raised is no problem of this run.
+        services::readExceptionFlags(1);
     }
     void TearDown() override {
         for (int unit : units_) {

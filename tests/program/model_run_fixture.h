@@ -42,6 +42,13 @@ class ModelRunTest : public CapturedRunTest {
 protected:
     void SetUp() override {
         CapturedRunTest::SetUp();
+        // A run starts with no file open and every unit of the pool free:
+        // the blocks of an earlier test took many for their files and kept
+        // them.
+        closeAllUnits();
+        int unused = 0;
+        services::qvunit("begin", unused, err);
+        ASSERT_EQ(err.trimmed(), "");
         const std::time_t now = std::time(nullptr);
         const std::tm* today = std::localtime(&now);
         services::runInt(49) = today->tm_yday + 1;

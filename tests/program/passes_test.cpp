@@ -261,11 +261,6 @@ void recordShockCheckCall(std::string_view when, int, std::int32_t kmstsl, std::
 class Passes : public ModelRunTest {
 protected:
     void SetUp() override {
-        // Every unit free: the run settings take many.
-        testing_support::closeAllUnits();
-        int unit = 0;
-        services::FixedString e = services::newErrorText();
-        services::qvunit("begin", unit, e);
         ModelRunTest::SetUp();
         // The program's name, which the store sizing checks.
         services::qvsprn("zgprog", err);

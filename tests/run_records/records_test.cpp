@@ -2,24 +2,48 @@
 // and the start values of a run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "run_records/shared_records.h"
 
 namespace {
 
 using namespace program;
 
-// Every member named below as the program is loaded. This test runs first.
+// The names of the records below that are not clear, each after a blank.
+std::string recordsSet() {
+    std::string names;
+    const auto note = [&names](bool set, const char* what) {
+        if (set) names += std::string(" ") + what;
+    };
+    note(cplog1.AccurateRun || cplog1.ApproximateRun, "cplog1");
+    note(cplog5 || cplog6 || cplog7 || cplog8 || dolevl, "cplog5..cplog8,dolevl");
+    note(orsng.SolveModified, "orsng");
+    note(pkwens + zglowacc != 0, "pkwens,zglowacc");
+    note(psimmod1.PostSimulationWork, "psimmod1");
+    note(zgdspi.PageWidth + zgdspi.PageLength + zgdspi.Decimals != 0, "zgdspi");
+    note(zgpf1.Subintervals != 0 || zgpf1.ReusePivots || zgpf1.IterativeRefinement, "zgpf1");
+    note(zgprei.SchemeInForce, "zgprei");
+    note(zgtpri.Scheme || zgtpei.Scheme || zgtpsi.Scheme || zgtpei.AllStores, "zgtpri,zgtpei,zgtpsi");
+    return names;
+}
+
+// Every record named above as the program is loaded. Checked in a process
+// started afresh (the "threadsafe" style runs the test program again,
+// where "fast" would copy this process): an earlier test of the same run
+// may have set the records. The child writes the names of those it found
+// set, and exits 0 when there are none.
 TEST(SharedRecords, ClearWhenLoaded) {
-    EXPECT_FALSE(cplog1.AccurateRun || cplog1.ApproximateRun);
-    EXPECT_FALSE(cplog5 || cplog6 || cplog7 || cplog8 || dolevl);
-    EXPECT_FALSE(orsng.SolveModified);
-    EXPECT_EQ(pkwens + zglowacc, 0);
-    EXPECT_FALSE(psimmod1.PostSimulationWork);
-    EXPECT_EQ(zgdspi.PageWidth + zgdspi.PageLength + zgdspi.Decimals, 0);
-    EXPECT_EQ(zgpf1.Subintervals, 0);
-    EXPECT_FALSE(zgpf1.ReusePivots || zgpf1.IterativeRefinement);
-    EXPECT_FALSE(zgprei.SchemeInForce);
-    EXPECT_FALSE(zgtpri.Scheme || zgtpei.Scheme || zgtpsi.Scheme || zgtpei.AllStores);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string set = recordsSet();
+            std::fprintf(stderr, "[%s]\n", set.c_str());
+            std::exit(set.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 void expectStartValues() {
