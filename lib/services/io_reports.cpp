@@ -83,8 +83,7 @@ void qvwerr(int unit, int status, CharField errtxt) {
     qvswer(true);
     platform::markFailureReported(unit);
     toTerminal("");
-    toStandardError("  ** ERROR during write to unit number " + std::to_string(unit) + ".");
-    toStandardError("     (IOSTAT value is " + std::to_string(status) + ".)");
+    failedWriteToStandardError(std::to_string(unit) + ".", std::to_string(status));
     toTerminal(" Is the disk full?");
     toTerminal("");
     qvtun(unit);

@@ -71,6 +71,10 @@ bool terminalFailureReported = false;
 struct TerminalTargets {
     bool console = false;
     bool log = false;
+    // Whether the terminal shows a line once the LOG, as LOG_FAILED says,
+    // failed to take it or not: the terminal takes in the LOG's place what
+    // the LOG lost, also with output to the LOG alone.
+    bool consoleShows(bool logFailed) const { return console || (logFailed && !terminalFailureReported); }
 };
 
 TerminalTargets terminalTargets() {
@@ -103,10 +107,9 @@ void reportUnitWriteFailure(int unit, int status, CharField err) {
     if (!platform::failureReported(unit)) {
         qvswer(true);
         platform::markFailureReported(unit);
-        toStandardError("  ** ERROR during write to unit number " + rightJustified(unit, 12));
+        failedWriteToStandardError(rightJustified(unit, 12), rightJustified(status, 12));
         qvtowe('t', 0, 'x', "");
         qvtowe('t', 0, 'x', " ?? Is the disk full?");
-        toStandardError("     (IOSTAT value is " + rightJustified(status, 12) + ".)");
         qvtun(unit);
         reportFileName(unit);
         qvtios(status);
@@ -187,7 +190,7 @@ void toTerminalLines(std::span<const std::string_view> texts) {
         for (const std::string_view text : texts)
             lost = platform::writeTextLine(logUnit(), text) != platform::kStatusOk || lost;
     }
-    if (!t.console && !(lost && !terminalFailureReported)) return;
+    if (!t.consoleShows(lost)) return;
     for (const std::string_view text : texts) platform::console::writeLine(text);
 }
 
@@ -201,6 +204,11 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
     if (to.terminal) toTerminalLines(std::span<const std::string_view>(&text, 1));
     if (to.unit) platform::writeTextLine(unit, text);
+}
+
+void failedWriteToStandardError(std::string_view unit, std::string_view status) {
+    qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + std::string(unit));
+    qvtowe('f', 0, 'x', "     (IOSTAT value is " + std::string(status) + ".)");
 }
 
 void toTerminalWhole(std::span<const std::string> lines) {
@@ -240,9 +248,8 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
         const TerminalTargets t = terminalTargets();
         std::string store;
         const bool logged = !t.log || writeCheckedToUnit(logUnit(), mode, line, len, errtxt);
-        const bool console = t.console || (!logged && !terminalFailureReported);
         const int status =
-            console ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
+            t.consoleShows(!logged) ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
         if (!logged) return;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);

@@ -25,11 +25,12 @@ inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 // any of them, the terminal shows them all, with output to the LOG alone
 // too; never fails.
 void toTerminalWhole(std::span<const std::string> lines);
-// Writes LINE to standard error (unit 0), which the LOG file does not copy,
-// with one blank in front; never fails. Every failed write to a file
-// reports there the two lines that give the unit's number and the
-// system's status, and the rest of its report on the terminal.
-inline void toStandardError(std::string_view line) { qvtowe('f', 0, 'x', line); }
+// Writes the two lines of a failed write to a file that give its unit
+// (UNIT, as the report writes the number) and the system's STATUS to
+// standard error (unit 0), which the LOG file does not copy; never fails.
+// Every failed write to a file reports them there alone, and the rest of
+// its report on the terminal.
+void failedWriteToStandardError(std::string_view unit, std::string_view status);
 // Writes LINE to DEST in MODE after checking destination, mode and width.
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
 // Writes LINE to the file on UNIT as it stands: qvtow('f', UNIT, 'a', LINE,

@@ -796,15 +796,19 @@ void echoFullName(int dest, std::string_view fullName, std::string_view text, Ch
 
     const std::string prefix = dest != 0 ? "! " : "";
     const char mode = dest != 0 ? 'a' : 'x';
+    // The echo on one line, or, when the text and the name are too long
+    // for one, on two: the opening with the text, and the name.
+    const bool oneLine = text.size() + name.size() + prefix.size() < kOneLineEcho;
+    const std::string opening = prefix + "(" + std::string(text);
+    const std::string closing = (dest != 0 ? prefix : std::string(" ")) + "'" + name + "'.)";
+    const std::string whole = opening + " '" + name + "'.)";
     // While an error is being handled the echo to the terminal goes out as
     // one piece: shown whole there when the LOG cannot take all of it.
     if (handling && dest == 0) {
-        const std::string first = "(" + std::string(text);
-        const std::string second = " '" + name + "'.)";
-        if (text.size() + name.size() < kOneLineEcho) {
-            toTerminalWhole(std::array{first + second});
+        if (oneLine) {
+            toTerminalWhole(std::array{whole});
         } else {
-            toTerminalWhole(std::array{first, second});
+            toTerminalWhole(std::array{opening, closing});
         }
         return;
     }
@@ -819,20 +823,19 @@ void echoFullName(int dest, std::string_view fullName, std::string_view text, Ch
         return !failedWithTrace(errstr, "QVIEFN");
     };
 
-    if (text.size() + name.size() + prefix.size() < kOneLineEcho) {
-        toDest(prefix + "(" + std::string(text) + " '" + name + "'.)");
+    if (oneLine) {
+        toDest(whole);
         return;
     }
-    if (!toDest(prefix + "(" + std::string(text))) return;
-    const std::string second = (dest != 0 ? prefix : std::string(" ")) + "'" + name + "'.)";
+    if (!toDest(opening)) return;
     if (handling) {
-        qvtowe('u', dest, mode, second);
+        qvtowe('u', dest, mode, closing);
         return;
     }
     // The name may be longer than a line: the formatter wraps it. It goes
     // to the same destination as the first line, so that a file that asked
     // for the echo gets the whole of it.
-    qvtog('u', dest, "%s", R"(\x)", R"(\x)", second, " ", " ", 0, 0, 0.0f, 0.0f, errstr);
+    qvtog('u', dest, "%s", R"(\x)", R"(\x)", closing, " ", " ", 0, 0, 0.0f, 0.0f, errstr);
     failedWithTrace(errstr, "QVIEFN");
 }
 

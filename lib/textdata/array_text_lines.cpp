@@ -39,11 +39,9 @@ bool putLine(int unit, std::string_view line, std::string_view trace, CharField 
 bool putRecord(int unit, std::string_view record, std::string_view trace, CharField errtxt) {
     const int status = platform::writeLine(unit, record);
     if (status == platform::kStatusOk) return true;
-    // The lines that give the unit and the status go to standard error.
     services::toTerminal("");
-    services::toStandardError("  ** ERROR during write to unit number " + std::to_string(unit) + ".");
+    services::failedWriteToStandardError(std::to_string(unit) + ".", std::to_string(status));
     services::toTerminal("");
-    services::toStandardError("     (IOSTAT value is " + std::to_string(status) + ".)");
     services::toTerminal("");
     services::qvtun(unit);
     services::qvtios(status);

@@ -278,6 +278,27 @@ struct LogSweep {
 // runs side by side with the others.
 constexpr int kShares = 4;
 
+// The runs of SWEEP's Command file in SCRATCH, side by side, in which its
+// LOG takes as many bytes as each of LIMITS says; each run's outcome and
+// folder go to CHECK, with the whole run's folder.
+template <class Check>
+void runAtLogLimits(const fs::path& scratch, const LogSweep& sweep, const std::vector<std::int64_t>& limits,
+                    Check check) {
+    const fs::path whole = scratch / "whole";
+    testing_support::inParallel(limits.size(), [&](std::size_t k) {
+        // Folders named as long as the whole run's, so that the LOGs match
+        // byte for byte up to the failure.
+        std::ostringstream name;
+        name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
+        const fs::path folder = scratch / name.str();
+        Lines env = sweep.environment;
+        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + sweep.log + ":" + std::to_string(limits[k]));
+        const Outcome r = runIn(folder, sweep.cmf, env, sweep.mode);
+        check(limits[k], r, folder, whole);
+        fs::remove_all(folder);
+    });
+}
+
 // The runs of SWEEP in SCRATCH whose place in the sweep is SHARE, counted
 // modulo kShares; each run's outcome and folder go to CHECK, with the whole
 // run's folder.
@@ -297,18 +318,7 @@ void runSweep(const fs::path& scratch, const LogSweep& sweep, int share, Check c
     }
     std::vector<std::int64_t> shared;
     for (std::size_t k = static_cast<std::size_t>(share); k < limits.size(); k += kShares) shared.push_back(limits[k]);
-    testing_support::inParallel(shared.size(), [&](std::size_t k) {
-        // Folders named as long as the whole run's, so that the LOGs match
-        // byte for byte up to the failure.
-        std::ostringstream name;
-        name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
-        const fs::path folder = scratch / name.str();
-        Lines env = sweep.environment;
-        env.push_back("PULSAR_FAIL_WRITES_AFTER=" + sweep.log + ":" + std::to_string(shared[k]));
-        const Outcome r = runIn(folder, sweep.cmf, env, sweep.mode);
-        check(shared[k], r, folder, whole);
-        fs::remove_all(folder);
-    });
+    runAtLogLimits(scratch, sweep, shared, check);
 }
 
 // A sweep of the runs of one kind, and the share of them a test takes.
@@ -414,28 +424,22 @@ INSTANTIATE_TEST_SUITE_P(Runs, KeptFilesOnAFullLog,
 // byte of its last lines: whatever the LOG could not take, the terminal
 // shows, so that every file kept is named and the run's error is given.
 TEST_F(FailedFiles, WithTheLogAloneWhatTheLogCannotTakeIsShownOnTheTerminal) {
+    const LogSweep sweep{"start.cmf", "pulsar.log", {}, {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"}, {}, LogMode::LogOnly};
     const fs::path whole = scratch.path() / "whole";
-    const Lines environment{"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"};
-    runIn(whole, "start.cmf", environment, LogMode::LogOnly);
-    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(whole / "pulsar.log"));
+    runIn(whole, sweep.cmf, sweep.environment, sweep.mode);
+    const std::int64_t size = static_cast<std::int64_t>(fs::file_size(whole / sweep.log));
     std::vector<std::int64_t> limits;
     for (std::int64_t n = std::max<std::int64_t>(0, size - 700); n < size; n += 20 * kByteStride) limits.push_back(n);
-    testing_support::inParallel(limits.size(), [&](std::size_t k) {
-        std::ostringstream name;
-        name << "r" << std::string(4 - std::to_string(k).size(), '0') << k;
-        const fs::path folder = scratch.path() / name.str();
-        Lines env = environment;
-        env.push_back("PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(limits[k]));
-        const Outcome r = runIn(folder, "start.cmf", env, LogMode::LogOnly);
-        const Lines seen = seenIn(r, folder, "pulsar.log", LogMode::LogOnly);
-        SCOPED_TRACE("the LOG takes " + std::to_string(limits[k]) + " bytes");
-        EXPECT_EQ(r.status, 1) << testing_support::shown(seen);
-        EXPECT_TRUE(shows(seen, "   (E-Error closing unit)")) << testing_support::shown(seen);
-        EXPECT_TRUE(shows(seen, kRetained + (folder / "pulsar_out.txt").string() + "'.)"))
-            << testing_support::shown(seen);
-        EXPECT_EQ(faultsOf(seen, r.err, folder, whole), "") << testing_support::shown(seen);
-        fs::remove_all(folder);
-    });
+    runAtLogLimits(scratch.path(), sweep, limits,
+                   [&](std::int64_t limit, const Outcome& r, const fs::path& folder, const fs::path& wholeRun) {
+                       const Lines seen = seenIn(r, folder, sweep.log, sweep.mode);
+                       SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
+                       EXPECT_EQ(r.status, 1) << testing_support::shown(seen);
+                       EXPECT_TRUE(shows(seen, "   (E-Error closing unit)")) << testing_support::shown(seen);
+                       EXPECT_TRUE(shows(seen, kRetained + (folder / "pulsar_out.txt").string() + "'.)"))
+                           << testing_support::shown(seen);
+                       EXPECT_EQ(faultsOf(seen, r.err, folder, wholeRun), "") << testing_support::shown(seen);
+                   });
 }
 
 }  // namespace
