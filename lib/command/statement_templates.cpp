@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -309,19 +310,95 @@ void loadCommandFile(int unit, CharField errtxt) {
            services::kDebugFlagCount, services::zgdebg, errtxt);
 }
 
+namespace {
+
+// The words kept of one statement: enough for every "file" statement and
+// for the qualifiers, names and information of an "xfile" statement (a
+// statement may list any number of words).
+constexpr std::size_t kKeptWords = 40;
+// The words of a "file" statement: "file", the logical name, "=", the
+// file's name and ";".
+constexpr std::size_t kFileWords = 5;
+
+// The file that an "xfile" statement reads, from the words after its
+// keyword (WORDS, as the reader splits them): the logical name and the
+// quoted actual name, when the statement names one and its origin is not
+// NEW (OLD is the default). The words are scanned as the extra statements'
+// tokeniser reads them: a qualifier list in brackets, the logical name,
+// then quoted names and #information#, the first quoted name being the
+// file's.
+std::optional<FileStatement> extraInputOf(std::span<const std::string> words) {
+    std::string text;
+    for (const std::string& w : words) {
+        if (w == ";") break;
+        text += w;
+        text += ' ';
+    }
+    std::size_t i = 0;
+    // The text after I up to the next CLOSE (or the end); I is left after it.
+    const auto enclosed = [&](char close) {
+        const std::size_t end = std::min(text.find(close, i + 1), text.size());
+        std::string inside = text.substr(i + 1, end - i - 1);
+        i = std::min(end + 1, text.size());
+        return inside;
+    };
+    // The word from I up to a blank or a character that begins another
+    // token (CLOSE among them); I is left after it.
+    const auto word = [&](std::string_view ends) {
+        const std::size_t end = std::min(text.find_first_of(ends, i), text.size());
+        std::string w = text.substr(i, end - i);
+        i = end;
+        return w;
+    };
+    const auto skipBlanks = [&] {
+        while (i < text.size() && text[i] == ' ') ++i;
+    };
+    skipBlanks();
+    if (i < text.size() && text[i] == '(') {
+        ++i;
+        while (i < text.size() && text[i] != ')') {
+            if (text[i] == '"') {
+                enclosed('"');  // a separator character
+            } else if (text[i] == ' ' || text[i] == ',' || text[i] == '=') {
+                ++i;
+            } else if (services::equalIgnoringCase(word(" ,=\")"), "NEW")) {
+                return std::nullopt;
+            }
+        }
+        i = std::min(i + 1, text.size());
+    }
+    skipBlanks();
+    FileStatement found;
+    found.logical = word(" \"#");
+    for (;;) {
+        skipBlanks();
+        if (i >= text.size()) return std::nullopt;
+        if (text[i] == '"') {
+            found.name = std::string(services::trimRight(enclosed('"')));
+            if (found.name.empty()) return std::nullopt;
+            found.extraInput = true;
+            return found;
+        }
+        if (text[i] == '#') {
+            enclosed('#');
+        } else {
+            word(" \"#");
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<FileStatement> fileStatementsOf(std::string_view name) {
     constexpr std::string_view kFileTemplate = "file * = * ;";
-    // The words of a file statement: "file", the logical name, "=", the
-    // file's name and ";".
-    constexpr std::size_t kFileWords = 5;
+    constexpr std::string_view kExtraFileTemplate = "xfile ... ;";
     std::vector<FileStatement> found;
     std::error_code ec;
     // Only a regular file is read: a device or a FIFO might never end.
     if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
     std::ifstream in{std::string(name)};
-    // The first words of the statement being read, as many as a file
-    // statement has (a statement may list any number of words), and the
-    // count of its words so far.
+    // The first words of the statement being read, and the count of its
+    // words so far.
     std::vector<std::string> words;
     std::size_t count = 0;
     std::string raw;
@@ -339,11 +416,15 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
             pos = end + 1;
             const std::string_view word =
                 std::string_view(text).substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
-            if (count++ < kFileWords) words.emplace_back(word);
+            if (count++ < kKeptWords) words.emplace_back(word);
             if (word != ";") continue;
-            if (count == kFileWords && words[2] == "=" && words[3] != ";" &&
-                templateBegunBy(words[0]) == kFileTemplate)
+            const std::string_view begun = templateBegunBy(words[0]);
+            if (count == kFileWords && words[2] == "=" && words[3] != ";" && begun == kFileTemplate) {
                 found.push_back({words[1], words[3]});
+            } else if (begun == kExtraFileTemplate) {
+                if (std::optional<FileStatement> input = extraInputOf(std::span(words).subspan(1)))
+                    found.push_back(std::move(*input));
+            }
             words.clear();
             count = 0;
         }

@@ -112,6 +112,12 @@ void listInputFiles(std::vector<services::InputFile>& files) {
     const std::string_view cmf = b.CmfName.trimmed();
     if (cmf.empty()) return;
     for (const command::FileStatement& f : fileStatements(cmf)) {
+        if (f.extraInput) {
+            // An "xfile" statement's own name, which it reads.
+            files.push_back({f.name, "the data file '" + f.name + "' of the logical file " + f.logical +
+                                         ", which this run reads"});
+            continue;
+        }
         bool known = false;
         if (!readByTheRun(f.logical, known)) continue;
         const std::string name = withCommandFileStem(f.name, cmf);

@@ -14,10 +14,11 @@ namespace program {
 // Lists into FILES the files the run reads, as far as they are known now:
 // the running program itself, its Auxiliary Statement and Table files
 // beside it, and the data files named by the Command file's "file"
-// statements, taken from the Command file itself (before it is read into
-// the statement store, a LOG file named on the command line is opened
-// already). Once the model's logical files are known, only the files of
-// its original (old) logical files count.
+// statements and read by its "xfile" statements, taken from the Command
+// file itself (before it is read into the statement store, a LOG file
+// named on the command line is opened already). Once the model's logical
+// files are known, only the files of its original (old) logical files
+// count among those of the "file" statements.
 void listInputFiles(std::vector<services::InputFile>& files);
 
 // Which of the run's files is open on UNIT, as a refusal to replace it

@@ -675,4 +675,28 @@ TEST_F(CommandFile, FileStatementsAroundAStatementOfManyWords) {
     EXPECT_EQ(found, (std::vector<std::string>{"A a.har", "B b.har", "D d.har"}));
 }
 
+TEST_F(CommandFile, ExtraFileStatementsNameTheFilesTheyRead) {
+    // An "xfile" statement reads the file it names unless its origin is
+    // NEW, in any place of its qualifier list and any letter case; the
+    // first quoted name is the file's, before or after #information#, on
+    // one line or several.
+    scratch.writeFile("extra.cmf",
+                      "xfile (old) XA \"a.har\" ;\n"
+                      "xfile XB \"b file.har\" ; ! comment\n"
+                      "xfile (new) XC \"c.har\" ;\n"
+                      "xfile (text, NEW) XD \"d.txt\" ;\n"
+                      "xfile ( Header , old ) XE #with \"quotes\", (new)# \"e.har\" \"e2.har\" ;\n"
+                      "xfile (text)\n  XF\n  \"f.txt\" ;\n"
+                      "xfile XG ;\n"
+                      "xfile (new, text, spreadsheet, separator = \")\") XH \"h.csv\" ;\n"
+                      "xfile (old XI \"i.har\" ;\n"
+                      "file J = j.har ;\n");
+    std::vector<std::string> found;
+    for (const FileStatement& f : fileStatementsOf("extra.cmf"))
+        found.push_back(f.logical + " " + f.name + (f.extraInput ? " (xfile)" : ""));
+    EXPECT_EQ(found, (std::vector<std::string>{"XA a.har (xfile)", "XB b file.har (xfile)", "XE e.har (xfile)",
+                                               "XF f.txt (xfile)",
+                                               "J j.har"}));
+}
+
 }  // namespace

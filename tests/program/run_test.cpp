@@ -1144,6 +1144,76 @@ TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
     }
 }
 
+// A file that an "xfile" statement reads (OLD, or no origin, which is the
+// same) is an input like the data file of a "file" statement: no output of
+// the run replaces it, under its own name, another spelling or a link, and
+// it stays byte for byte. A new "xfile" file that comes before the reading
+// one is refused as such; one that comes after it finds the input open.
+TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
+    struct Case {
+        std::string input;      // the file the "xfile" statement reads
+        std::string reading;    // the "xfile" statement that reads it
+        std::string statement;  // a statement naming it as an output, before or after the reading one
+        Lines words;            // more words of the command line
+        std::string refused;    // the name refused
+        std::string error;
+        bool open = false;      // the input is open (it is named so) when the output is refused
+    };
+    const std::string old = "xfile (old) XIN \"xin.har\" ;";
+    const std::string plain = "xfile XIN \"xin.har\" ;";
+    const std::string disp = "E-Display file not opened";
+    const std::string log = "E-Unable to open log file";
+    const std::string data = "E-File not opened";
+    const std::vector<Case> cases = {
+        {"xin.har", old, "display file = xin.har ;", {}, "xin.har", disp},
+        {"xin.har", plain, "display file = ./xin.har ;", {}, "./xin.har", disp},
+        {"xin.har", old, "display file = other.har ;", {}, "other.har", disp},
+        {"xin.har", plain, "log file = xin.har ;", {}, "xin.har", log},
+        {"xin.har", old, "log only = other.har ;", {}, "other.har", log},
+        {"xin.har", plain, "", {"-log", "xin.har"}, "xin.har", log},
+        {"xin.har", old, "", {"-los", "./xin.har"}, "./xin.har", log},
+        {"in.cvl", "xfile (old, header) XIN \"in.cvl\" ;", "CVL file = in.cvl ;", {}, "in.cvl",
+         "E-Unable to open CVL file"},
+        {"in.cvl", "xfile XIN \"in.cvl\" ;", "CVL file = other.cvl ;", {}, "other.cvl", "E-Unable to open CVL file"},
+        {"xin.har", plain, "xfile (new) XOUT \"other.har\" ;", {}, "other.har", data},
+        {"xin.har", old, "xfile (new) XOUT \"./xin.har\" ;", {}, "./xin.har", data},
+        {"xin.har", old, "xfile (new) XOUT \"other.har\" ;", {}, "other.har", data, true},
+    };
+    for (const Case& c : cases) {
+        const bool newExtra = c.statement.starts_with("xfile");
+        // A new "xfile" file refused before the input is open comes first.
+        const std::string text = newExtra && !c.open ? c.statement + "\n" + c.reading + "\n"
+                                                     : c.reading + "\n" + c.statement + "\n";
+        SCOPED_TRACE(text + (c.words.empty() ? "" : c.words[0]));
+        testing_support::ScratchDir own;
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", text);
+        fs::copy_file("pulsar_in.har", c.input);
+        // Another name of the input.
+        const std::string link = "other" + fs::path(c.input).extension().string();
+        ASSERT_EQ(::link(c.input.c_str(), link.c_str()), 0);
+        const std::string input = testing_support::ScratchDir::readFile(c.input);
+        Lines words = {"-cmf", "run.cmf"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const Outcome r = runChild(PULSAR_EXE, words);
+        EXPECT_EQ(r.status, 1);
+        // A silent run shows nothing: its lines are in the temporary LOG.
+        const Lines out =
+            r.out.empty() ? lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()))
+                          : lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.refused + "' as a new file: it is the same file as")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {wrapped(c.open ? " '" + (own.path() / c.input).string() + "', which this run has open."
+                                                    : " the data file '" + c.input +
+                                                          "' of the logical file XIN, which this run reads.")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")})) << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {kTerminated}));
+        EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
+        EXPECT_EQ(testing_support::ScratchDir::readFile(c.input), input);
+        EXPECT_EQ(testing_support::ScratchDir::readFile(link), input);
+    }
+}
+
 // Nor does an output replace the running program or its Auxiliary files
 // beside it (a run in the program's folder).
 TEST_F(ProgramRun, NoOutputReplacesTheProgramOrItsAuxiliaryFiles) {
