@@ -16,6 +16,7 @@
 #include "services/debug_options.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/io_reports.h"
 #include "services/line_writer.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
@@ -55,9 +56,10 @@ struct Closing {
     // OPEN. At a normal end an output kept whose close fails (or the
     // writing of what it still held) stays as far as it was written: it is
     // named so, by its name, as the error end names the files it keeps.
-    // Its close reports on an error text of its own, so that its failure
-    // is seen and reported also after an earlier one; the text it leaves
-    // becomes the run's unless an error is there already.
+    // The first failure reports on an error text of its own, which becomes
+    // the run's; after an earlier one, the close is part of the run's
+    // failing end, as at an error end: its failure is reported once,
+    // naming the file, and adds no error text of its own.
     void close(int unit, std::string_view status, bool& open, Closer closer = services::clfile) {
         const bool named = !errorEnd && status == "keep" && platform::unitIsOutput(unit) &&
                            platform::unitStillNamed(unit);
@@ -67,11 +69,29 @@ struct Closing {
             return;
         }
         const std::string name = platform::unitFileName(unit);
+        if (services::isError(err)) {
+            FixedString handling(services::kErrorTextLength, err.view());
+            if (!closesWhole(unit, handling)) services::echoFullName(0, name, kRetainedIncomplete, handling);
+            closer(unit, status, handling);
+            closed(unit, open);
+            return;
+        }
         FixedString local = services::newErrorText();
         closer(unit, status, local);
         if (closeFailed(local)) services::echoFullName(0, name, kRetainedIncomplete, local);
-        if (!services::isError(err) && !local.trimmed().empty()) err.assign(local.view());
+        if (!local.trimmed().empty()) err.assign(local.view());
         closed(unit, open);
+    }
+    // Whether the output still held on UNIT goes out and the file's close
+    // would succeed, found while the run's error HANDLING is being handled:
+    // a failure is reported once, naming the file, without an error text
+    // or trace of its own.
+    static bool closesWhole(int unit, CharField handling) {
+        if (const int flushed = platform::flushUnit(unit)) {
+            services::reportLateWriteFailure(unit, flushed, kClosingTrace, handling);
+            return false;
+        }
+        return services::checkClose(unit, kClosingTrace, handling);
     }
     // Whether the close of a kept output that left the error text LOCAL
     // failed. The duplicate-header policy's error is none of the close's:

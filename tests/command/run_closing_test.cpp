@@ -114,7 +114,8 @@ TEST_F(Closing, AtAnErrorEndTheDisplayFileIsRetainedPossiblyIncomplete) {
 // the Solution file (whose close fails; written as a Header Array file or
 // in the other style), and the Display file after it (whose last writes
 // fail), although the run's error is set by then. Each failure is
-// reported, once, naming its file; the run's error is the first; each
+// reported, once, naming its file; the run's error is the first, and the
+// later failure adds no error text of its own; each
 // file is named once, and the error end that follows names neither again.
 TEST_F(Closing, EveryKeptOutputWhoseCloseFailsAtTheNormalEndIsNamed) {
     const std::string retained = "%%Information. Retained (possibly incomplete) file";
@@ -144,6 +145,9 @@ TEST_F(Closing, EveryKeptOutputWhoseCloseFailsAtTheNormalEndIsNamed) {
         EXPECT_EQ(testing_support::countHolding(out, "[File is '" + solution + "']"), 1u) << cap.out();
         EXPECT_EQ(testing_support::countHolding(out, "Is the disk full?"), 1u) << cap.out();
         EXPECT_EQ(testing_support::countHolding(out, "[File is '" + display + "']"), 1u) << cap.out();
+        // The later failure adds no error text or trace of its own.
+        EXPECT_EQ(testing_support::countHolding(out, "(E-"), 1u) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "(ERROR RETURN FROM ROUTINE: ZGCMF)"), 0u) << cap.out();
         EXPECT_TRUE(fs::exists(solution));
         EXPECT_TRUE(fs::exists(display));
         EXPECT_FALSE(runFileFlag(flag::kSolutionOpen));
