@@ -221,7 +221,6 @@ struct ErrorEnd {
         return local.field();
     }
     void close(int unit, std::string_view status) { services::clseq(unit, status, handling()); }
-    void retained(int unit) { services::qviefn(0, unit, kRetainedIncomplete, handling()); }
     // Whether the file of row I, column J may be deleted: it is not, as the
     // same file under any name, an original of a row, the final updated
     // file of a row named in an intermediate column (the first
@@ -237,8 +236,8 @@ struct ErrorEnd {
         }
         return !services::isRunInput(name);
     }
-    // Names the file NAME, no longer on a unit, as kept and possibly
-    // incomplete.
+    // Names the file NAME, which the run keeps, as possibly incomplete, by
+    // its full name (as its unit knows it while it holds it).
     void retained(std::string_view name) {
         services::echoFullName(0, platform::fullFileName(name), kRetainedIncomplete, handling());
     }
@@ -260,31 +259,30 @@ struct ErrorEnd {
             if (keep && platform::queryFileExists(name, exists) == 0 && exists) retained(name);
             return;
         }
-        if (keep) retained(u.RDUN);
+        if (keep) retained(name);
         close(u.RDUN, keep ? "keep" : "delete");
     }
     // The file of row I, column J (form FORM), read (or, with WRITTEN,
-    // written) on UNIT, which the run leaves, with KEEP, or deletes; one
-    // written and kept is named. A unit no longer connected had its file
-    // closed already, by a close that failed (which frees the unit) or by
-    // its writer on a failure: the file stays on disk as the run left it,
-    // named when it was written and is kept, or deleted when it was
-    // written. A file only read is never deleted by its name, and nothing
-    // is done for a unit that never held the file.
+    // written) on UNIT. One that the run keeps (KEEP) stays, named when it
+    // was written; an intermediate one is deleted where deletable allows.
+    // So it goes whether the unit holds the file still or has let it go,
+    // by a close that failed (which frees the unit) or by its writer on a
+    // failure: the file is then on disk as the run left it. A unit that
+    // never held the file is passed over.
     void leftOn(int unit, int i, int j, char form, bool written, bool keep) {
+        const std::string_view name = t.afn(i, j).trimmed();
+        if (!platform::unitHeldFile(unit, name)) return;
         if (platform::unitConnected(unit)) {
-            if (written && keep) retained(unit);
+            if (written && keep) retained(name);
             close(unit, keep || !deletable(i, j) ? "keep" : "delete");
             return;
         }
-        const std::string_view name = t.afn(i, j).trimmed();
-        if (!written || !platform::unitHeldFile(unit, name)) return;
         bool exists = false;
         if (platform::queryFileExists(name, exists) == 0 && !exists) return;
-        if (keep) {
-            retained(name);
-        } else {
+        if (!keep) {
             created(i, j, form, false);
+        } else if (written) {
+            retained(name);
         }
     }
 };

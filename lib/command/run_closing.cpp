@@ -16,6 +16,7 @@
 #include "services/debug_options.h"
 #include "services/error_return.h"
 #include "services/formatter.h"
+#include "services/io_reports.h"
 #include "services/line_writer.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
@@ -48,20 +49,56 @@ struct Closing {
         if (!services::isError(err)) err.assign(local.view());
         errorSeen = true;
     }
-    // Closes UNIT with STATUS and gives the unit back; clears OPEN. An
-    // output kept whose close fails (or the writing of what it still held)
-    // at a normal end stays as far as it was written: it is named so, by
-    // its name, as the error end names the files it keeps.
-    void close(int unit, std::string_view status, bool& open) {
-        const bool named = status == "keep" && !services::isError(err) && platform::unitIsOutput(unit) &&
+    // A routine that closes the file on a unit with "keep" or "delete".
+    using Closer = void (*)(int, std::string_view, CharField);
+
+    // Closes UNIT with STATUS by CLOSER and gives the unit back; clears
+    // OPEN. At a normal end an output kept whose close fails (or the
+    // writing of what it still held) stays as far as it was written: it is
+    // named so, by its name, as the error end names the files it keeps.
+    // The first failure reports on an error text of its own, which becomes
+    // the run's; after an earlier one, the close is part of the run's
+    // failing end, as at an error end: its failure is reported once,
+    // naming the file, and adds no error text of its own.
+    void close(int unit, std::string_view status, bool& open, Closer closer = services::clfile) {
+        const bool named = !errorEnd && status == "keep" && platform::unitIsOutput(unit) &&
                            platform::unitStillNamed(unit);
-        const std::string name = named ? platform::unitFileName(unit) : std::string();
-        services::clfile(unit, status, err);
-        if (named && services::isError(err)) {
-            FixedString handling(services::kErrorTextLength, err.view());
-            services::echoFullName(0, name, kRetainedIncomplete, handling);
+        if (!named) {
+            closer(unit, status, err);
+            closed(unit, open);
+            return;
         }
+        const std::string name = platform::unitFileName(unit);
+        if (services::isError(err)) {
+            FixedString handling(services::kErrorTextLength, err.view());
+            if (!closesWhole(unit, handling)) services::echoFullName(0, name, kRetainedIncomplete, handling);
+            closer(unit, status, handling);
+            closed(unit, open);
+            return;
+        }
+        FixedString local = services::newErrorText();
+        closer(unit, status, local);
+        if (closeFailed(local)) services::echoFullName(0, name, kRetainedIncomplete, local);
+        if (!local.trimmed().empty()) err.assign(local.view());
         closed(unit, open);
+    }
+    // Whether the output still held on UNIT goes out and the file's close
+    // would succeed, found while the run's error HANDLING is being handled:
+    // a failure is reported once, naming the file, without an error text
+    // or trace of its own.
+    static bool closesWhole(int unit, CharField handling) {
+        if (const int flushed = platform::flushUnit(unit)) {
+            services::reportLateWriteFailure(unit, flushed, kClosingTrace, handling);
+            return false;
+        }
+        return services::checkClose(unit, kClosingTrace, handling);
+    }
+    // Whether the close of a kept output that left the error text LOCAL
+    // failed. The duplicate-header policy's error is none of the close's:
+    // the new Header Array file is then kept whole despite its headers, or
+    // deleted.
+    static bool closeFailed(const FixedString& local) {
+        return services::isError(local.view()) && local.trimmed() != "E-Duplicate headers";
     }
     // After UNIT was closed: a failure noted, OPEN cleared, the unit back.
     void closed(int unit, bool& open) {
@@ -166,12 +203,8 @@ void closeSolutionFile(Closing& c, const RunFileArguments& run, const RunEnd& en
         c.echo(unit, "Solution file is");
         c.report("Solution file", unit);
         solutionReport(run, end);
-        if (services::qvbas1.SolutionWriteStyle.trimmed() == "ha") {
-            headerarray::clnwhf(unit, "keep", c.err);
-        } else {
-            services::clseq(unit, "keep", c.err);
-        }
-        c.closed(unit, open);
+        const bool headerArray = services::qvbas1.SolutionWriteStyle.trimmed() == "ha";
+        c.close(unit, "keep", open, headerArray ? headerarray::clnwhf : services::clseq);
     } else if (c.errorSeen) {
         c.close(unit, "delete", open);
     } else {

@@ -79,10 +79,11 @@ protected:
         unit = 0;
     }
 
-    // The run's LOG "run.log", which takes the lines the terminal shows,
-    // taking BYTES bytes, after which its writes fail as on a full disk
-    // (all it is given when BYTES is negative).
-    void logTaking(std::int64_t bytes) {
+    // The run's LOG "run.log", which takes the lines the terminal shows
+    // (with MODE "l", in the terminal's place), taking BYTES bytes, after
+    // which its writes fail as on a full disk (all it is given when BYTES
+    // is negative).
+    void logTaking(std::int64_t bytes, char mode = 'b') {
         int log = 0;
         services::qvunit("new", log, err);
         services::qvunit("w612", log, err);
@@ -90,7 +91,7 @@ protected:
         if (bytes >= 0) platform::failWritesAfter("run.log", bytes);
         ASSERT_EQ(platform::createTextFile(log, "run.log"), 0);
         platform::failWritesAfter("", 0);
-        services::qvslog(true, log, 'b', err);
+        services::qvslog(true, log, mode, err);
         ASSERT_EQ(err.trimmed(), "");
     }
 

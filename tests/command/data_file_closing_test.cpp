@@ -13,6 +13,8 @@
 
 #include "platform/files.h"
 #include "run_records/shared_records.h"
+#include "services/open_files.h"
+#include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tests/command/data_files_fixture.h"
 #include "tests/common/child_run.h"
@@ -368,10 +370,9 @@ TEST_F(RunEndClosing, ErrorEndOfAnExtrapolatingRun) {
 // failed (which frees the unit), or its writer closed it on a failure. The
 // file is as the run left it: a new file or a final updated file being
 // written is kept and named, by its name, as possibly incomplete; an
-// intermediate file being written is deleted; a file being read stays,
-// unnamed: the error end deletes no file by its name that the run only
-// read. Nothing is asked of the units, which hold no
-// file: no query of an empty unit, no advice for an internal error.
+// intermediate file, written or read, is deleted; an original being read
+// stays, unnamed. Nothing is asked of the units, which hold no file: no
+// query of an empty unit, no advice for an internal error.
 TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
     struct Case {
         bool writing;
@@ -384,7 +385,7 @@ TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
         {true, 1, 1, true, true},    // a new file
         {true, 1, 2, true, true},    // a final updated file
         {true, 1, 3, false, false},  // a step file
-        {false, 1, 3, true, false},  // only read: never deleted by its name
+        {false, 1, 3, false, false},  // a step file being read
         {false, 2, 1, true, false},  // an original
     };
     for (const Case& c : cases) {
@@ -403,6 +404,34 @@ TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
         EXPECT_FALSE(platform::unitConnected(units.RDUN));
         EXPECT_FALSE(platform::unitConnected(units.WRUN));
         units.LFNOWR = 0;
+        units.LFNORD = 0;
+    }
+}
+
+// A step file that the run made and was reading when it failed is deleted
+// at the error end, whether the reading unit holds it still or let it go
+// when its close at the change of phase failed (a file system whose
+// closes fail). It is not named, and the unit is left free.
+TEST_F(RunEndClosing, ErrorEndDeletesTheStepFileBeingRead) {
+    for (const bool freed : {false, true}) {
+        SCOPED_TRACE(freed ? "unit freed by a failed close" : "unit holding it");
+        make(1, 3);
+        if (freed) platform::failClosingOf(afn(1, 3));
+        ASSERT_EQ(platform::openFile(units.RDUN, afn(1, 3), platform::FileKind::Unformatted,
+                                     platform::OpenStatus::Old),
+                  0);
+        platform::failClosingOf("");
+        tables::rvinc5.afs(1, 3).assign("r");
+        units.LFNORD = 1;
+        units.RDFSNO = 3;
+        if (freed) {
+            ASSERT_EQ(run("u"), "E-Error closing unit");
+            ASSERT_FALSE(platform::unitConnected(units.RDUN));
+        }
+        EXPECT_EQ(end(kFailure), kFailure);
+        EXPECT_FALSE(exists(1, 3));
+        EXPECT_FALSE(said(kRetained)) << cap.out();
+        EXPECT_FALSE(platform::unitConnected(units.RDUN));
         units.LFNORD = 0;
     }
 }
@@ -556,6 +585,115 @@ TEST_F(RunEndClosing, ErrorEndNeverDeletesAFileTheRunReads) {
     EXPECT_TRUE(exists(1, 6));
     services::qvunit("end", extrapolationUnit, err);
     services::qvunit("end", idleUnit, err);
+}
+
+// The files the test's run reads besides its Command and Stored-input
+// files, as a program's lister gives them.
+void listTestInputs(std::vector<services::InputFile>& files) {
+    files.push_back({"listed.dat", "the data file 'listed.dat', which this run reads"});
+}
+
+// An input of the run named in an intermediate column (3 to 9) is no file
+// the error end may delete: the Command file and the Stored-input file of
+// the command line, and a file that the program's lister lists, under the
+// name the run knows or another spelling or link of it. Each stays byte
+// for byte, unnamed, whether the pass closed it (status "d"), or the
+// reading unit holds it, or a failed close let it go.
+TEST_F(RunEndClosing, ErrorEndNeverDeletesAnInputOfTheRun) {
+    enum class Unit { Closed, Holding, Freed };
+    struct Case {
+        const char* what;
+        const char* name;  // as the column names it
+        int column;
+        Unit unit;
+    };
+    const Case cases[] = {
+        {"the Command file, closed by the pass", "run.cmf", 4, Unit::Closed},
+        {"the Command file by another spelling, unit holding", "./run.cmf", 3, Unit::Holding},
+        {"the Stored-input file, unit freed", "in.sti", 3, Unit::Freed},
+        {"the Stored-input file by a link, closed by the pass", "link.sti", 9, Unit::Closed},
+        {"a listed input, unit holding", "listed.dat", 3, Unit::Holding},
+        {"a listed input by another spelling, unit freed", "sub/../listed.dat", 3, Unit::Freed},
+        {"a listed input by a link, closed by the pass", "link.dat", 7, Unit::Closed},
+    };
+    fs::create_symlink("in.sti", "link.sti");
+    fs::create_symlink("listed.dat", "link.dat");
+    fs::create_directory("sub");
+    services::qvbas1.CmfName.assign("run.cmf");
+    services::qvbas1.CmfGiven = true;
+    services::qvbas1.StiName.assign("in.sti");
+    services::qvbas1.StiGiven = true;
+    // The lister is the test's while this lives.
+    struct Lister {
+        services::InputFileLister before = services::setInputFileLister(listTestInputs);
+        ~Lister() { services::setInputFileLister(before); }
+    } lister;
+    const int row = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.writeFile("run.cmf", "! the Command file\n");
+        scratch.writeFile("in.sti", "bat\n");
+        scratch.writeFile("listed.dat", "input data\n");
+        const std::string before = testing_support::ScratchDir::readFile(c.name);
+        tables::rvinc5.afn(row, c.column).assign(c.name);
+        tables::rvinc5.afs(row, c.column).assign(c.unit == Unit::Closed ? "d" : "r");
+        if (c.unit != Unit::Closed) {
+            ASSERT_EQ(platform::openFile(units.RDUN, c.name, platform::FileKind::Formatted, platform::OpenStatus::Old),
+                      0);
+            if (c.unit == Unit::Freed) platform::closeUnit(units.RDUN);
+            units.LFNORD = row;
+            units.RDFSNO = c.column;
+        }
+        EXPECT_EQ(end(kFailure), kFailure);
+        EXPECT_TRUE(fs::exists(c.name) && testing_support::ScratchDir::readFile(c.name) == before)
+            << (fs::exists(c.name) ? "changed" : "deleted");
+        EXPECT_FALSE(said(kRetained)) << cap.out();
+        EXPECT_FALSE(platform::unitConnected(units.RDUN));
+        units.LFNORD = 0;
+        tables::rvinc5.afs(row, c.column).assign("n");
+        tables::rvinc5.afn(row, c.column).assign("f" + std::to_string(row) + "." + std::to_string(c.column));
+    }
+}
+
+// At an error end the line that names the new file still being written,
+// kept and possibly incomplete, is part of the handling of the run's
+// error: with a LOG that fills up at any byte of it (output to the
+// terminal and the LOG, or to the LOG alone) the terminal shows the line
+// whole, with the file's full name, and the LOG's failure adds no error
+// of its own: no trace lines, the run's error the one error.
+TEST_F(RunEndClosing, ErrorEndNamesAFileItKeepsWholeWhenTheLogCannotTakeTheLine) {
+    const std::string named = kRetained + " '" + fs::absolute(afn(1, 1)).string() + "'.)";
+    // The error end with the new file of row 1 open on the writing unit,
+    // the LOG taking BYTES bytes (all it is given when negative) with
+    // output to MODE; answers the error text.
+    const auto endWithLog = [&](std::int64_t bytes, char mode) {
+        openOn(units.WRUN, 1, 1, 'w');
+        units.LFNOWR = 1;
+        units.WRFSNO = 1;
+        logTaking(bytes, mode);
+        const std::string error = end(kFailure);
+        services::FixedString own = services::newErrorText();
+        int log = services::runInt(3);
+        platform::closeUnit(log);
+        services::qvunit("end", log, own);
+        services::qvslog(false, 0, ' ', own);
+        units.LFNOWR = 0;
+        return error;
+    };
+    ASSERT_EQ(endWithLog(-1, 'b'), kFailure);
+    const std::string whole = testing_support::ScratchDir::readFile("run.log");
+    ASSERT_NE(whole.find("Retained"), std::string::npos) << whole;
+    ASSERT_TRUE(said(named)) << cap.out();
+    for (const char mode : {'b', 'l'}) {
+        for (std::int64_t bytes = 0; bytes < static_cast<std::int64_t>(whole.size()); ++bytes) {
+            SCOPED_TRACE(std::string(mode == 'l' ? "LOG alone" : "terminal and LOG") + ", the LOG takes " +
+                         std::to_string(bytes) + " of " + std::to_string(whole.size()) + " bytes");
+            EXPECT_EQ(endWithLog(bytes, mode), kFailure);
+            EXPECT_TRUE(said(named)) << cap.out();
+            EXPECT_EQ(cap.out().find("ERROR RETURN"), std::string::npos) << cap.out();
+            EXPECT_TRUE(exists(1, 1));
+        }
+    }
 }
 
 TEST_F(RunEndClosing, InconsistentTrackers) {

@@ -12,6 +12,7 @@
 
 #include "stores/memory_work_files.h"
 #include "tests/command/run_files_fixture.h"
+#include "tests/common/child_run.h"
 
 namespace {
 
@@ -105,6 +106,55 @@ TEST_F(Closing, AtAnErrorEndTheDisplayFileIsRetainedPossiblyIncomplete) {
             << cap.out();
         EXPECT_TRUE(fs::exists("shown.dis"));
         EXPECT_FALSE(runFileFlag(flag::kDisplayOpen));
+    }
+}
+
+// At a normal end every output kept whose close fails, or the writing of
+// what it still held, stays as far as it was written, and is named so:
+// the Solution file (whose close fails; written as a Header Array file or
+// in the other style), and the Display file after it (whose last writes
+// fail), although the run's error is set by then. Each failure is
+// reported, once, naming its file; the run's error is the first, and the
+// later failure adds no error text of its own; each
+// file is named once, and the error end that follows names neither again.
+TEST_F(Closing, EveryKeptOutputWhoseCloseFailsAtTheNormalEndIsNamed) {
+    const std::string retained = "%%Information. Retained (possibly incomplete) file";
+    for (const char* style : {"ha", "4b"}) {
+        SCOPED_TRACE(style);
+        fresh();
+        services::qvbas1.SolutionWriteStyle.assign(style);
+        run.switches.DoingDisplays = true;
+        // The Display file takes the byte of the opening's test line only:
+        // the display it still holds at the end does not go out.
+        platform::failClosingOf("s.sl4");
+        platform::failWritesAfter("shown.dis", 1);
+        simulate("display file = shown.dis ;\n");
+        platform::failClosingOf("");
+        platform::failWritesAfter("", 0);
+        const std::string solution = nameOf(runFileUnit(unit::kSolution));
+        const std::string display = nameOf(runFileUnit(unit::kDisplay));
+        ASSERT_EQ(platform::writeLine(runFileUnit(unit::kDisplay), " A display"), 0);
+        runFileFlag(flag::kNewSolutionComplete) = true;
+
+        EXPECT_EQ(close(), "E-Error closing unit");
+        const Lines out = testing_support::lines(cap.out());
+        EXPECT_TRUE(echoedName(retained, solution)) << cap.out();
+        EXPECT_TRUE(echoedName(retained, display)) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, retained), 2u) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "** ERROR closing file attached to unit number"), 1u);
+        EXPECT_EQ(testing_support::countHolding(out, "[File is '" + solution + "']"), 1u) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "Is the disk full?"), 1u) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "[File is '" + display + "']"), 1u) << cap.out();
+        // The later failure adds no error text or trace of its own.
+        EXPECT_EQ(testing_support::countHolding(out, "(E-"), 1u) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "(ERROR RETURN FROM ROUTINE: ZGCMF)"), 0u) << cap.out();
+        EXPECT_TRUE(fs::exists(solution));
+        EXPECT_TRUE(fs::exists(display));
+        EXPECT_FALSE(runFileFlag(flag::kSolutionOpen));
+        EXPECT_FALSE(runFileFlag(flag::kDisplayOpen));
+
+        EXPECT_EQ(close("E-Error closing unit"), "E-Error closing unit");
+        EXPECT_EQ(cap.out().find(retained), std::string::npos) << cap.out();
     }
 }
 
