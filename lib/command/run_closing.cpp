@@ -35,6 +35,18 @@ namespace {
 
 constexpr std::string_view kClosingTrace = "ZGCMF";
 
+// Whether the output still held on UNIT goes out and the file's close
+// would succeed, found while the run's error HANDLING is being handled: a
+// failure is reported once, naming the file, without an error text or
+// trace of its own.
+bool closesWhole(int unit, CharField handling) {
+    if (const int flushed = platform::flushUnit(unit)) {
+        services::reportLateWriteFailure(unit, flushed, kClosingTrace, handling);
+        return false;
+    }
+    return services::checkClose(unit, kClosingTrace, handling);
+}
+
 // One call of zgcmf: the error text, whether the run is at an error end,
 // and whether an error has been seen.
 struct Closing {
@@ -49,56 +61,16 @@ struct Closing {
         if (!services::isError(err)) err.assign(local.view());
         errorSeen = true;
     }
-    // A routine that closes the file on a unit with "keep" or "delete".
-    using Closer = void (*)(int, std::string_view, CharField);
-
     // Closes UNIT with STATUS by CLOSER and gives the unit back; clears
-    // OPEN. At a normal end an output kept whose close fails (or the
-    // writing of what it still held) stays as far as it was written: it is
-    // named so, by its name, as the error end names the files it keeps.
-    // The first failure reports on an error text of its own, which becomes
-    // the run's; after an earlier one, the close is part of the run's
-    // failing end, as at an error end: its failure is reported once,
-    // naming the file, and adds no error text of its own.
-    void close(int unit, std::string_view status, bool& open, Closer closer = services::clfile) {
-        const bool named = !errorEnd && status == "keep" && platform::unitIsOutput(unit) &&
-                           platform::unitStillNamed(unit);
-        if (!named) {
+    // OPEN. At a normal end an output kept is closed by closeKept, which
+    // names it when its close fails.
+    void close(int unit, std::string_view status, bool& open, FileCloser closer = services::clfile) {
+        if (!errorEnd && status == "keep") {
+            closeKept(unit, closer, err);
+        } else {
             closer(unit, status, err);
-            closed(unit, open);
-            return;
         }
-        const std::string name = platform::unitFileName(unit);
-        if (services::isError(err)) {
-            FixedString handling(services::kErrorTextLength, err.view());
-            if (!closesWhole(unit, handling)) services::echoFullName(0, name, kRetainedIncomplete, handling);
-            closer(unit, status, handling);
-            closed(unit, open);
-            return;
-        }
-        FixedString local = services::newErrorText();
-        closer(unit, status, local);
-        if (closeFailed(local)) services::echoFullName(0, name, kRetainedIncomplete, local);
-        if (!local.trimmed().empty()) err.assign(local.view());
         closed(unit, open);
-    }
-    // Whether the output still held on UNIT goes out and the file's close
-    // would succeed, found while the run's error HANDLING is being handled:
-    // a failure is reported once, naming the file, without an error text
-    // or trace of its own.
-    static bool closesWhole(int unit, CharField handling) {
-        if (const int flushed = platform::flushUnit(unit)) {
-            services::reportLateWriteFailure(unit, flushed, kClosingTrace, handling);
-            return false;
-        }
-        return services::checkClose(unit, kClosingTrace, handling);
-    }
-    // Whether the close of a kept output that left the error text LOCAL
-    // failed. The duplicate-header policy's error is none of the close's:
-    // the new Header Array file is then kept whole despite its headers, or
-    // deleted.
-    static bool closeFailed(const FixedString& local) {
-        return services::isError(local.view()) && local.trimmed() != "E-Duplicate headers";
     }
     // After UNIT was closed: a failure noted, OPEN cleared, the unit back.
     void closed(int unit, bool& open) {
@@ -302,6 +274,24 @@ void commandFileLines(Closing& c) {
 }
 
 }  // namespace
+
+void closeKept(int unit, FileCloser closer, CharField errtxt) {
+    if (!platform::unitIsOutput(unit) || !platform::unitStillNamed(unit)) {
+        closer(unit, "keep", errtxt);
+        return;
+    }
+    const std::string name = platform::unitFileName(unit);
+    if (services::isError(errtxt)) {
+        FixedString handling(services::kErrorTextLength, errtxt.view());
+        if (!closesWhole(unit, handling)) nameRetained(name, handling);
+        closer(unit, "keep", handling);
+        return;
+    }
+    closer(unit, "keep", errtxt);
+    // The duplicate-header policy's error is none of the close's: the new
+    // Header Array file is then kept whole despite its headers, or deleted.
+    if (services::isError(errtxt) && errtxt.trimmed() != "E-Duplicate headers") nameRetained(name, errtxt);
+}
 
 void zgcmf(const RunFileArguments& run, const RunEnd& end, CharField errtxt) {
     Closing c{errtxt};

@@ -161,7 +161,7 @@ protected:
 // A data file fails: its close (as on a file system that reports a lost
 // write only then), its writes past a few bytes (as on a full disk), or it
 // is a null device that takes no writes; or the Display file's close fails,
-// at the normal end. The run ends with the one real error, after the
+// at the normal end, or the CVL file's, as its writer closes it. The run ends with the one real error, after the
 // failure that names the file; the file, kept, is named as possibly
 // incomplete, and the Command file is named once. A failed write gives the
 // unit and the status on standard error alone, the rest of its report,
@@ -188,6 +188,8 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         {"the new Header Array file is /dev/full", "full.cmf", {}, "E-WRITE ERROR", "/dev/full"},
         {"the Display file's close fails at the normal end", "start.cmf", {"PULSAR_FAIL_CLOSING_OF=pulsar.dis"},
          "E-Error closing unit", "pulsar.dis"},
+        {"the CVL file's close fails at the end of its writing", "pulsar.cmf", {"PULSAR_FAIL_CLOSING_OF=pulsar.cvl"},
+         "E-Error closing unit", "pulsar.cvl"},
     };
     bool noFullDevice = false;
     for (const Case& c : cases) {
