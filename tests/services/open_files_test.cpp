@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -418,6 +420,45 @@ TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     EXPECT_TRUE(testing_support::containsRun(
         out(), {"  %% Cannot use '" + pty.name() + "' as the log file: it is a terminal, not a file."}))
         << cap.out();
+}
+
+// A terminal opened as a file never becomes the controlling terminal of a
+// run that leads its own session (one started by a service manager, or by
+// setsid), which would take on the first terminal it opened otherwise, and
+// be ended by SIGHUP once the terminal goes. In a child that leads a new
+// session, the opener refuses a terminal as a new file, sequential or
+// direct; the child has no controlling terminal then, and outlives the
+// terminal.
+TEST_F(OpenFiles, ATerminalNeverBecomesTheControllingTerminal) {
+    // The child's exit statuses.
+    enum : int { kFine = 0, kNoPseudoTerminal = 2, kNoSession, kOpened, kControlled };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setsid() < 0) std::_Exit(kNoSession);
+        int status = kFine;
+        {
+            const testing_support::PseudoTerminal pty;
+            if (pty.name().empty()) std::_Exit(kNoPseudoTerminal);
+            const int unit = takeUnit();
+            bool direct = true;
+            opsfpn(unit, pty.name(), "new", "formatted", 0, reclus, opened, err);
+            opdir(unit, pty.name(), "new", "unformatted", 4, 0, 0, direct, err);
+            if (opened || direct) status = kOpened;
+            // The system's answer to a process without a controlling
+            // terminal.
+            const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (tty >= 0 || errno != ENXIO) status = kControlled;
+            if (tty >= 0) ::close(tty);
+        }  // the terminal goes
+        std::_Exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPseudoTerminal)
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kFine);
 }
 
 // A "new" open never replaces a file the run uses: one open on another
