@@ -387,8 +387,9 @@ TEST_F(OpenFiles, CharacterDevicesAreWrittenInPlace) {
 // A terminal given as a new file is refused at its opening, sequential or
 // direct: a terminal takes no positioning, and every write to it would
 // fail. The refusal names it and the file comes back not opened, its unit
-// free. The LOG and report files' openers leave the refusal to their
-// callers, which give it in their own words.
+// free. On the unit of the run's LOG or report file it is refused in that
+// file's own words, by its full name, and nothing more is said of the
+// failed opening.
 TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     const testing_support::PseudoTerminal pty;
     if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
@@ -409,17 +410,27 @@ TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     EXPECT_FALSE(platform::unitConnected(unit));
     EXPECT_TRUE(testing_support::containsRun(out(), {refusal})) << cap.out();
 
-    cap.clear();
-    {
-        const TerminalLeftToCaller refusedByTheCaller;
-        opsfpn(unit, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+    struct Case {
+        std::string_view description;
+        const char* what;
+    };
+    for (const Case& c : {Case{kLogUnitDescription, "log file"}, Case{kStartLogUnitDescription, "log file"},
+                          Case{kReportUnitDescription, "report file"}}) {
+        SCOPED_TRACE(c.description);
+        cap.clear();
+        int own = 0;
+        FixedString description(c.description.size(), c.description);
+        qvuni2("new", own, description, err);
+        ASSERT_EQ(err.trimmed(), "");
+        opened = true;
+        opsfpn(own, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(platform::unitConnected(own));
+        EXPECT_EQ(out(), (Lines{kBlankLine, "  %% Cannot use '" + pty.name() + "' as the " + c.what +
+                                                ": it is a terminal, not a file."}));
+        qvunit("end", own, err);
     }
-    EXPECT_TRUE(opened);
-    refuseTerminal(unit, "log file", opened, err);
-    EXPECT_FALSE(opened);
-    EXPECT_TRUE(testing_support::containsRun(
-        out(), {"  %% Cannot use '" + pty.name() + "' as the log file: it is a terminal, not a file."}))
-        << cap.out();
 }
 
 // A terminal opened as a file never becomes the controlling terminal of a
