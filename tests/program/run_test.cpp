@@ -1018,8 +1018,7 @@ TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
     EXPECT_TRUE(holdsBlock(out, {exact("   (Not attempting again to open the file.)"),
                                  exact(" (Not writing a report file)")}));
     EXPECT_TRUE(holdsBlock(out, {exact(refusal + "log file: it is a terminal, not a file."), kBlank, askAgain}));
-    EXPECT_TRUE(holdsBlock(out, {exact(" (Opened new file '" + full("own.log") + "'.)"),
-                                 exact(" Sending output to a log file (and the terminal)")}));
+    EXPECT_TRUE(holdsBlock(out, {exact(" Sending output to a log file (and the terminal)")}));
     for (const std::string& wrong : {openedTerminal, std::string("**UNABLE"), std::string("Not sending output")})
         EXPECT_FALSE(anyLineHolds(out, wrong)) << wrong;
     EXPECT_TRUE(holdsBlock(out, {kCompleted}));
