@@ -115,7 +115,8 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
     const platform::interrupts::Deferred whole;
     services::BasicSettings& b = services::qvbas1;
     int unit = 0;
-    FixedString description(6, "LOGUN ");
+    // The unit of the LOG: the opener refuses a terminal as the log file.
+    FixedString description(services::kLogUnitDescription.size(), services::kLogUnitDescription);
     services::qvuni2("new", unit, description, r.err);
     if (!r.traced()) return false;
     const auto giveBack = [&] {
@@ -145,12 +146,7 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
     }
 
     bool opened = false;
-    {
-        // A terminal is refused below, as the log file.
-        const services::TerminalLeftToCaller refusedBelow;
-        services::opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, r.err);
-    }
-    if (!services::isError(r.err)) services::refuseTerminal(unit, "log file", opened, r.err);
+    services::opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, r.err);
     if (!r.traced()) {
         giveBack();
         return false;

@@ -245,7 +245,12 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     if (int closed = closeUnit(unit)) return closed;
 
     std::string path(name);
-    int flags = O_CLOEXEC;
+    // A terminal opened here never becomes the process's controlling
+    // terminal, which a run that leads its own session (started by a
+    // service manager, or setsid) would otherwise take on at its first
+    // opening of one: it would then be ended by SIGHUP when the terminal
+    // goes.
+    int flags = O_CLOEXEC | O_NOCTTY;
     switch (status) {
     case OpenStatus::Old: flags |= O_RDONLY; break;
     case OpenStatus::OldReadWrite: flags |= O_RDWR; break;
@@ -512,7 +517,7 @@ bool lockedByAnotherProcess(std::string_view name) {
         if (u && u->device == info.st_dev && u->inode == info.st_ino) return false;
     for (const WrittenFile& w : writtenFiles())
         if (w.device == info.st_dev && w.inode == info.st_ino) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);

@@ -71,9 +71,14 @@ bool refused(bool bat, char sti, CharField err, std::string_view text = kNonReco
 }
 
 // Takes a new unit of the pool, with the record width WIDTH ("w512") when
-// one is given.
-bool takeUnit(int& unit, std::string_view width, CharField err) {
-    qvunit("new", unit, err);
+// one is given, and the description DESCRIPTION (blank when none is).
+bool takeUnit(int& unit, std::string_view width, CharField err, std::string_view description = {}) {
+    if (description.empty()) {
+        qvunit("new", unit, err);
+    } else {
+        FixedString given(description.size(), description);
+        qvuni2("new", unit, given, err);
+    }
     if (failedWithTrace(err, kBasicOptionsTrace)) return false;
     if (!width.empty()) {
         qvunit(width, unit, err);
@@ -330,7 +335,8 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     }
 
     int unit = 0;
-    if (!takeUnit(unit, "", err)) return;
+    // Taken as the LOG's unit: the opener refuses a terminal as the log file.
+    if (!takeUnit(unit, "", err, kStartLogUnitDescription)) return;
     // The opening runs whole: a signal that comes meanwhile is acted on once
     // the LOG file holds the run's lines (the temporary LOG's, or its
     // header). Acted on in between, it would leave the LOG empty and the
@@ -340,23 +346,17 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     // check point.
     std::optional<platform::interrupts::Deferred> whole;
     bool opened = false;
-    {
-        // A terminal is refused below, as the log file.
-        const TerminalLeftToCaller refusedBelow;
-        if (b.LogGiven || b.LonGiven) {
-            whole.emplace();
-            qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
-            if (failedWithTrace(err, kBasicOptionsTrace)) return;
-            opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
-        } else {
-            qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
-            if (failedWithTrace(err, kBasicOptionsTrace)) return;
-            opfile(unit, "nwk", "formatted", b.LogName, opened, err);
-            whole.emplace();
-        }
+    if (b.LogGiven || b.LonGiven) {
+        whole.emplace();
+        qvto1(R"(\n (Opening log file '%t'))", b.LogName, 0, err);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
+        opflpn(unit, b.LogName.trimmed(), "nwk", "formatted", opened, err);
+    } else {
+        qvto(R"(\n FILE TO WRITE OUTPUT TO)", err);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return;
+        opfile(unit, "nwk", "formatted", b.LogName, opened, err);
+        whole.emplace();
     }
-    if (failedWithTrace(err, kBasicOptionsTrace)) return;
-    refuseTerminal(unit, "log file", opened, err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not sending output to a log file)");
@@ -401,17 +401,13 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     }
 
     int unit = 0;
-    if (!takeUnit(unit, "w612", err)) return;
+    // Taken as the report file's unit: the opener refuses a terminal as the
+    // report file.
+    if (!takeUnit(unit, "w612", err, kReportUnitDescription)) return;
     qvto(R"(\n FILE TO WRITE REPORTS TO)", err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
-    {
-        // A terminal is refused below, as the report file.
-        const TerminalLeftToCaller refusedBelow;
-        opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
-    }
-    if (failedWithTrace(err, kBasicOptionsTrace)) return;
-    refuseTerminal(unit, "report file", opened, err);
+    opfile(unit, "nwk", "formatted", kept.reportName, opened, err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     if (!opened) {
         effect.assign("(Not writing a report file)");

@@ -234,19 +234,45 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
     return NewTarget::Create;
 }
 
-// Whether a new file that proves to be a terminal is left to the caller
-// to refuse (TerminalLeftToCaller).
-bool terminalLeftToCaller = false;
+// What the file about to be opened on IUNIT is to be, by the description
+// its unit was taken with: "log file" or "report file" for the run's LOG and
+// report file, empty for any other file.
+std::string_view runFileOn(int iunit) {
+    // Only units of the pool have descriptions.
+    if (iunit < kFirstPoolUnit || iunit > kLastPoolUnit) return {};
+    FixedString description(kLogUnitDescription.size());
+    FixedString own = newErrorText();
+    int unit = iunit;
+    qvuni2("desc", unit, description, own);
+    if (isError(own)) return {};
+    if (description.view() == kLogUnitDescription || description.view() == kStartLogUnitDescription)
+        return "log file";
+    if (description.view() == kReportUnitDescription) return "report file";
+    return {};
+}
 
 // A new file NAME just opened on IUNIT that proves to be a terminal (a
-// device opened in place) is closed again with a message saying so, unless
-// the caller refuses it in its own words: a terminal takes no positioning,
-// and the file's writes would all fail. True when it was refused; a
-// failure of the message is left in ERRSTR.
-bool refusedAsTerminal(int iunit, std::string_view name, CharField errstr) {
-    if (terminalLeftToCaller || !platform::unitIsTerminal(iunit)) return false;
+// device opened in place) is closed again with a message saying so: a
+// terminal takes no positioning, and the file's writes would all fail. The
+// run's LOG and report file are refused in their own words, by their full
+// name ("%% Cannot use '/dev/tty' as the log file: ..."), REASON then
+// kOpenReasonRefusedRunFile; any other file as a new file, REASON then
+// kOpenReasonRefusedName. True when it was refused; a failure of the
+// message is left in ERRSTR.
+bool refusedAsTerminal(int iunit, std::string_view name, int& reason, CharField errstr) {
+    if (!platform::unitIsTerminal(iunit)) return false;
+    const std::string_view what = runFileOn(iunit);
+    const std::string fullName = platform::unitFileName(iunit);
     platform::closeUnit(iunit);
-    qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is a terminal,)", " not a file.", name, " ", 0, 0, errstr);
+    if (what.empty()) {
+        reason = kOpenReasonRefusedName;
+        qvto2(R"(\n \%\% Cannot open '%t' as a new file: it is a terminal,)", " not a file.", name, " ", 0, 0,
+              errstr);
+    } else {
+        reason = kOpenReasonRefusedRunFile;
+        qvto2(R"(\n \%\% Cannot use '%t' as the %t: it is a terminal,)", " not a file.", fullName, what, 0, 0,
+              errstr);
+    }
     return true;
 }
 
@@ -260,6 +286,9 @@ bool refusedAsTerminal(int iunit, std::string_view name, CharField errstr) {
 void explainNotOpened(StatusWord status, std::string_view filnam, CharField errstr) {
     const int reason = oseq.reason;
     if (status == StatusWord::New) {
+        // The LOG or report file refused in its own words needs no more:
+        // its caller says what the run does without it.
+        if (reason == kOpenReasonRefusedRunFile) return;
         qvto1(R"(\n **UNABLE TO OPEN NEW FILE \b'%t'.)", filnam, 0, errstr);
         if (isError(errstr)) return;
         if (reason == kOpenReasonRefusedName) {
@@ -487,18 +516,6 @@ void reportUnopened(std::string_view name, int status) {
     qvtios(status);
 }
 
-TerminalLeftToCaller::TerminalLeftToCaller() : before_(std::exchange(terminalLeftToCaller, true)) {}
-TerminalLeftToCaller::~TerminalLeftToCaller() { terminalLeftToCaller = before_; }
-
-void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr) {
-    if (!opened || !platform::unitIsTerminal(iunit)) return;
-    opened = false;
-    qvto2(R"(\n \%\% Cannot use '%t' as the %t: it is a terminal,)", " not a file.",
-          platform::unitFileName(iunit), what, 0, 0, errstr);
-    // The caller traces a failure.
-    if (!isError(errstr)) clfile(iunit, "keep", errstr);
-}
-
 // The sequential open with its IOSTAT lines.
 void opseq(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
            int recl, int& reclus, bool& opened, CharField errstr) {
@@ -613,8 +630,7 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
                 openFailureReport(name, failed, quiet, errstr);
                 return;
             }
-            if (refusedAsTerminal(iunit, name, errstr)) {
-                oseq.reason = kOpenReasonRefusedName;
+            if (refusedAsTerminal(iunit, name, oseq.reason, errstr)) {
                 failedWithTrace(errstr, "OPSEQ2");
                 return;
             }
@@ -741,7 +757,8 @@ void opdir(int iunit, std::string_view filnam, std::string_view status, std::str
         } else if (target == NewTarget::Device) {
             failed = platform::openFile(iunit, name, platform::FileKind::Direct,
                                         platform::OpenStatus::OldReadWrite, recl);
-            if (failed == 0 && refusedAsTerminal(iunit, name, errstr)) {
+            int reason = kOpenReasonUnknown;
+            if (failed == 0 && refusedAsTerminal(iunit, name, reason, errstr)) {
                 failedWithTrace(errstr, "OPDIR");
                 return;
             }

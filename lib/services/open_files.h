@@ -34,6 +34,7 @@ inline constexpr int kOpenReasonCannotReplace = 2;   // existing file not opened
 inline constexpr int kOpenReasonTestWriteFailed = 3; // new file not written or not deleted again
 inline constexpr int kOpenReasonRefusedName = 4;     // new file refused before anything was touched
                                                      // (a special file, or a file the run uses)
+inline constexpr int kOpenReasonRefusedRunFile = 5;  // the LOG or report file refused as a terminal
 inline constexpr int kOpenReasonFujitsuLayout = 21;  // existing unformatted file in the Fujitsu layout
 inline constexpr int kOpenReasonLaheyLayout = 22;    // existing unformatted file in the Lahey layout
 
@@ -118,27 +119,16 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
 // caller that names the file nowhere else (opseq2 with QUIET): the file's
 // full name, the status and the system's text for it. They never fail.
 void reportUnopened(std::string_view name, int status);
-// The file just opened (OPENED) on IUNIT to be the run's WHAT ("log
-// file", "report file") may not be a terminal, which takes no positioning:
-// its writes would all fail. A terminal is closed again with a message
-// saying so, and OPENED becomes false. A failure of the message or of the
-// close is left in ERRSTR for the caller to trace.
-void refuseTerminal(int iunit, std::string_view what, bool& opened, CharField errstr);
-// A new file that proves to be a terminal is refused at its opening ("%%
-// Cannot open '/dev/tty' as a new file: it is a terminal, not a file."),
-// and so comes back not opened, unless one of these lives: the opening is
-// then left to the caller, which refuses the terminal in its own words
-// (refuseTerminal).
-class TerminalLeftToCaller {
-public:
-    TerminalLeftToCaller();
-    ~TerminalLeftToCaller();
-    TerminalLeftToCaller(const TerminalLeftToCaller&) = delete;
-    TerminalLeftToCaller& operator=(const TerminalLeftToCaller&) = delete;
-
-private:
-    bool before_;
-};
+// The descriptions of the units (unit pool) that the run's LOG and report
+// file are opened on: the LOG of the "log file" statement, the LOG named
+// on the command line or at the start-up menu, and the report file. A
+// terminal, which no file the run writes may be, is refused at its opening
+// as a new file; as one of these files it is refused in the file's own
+// words ("%% Cannot use '/dev/tty' as the log file: it is a terminal, not
+// a file."), with nothing more said of the failed opening.
+inline constexpr std::string_view kLogUnitDescription = "LOGUN ";
+inline constexpr std::string_view kStartLogUnitDescription = "LOGOP ";
+inline constexpr std::string_view kReportUnitDescription = "RPTUN ";
 // Opens a direct-access file ("old" or "new") with the checks and the echo.
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr);

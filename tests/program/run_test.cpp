@@ -981,15 +981,19 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
 
 // A terminal (here the far end of a pseudo-terminal that the test holds
 // open) is refused as the LOG file, named on the command line or in a
-// Command file, and as the report file chosen at the options menu: each
-// write to it would fail, as it takes no positioning. The refusal names
-// it; a LOG refused ends the run with "E-Unable to open log file", a
-// report file refused is not written and the run goes on.
+// Command file, and as the report file or the LOG chosen at the options
+// menu: each write to it would fail, as it takes no positioning. The
+// refusal names it, at the opening, which says nothing of the terminal as
+// opened; a LOG refused ends the run with "E-Unable to open log file". At
+// the menu, a terminal is passed over as a folder is: another name may be
+// given; a report file given up is not written and the run goes on.
 TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
     const testing_support::PseudoTerminal pty;
     if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
     const std::string& terminal = pty.name();
     const std::string refusal = "  %% Cannot use '" + terminal + "' as the ";
+    const std::string openedTerminal = "(Opened new file '" + terminal + "'.)";
+    const Expect askAgain = exact("  Do you wish to enter a different file name?    [Y/n]");
     testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
     testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = " + terminal + " ;\n");
     for (const Lines& words : {Lines{"-cmf", "run.cmf", "-log", terminal}, Lines{"-cmf", "log.cmf"}}) {
@@ -999,16 +1003,26 @@ TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
         const Lines out = lines(r.out);
         EXPECT_TRUE(holdsBlock(out, {exact(refusal + "log file: it is a terminal, not a file.")})) << shown(out);
         EXPECT_TRUE(anyLineHolds(out, "(E-Unable to open log file)"));
-        EXPECT_FALSE(anyLineHolds(out, "Is the disk full?"));
+        for (const std::string& wrong : {std::string("Is the disk full?"), openedTerminal, std::string("**UNABLE")})
+            EXPECT_FALSE(anyLineHolds(out, wrong)) << wrong;
         fs::remove(full("qvxx1.log"));
     }
-    const Outcome r = testing_support::runChildIn(PULSAR_EXE, {}, {".", {}, "rpt\n" + terminal + "\ncmf\nrun.cmf\n\n"});
+    // The report file given up, the LOG given another name.
+    const Outcome r = testing_support::runChildIn(
+        PULSAR_EXE, {},
+        {".", {}, "rpt\n" + terminal + "\nn\nlog\n" + terminal + "\ny\nown.log\ncmf\nb\nrun.cmf\n\n"});
     EXPECT_EQ(r.status, 0);
     const Lines out = lines(r.out);
-    EXPECT_TRUE(holdsBlock(out, {exact(refusal + "report file: it is a terminal, not a file."),
-                                 exact(" (Not writing a report file)")}))
+    EXPECT_TRUE(holdsBlock(out, {exact(refusal + "report file: it is a terminal, not a file."), kBlank, askAgain}))
         << shown(out);
+    EXPECT_TRUE(holdsBlock(out, {exact("   (Not attempting again to open the file.)"),
+                                 exact(" (Not writing a report file)")}));
+    EXPECT_TRUE(holdsBlock(out, {exact(refusal + "log file: it is a terminal, not a file."), kBlank, askAgain}));
+    EXPECT_TRUE(holdsBlock(out, {exact(" Sending output to a log file (and the terminal)")}));
+    for (const std::string& wrong : {openedTerminal, std::string("**UNABLE"), std::string("Not sending output")})
+        EXPECT_FALSE(anyLineHolds(out, wrong)) << wrong;
     EXPECT_TRUE(holdsBlock(out, {kCompleted}));
+    EXPECT_TRUE(anyLineHolds(fileLines("own.log"), "(The program has completed without error.)"));
 }
 
 // A terminal is refused as any other new output file too, the Display file

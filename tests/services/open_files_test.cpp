@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -385,8 +387,9 @@ TEST_F(OpenFiles, CharacterDevicesAreWrittenInPlace) {
 // A terminal given as a new file is refused at its opening, sequential or
 // direct: a terminal takes no positioning, and every write to it would
 // fail. The refusal names it and the file comes back not opened, its unit
-// free. The LOG and report files' openers leave the refusal to their
-// callers, which give it in their own words.
+// free. On the unit of the run's LOG or report file it is refused in that
+// file's own words, by its full name, and nothing more is said of the
+// failed opening.
 TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     const testing_support::PseudoTerminal pty;
     if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
@@ -407,17 +410,66 @@ TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     EXPECT_FALSE(platform::unitConnected(unit));
     EXPECT_TRUE(testing_support::containsRun(out(), {refusal})) << cap.out();
 
-    cap.clear();
-    {
-        const TerminalLeftToCaller refusedByTheCaller;
-        opsfpn(unit, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+    struct Case {
+        std::string_view description;
+        const char* what;
+    };
+    for (const Case& c : {Case{kLogUnitDescription, "log file"}, Case{kStartLogUnitDescription, "log file"},
+                          Case{kReportUnitDescription, "report file"}}) {
+        SCOPED_TRACE(c.description);
+        cap.clear();
+        int own = 0;
+        FixedString description(c.description.size(), c.description);
+        qvuni2("new", own, description, err);
+        ASSERT_EQ(err.trimmed(), "");
+        opened = true;
+        opsfpn(own, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(platform::unitConnected(own));
+        EXPECT_EQ(out(), (Lines{kBlankLine, "  %% Cannot use '" + pty.name() + "' as the " + c.what +
+                                                ": it is a terminal, not a file."}));
+        qvunit("end", own, err);
     }
-    EXPECT_TRUE(opened);
-    refuseTerminal(unit, "log file", opened, err);
-    EXPECT_FALSE(opened);
-    EXPECT_TRUE(testing_support::containsRun(
-        out(), {"  %% Cannot use '" + pty.name() + "' as the log file: it is a terminal, not a file."}))
-        << cap.out();
+}
+
+// A terminal opened as a file never becomes the controlling terminal of a
+// run that leads its own session (one started by a service manager, or by
+// setsid), which would take on the first terminal it opened otherwise, and
+// be ended by SIGHUP once the terminal goes. In a child that leads a new
+// session, the opener refuses a terminal as a new file, sequential or
+// direct; the child has no controlling terminal then, and outlives the
+// terminal.
+TEST_F(OpenFiles, ATerminalNeverBecomesTheControllingTerminal) {
+    // The child's exit statuses.
+    enum : int { kFine = 0, kNoPseudoTerminal = 2, kNoSession, kOpened, kControlled };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setsid() < 0) std::_Exit(kNoSession);
+        int status = kFine;
+        {
+            const testing_support::PseudoTerminal pty;
+            if (pty.name().empty()) std::_Exit(kNoPseudoTerminal);
+            const int unit = takeUnit();
+            bool direct = true;
+            opsfpn(unit, pty.name(), "new", "formatted", 0, reclus, opened, err);
+            opdir(unit, pty.name(), "new", "unformatted", 4, 0, 0, direct, err);
+            if (opened || direct) status = kOpened;
+            // The system's answer to a process without a controlling
+            // terminal.
+            const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+            if (tty >= 0 || errno != ENXIO) status = kControlled;
+            if (tty >= 0) ::close(tty);
+        }  // the terminal goes
+        std::_Exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoPseudoTerminal)
+        GTEST_SKIP() << "no pseudo-terminal to be had here";
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the child was ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kFine);
 }
 
 // A "new" open never replaces a file the run uses: one open on another
