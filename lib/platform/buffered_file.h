@@ -144,9 +144,13 @@ public:
     std::uint64_t readCalls() const { return readCalls_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
 
-    // For tests: BYTES more bytes may be written; a write that goes beyond
-    // them fails whole with ENOSPC, as on a full disk, and leaves the room
-    // as it was.
+    // For tests: BYTES more bytes may be written. A write that would go
+    // beyond them (the pending bytes flushed, or a piece written straight)
+    // writes none of its bytes and fails with ENOSPC; the room stays as it
+    // was, so a later, shorter write may still fit, and a cut back adds the
+    // bytes it cuts off. A real full disk or file-size limit differs: it
+    // writes the part that fits (part of a line) and then fails (ENOSPC, or
+    // EFBIG for a size limit), with no room left.
     void limitWrites(std::int64_t bytes) { writeRoom_ = bytes; }
     // Writes the pending bytes and has the system write the file's data to
     // its disk and wait for it, so that a failure it would report only at

@@ -141,8 +141,10 @@ bool failureReported(int unit);
 void markFailureReported(int unit);
 
 // For tests: every file opened from now on whose name ends in the
-// component FILE_NAME takes BYTES bytes of writing; any write beyond them
-// fails with ENOSPC, as on a full disk. An empty FILE_NAME ends this.
+// component FILE_NAME takes BYTES bytes of writing; a write that would go
+// beyond them writes nothing and fails with ENOSPC, and a later, shorter
+// one may still fit (a real full disk writes the part that fits first,
+// then fails). An empty FILE_NAME ends this.
 void failWritesAfter(std::string_view fileName, std::int64_t bytes);
 // For tests: every file opened from now on whose name ends in the component
 // FILE_NAME takes its writes, but syncing it (syncUnit; not with SYNCS),

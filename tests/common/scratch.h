@@ -33,10 +33,11 @@ private:
 // The names of the files in FOLDER.
 std::set<std::string> fileNamesIn(const std::filesystem::path& folder);
 
-// A file in the current folder on which writing fails with ENOSPC, as on a
-// full disk, once BYTES bytes have been written to it (the file layer's
-// write-failure hook, for files opened while this object lives). The file
-// is made, empty, unless it exists.
+// A file in the current folder that takes BYTES bytes of writing: a write
+// that would go beyond them writes nothing and fails with ENOSPC (the file
+// layer's write-failure hook, for files opened while this object lives; a
+// real full disk would write the part that fits first). The file is made,
+// empty, unless it exists.
 class FullFile {
 public:
     explicit FullFile(std::string name, std::int64_t bytes = 0);

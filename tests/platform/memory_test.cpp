@@ -70,11 +70,26 @@ std::string whyNoHugePages() {
     return "";
 }
 
+// Why the mappings of this process cannot be told to be allowed huge pages,
+// or "" when they can: /proc/self/smaps says so of each mapping (its
+// "THPeligible" line), unless it cannot be read (a sandbox may hide it) or
+// the system's version shows no such line.
+std::string whyEligibilityUnknown() {
+    std::ifstream in("/proc/self/smaps");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("THPeligible:", 0) == 0) return "";
+    }
+    return "/proc/self/smaps cannot be read or does not say whether a mapping may have huge pages (THPeligible)";
+}
+
 // Whether the running test checks that blocks may have huge pages: where
-// this process has none on request, the test goes on without those checks
-// and is reported skipped, saying why.
+// this process has none on request, or where it cannot be told which
+// mappings may have them, the test goes on without those checks and is
+// reported skipped, saying why.
 bool checksHugePages() {
-    const std::string why = whyNoHugePages();
+    std::string why = whyNoHugePages();
+    if (why.empty()) why = whyEligibilityUnknown();
     if (why.empty()) return true;
     [&] { GTEST_SKIP() << "huge pages are not checked: " << why; }();
     return false;

@@ -22,6 +22,7 @@
 #include "run_records/shared_records.h"
 #include "program/start_up.h"
 #include "program/tables_phase.h"
+#include "services/arithmetic.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
 #include "services/debug_options.h"
@@ -29,6 +30,7 @@
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
+#include "stores/sparse_matrix.h"
 #include "stores/value_stores.h"
 #include "tests/common/capture.h"
 #include "tests/common/pulsar_run.h"
@@ -54,6 +56,9 @@ protected:
         services::runInt(49) = today->tm_yday + 1;
         services::runInt(50) = today->tm_year + 1900;
         services::qvssil(false);
+        // A run starts in a process of its own, no arithmetic problem raised
+        // yet: one that an earlier test raised is no problem of this run.
+        services::readExceptionFlags(1);
         // The compiler's code, as the start of a run stores it.
         services::qvscmp(err.field());
         freeEverything();
@@ -75,6 +80,19 @@ protected:
         tables::rvinc3 = tables::ElementNames{};
         tables::zgsmvl = tables::SetMappingValues{};
         command::qvcm = command::StatementStore{};
+        freeValueStores();
+    }
+    // Frees the value stores that the passes start: a run starts without
+    // them, and an earlier test may have left them allocated, or grown.
+    static void freeValueStores() {
+        tables::rvinc4 = {};
+        tables::simres0 = {};
+        tables::zgmnz = {};
+        tables::psimmod2 = {};
+        tables::rvinc7 = {};
+        tables::rvinc6 = {};
+        tables::smvlst0 = {};
+        tables::rvinc8 = {};
     }
 
     // Runs BLOCK and answers the state it left for.

@@ -278,17 +278,6 @@ protected:
         cplog1 = {};
         cplog2 = {};
     }
-    // The value stores that the passes start, freed between tests.
-    static void freeValueStores() {
-        tables::rvinc4 = {};
-        tables::simres0 = {};
-        tables::zgmnz = {};
-        tables::psimmod2 = {};
-        tables::rvinc7 = {};
-        tables::rvinc6 = {};
-        tables::smvlst0 = {};
-        tables::rvinc8 = {};
-    }
     void TearDown() override {
         newtonAnswerRoutine = &solve::zgnewt;
         shockCheckRoutine = &solve::zgcshs;

@@ -18,6 +18,7 @@
 #include "program/main_program.h"
 #include "run_records/shared_records.h"
 #include "program/tables_phase.h"
+#include "statements/model_interface.h"
 #include "statements/set_executor.h"
 #include "statements/store_growth.h"
 #include "tables/set_records.h"
@@ -34,6 +35,14 @@ constexpr std::array<int, 14> kSubsetOwnSet{2, 4, 3, 2, 7, 4, 6, 5, 9, 10, 12, 1
 
 class ExampleSets : public ModelRunTest {
 protected:
+    // A run starts with none of the model's coefficients allocated: an
+    // earlier test may have left them so, and the allocation of all of
+    // them fails on one that is.
+    void SetUp() override {
+        ModelRunTest::SetUp();
+        statements::ssdaac(err);
+        ASSERT_EQ(err.trimmed(), "");
+    }
     // The example's tables, the Statement file positioned after "BCBC" and
     // logical file 1 named DATA (in the scratch folder); MORE follows the
     // example's Command file.
