@@ -22,6 +22,7 @@
 #include "run_records/shared_records.h"
 #include "program/start_up.h"
 #include "program/tables_phase.h"
+#include "services/arithmetic.h"
 #include "services/basic_settings.h"
 #include "services/dates.h"
 #include "services/debug_options.h"
@@ -56,6 +57,9 @@ protected:
         services::qvssil(false);
         // The compiler's code, as the start of a run stores it.
         services::qvscmp(err.field());
+        // A run starts in a process of its own, no arithmetic problem raised
+        // yet: one that an earlier test raised is no problem of this run.
+        services::readExceptionFlags(1);
         freeEverything();
         program::zgmain = program::MainProgram{};
         program::setIdentity();
