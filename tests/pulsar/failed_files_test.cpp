@@ -149,13 +149,13 @@ std::string repeatedLinesOf(const Lines& out) {
 // What is wrong with the lines OUT that a failed run in FOLDER showed (see
 // seenIn), against the whole run in WHOLE: the internal-error advice, a
 // query of a unit without a file, a reopening of a file still open, a line
-// that is not blank shown twice in a row (repeatedLinesOf), a data file or Display file kept
-// without the line that names it whole (a data file the run had finished
-// and closed, as long as the whole run's, needs none; nor does the CVL
-// file), the lines of the Command file shown twice, or the two lines of a
-// failed write that give the unit and the status anywhere but where its
-// report puts them (failedWriteFaultsOf, with standard error, ERR). Empty
-// when nothing is.
+// that is not blank shown twice in a row (repeatedLinesOf), a data file or
+// Display file kept without the line that names it whole (a data file the
+// run had finished and closed, as long as the whole run's, needs none; nor
+// does the CVL file), the lines of the Command file shown twice, or the two
+// lines of a failed write that give the unit and the status anywhere but
+// where its report puts them (failedWriteFaultsOf, with standard error,
+// ERR). Empty when nothing is.
 std::string faultsOf(const Lines& out, const std::string& err, const fs::path& folder, const fs::path& whole) {
     std::ostringstream faults;
     if (testing_support::countHolding(out, "Inputs have been taken from the Command file") > 1)
