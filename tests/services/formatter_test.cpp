@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/text_units.h"
-#include "services/run_control.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
@@ -106,18 +105,9 @@ TEST_F(Formatter, PiecesRunOnAsOneTemplate) {
 // The LOG file of the tests of a LOG that fails.
 class FormatterLog : public Formatter {
 protected:
-    // Connects the file NAME as the LOG, of width WIDTH, which takes each
-    // line as it is written, with the LOG setting SETTING ("b" the terminal
-    // and the LOG, "l" the LOG alone).
-    void openLog(const std::string& name, int width, char setting) {
-        ASSERT_EQ(platform::createTextFile(kLog, name), 0);
-        platform::writeThrough(kLog);
-        FixedString err(70);
-        int unit = kLog;
-        qvunit("w" + std::to_string(width), unit, err);
-        ASSERT_FALSE(err.startsWith('E'));
-        runLetter(19) = setting;
-        runInt(3) = kLog;
+    // The file NAME as the LOG (testing_support::connectLog).
+    static void openLog(const std::string& name, int width, char setting) {
+        ASSERT_TRUE(testing_support::connectLog(kLog, name, width, setting));
     }
     // The lines of the LOG NAME, closed.
     static std::vector<std::string> logLines(const std::string& name) {

@@ -178,12 +178,8 @@ TEST(LineWriterOnAFailedTerminal, TheLogKeepsTheLostLineOnce) {
     EXPECT_EXIT(
         {
             constexpr int kLog = 55;
-            if (platform::createTextFile(kLog, "run.log") != 0) std::_Exit(2);
+            if (!testing_support::connectLog(kLog, "run.log", 80, 'b')) std::_Exit(2);
             FixedString err(70);
-            int unit = kLog;
-            qvunit("w80", unit, err);
-            runLetter(19) = 'b';
-            runInt(3) = kLog;
             const int full = ::open("/dev/full", O_WRONLY);
             if (full < 0 || ::dup2(full, 1) < 0) std::_Exit(2);
             qvto(R"(first line\nsecond line)", err);

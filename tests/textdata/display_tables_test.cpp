@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/text_units.h"
+#include "platform/files.h"
 #include "services/formatter.h"
 #include "services/run_control.h"
 #include "tests/common/child_run.h"
@@ -507,16 +507,9 @@ TEST_F(DisplayTables, IdenticalRowsLineIsTheFormattersLine) {
 // that line in the LOG's place, once, as it shows a line of the formatter.
 TEST_F(DisplayTables, TheIdenticalRowsLineTheLogCannotTakeIsShownOnce) {
     constexpr int kLog = 55;
-    // The file NAME as the LOG, which takes each line as it is written, with
-    // output to the LOG alone.
+    // The file NAME as the LOG, with output to the LOG alone.
     const auto openLog = [](const std::string& name) {
-        ASSERT_EQ(platform::createTextFile(kLog, name), 0);
-        platform::writeThrough(kLog);
-        services::FixedString e = services::newErrorText();
-        int unit = kLog;
-        services::qvunit("w80", unit, e);
-        services::runLetter(19) = 'l';
-        services::runInt(3) = kLog;
+        ASSERT_TRUE(testing_support::connectLog(kLog, name, 80, 'l'));
     };
     textdata::Display d;
     twoDecimals(d);
