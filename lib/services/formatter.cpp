@@ -180,8 +180,16 @@ private:
     }
 
     void emit(std::string_view line) {
-        qvtow(dest_, unit_, mode_, line, err_);
-        if (isError(err_)) calleeFailed();
+        bool taken = false;
+        qvtow(dest_, unit_, mode_, line, err_, taken);
+        if (!isError(err_)) return;
+        // A line that the terminal, the LOG or the unit took, even in part,
+        // is not written again: nothing of it is left to flush.
+        if (taken) {
+            line_.clear();
+            lastWasEndOfLine_ = false;
+        }
+        calleeFailed();
     }
 
     int constant(std::string_view key) {

@@ -77,15 +77,13 @@ void qveofe(int unit, CharField errtxt) {
     errtxt.assign("E--END OF FILE DURING READ");
 }
 
-// Write error: records that one was reported, then the report; its lines
-// that give the unit and the status go to standard error.
+// Write error: records that one was reported, then the report.
 void qvwerr(int unit, int status, CharField errtxt) {
     qvswer(true);
     platform::markFailureReported(unit);
-    toTerminal("");
-    failedWriteToStandardError(std::to_string(unit) + ".", std::to_string(status));
-    toTerminal(" Is the disk full?");
-    toTerminal("");
+    messageIgnoringFailure(R"(\n  ** ERROR during write to unit number %i.)",
+                           R"(\n     (IOSTAT value is %i.) \n%s\n)", " Is the disk full?", unit,
+                           status);
     qvtun(unit);
     reportFileName(unit);
     qvtios(status);

@@ -107,9 +107,13 @@ void reportUnitWriteFailure(int unit, int status, CharField err) {
     if (!platform::failureReported(unit)) {
         qvswer(true);
         platform::markFailureReported(unit);
-        failedWriteToStandardError(rightJustified(unit, 12), rightJustified(status, 12));
+        // The lines that give the unit and the status go to standard error
+        // (unit 0), which the LOG does not copy: the LOG may be the file
+        // that failed.
+        qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + rightJustified(unit, 12));
         qvtowe('t', 0, 'x', "");
         qvtowe('t', 0, 'x', " ?? Is the disk full?");
+        qvtowe('f', 0, 'x', "     (IOSTAT value is " + rightJustified(status, 12) + ".)");
         qvtun(unit);
         reportFileName(unit);
         qvtios(status);
@@ -118,28 +122,33 @@ void reportUnitWriteFailure(int unit, int status, CharField err) {
     peretm("QVTOW", err);
 }
 
-// Writes LINE to UNIT after the width checks of qvtow; false on failure,
-// with the error text set and the trace written.
-bool writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t len, CharField err) {
+// What became of a line given to a unit: written; refused by a check,
+// nothing written; or its write failed, which may have put part of it in
+// the file.
+enum class LineFate { Written, Refused, Failed };
+
+// Writes LINE to UNIT after the width checks of qvtow; on refusal or
+// failure the error text is set and the trace written.
+LineFate writeCheckedToUnit(int unit, char mode, std::string_view line, std::size_t len, CharField err) {
     int width = 0;
     qvwide(unit, width, err);
-    if (failedWithTrace(err, "QVTOW")) return false;
+    if (failedWithTrace(err, "QVTOW")) return LineFate::Refused;
     if (width <= 1) {
         failHere(err, "E - Output line length too short", "QVTOW", true);
-        return false;
+        return LineFate::Refused;
     }
     if (mode == 'x') --width;
     if (len > static_cast<std::size_t>(width)) {
         failHere(err, "E - Character string too long", "QVTOW", true);
-        return false;
+        return LineFate::Refused;
     }
     std::string store;
     int status = platform::writeTextLine(unit, lineAsWritten(mode, line, len, store));
     if (status != platform::kStatusOk) {
         reportUnitWriteFailure(unit, status, err);
-        return false;
+        return LineFate::Failed;
     }
-    return true;
+    return LineFate::Written;
 }
 
 // The width of UNIT when its lines can be written at once: a connected
@@ -206,11 +215,6 @@ void qvtowe(char dest, int unit, char mode, std::string_view line) {
     if (to.unit) platform::writeTextLine(unit, text);
 }
 
-void failedWriteToStandardError(std::string_view unit, std::string_view status) {
-    qvtowe('f', 0, 'x', "  ** ERROR during write to unit number " + std::string(unit));
-    qvtowe('f', 0, 'x', "     (IOSTAT value is " + std::string(status) + ".)");
-}
-
 void toTerminalWhole(std::span<const std::string> lines) {
     std::vector<std::string> stores(lines.size());
     std::vector<std::string_view> texts;
@@ -221,9 +225,18 @@ void toTerminalWhole(std::span<const std::string> lines) {
 }
 
 void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
+    bool taken = false;
+    qvtow(dest, unit, mode, line, errtxt, taken);
+}
+
+void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt, bool& taken) {
+    taken = false;
     // Most lines of files pass every check at once.
     const bool fileLine = mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u');
-    if (fileLine && writtenAtOnce(unit, widthForLines(unit), line, errtxt)) return;
+    if (fileLine && writtenAtOnce(unit, widthForLines(unit), line, errtxt)) {
+        taken = true;
+        return;
+    }
     Targets to = targetsOf(dest, unit, true);
     if (!to.terminal && !to.unit) {
         failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
@@ -243,20 +256,21 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
     if (to.terminal) {
         // The LOG file gets a line before the terminal shows it, and keeps
         // its copy of a line that the terminal lost; the terminal takes a
-        // line that the LOG failed to take, also with output to the LOG
-        // alone.
+        // line whose write to the LOG failed, also with output to the LOG
+        // alone, but not one that the LOG's checks refused.
         const TerminalTargets t = terminalTargets();
         std::string store;
-        const bool logged = !t.log || writeCheckedToUnit(logUnit(), mode, line, len, errtxt);
-        const int status =
-            t.consoleShows(!logged) ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
-        if (!logged) return;
+        const LineFate logged = t.log ? writeCheckedToUnit(logUnit(), mode, line, len, errtxt) : LineFate::Written;
+        const bool shown = t.consoleShows(logged == LineFate::Failed);
+        const int status = shown ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
+        taken = shown || (t.log && logged != LineFate::Refused);
+        if (logged != LineFate::Written) return;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);
             return;
         }
     }
-    if (to.unit) writeCheckedToUnit(unit, mode, line, len, errtxt);
+    if (to.unit) taken = writeCheckedToUnit(unit, mode, line, len, errtxt) != LineFate::Refused || taken;
 }
 
 void qvwide(int unit, int& width, CharField errtxt) {

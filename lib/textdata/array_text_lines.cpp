@@ -39,10 +39,11 @@ bool putLine(int unit, std::string_view line, std::string_view trace, CharField 
 bool putRecord(int unit, std::string_view record, std::string_view trace, CharField errtxt) {
     const int status = platform::writeLine(unit, record);
     if (status == platform::kStatusOk) return true;
-    services::toTerminal("");
-    services::failedWriteToStandardError(std::to_string(unit) + ".", std::to_string(status));
-    services::toTerminal("");
-    services::toTerminal("");
+    services::qvtog('t', 0, R"(\n  ** ERROR during write to unit number %i.)", R"(\x)", R"(\x)", " ", " ", " ", unit,
+                    0, 0.0f, 0.0f, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
+    services::qvto1(R"(\n     (IOSTAT value is %i.) \n%s\n)", " ", status, errtxt);
+    if (failedWithTrace(errtxt, trace)) return false;
     services::qvtun(unit);
     services::qvtios(status);
     failHere(errtxt, "E-Error writing to text file", trace, false);

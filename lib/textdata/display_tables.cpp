@@ -257,14 +257,17 @@ void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int widt
     }
     const std::string_view text(line, length);
     const char mode = unit != 0 ? 'a' : 'x';
+    // Whether the terminal or the LOG took a terminal line (see qvtow).
+    bool taken = false;
     if (unit != 0)
         lines.write(text, errtxt);
     else
-        services::qvtow('u', 0, mode, text, errtxt);
+        services::qvtow('u', 0, mode, text, errtxt, taken);
     if (!isError(errtxt)) return;
-    // qvtog writes the line it was building once more, unchecked, and
-    // traces itself.
-    services::qvtowe('u', unit, mode, text);
+    // qvtog writes the line it was building once more, unchecked, when
+    // nothing took it (a terminal line that the LOG failed to take is shown
+    // in its place, once), and traces itself.
+    if (!taken) services::qvtowe('u', unit, mode, text);
     services::peret("QVTOG");
 }
 

@@ -454,7 +454,7 @@ TEST_F(RunEndClosing, ErrorEndWhoseLastWriteOfANewFileFails) {
     EXPECT_EQ(end(kFailure), kFailure);
     const std::string name = fs::absolute(afn(1, 1)).string();
     EXPECT_TRUE(said("[File is '" + name + "']")) << cap.out();
-    EXPECT_EQ(testing_support::countHolding(testing_support::lines(cap.err()), "** ERROR during write"), 1u);
+    EXPECT_EQ(testing_support::countHolding(testing_support::lines(cap.out()), "** ERROR during write"), 1u);
     EXPECT_TRUE(said(kRetained + " '" + name + "'.)"));
     EXPECT_EQ(cap.out().find("(E-"), std::string::npos) << cap.out();
     EXPECT_EQ(cap.out().find("ERROR RETURN"), std::string::npos) << cap.out();

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 #include "platform/io_status.h"
+#include "platform/text_units.h"
 #include "services/assertions.h"
+#include "services/error_return.h"
 #include "services/run_control.h"
+#include "services/unit_pool.h"
 
 namespace testing_support {
 
@@ -61,6 +64,17 @@ bool adviceWritten(const std::string& output) {
 void startRunControl() {
     services::resetRunControl();
     services::setRunControlDefaults(34000);
+}
+
+bool connectLog(int unit, const std::string& name, int width, char setting) {
+    if (platform::createTextFile(unit, name) != 0) return false;
+    platform::writeThrough(unit);
+    services::FixedString err = services::newErrorText();
+    int u = unit;
+    services::qvunit("w" + std::to_string(width), u, err);
+    services::runLetter(19) = setting;
+    services::runInt(3) = unit;
+    return !services::isError(err.view());
 }
 
 bool CapturedRunTest::printed(const std::string& line) const {

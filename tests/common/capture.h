@@ -62,6 +62,12 @@ bool adviceWritten(const std::string& output);
 // setting "n" (terminal only), so that terminal lines reach the capture.
 void startRunControl();
 
+// Makes the new text file NAME on UNIT, of record width WIDTH, the LOG with
+// the LOG setting SETTING ("b" the terminal and the LOG, "l" the LOG
+// alone); it takes each line as it is written, as a run's LOG does. False
+// when the file cannot be made.
+bool connectLog(int unit, const std::string& name, int width, char setting);
+
 // A test that starts from the run-control defaults (startRunControl), with
 // the terminal captured and a blank error text of the main program's length.
 class CapturedRunTest : public ::testing::Test {

@@ -212,7 +212,7 @@ TEST_F(ExsRecords, AFailedWrite) {
         EXPECT_TRUE(testing_support::containsRun(testing_support::lines(cap.out()),
                                                  {testing_support::traceLine("ZMCDXX"), "   (E-WRITE ERROR)"}))
             << cap.out();
-        EXPECT_NE(cap.err().find("** ERROR during write to unit number"), std::string::npos) << cap.err();
+        EXPECT_NE(cap.out().find("** ERROR during write to unit number"), std::string::npos) << cap.out();
         platform::closeUnit(unit);
         services::qvunit("end", unit, err);
         err.clear();

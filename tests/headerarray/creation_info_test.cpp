@@ -210,10 +210,7 @@ TEST_F(CreationInfoTest, WriteFailuresAreReported) {
         cap.clear();
         c.write(unit);
         EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-        // The status is given on standard error.
-        EXPECT_NE(cap.err().find("(IOSTAT value is " + std::to_string(platform::kStatusReadOnlyFile) + ".)"),
-                  std::string::npos)
-            << cap.err();
+        EXPECT_TRUE(outContains(std::to_string(platform::kStatusReadOnlyFile)));
         EXPECT_TRUE(traced(c.trace));
         platform::closeUnit(unit);
     }

@@ -377,8 +377,7 @@ TEST_F(TextBlocksTest, DamagedBlocksAndFailedWrites) {
     cap.clear();
     copy("4btot", ro, src, 0, "CMDF");
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-    EXPECT_NE(cap.err().find("   ** ERROR during write to unit number " + std::to_string(ro) + ".\n"), std::string::npos)
-        << cap.err();
+    EXPECT_TRUE(hasLine("   ** ERROR during write to unit number " + std::to_string(ro) + "."));
     EXPECT_TRUE(traced("QVDT4B"));
 }
 

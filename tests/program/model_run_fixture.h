@@ -61,6 +61,9 @@ protected:
         services::readExceptionFlags(1);
         // The compiler's code, as the start of a run stores it.
         services::qvscmp(err.field());
+        // A run starts in a process of its own, no arithmetic problem raised
+        // yet: one that an earlier test raised is no problem of this run.
+        services::readExceptionFlags(1);
         freeEverything();
         program::zgmain = program::MainProgram{};
         program::setIdentity();

@@ -165,17 +165,13 @@ const Expect kTerminated = exact("  (The program terminated with an error.)");
     return ::testing::AssertionSuccess();
 }
 
-// The run R reports a write to the LOG file LOG (its full name) that
-// failed at the end of the run: the failure (its unit and status on
-// standard error, the rest on the terminal), the LOG named, then the error
+// OUT reports a write to the LOG file LOG (its full name) that failed at
+// the end of the run: the failure, the LOG named, then the error
 // "E-WRITE ERROR" as endsWithErrorAfter says.
-::testing::AssertionResult endsOnAFailedLogWrite(const Outcome& r, const std::string& log) {
-    const Lines out = lines(r.out);
+::testing::AssertionResult endsOnAFailedLogWrite(const Lines& out, const std::string& log) {
     const std::size_t named = lineHolding(out, "[File is '" + log + "']");
-    if (named == out.size() || lineHolding(out, "Is the disk full?") > named ||
-        !anyLineHolds(lines(r.err), "** ERROR during write to unit number"))
-        return ::testing::AssertionFailure() << "the failed write of " << log << " is not reported\n"
-                                             << shown(out) << "standard error:\n" << r.err;
+    if (named == out.size() || lineHolding(out, "** ERROR during write to unit number") > named)
+        return ::testing::AssertionFailure() << "the failed write of " << log << " is not reported\n" << shown(out);
     return endsWithErrorAfter(out, named, "E-WRITE ERROR");
 }
 
@@ -857,7 +853,7 @@ TEST_F(ProgramRun, ALogWhoseDiskIsFullAtItsCloseEndsWithTheErrorText) {
     const Outcome r = driver("log-fills-up");
     fs::current_path(scratch.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(endsOnAFailedLogWrite(r, (disk.path() / "qvxx1.log").string()));
+    EXPECT_TRUE(endsOnAFailedLogWrite(lines(r.out), (disk.path() / "qvxx1.log").string()));
 }
 
 // Standard output on a full device: the first terminal line that cannot be
@@ -1386,7 +1382,7 @@ TEST_F(ProgramRun, AFailedCloseIsReportedWithTheFileName) {
         const Outcome r = driver("close-fails", {"qvxx1.log"});
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(endsOnAFailedLogWrite(r, full("qvxx1.log")));
+        EXPECT_TRUE(endsOnAFailedLogWrite(out, full("qvxx1.log")));
         EXPECT_FALSE(anyLineHolds(out, "ERROR closing"));
         // The LOG, whose write failed, takes no closing lines.
         EXPECT_FALSE(holdsBlock(fileLines("qvxx1.log"), {kCompleted}));

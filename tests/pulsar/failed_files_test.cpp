@@ -8,16 +8,20 @@
 // PULSAR_FAIL_WRITES_AFTER). Each run ends with exit status 1 and the one
 // real error, naming the file that failed; never with the advice given for
 // an internal error, a query of a unit that holds no file, or a reopening
-// of a file still open; each trace line is shown once; every data file and
-// Display file the run keeps that may be incomplete is named, with its name
-// whole, on the terminal or in the LOG; and the two lines of a failed write
-// that give the unit and the status are on standard error alone.
+// of a file still open; no line is shown twice in a row; every data file
+// and Display file the run keeps that may be incomplete is named, with its
+// name whole, on the terminal or in the LOG; and the two lines of a failed
+// write that give the unit and the status are where its report puts them:
+// on standard error alone for a line that the LOG or a file could not take,
+// on the terminal and in the LOG for any other. Runs in which the LOG fails
+// at bytes spread over the whole of it show each line once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,24 +106,61 @@ bool shows(const Lines& out, const std::string& text) {
     return testing_support::findBlock(out, {testing_support::wrapped(text)}).has_value();
 }
 
+// The line that gives the unit of a failed write, and the one that gives
+// the system's status.
+constexpr const char* kUnitLine = "   ** ERROR during write to unit number ";
+constexpr const char* kStatusLine = "      (IOSTAT value is ";
+
+// What is wrong with the two lines of the failed writes that the lines OUT
+// (see seenIn) and standard error, ERR, show: the line writer's report of
+// a line that the LOG or a file could not take ("?? Is the disk full?")
+// gives the unit (right-justified, without a full stop) and the status on
+// standard error, and there alone; every other report of a failed write
+// gives them with the rest of it, right before " Is the disk full?". Empty
+// when nothing is.
+std::string failedWriteFaultsOf(const Lines& out, const std::string& err) {
+    std::ostringstream faults;
+    const Lines errLines = testing_support::lines(err);
+    bool paired = errLines.size() == 2 * testing_support::countHolding(out, "?? Is the disk full?");
+    for (std::size_t i = 0; paired && i < errLines.size(); i += 2)
+        paired = errLines[i].starts_with(kUnitLine) && errLines[i + 1].starts_with(kStatusLine);
+    if (!paired) faults << " standard error not the unit and the status of each line that could not be taken;";
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i].starts_with(kUnitLine) && !out[i].ends_with("."))
+            faults << " '" << out[i] << "' on standard output;";
+        if (out[i] == "  Is the disk full?" &&
+            (i < 2 || !out[i - 2].starts_with(kUnitLine) || !out[i - 1].starts_with(kStatusLine)))
+            faults << " 'Is the disk full?' without the unit and the status right before it;";
+    }
+    return faults.str();
+}
+
+// The lines of OUT, not blank, that are shown twice in a row, each with
+// "twice in a row;" after it; empty when there are none.
+std::string repeatedLinesOf(const Lines& out) {
+    std::ostringstream repeated;
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        if (out[i] == out[i - 1] && out[i].find_first_not_of(' ') != std::string::npos)
+            repeated << " '" << out[i] << "' twice in a row;";
+    }
+    return repeated.str();
+}
+
 // What is wrong with the lines OUT that a failed run in FOLDER showed (see
 // seenIn), against the whole run in WHOLE: the internal-error advice, a
-// query of a unit without a file, a reopening of a file still open, a
-// trace line shown twice in a row, a data file or Display file kept without
-// the line that names it whole (a data file the run had finished and
-// closed, as long as the whole run's, needs none; nor does the CVL file),
-// the lines of the Command file shown twice, or the unit's line of a
-// failed write anywhere but on standard error, ERR. Empty when nothing is.
+// query of a unit without a file, a reopening of a file still open, a line
+// that is not blank shown twice in a row (repeatedLinesOf), a data file or
+// Display file kept without the line that names it whole (a data file the
+// run had finished and closed, as long as the whole run's, needs none; nor
+// does the CVL file), the lines of the Command file shown twice, or the two
+// lines of a failed write that give the unit and the status anywhere but
+// where its report puts them (failedWriteFaultsOf, with standard error,
+// ERR). Empty when nothing is.
 std::string faultsOf(const Lines& out, const std::string& err, const fs::path& folder, const fs::path& whole) {
     std::ostringstream faults;
     if (testing_support::countHolding(out, "Inputs have been taken from the Command file") > 1)
         faults << " the Command file named more than once;";
-    const char* writeFailure = "** ERROR during write to unit number";
-    if (testing_support::lineHolding(out, writeFailure) < out.size())
-        faults << " a failed write's unit given on standard output;";
-    if (testing_support::lineHolding(out, "Is the disk full?") < out.size() &&
-        err.find(writeFailure) == std::string::npos)
-        faults << " a failed write without its unit on standard error;";
+    faults << failedWriteFaultsOf(out, err) << repeatedLinesOf(out);
     for (const char* wrong : {"internal program error", "INQUIRE ERROR", "No file connected to unit",
                               "already connected"}) {
         if (testing_support::lineHolding(out, wrong) < out.size()) faults << " a line with '" << wrong << "';";
@@ -129,10 +170,6 @@ std::string faultsOf(const Lines& out, const std::string& err, const fs::path& f
     for (const std::string& line : out) {
         if (line.find("(IOSTAT value is") != std::string::npos && line.ends_with(connected))
             faults << " '" << line << "';";
-    }
-    for (std::size_t i = 1; i < out.size(); ++i) {
-        if (out[i] == out[i - 1] && out[i].find("(ERROR RETURN FROM ROUTINE:") != std::string::npos)
-            faults << " '" << out[i] << "' twice;";
     }
     for (const std::string& name : testing_support::fileNamesIn(folder)) {
         const bool display = name.ends_with(".dis");
@@ -163,9 +200,9 @@ protected:
 // is a null device that takes no writes; or the Display file's close fails,
 // at the normal end, or the CVL file's, as its writer closes it. The run ends with the one real error, after the
 // failure that names the file; the file, kept, is named as possibly
-// incomplete, and the Command file is named once. A failed write gives the
-// unit and the status on standard error alone, the rest of its report,
-// with the file's name, on the terminal.
+// incomplete, and the Command file is named once. A failed write is
+// reported whole, its unit and status with the rest of the report and the
+// file's name, on the terminal and in the LOG; nothing on standard error.
 TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
     struct Case {
         const char* name;
@@ -212,17 +249,19 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
             EXPECT_TRUE(shows(out, kRetained + failing + "'.)"));
         }
         EXPECT_EQ(testing_support::countHolding(out, "Inputs have been taken from the Command file"), 1u);
+        EXPECT_EQ(r.err, "");
         if (c.error == "E-WRITE ERROR") {
-            // The lines that give the unit and the status, and only they,
-            // on standard error.
-            const Lines err = testing_support::lines(r.err);
-            ASSERT_EQ(err.size(), 2u) << r.err;
-            EXPECT_TRUE(err[0].starts_with("   ** ERROR during write to unit number ")) << r.err;
-            EXPECT_TRUE(err[1].starts_with("      (IOSTAT value is ")) << r.err;
-            EXPECT_EQ(testing_support::lineHolding(out, "(IOSTAT value is"), out.size());
-            EXPECT_LT(testing_support::lineHolding(out, "Is the disk full?"), named);
-        } else {
-            EXPECT_EQ(r.err, "");
+            const testing_support::Expects report = {
+                testing_support::exact("  "),
+                testing_support::re(testing_support::lit(kUnitLine) + "[0-9]+\\."),
+                testing_support::re(testing_support::lit(kStatusLine) + "[0-9]+\\.\\)"),
+                testing_support::exact("  Is the disk full?"), testing_support::exact("  ")};
+            const std::optional<std::size_t> at = testing_support::findBlock(out, report);
+            ASSERT_TRUE(at.has_value()) << testing_support::shown(out);
+            EXPECT_LT(*at, named);
+            const std::string log = c.cmf == "start.cmf" ? "pulsar.log" : "extras.log";
+            const Lines logged = testing_support::lines(testing_support::ScratchDir::readFile((folder / log).string()));
+            EXPECT_TRUE(testing_support::holdsBlock(logged, report)) << testing_support::shown(logged);
         }
         EXPECT_EQ(faultsOf(out, r.err, folder, whole), "") << testing_support::shown(out);
     }
@@ -301,6 +340,13 @@ void runAtLogLimits(const fs::path& scratch, const LogSweep& sweep, const std::v
     });
 }
 
+// The limits of LIMITS whose place is SHARE, counted modulo kShares.
+std::vector<std::int64_t> shareOf(const std::vector<std::int64_t>& limits, int share) {
+    std::vector<std::int64_t> shared;
+    for (std::size_t k = static_cast<std::size_t>(share); k < limits.size(); k += kShares) shared.push_back(limits[k]);
+    return shared;
+}
+
 // The runs of SWEEP in SCRATCH whose place in the sweep is SHARE, counted
 // modulo kShares; each run's outcome and folder go to CHECK, with the whole
 // run's folder.
@@ -318,9 +364,7 @@ void runSweep(const fs::path& scratch, const LogSweep& sweep, int share, Check c
         ASSERT_GE(range.first, 0) << "no line '" << line.text << "' in\n" << wholeLog << base.out;
         for (std::int64_t n = range.first; n <= range.last; n += kByteStride) limits.push_back(n);
     }
-    std::vector<std::int64_t> shared;
-    for (std::size_t k = static_cast<std::size_t>(share); k < limits.size(); k += kShares) shared.push_back(limits[k]);
-    runAtLogLimits(scratch, sweep, shared, check);
+    runAtLogLimits(scratch, sweep, shareOf(limits, share), check);
 }
 
 // A sweep of the runs of one kind, and the share of them a test takes.
@@ -421,6 +465,67 @@ TEST_P(KeptFilesOnAFullLog, AreNamedWhole) {
 INSTANTIATE_TEST_SUITE_P(Runs, KeptFilesOnAFullLog,
                          ::testing::ValuesIn(shares({nameOf(LogMode::TerminalAndLog), nameOf(LogMode::LogOnly)})),
                          shareName);
+
+// The example's Command files, and the LOG each names.
+struct CommandFile {
+    std::string kind;
+    std::string cmf;
+    std::string log;
+};
+const std::vector<CommandFile> kCommandFiles = {
+    {"Example", "pulsar.cmf", "pulsar.log"},
+    {"Start", "start.cmf", "pulsar.log"},
+    {"ExtraStatements", "extras.cmf", "extras.log"},
+};
+
+// The kinds of runs: each Command file in each LOG mode.
+std::vector<std::string> commandFileKinds() {
+    std::vector<std::string> kinds;
+    for (const CommandFile& c : kCommandFiles)
+        for (const LogMode mode : {LogMode::TerminalAndLog, LogMode::LogOnly}) kinds.push_back(c.kind + nameOf(mode));
+    return kinds;
+}
+
+// The number of places, spread over the whole LOG, at which it fails.
+constexpr std::int64_t kLimitsInALog = 48;
+
+// Runs of each of the example's Command files, with output to the terminal
+// and the LOG or to the LOG alone, in which the LOG takes the bytes up to
+// one of kLimitsInALog places spread over the whole of it, and no more (as
+// on a full disk): each ends with an error; the terminal shows each line
+// once, the line the LOG failed on too, never twice in a row, and so does
+// the LOG; and the two lines of a failed write that give the unit and the
+// status are where its report puts them: for the LOG's failure, on standard
+// error alone.
+using LinesOnAFullLog = FailedLogSweep;
+TEST_P(LinesOnAFullLog, AreShownOnce) {
+    const std::string& kind = GetParam().kind;
+    const LogMode mode = kind.ends_with(nameOf(LogMode::LogOnly)) ? LogMode::LogOnly : LogMode::TerminalAndLog;
+    const auto c = std::find_if(kCommandFiles.begin(), kCommandFiles.end(),
+                                [&](const CommandFile& f) { return kind.starts_with(f.kind); });
+    ASSERT_NE(c, kCommandFiles.end());
+    const LogSweep sweep{c->cmf, c->log, {}, {}, {}, mode};
+    const fs::path whole = scratch.path() / "whole";
+    const Outcome base = runIn(whole, sweep.cmf, {}, sweep.mode);
+    ASSERT_EQ(base.status, 0) << base.out;
+    const auto size = static_cast<std::int64_t>(fs::file_size(whole / sweep.log));
+    std::vector<std::int64_t> limits;
+    for (std::int64_t k = 0; k < kLimitsInALog; ++k) limits.push_back(k * size / kLimitsInALog);
+    runAtLogLimits(scratch.path(), sweep, shareOf(limits, GetParam().share),
+                   [&](std::int64_t limit, const Outcome& r, const fs::path& at, const fs::path&) {
+                       const Lines out = testing_support::lines(r.out);
+                       const Lines logged =
+                           testing_support::lines(testing_support::ScratchDir::readFile((at / sweep.log).string()));
+                       SCOPED_TRACE("the LOG takes " + std::to_string(limit) + " bytes");
+                       EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+                       EXPECT_EQ(repeatedLinesOf(out), "") << testing_support::shown(out);
+                       EXPECT_EQ(repeatedLinesOf(logged), "") << testing_support::shown(logged);
+                       EXPECT_EQ(failedWriteFaultsOf(seenIn(r, at, sweep.log, mode), r.err), "")
+                           << testing_support::shown(out) << r.err;
+                   });
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LinesOnAFullLog, ::testing::ValuesIn(shares(commandFileKinds())), shareName);
 
 // With the LOG alone, a data file fails, and then so does the LOG, at each
 // byte of its last lines: whatever the LOG could not take, the terminal

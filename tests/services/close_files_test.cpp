@@ -194,13 +194,11 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     testing_support::FullFile full("full.txt");
     const int unit = open("full.txt", "wro", "formatted");
     ASSERT_EQ(platform::writeLine(unit, "one line"), 0);
-    // The unit and the status go to standard error, the rest to the
-    // terminal.
-    const Lines report = {kBlankLine, "  Is the disk full?", kBlankLine, "   [File is '" + full_("full.txt") + "']"};
+    const Lines report = {kBlankLine, "   ** ERROR during write to unit number " + std::to_string(unit) + ".",
+                          "      (IOSTAT value is 28.)", "  Is the disk full?", kBlankLine,
+                          "   [File is '" + full_("full.txt") + "']"};
     clfile(unit, "keep", err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-    EXPECT_EQ(lines(cap.err()), (Lines{"   ** ERROR during write to unit number " + std::to_string(unit) + ".",
-                                       "      (IOSTAT value is 28.)"}));
     EXPECT_EQ(out(), testing_support::joinedLines({report, testing_support::statusTextBlock(ENOSPC),
                              {kBlankLine, "   (ERROR RETURN FROM ROUTINE: CLFILE)", "   (E-WRITE ERROR)"}}));
     EXPECT_FALSE(platform::unitConnected(unit));
@@ -211,8 +209,8 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     err.clear();
     qvrew(second, err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
-    EXPECT_TRUE(testing_support::containsRun(lines(cap.err()), {"   ** ERROR during write to unit number " +
-                                                                     std::to_string(second) + "."}));
+    EXPECT_TRUE(testing_support::containsRun(out(), {"   ** ERROR during write to unit number " +
+                                                          std::to_string(second) + "."}));
     // Reported once: the close gives the error again without the report.
     cap.clear();
     err.clear();

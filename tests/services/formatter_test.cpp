@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/text_units.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -95,6 +100,100 @@ TEST_F(Formatter, PiecesRunOnAsOneTemplate) {
     FixedString err(70);
     qvto2("%t and ", "%t: %i %i", "first", "second", 1, 2, err);
     EXPECT_EQ(cap.out(), " first and second: 1 2\n");
+}
+
+// The LOG file of the tests of a LOG that fails.
+class FormatterLog : public Formatter {
+protected:
+    // The file NAME as the LOG (testing_support::connectLog).
+    static void openLog(const std::string& name, int width, char setting) {
+        ASSERT_TRUE(testing_support::connectLog(kLog, name, width, setting));
+    }
+    // The lines of the LOG NAME, closed.
+    static std::vector<std::string> logLines(const std::string& name) {
+        platform::closeUnit(kLog);
+        return lines(ScratchDir::readFile(name));
+    }
+    void TearDown() override {
+        platform::closeUnit(kLog);
+        Formatter::TearDown();
+    }
+    static constexpr int kLog = 55;
+};
+
+// TERMINAL, the lines a message left on the terminal, without the report
+// of a LOG that failed (from the blank line before "?? Is the disk full?"
+// to the error text) and without the trace lines.
+std::vector<std::string> withoutTheReport(std::vector<std::string> terminal) {
+    const auto report = std::find(terminal.begin(), terminal.end(), "  ?? Is the disk full?");
+    const auto error = std::find(terminal.begin(), terminal.end(), "   (E-WRITE ERROR in QVTOW)");
+    if (report != terminal.begin() && report < error) terminal.erase(report - 1, error + 1);
+    std::erase_if(terminal, [](const std::string& line) {
+        return line.find("(ERROR RETURN FROM ROUTINE:") != std::string::npos;
+    });
+    return terminal;
+}
+
+// A LOG that fails (a full disk) at each byte of a message, with output to
+// the terminal and the LOG or to the LOG alone: the terminal shows each
+// line once. The LOG takes the lines before the one it fails on; the
+// terminal shows that line after the report of the failure (and, with the
+// terminal and the LOG, the lines before it as they come); the message
+// ends there. The message has a blank line after a blank line, and an item
+// cut over two lines, which the formatter writes otherwise than the others.
+TEST_F(FormatterLog, ALogThatFailsWithinAMessageLeavesEachLineShownOnce) {
+    const std::string item = "an item too long for a line of the terminal, which the formatter cuts at a blank "
+                             "in the right half of the line";
+    const auto message = [&] {
+        FixedString err(70);
+        qvtog('t', 0, R"(\nOne line\n\n)", "%s", R"(\nlast)", item, " ", " ", 0, 0, 0.0f, 0.0f, err);
+        return std::string(err.trimmed());
+    };
+    openLog("whole.log", 80, 'l');
+    ASSERT_EQ(message(), "");
+    const std::vector<std::string> whole = logLines("whole.log");
+    ASSERT_EQ(whole.size(), 6u);
+    const std::size_t bytes = ScratchDir::readFile("whole.log").size();
+    for (const char setting : {'b', 'l'}) {
+        for (std::size_t limit = 0; limit < bytes; ++limit) {
+            SCOPED_TRACE(std::string("LOG setting ") + setting + ", the LOG takes " + std::to_string(limit) +
+                         " bytes");
+            testing_support::FullFile full("full.log", static_cast<std::int64_t>(limit));
+            openLog("full.log", 80, setting);
+            cap.clear();
+            EXPECT_EQ(message(), "E-WRITE ERROR in QVTOW");
+            const std::vector<std::string> logged = logLines("full.log");
+            ASSERT_LT(logged.size(), whole.size());
+            EXPECT_EQ(logged, std::vector<std::string>(whole.begin(), whole.begin() + logged.size()));
+            const auto failed = whole.begin() + static_cast<std::ptrdiff_t>(logged.size());
+            const std::vector<std::string> shown(setting == 'b' ? whole.begin() : failed, failed + 1);
+            EXPECT_EQ(withoutTheReport(lines(cap.out())), shown) << cap.out();
+        }
+    }
+}
+
+// A line longer than the LOG's width is refused by the LOG's check: an
+// error, not a write that failed. The terminal does not show it in the
+// LOG's place: with the LOG alone, it shows nothing, and the LOG gets the
+// line as built, unchecked, before the error; with the terminal and the
+// LOG, the terminal shows it once.
+TEST_F(FormatterLog, ALineTheLogsWidthRefusesIsNotShownInItsPlace) {
+    const std::string line = "a line wider than the LOG";
+    for (const char setting : {'b', 'l'}) {
+        SCOPED_TRACE(std::string("LOG setting ") + setting);
+        openLog("narrow.log", 20, setting);
+        cap.clear();
+        FixedString err(70);
+        qvto(line, err);
+        EXPECT_EQ(err.trimmed(), "E - Character string too long");
+        const std::vector<std::string> logged = logLines("narrow.log");
+        if (setting == 'l') {
+            EXPECT_EQ(cap.out(), "");
+            EXPECT_EQ(testing_support::countHolding(logged, line), 1u);
+        } else {
+            EXPECT_EQ(testing_support::countHolding(lines(cap.out()), line), 1u) << cap.out();
+        }
+    }
 }
 
 TEST(FormatReal, GeneralEdit) {

@@ -74,11 +74,11 @@ TEST_F(IoReports, ReadEndOfFileAndWriteReports) {
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
     EXPECT_EQ(runLetter(25), 'y');
     ASSERT_FALSE(platform::statusText(28).empty());
-    // The lines that give the unit and the status go to standard error,
-    // the rest of the report to the terminal.
-    EXPECT_EQ(lines(cap.err()), (Lines{"   ** ERROR during write to unit number 51.", "      (IOSTAT value is 28.)"}));
-    EXPECT_EQ(lines(cap.out()), testing_support::joinedLines(
-                                    {{"  ", "  Is the disk full?", "  "}, unitLine, testing_support::statusTextBlock(28)}));
+    EXPECT_EQ(lines(cap.out()),
+              testing_support::joinedLines({{"  ", "   ** ERROR during write to unit number 51.",
+                       "      (IOSTAT value is 28.)", "  Is the disk full?", "  "},
+                      unitLine,
+                      testing_support::statusTextBlock(28)}));
 }
 
 // The reporters that format with a text of their own work even when the
@@ -96,7 +96,8 @@ TEST_F(IoReports, OwnTextReportersAfterAnEarlierFailure) {
          "   **STOP since error during read from unit number 51."},
         {"qveofe", [](int u, CharField e) { qveofe(u, e); }, "E--END OF FILE DURING READ",
          "   **STOP since end of file reached during"},
-        {"qvwerr", [](int u, CharField e) { qvwerr(u, 5, e); }, "E-WRITE ERROR", "  Is the disk full?"},
+        {"qvwerr", [](int u, CharField e) { qvwerr(u, 5, e); }, "E-WRITE ERROR",
+         "   ** ERROR during write to unit number 51."},
         {"qviwer", [](int, CharField e) { qviwer(5, e); }, "E-Internal write error",
          "   ** ERROR during internal write."},
         {"qvefer", [](int u, CharField e) { qvefer(u, 5, e); }, "E-earlier failure",

@@ -430,7 +430,7 @@ TEST_F(LayoutConversion, ACopyCutShortByAFullFolderIsDeleted) {
     qvlahcvb("lah.har", true, converted, nameout, err);
     EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
     EXPECT_FALSE(converted);
-    EXPECT_TRUE(testing_support::containsRun(lines(cap.err()), {"   ** ERROR during write to unit number 52."}));
+    EXPECT_TRUE(testing_support::containsRun(out(), {kBlankLine, "   ** ERROR during write to unit number 52."}));
     EXPECT_FALSE(fs::exists("tmp/g1000001.tmg"));
 }
 

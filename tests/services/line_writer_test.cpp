@@ -1,10 +1,15 @@
 // The line writers: LOG routing, modes, width checks, array writers.
 #include "services/line_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -160,6 +165,34 @@ TEST_F(LineWriter, LinesAsOnePieceAreShownWholeWhenTheLogFailsWithinThem) {
     toTerminalWhole(piece);
     EXPECT_EQ(cap.out(), " (first\n  'second'.)\n");
     EXPECT_EQ(fileText(kLog, "full.log"), " (first\n");
+}
+
+// A terminal that fails (output on a full device) with output to the
+// terminal and the LOG: the LOG keeps the line that the terminal lost,
+// once, and the message ends there. In a process of its own, as a failed
+// terminal stays off for the rest of the process.
+TEST(LineWriterOnAFailedTerminal, TheLogKeepsTheLostLineOnce) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here: a terminal that fails cannot be had";
+    testing_support::ScratchDir scratch;
+    testing_support::startRunControl();
+    EXPECT_EXIT(
+        {
+            constexpr int kLog = 55;
+            if (!testing_support::connectLog(kLog, "run.log", 80, 'b')) std::_Exit(2);
+            FixedString err(70);
+            const int full = ::open("/dev/full", O_WRONLY);
+            if (full < 0 || ::dup2(full, 1) < 0) std::_Exit(2);
+            qvto(R"(first line\nsecond line)", err);
+            platform::closeUnit(kLog);
+            const std::string log = ScratchDir::readFile("run.log");
+            std::fprintf(stderr, "%s\n%s", std::string(err.trimmed()).c_str(), log.c_str());
+            const auto l = lines(log);
+            std::_Exit(err.trimmed() == "E-WRITE ERROR in QVTOW" && testing_support::countHolding(l, "first line") == 1 &&
+                               testing_support::countHolding(l, "second line") == 0
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LineWriter, PlainWriterShapes) {

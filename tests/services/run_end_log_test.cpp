@@ -199,9 +199,7 @@ TEST_F(RunEndLog, TheLastLinesOfTheLogFailingAtEachByte) {
         EXPECT_EQ(status, 1);
         EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
         EXPECT_TRUE(endsTruthfully(shown, logName, "E-WRITE ERROR"));
-        // The LOG's unit and the status go to standard error, once.
-        EXPECT_EQ(countHolding(lines(cap.err()), "** ERROR during write to unit number"), 1u);
-        EXPECT_EQ(countHolding(shown, "** ERROR during write to unit number"), 0u);
+        EXPECT_EQ(countHolding(shown, "** ERROR during write to unit number"), 1u);
         EXPECT_LT(lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: QVSTOP)"), lineHolding(shown, kTerminated));
         EXPECT_EQ(report, (Lines{"Status = error", "Error = E-WRITE ERROR"}));
         EXPECT_FALSE(platform::unitConnected(logUnit));

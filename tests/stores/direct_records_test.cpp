@@ -74,9 +74,8 @@ TEST_F(DirectRecordsTest, WriteFailures) {
     const std::vector<std::string> lines = textLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "  [Attempting to write record number 2 of direct access file.]");
-    EXPECT_EQ(lines[1], "  Is the disk full?");
-    EXPECT_EQ(testing_support::lines(cap.err()).front(),
-              "   ** ERROR during write to unit number " + std::to_string(unit) + ".");
+    EXPECT_EQ(lines[1], "   ** ERROR during write to unit number " + std::to_string(unit) + ".");
+    EXPECT_TRUE(hasLine("  Is the disk full?"));
     EXPECT_TRUE(traced("ZMPTRC"));
 
     // A buffer longer than the record.

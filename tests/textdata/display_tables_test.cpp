@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "services/formatter.h"
+#include "services/run_control.h"
+#include "tests/common/child_run.h"
+#include "tests/common/scratch.h"
 #include "textdata/display_pages.h"
 #include "tests/textdata/display_fixture.h"
 
@@ -496,6 +500,37 @@ TEST_F(DisplayTables, IdenticalRowsLineIsTheFormattersLine) {
         EXPECT_EQ(got, want);
         EXPECT_GE(want.size(), 1U);
     }
+}
+
+// With output to the LOG alone, a LOG that fails (a full disk) at the line
+// of rows identical with the row above, on the terminal: the terminal shows
+// that line in the LOG's place, once, as it shows a line of the formatter.
+TEST_F(DisplayTables, TheIdenticalRowsLineTheLogCannotTakeIsShownOnce) {
+    constexpr int kLog = 55;
+    // The file NAME as the LOG, with output to the LOG alone.
+    const auto openLog = [](const std::string& name) {
+        ASSERT_TRUE(testing_support::connectLog(kLog, name, 80, 'l'));
+    };
+    textdata::Display d;
+    twoDecimals(d);
+    openLog("whole.log");
+    textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+    platform::closeUnit(kLog);
+    ASSERT_EQ(err.trimmed(), "");
+    const std::string whole = testing_support::ScratchDir::readFile("whole.log");
+    const std::size_t at = whole.find("NEXT");
+    ASSERT_NE(at, std::string::npos);
+    {
+        // The LOG takes the lines before that line.
+        testing_support::FullFile full("full.log", static_cast<std::int64_t>(whole.rfind('\n', at) + 1));
+        openLog("full.log");
+        cap.clear();
+        textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+        platform::closeUnit(kLog);
+    }
+    services::runLetter(19) = 'n';
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR in QVTOW");
+    EXPECT_EQ(testing_support::countHolding(terminalLines(), "ROWS ARE IDENTICAL WITH ROW"), 1u) << cap.out();
 }
 
 // Column numbers of five figures do not fit the heading's four columns and

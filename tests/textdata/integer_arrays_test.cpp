@@ -2,12 +2,16 @@
 // rows, the terminal) and lists of strings on text data files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <numeric>
 #include <string>
 #include <vector>
 
+#include "platform/text_units.h"
 #include "services/assertions.h"
+#include "services/run_control.h"
+#include "tests/common/scratch.h"
 #include "tests/textdata/array_text_fixture.h"
 #include "textdata/array_text.h"
 
@@ -272,6 +276,35 @@ TEST_F(IntegerArrays, Errors) {
     textdata::rwi2tx("w", unit, order, 2, array, ',', 0, decl, std::array<int, 2>{1, 1},
                      std::array<int, 2>{2, 3}, true, false, labels(s), fixed, false, accepted, false, " ", " ", err);
     EXPECT_TRUE(err.trimmed().starts_with("E-Unexpected DFTOPT")) << err.trimmed();
+}
+
+// A record that the file cannot take (a full disk) is reported with the
+// unit and the status on the terminal, with the LOG's copy, as the rest of
+// the report: on standard output, not standard error.
+TEST_F(IntegerArrays, ARecordTheFileCannotTakeIsReportedOnTheTerminalAndInTheLog) {
+    const std::string strings = ha_testing::namesOf({"alpha", "beta"});
+    testing_support::FullFile full("full.txt");
+    const int unit = openText("full.txt");
+    platform::writeThrough(unit);
+    const int log = openText("run.log");
+    services::runLetter(19) = 'b';
+    services::runInt(3) = log;
+    textdata::txwcar(unit, services::CharArrayView{strings.data(), 12, 2}, 2, 1, 2, 12, false, " ", " ", err);
+    EXPECT_EQ(err.trimmed(), "E-Error writing to text file");
+    services::runLetter(19) = 'n';
+    closeFile(log);
+    const Lines report = testing_support::joinedLines(
+        {{"  ", "   ** ERROR during write to unit number " + std::to_string(unit) + ".", "  ",
+          "      (IOSTAT value is 28.)", "  ", "  "},
+         testing_support::statusTextBlock(28)});
+    const Lines shown = outLines();
+    EXPECT_EQ(Lines(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(report.size(), shown.size()))),
+              report)
+        << cap.out();
+    EXPECT_TRUE(testing_support::containsRun(testing_support::lines(testing_support::ScratchDir::readFile("run.log")),
+                                             report));
+    EXPECT_EQ(cap.err(), "");
+    EXPECT_TRUE(traced("TXWCAR"));
 }
 
 TEST_F(IntegerArrays, StringLists) {
