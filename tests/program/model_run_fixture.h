@@ -56,9 +56,6 @@ protected:
         services::runInt(49) = today->tm_yday + 1;
         services::runInt(50) = today->tm_year + 1900;
         services::qvssil(false);
-        // A run starts in a process of its own, no arithmetic problem raised
-        // yet: one that an earlier test raised is no problem of this run.
-        services::readExceptionFlags(1);
         // The compiler's code, as the start of a run stores it.
         services::qvscmp(err.field());
         // A run starts in a process of its own, no arithmetic problem raised
