@@ -1095,6 +1095,24 @@ TEST_F(ProgramRun, ALogRemovedOrReplacedDuringTheRun) {
     }
 }
 
+// Runs pulsar on the Command file CMF in FOLDER (the current folder) with
+// WORDS after it, a run that ends with an error: its terminal lines, or,
+// when it shows none (the LOG alone), those of its temporary LOG.
+Lines failedRunOn(const std::string& cmf, const fs::path& folder, const Lines& words) {
+    Lines all = {"-cmf", cmf};
+    all.insert(all.end(), words.begin(), words.end());
+    const Outcome r = runChild(PULSAR_EXE, all);
+    EXPECT_EQ(r.status, 1);
+    return r.out.empty() ? lines(testing_support::ScratchDir::readFile((folder / "qvxx1.log").string()))
+                         : lines(r.out);
+}
+
+// The line that refuses NAME as a new file, the same file as one the run
+// reads or has open.
+Expect refusedAsTheSameFile(const std::string& name) {
+    return exact("  %% Cannot open '" + name + "' as a new file: it is the same file as");
+}
+
 // No output of the run replaces a file it reads, whether named on the
 // command line or in the Command file, as typed or by another name of the
 // same file: it is refused before anything is deleted, naming both files,
@@ -1127,16 +1145,8 @@ TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
         // Another name of the data file.
         ASSERT_EQ(::link("pulsar_in.har", "other.har"), 0);
         const std::string input = testing_support::ScratchDir::readFile("pulsar_in.har");
-        Lines words = {"-cmf", "run.cmf"};
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        const Outcome r = runChild(PULSAR_EXE, words);
-        EXPECT_EQ(r.status, 1);
-        // A silent run shows nothing: its lines are in the temporary LOG.
-        const Lines out =
-            r.out.empty() ? lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()))
-                          : lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.refused + "' as a new file: it is the same file as")}))
-            << shown(out);
+        const Lines out = failedRunOn("run.cmf", own.path(), c.words);
+        EXPECT_TRUE(holdsBlock(out, {refusedAsTheSameFile(c.refused)})) << shown(out);
         // A LOG file is opened before the model's logical files are known:
         // the data file may be read or written then.
         const bool logFile = c.error == "E-Unable to open log file";
@@ -1202,16 +1212,8 @@ TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
         const std::string link = "other" + fs::path(c.input).extension().string();
         ASSERT_EQ(::link(c.input.c_str(), link.c_str()), 0);
         const std::string input = testing_support::ScratchDir::readFile(c.input);
-        Lines words = {"-cmf", "run.cmf"};
-        words.insert(words.end(), c.words.begin(), c.words.end());
-        const Outcome r = runChild(PULSAR_EXE, words);
-        EXPECT_EQ(r.status, 1);
-        // A silent run shows nothing: its lines are in the temporary LOG.
-        const Lines out =
-            r.out.empty() ? lines(testing_support::ScratchDir::readFile((own.path() / "qvxx1.log").string()))
-                          : lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.refused + "' as a new file: it is the same file as")}))
-            << shown(out);
+        const Lines out = failedRunOn("run.cmf", own.path(), c.words);
+        EXPECT_TRUE(holdsBlock(out, {refusedAsTheSameFile(c.refused)})) << shown(out);
         EXPECT_TRUE(holdsBlock(out, {wrapped(c.open ? " '" + (own.path() / c.input).string() + "', which this run has open."
                                                     : " the data file '" + c.input +
                                                           "' of the logical file XIN, which this run reads.")}))
@@ -1248,8 +1250,7 @@ TEST_F(ProgramRun, NoOutputReplacesTheProgramOrItsAuxiliaryFiles) {
         const Outcome r = runChild(full("pulsar"), {"-cmf", "run.cmf", "-log", c.name});
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, {exact("  %% Cannot open '" + c.name + "' as a new file: it is the same file as")}))
-            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {refusedAsTheSameFile(c.name)})) << shown(out);
         EXPECT_TRUE(holdsBlock(out, {wrapped(c.what)}));
         EXPECT_TRUE(holdsBlock(out, {exact("   (E-Unable to open log file)")}));
         fs::remove(full("qvxx1.log"));
