@@ -312,8 +312,9 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
 // at its exit, is that of its run alone, as the tests above need it to
 // judge how far a stage went: whatever this process has taken before, the
 // system's figure for a program also holds the peak of the process that
-// started it. Two runs of the example, before and after this process has
-// touched a fresh block that takes its own peak well above the first run's.
+// started it. Two runs of the example, the second started while this
+// process holds a fresh block that takes its memory well above the first
+// run's peak.
 TEST(InterruptedRun, TheCountedProgramTellsThePeakMemoryOfItsRunAlone) {
     testing_support::ScratchDir scratch;
     testing_support::copyExample(scratch.path());
@@ -335,27 +336,25 @@ TEST(InterruptedRun, TheCountedProgramTellsThePeakMemoryOfItsRunAlone) {
     ASSERT_GT(first.atLastCheck, 0) << "the run told no peak memory at its check points";
     ASSERT_GT(first.atExit, 0) << "the run told no peak memory at its exit";
 
-    const auto own = [](const char* key) { return testing_support::procValue("/proc/self/status", key, 1024); };
+    // A fresh block, touched and held while the second run starts, takes
+    // this process's resident memory, and so its peak, 64 MB above the
+    // first run's peak.
     const std::int64_t above = std::max(first.atLastCheck, first.atExit) + (std::int64_t{64} << 20);
-    const std::int64_t resident = own("VmRSS:");
-    const std::int64_t peakBefore = own("VmHWM:");
-    if (resident < 0 || peakBefore < 0) GTEST_SKIP() << "/proc/self/status shows no memory of this process";
-    if (peakBefore < above) {
-        const std::size_t bytes = static_cast<std::size_t>(above - resident);
-        const auto unmap = [bytes](void* at) { munmap(at, bytes); };
-        void* const at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(at, MAP_FAILED) << "no fresh block of " << bytes << " bytes";
-        const std::unique_ptr<void, decltype(unmap)> block(at, unmap);
-        for (std::size_t b = 0; b < bytes; b += 4096) static_cast<volatile char*>(at)[b] = 1;
-    }
-    const std::int64_t peakHere = own("VmHWM:");
-    if (peakHere < above) GTEST_SKIP() << "this process's peak memory did not rise above the run's with a fresh block";
+    const auto bytes = static_cast<std::size_t>(above);
+    const auto unmap = [bytes](void* at) { munmap(at, bytes); };
+    void* const at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(at, MAP_FAILED) << "no fresh block of " << bytes << " bytes";
+    const std::unique_ptr<void, decltype(unmap)> block(at, unmap);
+    for (std::size_t b = 0; b < bytes; b += 4096) static_cast<volatile char*>(at)[b] = 1;
+    const std::int64_t residentHere = testing_support::procValue("/proc/self/status", "VmRSS:", 1024);
+    if (residentHere < above)
+        GTEST_SKIP() << "this process's resident memory (/proc/self/status) did not show the fresh block";
 
     const Peaks second = peaksOfARun();
     EXPECT_LT(second.atLastCheck, above) << "the first run's " << first.atLastCheck << " bytes, this process's "
-                                         << peakHere << " bytes";
-    EXPECT_LT(second.atExit, above) << "the first run's " << first.atExit << " bytes, this process's " << peakHere
-                                    << " bytes";
+                                         << residentHere << " bytes";
+    EXPECT_LT(second.atExit, above) << "the first run's " << first.atExit << " bytes, this process's "
+                                    << residentHere << " bytes";
 }
 
 TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
