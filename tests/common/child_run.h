@@ -34,7 +34,9 @@ struct Outcome {
     // file, or the child, was ready in time.
     bool becameReady = false;
     // What the child had read and written by its end, and its peak resident
-    // memory.
+    // memory as the system counts it: the larger of the child's own and this
+    // process's peak when it started the child, which the system carries
+    // over to the program.
     ProcessProgress atEnd;
 };
 

@@ -7,14 +7,31 @@
 
 namespace testing_support {
 
-platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& name) {
-    platform::interrupts::CheckCounts c;
+namespace {
+
+// The counts and the peak memory of the file NAME, as the counted program
+// wrote them (all 0 and -1 when it wrote nothing there).
+struct CountsLine {
+    platform::interrupts::CheckCounts counts;
+    std::int64_t peakResidentBytes = -1;
+};
+CountsLine countsLineIn(const std::filesystem::path& name) {
+    CountsLine line;
+    platform::interrupts::CheckCounts& c = line.counts;
     int inLoop = 0;
     std::ifstream in(name);
-    if (!(in >> c.passed >> c.lastArmed >> c.signalled >> c.actedOn >> inLoop)) return {};
+    if (!(in >> c.passed >> c.lastArmed >> c.signalled >> c.actedOn >> inLoop >> line.peakResidentBytes)) return {};
     c.actedInLoop = inLoop == 1;
-    return c;
+    return line;
 }
+
+}  // namespace
+
+platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& name) {
+    return countsLineIn(name).counts;
+}
+
+std::int64_t peakResidentIn(const std::filesystem::path& name) { return countsLineIn(name).peakResidentBytes; }
 
 namespace {
 

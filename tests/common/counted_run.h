@@ -20,6 +20,11 @@ namespace testing_support {
 // What the counted program wrote of its check points at its exit to the
 // file NAME (all 0 when it wrote nothing there).
 platform::interrupts::CheckCounts checkCountsIn(const std::filesystem::path& name);
+// The peak resident memory in bytes of the run of the counted program that
+// wrote its counts to the file NAME at its exit (-1 when unknown): that of
+// the run alone, which Outcome::atEnd does not tell apart from this
+// process's.
+std::int64_t peakResidentIn(const std::filesystem::path& name);
 
 // A run of the counted program EXE with ARGS in PLACE, SIGNAL recorded at
 // check point NTH (none with 0), and what it counted (written to the file

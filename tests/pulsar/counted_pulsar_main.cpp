@@ -7,13 +7,18 @@
 // PULSAR_CHECK_COUNTS, to which the counts are written when the process
 // exits: the check points passed, the last one passed while a signal would
 // have been acted on, the first that found a signal recorded, the one that
-// acted on it and whether that was a loop's (1) or not (0), in one line.
+// acted on it and whether that was a loop's (1) or not (0), and the run's
+// peak resident memory in bytes, in one line.
 // With PULSAR_CHECK_TRACE naming a file, the run writes there at its exit a
 // line for each check point it passed: its number, whether it was a loop's
 // (1) or not (0), and what the run had done by then, as a look at the
 // process from outside shows it (tests/common/process_progress.h): the
 // bytes written and read by system calls (less the reads that took these
 // figures) and the peak resident memory in bytes.
+// The peak memory is the process's own since the program started (VmHWM of
+// /proc/self/status). getrusage would not do: its figure also holds the
+// peak of the process that started this one (the test process, which may
+// have held much more), as the system carries that over to the program.
 // Two more variables set the file layer's failures for the tests of failed
 // files: PULSAR_FAIL_CLOSING_OF="NAME" (syncing, checking the close of and
 // closing with keep every file named NAME fail, as on a file system that
@@ -21,9 +26,9 @@
 // (every file named NAME takes BYTES bytes of writing, then fails as on a
 // full disk).
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -47,13 +52,42 @@ namespace interrupts = platform::interrupts;
 // Where the counts go at the exit.
 std::string countsFile;
 
+// The count after KEY in TEXT; -1 when it is not there.
+long long countAfter(const char* text, const char* key) {
+    const char* at = std::strstr(text, key);
+    return at == nullptr ? -1 : std::atoll(at + std::strlen(key));
+}
+
+// A file of /proc/self read whole, in one read (they are short).
+struct ProcText {
+    char text[4096];
+    ssize_t got = 0;  // the bytes read; 0 when none
+};
+ProcText readProc(const char* path) {
+    ProcText t;
+    if (const int fd = open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+        t.got = std::max<ssize_t>(read(fd, t.text, sizeof t.text - 1), 0);
+        close(fd);
+    }
+    t.text[t.got] = '\0';
+    return t;
+}
+
+// The process's peak resident memory in bytes since the program started,
+// as STATUS (/proc/self/status) shows it; -1 when unknown.
+std::int64_t peakIn(const ProcText& status) {
+    const long long kilobytes = status.got > 0 ? countAfter(status.text, "VmHWM:") : -1;
+    return kilobytes < 0 ? -1 : static_cast<std::int64_t>(kilobytes) * 1024;
+}
+
 void writeCounts() {
+    const std::int64_t peak = peakIn(readProc("/proc/self/status"));
     std::FILE* file = std::fopen(countsFile.c_str(), "w");
     if (file == nullptr) return;
     const interrupts::CheckCounts c = interrupts::checkCountsForTests();
-    std::fprintf(file, "%lld %lld %lld %lld %d\n", static_cast<long long>(c.passed),
+    std::fprintf(file, "%lld %lld %lld %lld %d %lld\n", static_cast<long long>(c.passed),
                  static_cast<long long>(c.lastArmed), static_cast<long long>(c.signalled),
-                 static_cast<long long>(c.actedOn), c.actedInLoop ? 1 : 0);
+                 static_cast<long long>(c.actedOn), c.actedInLoop ? 1 : 0, static_cast<long long>(peak));
     std::fclose(file);
 }
 
@@ -70,32 +104,21 @@ std::string traceFile;
 // of bytes read that it shows.
 long long readForTrace = 0;
 
-// The count after KEY in TEXT; -1 when it is not there.
-long long countAfter(const char* text, const char* key) {
-    const char* at = std::strstr(text, key);
-    return at == nullptr ? -1 : std::atoll(at + std::strlen(key));
-}
-
 // Notes check point NUMBER and what the run had done by then. The counts
-// come in one read of /proc/self/io, whose bytes are known and taken off
-// the later counts of bytes read; the peak memory comes from getrusage,
-// which reads nothing.
+// come in one read of /proc/self/io, the peak memory in one of
+// /proc/self/status; the bytes of both reads are known and taken off the
+// later counts of bytes read.
 void see(std::int64_t number, bool inLoop) {
     Seen s{number, inLoop, {}};
     testing_support::ProcessProgress& p = s.progress;
-    if (const int fd = open("/proc/self/io", O_RDONLY | O_CLOEXEC); fd >= 0) {
-        char text[1024];
-        const ssize_t got = read(fd, text, sizeof text - 1);
-        close(fd);
-        if (got > 0) {
-            text[got] = '\0';
-            p.bytesWritten = countAfter(text, "wchar:");
-            if (const long long total = countAfter(text, "rchar:"); total >= 0) p.bytesRead = total - readForTrace;
-            readForTrace += got;
-        }
+    if (const ProcText io = readProc("/proc/self/io"); io.got > 0) {
+        p.bytesWritten = countAfter(io.text, "wchar:");
+        if (const long long total = countAfter(io.text, "rchar:"); total >= 0) p.bytesRead = total - readForTrace;
+        readForTrace += io.got;
     }
-    if (rusage usage{}; getrusage(RUSAGE_SELF, &usage) == 0)
-        p.peakResidentBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+    const ProcText status = readProc("/proc/self/status");
+    p.peakResidentBytes = peakIn(status);
+    readForTrace += status.got;
     seen.push_back(s);
 }
 

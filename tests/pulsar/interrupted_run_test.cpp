@@ -11,11 +11,13 @@
 // of the loop it is in. A run killed outright (SIGKILL) leaves its LOG
 // holding every line the terminal showed.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tests/common/capture.h"
 #include "tests/common/counted_run.h"
 #include "tests/common/large_set_stages.h"
+#include "tests/common/process_progress.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
 
@@ -288,9 +291,12 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
         const platform::interrupts::CheckCounts c = testing_support::checkCountsIn(counts);
         EXPECT_EQ(c.signalled, stop->number) << "the first check point that found the signal";
         EXPECT_EQ(c.actedOn, stop->number) << "the check point that acted on the signal";
-        EXPECT_TRUE(testing_support::stoppedWithin(stage, r.atEnd, kManyNamesBytes))
-            << "the stage ran on: " << r.atEnd.bytesWritten << " bytes written, " << r.atEnd.bytesRead
-            << " bytes read, peak memory " << r.atEnd.peakResidentBytes << " bytes";
+        // The peak memory of the run alone, as the run told it.
+        testing_support::ProcessProgress atEnd = r.atEnd;
+        atEnd.peakResidentBytes = testing_support::peakResidentIn(counts);
+        EXPECT_TRUE(testing_support::stoppedWithin(stage, atEnd, kManyNamesBytes))
+            << "the stage ran on: " << atEnd.bytesWritten << " bytes written, " << atEnd.bytesRead
+            << " bytes read, peak memory " << atEnd.peakResidentBytes << " bytes";
         EXPECT_TRUE(testing_support::holdsBlock(testing_support::lines(r.out),
                                                 {exact("   (ERROR RETURN FROM ROUTINE: ZGPROG)"),
                                                  exact("   (E-Run interrupted by signal SIGTERM)")}))
@@ -300,6 +306,55 @@ TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop
             EXPECT_TRUE(suffix != ".el2" && suffix != ".exs" && suffix != ".inx" && !name.starts_with("qvxx")) << name;
         }
     }
+}
+
+// The peak memory that the counted program tells, at its check points and
+// at its exit, is that of its run alone, as the tests above need it to
+// judge how far a stage went: whatever this process has taken before, the
+// system's figure for a program also holds the peak of the process that
+// started it. Two runs of the example, the second started while this
+// process holds a fresh block that takes its memory well above the first
+// run's peak.
+TEST(InterruptedRun, TheCountedProgramTellsThePeakMemoryOfItsRunAlone) {
+    testing_support::ScratchDir scratch;
+    testing_support::copyExample(scratch.path());
+    const fs::path counts = scratch.path() / "check_counts";
+    const testing_support::ChildPlace place = {scratch.path().string(), {"PULSAR_CHECK_COUNTS=" + counts.string()}, {}};
+    // The run's peak memory at its last check point and at its exit.
+    struct Peaks {
+        std::int64_t atLastCheck = -1;
+        std::int64_t atExit = -1;
+    };
+    const auto peaksOfARun = [&] {
+        const testing_support::TracedRun run = testing_support::runTraced(COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
+                                                                          place, scratch.path() / "check_trace");
+        EXPECT_EQ(run.outcome.status, 0) << run.outcome.out << run.outcome.err;
+        return Peaks{run.checks.empty() ? -1 : run.checks.back().progress.peakResidentBytes,
+                     testing_support::peakResidentIn(counts)};
+    };
+    const Peaks first = peaksOfARun();
+    ASSERT_GT(first.atLastCheck, 0) << "the run told no peak memory at its check points";
+    ASSERT_GT(first.atExit, 0) << "the run told no peak memory at its exit";
+
+    // A fresh block, touched and held while the second run starts, takes
+    // this process's resident memory, and so its peak, 64 MB above the
+    // first run's peak.
+    const std::int64_t above = std::max(first.atLastCheck, first.atExit) + (std::int64_t{64} << 20);
+    const auto bytes = static_cast<std::size_t>(above);
+    const auto unmap = [bytes](void* at) { munmap(at, bytes); };
+    void* const at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(at, MAP_FAILED) << "no fresh block of " << bytes << " bytes";
+    const std::unique_ptr<void, decltype(unmap)> block(at, unmap);
+    for (std::size_t b = 0; b < bytes; b += 4096) static_cast<volatile char*>(at)[b] = 1;
+    const std::int64_t residentHere = testing_support::procValue("/proc/self/status", "VmRSS:", 1024);
+    if (residentHere < above)
+        GTEST_SKIP() << "this process's resident memory (/proc/self/status) did not show the fresh block";
+
+    const Peaks second = peaksOfARun();
+    EXPECT_LT(second.atLastCheck, above) << "the first run's " << first.atLastCheck << " bytes, this process's "
+                                         << residentHere << " bytes";
+    EXPECT_LT(second.atExit, above) << "the first run's " << first.atExit << " bytes, this process's "
+                                    << residentHere << " bytes";
 }
 
 TEST(InterruptedRun, AKilledRunLeavesItsLogUpToTheLastLineShown) {
