@@ -982,7 +982,8 @@ TEST_F(ProgramRun, TheLogNeverReplacesWhatItShouldNot) {
 // refusal names it, at the opening, which says nothing of the terminal as
 // opened; a LOG refused ends the run with "E-Unable to open log file". At
 // the menu, a terminal is passed over as a folder is: another name may be
-// given; a report file given up is not written and the run goes on.
+// given; a report file given up is not written and the run goes on. In a
+// Stored-input file it ends the run.
 TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
     const testing_support::PseudoTerminal pty;
     if (pty.name().empty()) GTEST_SKIP() << "no pseudo-terminal to be had here";
@@ -1019,6 +1020,54 @@ TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
         EXPECT_FALSE(anyLineHolds(out, wrong)) << wrong;
     EXPECT_TRUE(holdsBlock(out, {kCompleted}));
     EXPECT_TRUE(anyLineHolds(fileLines("own.log"), "(The program has completed without error.)"));
+
+    // In a Stored-input file, which can give no other name, a terminal as
+    // the LOG or the report file ends the run, as a folder does there.
+    for (const auto& [answers, what] : {std::pair{"log\nb\n" + terminal + "\n", "log file"},
+                                        std::pair{"rpt\n" + terminal + "\n", "report file"}}) {
+        SCOPED_TRACE(what);
+        std::ofstream("a.sti") << answers;
+        const Outcome s = runChild(RUN_DRIVER_EXE, {"options", "-sti", "a.sti"});
+        EXPECT_EQ(s.status, 1);
+        const Lines stored = lines(s.out);
+        EXPECT_TRUE(holdsBlock(stored, {exact(refusal + what + ": it is a terminal, not a file.")})) << shown(stored);
+        EXPECT_TRUE(holdsBlock(stored, {exact("   (E-Unexpected input in non-recovery mode)")}));
+        EXPECT_FALSE(anyLineHolds(stored, "Do you wish to enter a different file name?"));
+        fs::remove(full("qvxx1.log"));
+    }
+}
+
+// A LOG that a file-size limit (or a full disk) stops is named by its unit
+// too in the report of the failed write: the LOG named on the command line
+// (or at the start-up menu) is on the unit "LOGOP ", that of a "log file"
+// statement on "LOGUN ".
+TEST_F(ProgramRun, AFailedWriteToTheLogNamesItsUnit) {
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+    testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = own.log ;\n");
+    struct Case {
+        Lines words;
+        std::string log;
+        std::string unit;
+    };
+    const std::vector<Case> cases = {
+        {{"-cmf", "run.cmf", "-log", "x.log"}, "x.log", "LOGOP "},
+        {{"-cmf", "log.cmf"}, "own.log", "LOGUN "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        // The whole LOG first; then the run may write 1,000 bytes less to
+        // any file: the LOG is then the one file cut short, as every other
+        // file the run writes is smaller, and so is the temporary LOG that
+        // a "log file" statement's LOG takes over.
+        ASSERT_EQ(pulsar(c.words).status, 0);
+        const auto whole = static_cast<std::int64_t>(fs::file_size(full(c.log)));
+        const Outcome r = testing_support::runChildWithFileSizeLimit(PULSAR_EXE, c.words, whole - 1000);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   [Unit is " + c.unit + "]"), exact("   [File is '" + full(c.log) + "']")}))
+            << shown(out);
+        fs::remove(full("qvxx1.log"));
+    }
 }
 
 // A terminal is refused as any other new output file too, the Display file

@@ -16,8 +16,10 @@
 
 #include "platform/files.h"
 #include "services/basic_settings.h"
+#include "services/close_files.h"
 #include "services/command_line.h"
 #include "services/formatter.h"
+#include "services/line_writer.h"
 #include "services/run_control.h"
 #include "services/run_end.h"
 #include "services/run_start.h"
@@ -572,6 +574,29 @@ TEST_F(BasicOptions, TheReportFile) {
         EXPECT_EQ(runLetter(23), 'n');
         testing_support::closeAllUnits();
     }
+}
+
+// A failed write to the report file chosen here is reported with its unit,
+// "RPTUN ", and its name.
+TEST_F(BasicOptions, AFailedWriteToTheReportFileNamesItsUnit) {
+    // The opening's test write takes one byte; nothing more goes.
+    platform::failWritesAfter("run.rpt", 1);
+    cap.setInput("run.rpt\n");
+    Flags f;
+    const Outcome o = option('+', "rpt", f);
+    platform::failWritesAfter("", 0);
+    ASSERT_EQ(o.err, "");
+    bool open = false;
+    int unit = 0;
+    FixedString err = newErrorText();
+    qvrpt(open, unit, err);
+    ASSERT_TRUE(open);
+    cap.clear();
+    writeFileLine(unit, "Status = ok", err);
+    clfile(unit, "keep", err);
+    EXPECT_NE(err.trimmed(), "");
+    EXPECT_TRUE(containsRun(out(), {"   [Unit is RPTUN ]", "   [File is '" + full("run.rpt") + "']"}))
+        << cap.out();
 }
 
 // qvsbop changes only what was chosen, and with an ASI file names it so.
