@@ -171,24 +171,21 @@ private:
         peret("QVTOG");
         throw PassEnded{};
     }
-    // Writes what has been built, without checks, before an error return.
+    // Writes what has been built, without checks, before an error return,
+    // to the targets that did not take it already.
     void flushBuilt() {
         if (!line_.empty())
-            qvtowe(dest_, unit_, mode_, line_);
+            qvtoweUntaken(dest_, unit_, mode_, line_, taken_);
         else if (lastWasEndOfLine_)
-            qvtowe(dest_, unit_, mode_, "");
+            qvtoweUntaken(dest_, unit_, mode_, "", taken_);
     }
 
     void emit(std::string_view line) {
-        bool taken = false;
-        qvtow(dest_, unit_, mode_, line, err_, taken);
+        const LineTaken taken = qvtow(dest_, unit_, mode_, line, err_);
         if (!isError(err_)) return;
-        // A line that the terminal, the LOG or the unit took, even in part,
-        // is not written again: nothing of it is left to flush.
-        if (taken) {
-            line_.clear();
-            lastWasEndOfLine_ = false;
-        }
+        // A target that took the line, even in part, does not get it again;
+        // one whose check refused it (the LOG's width) gets it unchecked.
+        taken_ = taken;
         calleeFailed();
     }
 
@@ -403,6 +400,8 @@ private:
     int nInts_ = 0, nReals_ = 0, nStrings_ = 0;
     bool lastWasEndOfLine_ = false;
     bool anyEscape_ = false;
+    // The targets that took the line whose write ended the pass.
+    LineTaken taken_;
 };
 
 // The end of the run when the formatter is entered with an error text: the

@@ -191,28 +191,31 @@ namespace {
 // says: the LOG file gets them before the terminal shows them. When the LOG
 // fails to take one of them, the terminal shows them all in its place, also
 // with output to the LOG alone, so that nothing goes nowhere and the lines
-// are never split between the two.
-void toTerminalLines(std::span<const std::string_view> texts) {
+// are never split between the two. Neither the LOG nor the terminal gets
+// them again when TAKEN says it took them already.
+void toTerminalLines(std::span<const std::string_view> texts, LineTaken taken) {
     const TerminalTargets t = terminalTargets();
     bool lost = false;
-    if (t.log) {
+    if (t.log && !taken.log) {
         for (const std::string_view text : texts)
             lost = platform::writeTextLine(logUnit(), text) != platform::kStatusOk || lost;
     }
-    if (!t.consoleShows(lost)) return;
+    if (taken.terminal || !t.consoleShows(lost)) return;
     for (const std::string_view text : texts) platform::console::writeLine(text);
 }
 
 }  // namespace
 
-void qvtowe(char dest, int unit, char mode, std::string_view line) {
+void qvtowe(char dest, int unit, char mode, std::string_view line) { qvtoweUntaken(dest, unit, mode, line, {}); }
+
+void qvtoweUntaken(char dest, int unit, char mode, std::string_view line, LineTaken taken) {
     Targets to = targetsOf(dest, unit, false);
     if (mode != 'x' && mode != 'a') return;
     if (!to.terminal && !to.unit) return;
     std::string store;
     const std::string_view text = lineAsWritten(mode, line, trimmedLength(line), store);
-    if (to.terminal) toTerminalLines(std::span<const std::string_view>(&text, 1));
-    if (to.unit) platform::writeTextLine(unit, text);
+    if (to.terminal) toTerminalLines(std::span<const std::string_view>(&text, 1), taken);
+    if (to.unit && !taken.unit) platform::writeTextLine(unit, text);
 }
 
 void toTerminalWhole(std::span<const std::string> lines) {
@@ -221,37 +224,32 @@ void toTerminalWhole(std::span<const std::string> lines) {
     texts.reserve(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k)
         texts.push_back(lineAsWritten('x', lines[k], trimmedLength(lines[k]), stores[k]));
-    toTerminalLines(texts);
+    toTerminalLines(texts, {});
 }
 
-void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
-    bool taken = false;
-    qvtow(dest, unit, mode, line, errtxt, taken);
-}
-
-void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt, bool& taken) {
-    taken = false;
+LineTaken qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt) {
+    LineTaken taken;
     // Most lines of files pass every check at once.
     const bool fileLine = mode == 'a' && unit != 0 && (dest == 'f' || dest == 'u');
     if (fileLine && writtenAtOnce(unit, widthForLines(unit), line, errtxt)) {
-        taken = true;
-        return;
+        taken.unit = true;
+        return taken;
     }
     Targets to = targetsOf(dest, unit, true);
     if (!to.terminal && !to.unit) {
         failHere(errtxt, "E-Unexpected ACT", "QVTOW", true);
-        return;
+        return taken;
     }
     if (mode != 'a' && mode != 'x') {
         failHere(errtxt, "E-Unexpected SPACE", "QVTOW", true);
-        return;
+        return taken;
     }
     std::size_t len = trimmedLength(line);
     if (len == 0 && !line.empty()) len = 1;
     if (to.unit) {
         bool opened = false;
         qvflatun(unit, true, "internal", opened, errtxt);
-        if (failedWithTrace(errtxt, "QVTOW")) return;
+        if (failedWithTrace(errtxt, "QVTOW")) return taken;
     }
     if (to.terminal) {
         // The LOG file gets a line before the terminal shows it, and keeps
@@ -263,14 +261,16 @@ void qvtow(char dest, int unit, char mode, std::string_view line, CharField errt
         const LineFate logged = t.log ? writeCheckedToUnit(logUnit(), mode, line, len, errtxt) : LineFate::Written;
         const bool shown = t.consoleShows(logged == LineFate::Failed);
         const int status = shown ? platform::console::writeLine(lineAsWritten(mode, line, trimmedLength(line), store)) : 0;
-        taken = shown || (t.log && logged != LineFate::Refused);
-        if (logged != LineFate::Written) return;
+        taken.terminal = shown;
+        taken.log = t.log && logged != LineFate::Refused;
+        if (logged != LineFate::Written) return taken;
         if (status != 0) {
             reportTerminalWriteFailure(status, errtxt);
-            return;
+            return taken;
         }
     }
-    if (to.unit) taken = writeCheckedToUnit(unit, mode, line, len, errtxt) != LineFate::Refused || taken;
+    if (to.unit) taken.unit = writeCheckedToUnit(unit, mode, line, len, errtxt) != LineFate::Refused;
+    return taken;
 }
 
 void qvwide(int unit, int& width, CharField errtxt) {

@@ -25,18 +25,26 @@ inline void toTerminal(std::string_view line) { qvtowe('t', 0, 'x', line); }
 // any of them, the terminal shows them all, with output to the LOG alone
 // too; never fails.
 void toTerminalWhole(std::span<const std::string> lines);
-// Writes LINE to DEST in MODE after checking destination, mode and width.
-// A write to the LOG file or to UNIT that fails is reported with its unit
-// and status on standard error (unit 0), which the LOG does not copy, and
-// the rest of the report on the terminal; the terminal takes a line whose
-// write to the LOG failed, also with output to the LOG alone.
-void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
-// As qvtow; TAKEN tells whether a target (the terminal, the LOG file, the
-// unit) took LINE, or may hold part of it after a failed write: false when
-// nothing was written, as when a check refused the line. A writer that
-// writes what it built before an error return writes again only a line
-// that nothing took, so that no line is shown twice.
-void qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt, bool& taken);
+// What became of a line given to qvtow, target by target: whether the
+// terminal, the LOG file and the unit each took it, or may hold part of it
+// after a failed write. A target the line was not for, or whose check
+// refused it, did not take it.
+struct LineTaken {
+    bool terminal = false;
+    bool log = false;
+    bool unit = false;
+};
+// Writes LINE to DEST in MODE after checking destination, mode and width;
+// tells which targets took LINE. A write to the LOG file or to UNIT that
+// fails is reported with its unit and status on standard error (unit 0),
+// which the LOG does not copy, and the rest of the report on the terminal;
+// the terminal takes a line whose write to the LOG failed, also with output
+// to the LOG alone, but not one that the LOG's checks refused.
+LineTaken qvtow(char dest, int unit, char mode, std::string_view line, CharField errtxt);
+// Writes LINE as qvtowe(DEST, UNIT, MODE, LINE) does, to the targets that
+// did not take it as TAKEN says: a writer that writes what it built before
+// an error return so writes no line twice and loses none; never fails.
+void qvtoweUntaken(char dest, int unit, char mode, std::string_view line, LineTaken taken);
 // Writes LINE to the file on UNIT as it stands: qvtow('f', UNIT, 'a', LINE,
 // ERRTXT), for the writers of whole files, which write many lines.
 void writeFileLine(int unit, std::string_view line, CharField errtxt);

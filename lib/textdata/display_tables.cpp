@@ -257,17 +257,18 @@ void writeIdenticalRowsLine(const services::FileLines& lines, int unit, int widt
     }
     const std::string_view text(line, length);
     const char mode = unit != 0 ? 'a' : 'x';
-    // Whether the terminal or the LOG took a terminal line (see qvtow).
-    bool taken = false;
+    // Which of the terminal and the LOG took a terminal line (see qvtow).
+    services::LineTaken taken;
     if (unit != 0)
         lines.write(text, errtxt);
     else
-        services::qvtow('u', 0, mode, text, errtxt, taken);
+        taken = services::qvtow('u', 0, mode, text, errtxt);
     if (!isError(errtxt)) return;
-    // qvtog writes the line it was building once more, unchecked, when
-    // nothing took it (a terminal line that the LOG failed to take is shown
-    // in its place, once), and traces itself.
-    if (!taken) services::qvtowe('u', unit, mode, text);
+    // qvtog writes the line it was building once more, unchecked, to the
+    // targets that did not take it (a terminal line that the LOG failed to
+    // take is shown in its place, once; the LOG gets a line its width
+    // refused), and traces itself.
+    services::qvtoweUntaken('u', unit, mode, text, taken);
     services::peret("QVTOG");
 }
 

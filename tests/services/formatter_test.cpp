@@ -174,25 +174,32 @@ TEST_F(FormatterLog, ALogThatFailsWithinAMessageLeavesEachLineShownOnce) {
 
 // A line longer than the LOG's width is refused by the LOG's check: an
 // error, not a write that failed. The terminal does not show it in the
-// LOG's place: with the LOG alone, it shows nothing, and the LOG gets the
-// line as built, unchecked, before the error; with the terminal and the
-// LOG, the terminal shows it once.
+// LOG's place, and the message ends there. The LOG gets the line as built,
+// unchecked, once, as the terminal shows it; with the LOG alone the
+// terminal shows nothing, with the terminal and the LOG it shows each line
+// once. The line before, which fits, is in each place once too.
 TEST_F(FormatterLog, ALineTheLogsWidthRefusesIsNotShownInItsPlace) {
-    const std::string line = "a line wider than the LOG";
-    for (const char setting : {'b', 'l'}) {
-        SCOPED_TRACE(std::string("LOG setting ") + setting);
-        openLog("narrow.log", 20, setting);
+    const std::string fits = "fits";
+    const std::string wide = "a line wider than the LOG";
+    const std::string never = "never written";
+    struct Case {
+        char setting;
+        std::size_t onTerminal;  // times each written line is on the terminal
+    } cases[] = {{'b', 1}, {'l', 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LOG setting ") + c.setting);
+        openLog("narrow.log", 20, c.setting);
         cap.clear();
         FixedString err(70);
-        qvto(line, err);
+        qvto(fits + R"(\n)" + wide + R"(\n)" + never, err);
         EXPECT_EQ(err.trimmed(), "E - Character string too long");
         const std::vector<std::string> logged = logLines("narrow.log");
-        if (setting == 'l') {
-            EXPECT_EQ(cap.out(), "");
-            EXPECT_EQ(testing_support::countHolding(logged, line), 1u);
-        } else {
-            EXPECT_EQ(testing_support::countHolding(lines(cap.out()), line), 1u) << cap.out();
-        }
+        const std::vector<std::string> shown = lines(cap.out());
+        EXPECT_EQ(testing_support::countHolding(shown, fits), c.onTerminal) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(shown, wide), c.onTerminal) << cap.out();
+        EXPECT_EQ(testing_support::countHolding(logged, fits), 1u);
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), " " + wide), 1) << ScratchDir::readFile("narrow.log");
+        EXPECT_EQ(testing_support::countHolding(shown, never) + testing_support::countHolding(logged, never), 0u);
     }
 }
 

@@ -533,6 +533,37 @@ TEST_F(DisplayTables, TheIdenticalRowsLineTheLogCannotTakeIsShownOnce) {
     EXPECT_EQ(testing_support::countHolding(terminalLines(), "ROWS ARE IDENTICAL WITH ROW"), 1u) << cap.out();
 }
 
+// A LOG too narrow for the line of rows identical with the row above (on
+// the terminal), wide enough for the lines before it: its width check
+// refuses that line, and the table ends there. The LOG gets the line
+// unchecked, once, as qvtog gives it a line its width refused; the
+// terminal shows it once with the terminal and the LOG, and not at all
+// with the LOG alone.
+TEST_F(DisplayTables, TheIdenticalRowsLineTheLogsWidthRefusesIsInTheLogOnce) {
+    constexpr int kLog = 55;
+    struct Case {
+        char setting;
+        std::size_t onTerminal;
+    } cases[] = {{'b', 1}, {'l', 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LOG setting ") + c.setting);
+        textdata::Display d;
+        twoDecimals(d);
+        ASSERT_TRUE(testing_support::connectLog(kLog, "narrow.log", 56, c.setting));
+        cap.clear();
+        err.clear();
+        textdata::wr2dmt(sevenRows().slice(), {}, d, err);
+        platform::closeUnit(kLog);
+        services::runLetter(19) = 'n';
+        EXPECT_EQ(err.trimmed(), "E - Character string too long");
+        const Lines logged = testing_support::lines(testing_support::ScratchDir::readFile("narrow.log"));
+        EXPECT_EQ(testing_support::countHolding(logged, "ROWS ARE IDENTICAL WITH ROW"), 1u);
+        EXPECT_EQ(testing_support::countHolding(logged, "         2            5.00"), 1u);
+        EXPECT_EQ(testing_support::countHolding(terminalLines(), "ROWS ARE IDENTICAL WITH ROW"), c.onTerminal)
+            << cap.out();
+    }
+}
+
 // Column numbers of five figures do not fit the heading's four columns and
 // show as asterisks.
 TEST_F(DisplayTables, ColumnNumbersBeyondFourFiguresShowAsAsterisks) {
