@@ -120,10 +120,6 @@ bool openExisting(int unit, std::string_view name, std::string_view trace, CharF
 
 }  // namespace
 
-void nameRetained(std::string_view fullName, CharField handling) {
-    services::echoFullName(0, fullName, kRetainedIncomplete, handling);
-}
-
 void zgcdf(std::string_view phase, int mmnfl, int numfl, const tables::RunTables& t, DataFileUnits& u,
            const PhaseSettings& s, const std::array<std::int32_t, services::kDebugFlagCount>& debug,
            CharField errtxt) {
@@ -243,7 +239,7 @@ struct ErrorEnd {
     // Names the file NAME, which the run keeps, as possibly incomplete, by
     // its full name (as its unit knows it while it holds it).
     void retained(std::string_view name) {
-        nameRetained(platform::fullFileName(name), handling());
+        services::nameRetained(platform::fullFileName(name), handling());
     }
     // Opens the created file of row I, column J (form FORM) on the reading
     // unit and keeps it with the information line, or deletes it. A file

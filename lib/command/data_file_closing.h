@@ -17,15 +17,6 @@
 
 namespace command {
 
-// The echo of a file kept at an error end, which may not hold all that the
-// run would have written to it.
-inline constexpr std::string_view kRetainedIncomplete = "%%Information. Retained (possibly incomplete) file";
-// Names the file FULL_NAME, which the run keeps though it may not hold all
-// that the run would have written to it, with kRetainedIncomplete, while
-// the error HANDLING is being handled: the line goes out whole, the name
-// included, also when the LOG can no longer take it; never fails.
-void nameRetained(std::string_view fullName, services::CharField handling);
-
 // The data-file units and what is open on them: the reading unit RDUN with
 // the logical file LFNORD read through column RDFSNO, the writing unit WRUN
 // with the logical file LFNOWR written in column WRFSNO and its form LFFOWR

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "command/data_file_closing.h"
 #include "command/option_records.h"
 #include "command/run_files.h"
 #include "headerarray/duplicate_headers.h"
@@ -35,18 +34,6 @@ namespace {
 
 constexpr std::string_view kClosingTrace = "ZGCMF";
 
-// Whether the output still held on UNIT goes out and the file's close
-// would succeed, found while the run's error HANDLING is being handled: a
-// failure is reported once, naming the file, without an error text or
-// trace of its own.
-bool closesWhole(int unit, CharField handling) {
-    if (const int flushed = platform::flushUnit(unit)) {
-        services::reportLateWriteFailure(unit, flushed, kClosingTrace, handling);
-        return false;
-    }
-    return services::checkClose(unit, kClosingTrace, handling);
-}
-
 // One call of zgcmf: the error text, whether the run is at an error end,
 // and whether an error has been seen.
 struct Closing {
@@ -64,9 +51,10 @@ struct Closing {
     // Closes UNIT with STATUS by CLOSER and gives the unit back; clears
     // OPEN. At a normal end an output kept is closed by closeKept, which
     // names it when its close fails.
-    void close(int unit, std::string_view status, bool& open, FileCloser closer = services::clfile) {
+    void close(int unit, std::string_view status, bool& open,
+               services::FileCloser closer = services::withoutPolicy<services::clfile>) {
         if (!errorEnd && status == "keep") {
-            closeKept(unit, closer, err);
+            services::closeKept(unit, closer, err);
         } else {
             closer(unit, status, err);
         }
@@ -95,6 +83,10 @@ struct Closing {
         if (errorEnd) local.assign(err.view());
         services::qviefn(0, unit, text, local);
         takeOver(local);
+    }
+    // Names the file on UNIT, kept at an error end, as possibly incomplete.
+    void retained(int unit) const {
+        if (platform::unitConnected(unit)) services::nameRetained(platform::unitFileName(unit), err);
     }
     // The report line LABEL = the full name of the file on UNIT.
     void report(std::string_view label, int unit) { services::qvfnrp(label, unit, err); }
@@ -176,7 +168,7 @@ void closeSolutionFile(Closing& c, const RunFileArguments& run, const RunEnd& en
         c.report("Solution file", unit);
         solutionReport(run, end);
         const bool headerArray = services::qvbas1.SolutionWriteStyle.trimmed() == "ha";
-        c.close(unit, "keep", open, headerArray ? headerarray::clnwhf : services::clseq);
+        c.close(unit, "keep", open, headerArray ? headerarray::clnwhf : services::withoutPolicy<services::clseq>);
     } else if (c.errorSeen) {
         c.close(unit, "delete", open);
     } else {
@@ -220,7 +212,12 @@ void resultFiles(Closing& c, const RunFileArguments& run) {
     unwrittenCvlFile(c, run);
     if (runFileFlag(flag::kDisplayOpen)) {
         // At an error end the displays may not all have been written.
-        c.echo(runFileUnit(unit::kDisplay), c.errorEnd ? kRetainedIncomplete : "Display file is");
+        const int display = runFileUnit(unit::kDisplay);
+        if (c.errorEnd) {
+            c.retained(display);
+        } else {
+            c.echo(display, "Display file is");
+        }
         c.closeFlagged(flag::kDisplayOpen, unit::kDisplay, "keep");
     }
 }
@@ -274,24 +271,6 @@ void commandFileLines(Closing& c) {
 }
 
 }  // namespace
-
-void closeKept(int unit, FileCloser closer, CharField errtxt) {
-    if (!platform::unitIsOutput(unit) || !platform::unitStillNamed(unit)) {
-        closer(unit, "keep", errtxt);
-        return;
-    }
-    const std::string name = platform::unitFileName(unit);
-    if (services::isError(errtxt)) {
-        FixedString handling(services::kErrorTextLength, errtxt.view());
-        if (!closesWhole(unit, handling)) nameRetained(name, handling);
-        closer(unit, "keep", handling);
-        return;
-    }
-    closer(unit, "keep", errtxt);
-    // The duplicate-header policy's error is none of the close's: the new
-    // Header Array file is then kept whole despite its headers, or deleted.
-    if (services::isError(errtxt) && errtxt.trimmed() != "E-Duplicate headers") nameRetained(name, errtxt);
-}
 
 void zgcmf(const RunFileArguments& run, const RunEnd& end, CharField errtxt) {
     Closing c{errtxt};

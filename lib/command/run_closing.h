@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "command/run_file_opening.h"
 #include "services/fixed_text.h"
@@ -38,17 +37,5 @@ struct RunEnd {
 // trace line "ZGCMF". Debug flag 9 deletes a complete new Equations file;
 // debug flag 124 keeps the memory-sharing work files.
 void zgcmf(const RunFileArguments& run, const RunEnd& end, services::CharField errtxt);
-
-// A routine that closes the file on a unit with "keep" or "delete"
-// (services::clfile, clseq, headerarray::clnwhf).
-using FileCloser = void (*)(int unit, std::string_view status, services::CharField errtxt);
-// Closes the output on UNIT with CLOSER, keeping it. One whose close fails
-// (or the writing of what it still held) stays as far as it was written:
-// it is named so (nameRetained), by its name. With ERRTXT blank the
-// failure is reported on ERRTXT as CLOSER reports it; with ERRTXT holding
-// the run's error already, the close is part of the run's failing end:
-// its failure is reported once, naming the file, and adds no error text or
-// trace of its own.
-void closeKept(int unit, FileCloser closer, services::CharField errtxt);
 
 }  // namespace command

@@ -39,8 +39,9 @@ void toTerminal(std::string_view line) { services::qvtowe('t', 0, 'x', line); }
 // run created it; else as read back), reports duplicates and
 // applies the run's policy to them. CLOSEAS becomes "delete" when the
 // policy deletes the file. A failure sets the error text (no trace line:
-// the caller still closes the file and traces once).
-void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
+// the caller still closes the file and traces once). Answers how the
+// policy ended the file when it failed the run: kept whole or deleted.
+services::PolicyEnd checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
     int count = 0;
     std::vector<char> list;
     std::vector<detail::RecordKey> written;
@@ -53,22 +54,22 @@ void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
     } else {
         char probe[4];
         lsthd2(unit, true, 0, "MMHEAD", CharArrayRef{probe, 4, 1}, count, errtxt);
-        if (services::isError(errtxt)) return;
+        if (services::isError(errtxt)) return services::PolicyEnd::None;
         const int capacity = std::max(count, 1);
         list.assign(static_cast<std::size_t>(capacity) * 4, ' ');
         lsthd2(unit, false, capacity, "MMHEAD",
                CharArrayRef{list.data(), 4, static_cast<std::size_t>(capacity)}, count, errtxt);
-        if (services::isError(errtxt)) return;
+        if (services::isError(errtxt)) return services::PolicyEnd::None;
     }
     const int capacity = std::max(count, 1);
 
     bool noDuplicates = true;
     duphd(count, services::CharArrayView{list.data(), 4, static_cast<std::size_t>(capacity)},
           noDuplicates, errtxt);
-    if (services::isError(errtxt) || noDuplicates) return;
+    if (services::isError(errtxt) || noDuplicates) return services::PolicyEnd::None;
 
     services::qviefn(0, unit, "Headers above are on file", errtxt);
-    if (services::isError(errtxt)) return;
+    if (services::isError(errtxt)) return services::PolicyEnd::None;
     FixedString own(services::kErrorTextLength);
     char policy = ' ';
     char found = 'y';
@@ -79,13 +80,14 @@ void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
         // line writer, and the close runs in its error-handling mode.
         if (policy == 'k') {
             toTerminal("This new Header Array file kept despite the above errors.");
-        } else {
-            toTerminal("This new Header Array file deleted because of the above errors.");
-            closeAs = "delete";
+            return services::PolicyEnd::KeptWhole;
         }
-        return;
+        toTerminal("This new Header Array file deleted because of the above errors.");
+        closeAs = "delete";
+        return services::PolicyEnd::Deleted;
     }
     if (services::isError(own) && !services::isError(errtxt)) errtxt.assign(own.view());
+    return services::PolicyEnd::None;
 }
 
 }  // namespace
@@ -93,15 +95,21 @@ void checkDuplicates(int unit, std::string_view& closeAs, CharField errtxt) {
 // Checks a new Header Array file for duplicate headers and closes it. The
 // file is closed whatever the check found: after a failed check (or when
 // an error is already being returned, which skips the check) the close
-// runs in its error-handling mode.
-void clnwhf(int unit, std::string_view status, CharField errtxt) {
+// runs in its error-handling mode, which passes a failed close over: so a
+// file that the policy keeps despite its headers is first checked to close
+// whole, its failure reported, and is then not kept whole.
+services::PolicyEnd clnwhf(int unit, std::string_view status, CharField errtxt) {
     std::string_view closeAs = "keep";
+    services::PolicyEnd ended = services::PolicyEnd::None;
     if (isDeleteWord(status))
         closeAs = "delete";
     else if (!services::isError(errtxt))
-        checkDuplicates(unit, closeAs, errtxt);
+        ended = checkDuplicates(unit, closeAs, errtxt);
+    if (ended == services::PolicyEnd::KeptWhole && !services::closesWhole(unit, "CLNWHF", errtxt))
+        ended = services::PolicyEnd::None;
     services::clfile(unit, closeAs, errtxt);
     services::failedWithTrace(errtxt, "CLNWHF");
+    return ended;
 }
 
 // Reports groups of equal headers.

@@ -14,6 +14,7 @@
 #include "services/formatter.h"
 #include "services/io_reports.h"
 #include "services/line_writer.h"
+#include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
@@ -152,6 +153,36 @@ void clfile(int iunit, std::string_view status, CharField errstr) {
     if (isError(poolErr) && !failed) peret("CLFILE");
 }
 
+void nameRetained(std::string_view fullName, CharField handling) {
+    echoFullName(0, fullName, kRetainedIncomplete, handling);
+}
+
+bool closesWhole(int iunit, std::string_view routine, CharField errstr) {
+    if (const int flushed = platform::flushUnit(iunit)) {
+        reportLateWriteFailure(iunit, flushed, routine, errstr);
+        return false;
+    }
+    return checkClose(iunit, routine, errstr);
+}
+
+// Keeps an output, naming it when its close fails.
+void closeKept(int unit, FileCloser closer, CharField errtxt) {
+    if (!platform::unitIsOutput(unit) || !platform::unitStillNamed(unit)) {
+        closer(unit, "keep", errtxt);
+        return;
+    }
+    const std::string name = platform::unitFileName(unit);
+    if (isError(errtxt)) {
+        FixedString handling(kErrorTextLength, errtxt.view());
+        if (!closesWhole(unit, "CLOSEKEPT", handling)) nameRetained(name, handling);
+        closer(unit, "keep", handling);
+        return;
+    }
+    // A file that the closer's own check kept whole, or deleted, failed
+    // the run by that check, not by its close.
+    if (closer(unit, "keep", errtxt) == PolicyEnd::None && isError(errtxt)) nameRetained(name, errtxt);
+}
+
 // Rewinds a sequential unit, then closes it.
 void clseq(int iunit, std::string_view status, CharField errstr) {
     const bool stopping = runIsStopping();
@@ -165,7 +196,11 @@ void clseq(int iunit, std::string_view status, CharField errstr) {
         return;
     }
     qvrew(iunit, errstr);
-    if (isError(errstr) && !handling && !stopping) {
+    // Output still held that could not be written (a full disk) has been
+    // reported as the write failure it is: the file is closed all the
+    // same, as clfile closes one, so that the unit holds nothing when it
+    // goes back to the pool.
+    if (isError(errstr) && !handling && !stopping && !platform::failureReported(iunit)) {
         peret("CLSEQ");
         return;
     }

@@ -336,7 +336,8 @@ void statusLines(int reportUnit, CharField errtxt) {
 // The failure of the report file on REPORTUNIT at its end: FLUSHED, the
 // status of putting its last lines on it, or else CLOSED, that of its
 // close check; reported with the file's name ("E-WRITE ERROR" or "E-Error
-// closing unit", with the trace of QVSTOP). The LOG on LOGUNIT, which has
+// closing unit", with the trace of QVSTOP), and the file named as kept
+// possibly incomplete (nameRetained). The LOG on LOGUNIT, which has
 // taken its last lines (as LOG tells), takes the report too, as any failing
 // run's LOG does: it is cut back to where its closing lines began, the
 // report goes to it as to the terminal, then its closing lines (now of
@@ -352,6 +353,9 @@ void reportTheFailedStatus(int reportUnit, int flushed, int closed, int logUnit,
         reportLateWriteFailure(reportUnit, flushed, "QVSTOP", errtxt);
     else
         reportCloseCheckFailure(reportUnit, closed, "QVSTOP", errtxt);
+    // The report file stays as far as it was written, as any output kept
+    // whose close fails; one no longer under its name was reported lost.
+    if (platform::unitStillNamed(reportUnit)) nameRetained(platform::unitFileName(reportUnit), errtxt);
     // A LOG that cannot take it keeps closing lines of success, which the
     // end of the run cuts off (finishRun).
     if (!logTakesIt) return;

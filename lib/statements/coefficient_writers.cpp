@@ -14,7 +14,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "command/run_closing.h"
 #include "command/run_files.h"
 #include "headerarray/char_arrays.h"
 #include "headerarray/duplicate_headers.h"
@@ -642,7 +641,7 @@ bool ValueFile::closeHa(int unit, std::string_view label) {
     services::qvfnrp(label, unit, err_);
     if (!traced()) return false;
     // Named as possibly incomplete when its close fails.
-    command::closeKept(unit, headerarray::clnwhf, err_);
+    services::closeKept(unit, headerarray::clnwhf, err_);
     if (!traced()) return false;
     int u = unit;
     services::qvunit("end", u, err_);

@@ -15,6 +15,7 @@
 
 #include "command/data_file_closing.h"
 #include "platform/files.h"
+#include "services/close_files.h"
 #include "services/io_reports.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
@@ -52,7 +53,7 @@ protected:
     // The terminal names the file FULLNAME as retained at an error end.
     ::testing::AssertionResult retained(const std::string& fullName) const {
         return testing_support::holdsBlock(
-            out(), {testing_support::wrapped(" (" + std::string(command::kRetainedIncomplete) + " '" + fullName + "'.)")});
+            out(), {testing_support::wrapped(" (" + std::string(services::kRetainedIncomplete) + " '" + fullName + "'.)")});
     }
     static int rdun() { return command::runFileUnit(command::unit::kDataRead); }
     static int wrun() { return command::runFileUnit(command::unit::kDataWrite); }

@@ -158,6 +158,39 @@ TEST_F(Closing, EveryKeptOutputWhoseCloseFailsAtTheNormalEndIsNamed) {
     }
 }
 
+// A Solution file written in the sequential style whose last buffered
+// write fails when it is closed at the normal end: the failure is reported
+// and the file named, each once, and the file is closed before its unit
+// goes back to the pool, so that the unit holds nothing and the next file
+// opened on that number opens.
+TEST_F(Closing, ASolutionFileWhoseLastWriteFailsIsClosedBeforeItsUnitGoesBack) {
+    const std::string retained = "%%Information. Retained (possibly incomplete) file";
+    services::qvbas1.SolutionWriteStyle.assign("4b");
+    // The Solution file takes the bytes of the opening's test record (an
+    // empty record) only: what it holds at its close cannot go out.
+    platform::failWritesAfter("s.sl4", 8);
+    simulate("");
+    platform::failWritesAfter("", 0);
+    const int unit = runFileUnit(unit::kSolution);
+    const std::string solution = nameOf(unit);
+    ASSERT_EQ(platform::writeRecord(unit, std::string_view("SOLN")), 0);
+    runFileFlag(flag::kNewSolutionComplete) = true;
+
+    EXPECT_EQ(close(), "E-WRITE ERROR");
+    const Lines out = testing_support::lines(cap.out());
+    EXPECT_EQ(testing_support::countHolding(out, "Is the disk full?"), 1u) << cap.out();
+    EXPECT_EQ(testing_support::countHolding(out, "[File is '" + solution + "']"), 1u) << cap.out();
+    EXPECT_EQ(testing_support::countHolding(out, retained), 1u) << cap.out();
+    EXPECT_TRUE(echoedName(retained, solution)) << cap.out();
+    EXPECT_TRUE(fs::exists(solution));
+    EXPECT_FALSE(runFileFlag(flag::kSolutionOpen));
+    EXPECT_FALSE(platform::unitConnected(unit));
+
+    ASSERT_EQ(platform::openFile(unit, "next.txt", platform::FileKind::Formatted, platform::OpenStatus::New), 0);
+    EXPECT_EQ(platform::unitFileName(unit), (fs::current_path() / "next.txt").string());
+    ASSERT_EQ(platform::closeUnit(unit), 0);
+}
+
 TEST_F(Closing, TheAssertFailFileIsKeptWhenArraysWereWrittenToIt) {
     run.switches.DoingAssertions = true;
     ASSERT_EQ(runCommandFile("! none\n", "m.cmf"), "");

@@ -18,6 +18,7 @@
 #include "headerarray/matrices.h"
 #include "command/data_file_closing.h"
 #include "command/run_closing.h"
+#include "services/close_files.h"
 #include "services/io_reports.h"
 #include "tests/command/run_files_fixture.h"
 #include "tests/common/child_run.h"
@@ -813,7 +814,7 @@ TEST_F(RunFiles, EveryFileIsKnownToTheErrorEndFromItsOpening) {
             command::zgcmf(run, command::RunEnd{}, e);
             if (c.kept) {
                 if (fs::exists(c.file)) {
-                    EXPECT_TRUE(echoedName(std::string(command::kRetainedIncomplete), full(c.file)))
+                    EXPECT_TRUE(echoedName(std::string(services::kRetainedIncomplete), full(c.file)))
                         << "signal at check point " << n << "\n"
                         << cap.out();
                 }

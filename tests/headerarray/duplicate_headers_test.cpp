@@ -12,7 +12,9 @@
 
 #include "headerarray/header_index.h"
 #include "headerarray/matrices.h"
+#include "services/close_files.h"
 #include "services/duplicate_policy.h"
+#include "tests/common/child_run.h"
 #include "tests/headerarray/ha_files.h"
 
 namespace {
@@ -210,6 +212,56 @@ TEST_F(DuplicateHeadersTest, ClosingAFileWithDuplicatesUnderEachPolicy) {
             EXPECT_FALSE(outContains("ERROR RETURN"));
         }
         EXPECT_FALSE(advised());
+    }
+}
+
+// A new file kept by closeKept, as the run's result files are, is named as
+// possibly incomplete when its close fails, and only then: a file that the
+// policy keeps whole despite its duplicates, or deletes, is not, though the
+// policy's error is the run's. A close that fails while the policy keeps
+// the file is reported, naming the file, and adds no error text of its
+// own; the file is then named.
+TEST_F(DuplicateHeadersTest, KeptByCloseKeptAFileIsNamedOnlyWhenItsCloseFails) {
+    const std::string retained = std::string(services::kRetainedIncomplete);
+    struct Case {
+        char policy;
+        bool closeFails;
+        const char* error;
+        bool kept;
+        bool named;
+    };
+    const Case cases[] = {
+        {'k', false, "E-Duplicate headers", true, false},
+        {'d', false, "E-Duplicate headers", false, false},
+        {'k', true, "E-Duplicate headers", true, true},
+        {'d', true, "E-Duplicate headers", false, false},
+        {'w', true, "E-Error closing unit", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("policy ") + c.policy + (c.closeFails ? ", its close fails" : ""));
+        setPolicy(c.policy, 'n');
+        const std::string name = std::string("kept-") + c.policy + (c.closeFails ? "-fails" : "") + ".har";
+        if (c.closeFails) platform::failClosingOf(name);
+        const int unit = newFile(name, {"ABCD", "abcd"});
+        platform::failClosingOf("");
+        err.clear();
+        services::closeKept(unit, headerarray::clnwhf, err);
+        EXPECT_EQ(err.trimmed(), c.error);
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_EQ(platform::fileExists(name), c.kept);
+        const Lines out = outLines();
+        EXPECT_EQ(testing_support::countHolding(out, retained), c.named ? 1u : 0u) << cap.out();
+        if (c.named) {
+            EXPECT_EQ(echoed(retained), "(" + retained + " '" + full(name) + "'.)") << cap.out();
+        }
+        const bool reported = c.closeFails && c.kept;
+        EXPECT_EQ(testing_support::countHolding(out, "** ERROR closing file attached to unit number"),
+                  reported ? 1u : 0u)
+            << cap.out();
+        EXPECT_EQ(testing_support::countHolding(out, "[File is '" + full(name) + "']"), reported ? 1u : 0u);
+        // The run's error is given once: a close failing after the policy's
+        // error adds none of its own.
+        EXPECT_EQ(testing_support::countHolding(out, "   (E-"), 1u) << cap.out();
     }
 }
 

@@ -83,11 +83,14 @@ void prepareFolder(const fs::path& folder, LogMode mode) {
 }
 
 // A run of the counted program on the Command file CMF in FOLDER (made
-// anew), with ENVIRONMENT ("NAME=value") added to its own.
+// anew), with ENVIRONMENT ("NAME=value") added to its own; with MENU, the
+// start-up menu's answers (which name the Command file), on its standard
+// input instead of the command line's "-cmf".
 Outcome runIn(const fs::path& folder, const std::string& cmf, const Lines& environment = {},
-              LogMode mode = LogMode::TerminalAndLog) {
+              LogMode mode = LogMode::TerminalAndLog, const std::string& menu = "") {
     prepareFolder(folder, mode);
-    return testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", cmf}, {folder.string(), environment, ""});
+    const Lines args = menu.empty() ? Lines{"-cmf", cmf} : Lines{};
+    return testing_support::runChildIn(COUNTED_PULSAR_EXE, args, {folder.string(), environment, menu});
 }
 
 // What the user of the run R in FOLDER, whose LOG is LOG, sees: the
@@ -104,6 +107,17 @@ Lines seenIn(const Outcome& r, const fs::path& folder, const std::string& log, L
 // OUT shows TEXT, which the formatter may have spread over several lines.
 bool shows(const Lines& out, const std::string& text) {
     return testing_support::findBlock(out, {testing_support::wrapped(text)}).has_value();
+}
+
+// How many times OUT shows TEXT, which the formatter may have spread over
+// several lines.
+std::size_t timesShown(const Lines& out, const std::string& text) {
+    std::string joined;
+    for (const std::string& line : out) joined += withoutBlanks(line);
+    const std::string wanted = withoutBlanks(text);
+    std::size_t times = 0;
+    for (std::size_t at = joined.find(wanted); at != std::string::npos; at = joined.find(wanted, at + 1)) ++times;
+    return times;
 }
 
 // The line that gives the unit of a failed write, and the one that gives
@@ -155,8 +169,11 @@ std::string repeatedLinesOf(const Lines& out) {
 // does the CVL file), the lines of the Command file shown twice, or the two
 // lines of a failed write that give the unit and the status anywhere but
 // where its report puts them (failedWriteFaultsOf, with standard error,
-// ERR). Empty when nothing is.
-std::string faultsOf(const Lines& out, const std::string& err, const fs::path& folder, const fs::path& whole) {
+// ERR). With DISPLAY_FINISHED the run closed its Display file complete
+// before it failed (at the normal end): it is named as complete instead.
+// Empty when nothing is.
+std::string faultsOf(const Lines& out, const std::string& err, const fs::path& folder, const fs::path& whole,
+                     bool displayFinished = false) {
     std::ostringstream faults;
     if (testing_support::countHolding(out, "Inputs have been taken from the Command file") > 1)
         faults << " the Command file named more than once;";
@@ -175,6 +192,11 @@ std::string faultsOf(const Lines& out, const std::string& err, const fs::path& f
         const bool display = name.ends_with(".dis");
         if (!display && !name.ends_with(".txt") && !name.ends_with(".har")) continue;
         if (!fs::exists(whole / name) || name == "pulsar_in.har") continue;
+        if (display && displayFinished) {
+            if (!shows(out, "(Display file is '" + (folder / name).string() + "'.)"))
+                faults << " '" << name << "' not named as complete;";
+            continue;
+        }
         if (shows(out, kRetained + (folder / name).string() + "'.)")) continue;
         if (!display && fs::file_size(folder / name) == fs::file_size(whole / name)) continue;
         faults << " '" << name << "' kept without a line that names it;";
@@ -198,9 +220,11 @@ protected:
 // A data file fails: its close (as on a file system that reports a lost
 // write only then), its writes past a few bytes (as on a full disk), or it
 // is a null device that takes no writes; or the Display file's close fails,
-// at the normal end, or the CVL file's, as its writer closes it. The run ends with the one real error, after the
-// failure that names the file; the file, kept, is named as possibly
-// incomplete, and the Command file is named once. A failed write is
+// at the normal end, or the CVL file's, as its writer closes it, or the
+// report file's (chosen at the start-up menu), at the very end. The run
+// ends with the one real error, after the failure that names the file; the
+// file, kept, is named as possibly incomplete, once, and the Command file
+// is named once. A failed write is
 // reported whole, its unit and status with the rest of the report and the
 // file's name, on the terminal and in the LOG; nothing on standard error.
 TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
@@ -210,6 +234,8 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         Lines environment;
         std::string error;
         std::string file;  // the file that fails
+        std::string menu{};  // the start-up menu's answers, if the run takes them
+        bool displayFinished = false;  // the Display file was closed complete before the failure
     };
     const std::vector<Case> cases = {
         {"the text file's close fails", "start.cmf", {"PULSAR_FAIL_CLOSING_OF=pulsar_out.txt"},
@@ -227,6 +253,8 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
          "E-Error closing unit", "pulsar.dis"},
         {"the CVL file's close fails at the end of its writing", "pulsar.cmf", {"PULSAR_FAIL_CLOSING_OF=pulsar.cvl"},
          "E-Error closing unit", "pulsar.cvl"},
+        {"the report file's close fails at the end of the run", "pulsar.cmf", {"PULSAR_FAIL_CLOSING_OF=run.rpt"},
+         "E-Error closing unit", "run.rpt", "rpt\nrun.rpt\ncmf\npulsar.cmf\n", true},
     };
     bool noFullDevice = false;
     for (const Case& c : cases) {
@@ -237,7 +265,7 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         }
         const fs::path whole = wholeRun(c.cmf == "full.cmf" ? "extras.cmf" : c.cmf);
         const fs::path folder = scratch.path() / "fails";
-        const Outcome r = runIn(folder, c.cmf, c.environment);
+        const Outcome r = runIn(folder, c.cmf, c.environment, LogMode::TerminalAndLog, c.menu);
         const Lines out = testing_support::lines(r.out);
         EXPECT_EQ(r.status, 1) << testing_support::shown(out);
         EXPECT_EQ(testing_support::countHolding(out, "   (E-"), 1u) << testing_support::shown(out);
@@ -246,7 +274,7 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
         const std::size_t named = testing_support::lineHolding(out, "[File is '" + failing + "']");
         EXPECT_LT(named, testing_support::lineHolding(out, "   (" + c.error + ")"));
         if (fs::is_regular_file(failing)) {
-            EXPECT_TRUE(shows(out, kRetained + failing + "'.)"));
+            EXPECT_EQ(timesShown(out, kRetained + failing + "'.)"), 1u);
         }
         EXPECT_EQ(testing_support::countHolding(out, "Inputs have been taken from the Command file"), 1u);
         EXPECT_EQ(r.err, "");
@@ -263,7 +291,7 @@ TEST_F(FailedFiles, ADataFileThatFailsEndsTheRunWithItsOwnErrorAndIsNamed) {
             const Lines logged = testing_support::lines(testing_support::ScratchDir::readFile((folder / log).string()));
             EXPECT_TRUE(testing_support::holdsBlock(logged, report)) << testing_support::shown(logged);
         }
-        EXPECT_EQ(faultsOf(out, r.err, folder, whole), "") << testing_support::shown(out);
+        EXPECT_EQ(faultsOf(out, r.err, folder, whole, c.displayFinished), "") << testing_support::shown(out);
     }
     if (noFullDevice) GTEST_SKIP() << "no /dev/full here: the run on a device that takes no writes was not made";
 }

@@ -18,6 +18,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -228,6 +229,46 @@ TEST_F(CloseFiles, WriteFailureSurfacesByCloseAtTheLatest) {
     EXPECT_TRUE(testing_support::containsRun(out(), {"  Is the disk full?"}));
     EXPECT_FALSE(testing_support::containsRun(out(), {"   (ERROR RETURN FROM ROUTINE: CLSEQ )"}));
     EXPECT_FALSE(platform::unitConnected(third));
+}
+
+// In a normal run, a sequential close whose held output cannot be written
+// (a full disk) reports the write failure once, with the trace of the
+// rewind and its own, and closes the file all the same, keeping or
+// deleting it as asked: the unit holds nothing when it goes back to the
+// pool, and the next file opened on it opens.
+TEST_F(CloseFiles, ASequentialCloseWhoseHeldOutputFailsStillClosesTheFile) {
+    struct Case {
+        const char* status;
+        bool kept;
+    };
+    for (const Case& c : {Case{"keep", true}, Case{"delete", false}}) {
+        SCOPED_TRACE(c.status);
+        const std::string name = std::string("held-") + c.status + ".txt";
+        int unit = 0;
+        {
+            testing_support::FullFile full(name);
+            unit = open(name, "wro", "formatted");
+        }
+        ASSERT_EQ(platform::writeLine(unit, "held line"), 0);
+        cap.clear();
+        err.clear();
+        clseq(unit, c.status, err);
+        EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+        const Lines shown = out();
+        EXPECT_EQ(testing_support::countHolding(shown, "** ERROR during write to unit number"), 1u);
+        EXPECT_EQ(testing_support::countHolding(shown, "[File is '" + full_(name) + "']"), 1u);
+        const std::size_t rewind = testing_support::lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: QVREW )");
+        EXPECT_LT(rewind, testing_support::lineHolding(shown, "   (ERROR RETURN FROM ROUTINE: CLSEQ )", rewind))
+            << cap.out();
+        EXPECT_FALSE(platform::unitConnected(unit));
+        EXPECT_EQ(fs::exists(name), c.kept);
+
+        FixedString e(70);
+        qvunit("end", unit, e);
+        ASSERT_EQ(e.trimmed(), "");
+        ASSERT_EQ(platform::openFile(unit, "next.txt", platform::FileKind::Formatted, platform::OpenStatus::New), 0);
+        EXPECT_EQ(platform::closeUnit(unit, platform::CloseMode::Delete), 0);
+    }
 }
 
 // A failed close (a lost write that the file system reports only then) is

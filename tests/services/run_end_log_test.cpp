@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -251,7 +252,8 @@ TEST_F(RunEndLog, TheLastSyncOfTheLogFailing) {
 // or its close fails. The run ends with an error, the report file named and
 // the error text given before the line saying that the run terminated with
 // an error; the report file never says "Status = ok" (it says the error
-// where it can take it). The LOG keeps the reason: its closing lines are
+// where it can take it), and, kept, is named as possibly incomplete, once,
+// after the error text. The LOG keeps the reason: its closing lines are
 // cut off, and it ends as the LOG of any failing run does, with the
 // failure naming the report file, the error text, the line of the error
 // outcome and the end stamp; so it is named as holding the output.
@@ -288,6 +290,17 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         const std::size_t error = lineHolding(shown, "   (" + c.error + ")", named);
         const std::size_t terminated = lineHolding(shown, kTerminated);
         EXPECT_LT(named, error) << testing_support::shown(shown);
+        // The line may take two when the name is long.
+        const testing_support::Expects retained = {
+            testing_support::wrapped("(" + std::string(kRetainedIncomplete) + " '" + report + "'.)")};
+        const std::optional<std::size_t> at = testing_support::findBlock(shown, retained);
+        ASSERT_TRUE(at.has_value()) << testing_support::shown(shown);
+        EXPECT_LT(error, *at);
+        EXPECT_LT(*at, terminated);
+        EXPECT_EQ(countHolding(shown, std::string(kRetainedIncomplete)), 1u);
+        const Lines logged = lines(testing_support::ScratchDir::readFile(logName));
+        EXPECT_TRUE(testing_support::findBlock(logged, retained).has_value()) << testing_support::shown(logged);
+        EXPECT_EQ(countHolding(logged, std::string(kRetainedIncomplete)), 1u);
         EXPECT_LT(error, terminated);
         EXPECT_LT(terminated, shown.size());
         EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
