@@ -315,6 +315,14 @@ namespace {
 // file's name and ";".
 constexpr std::size_t kFileWords = 5;
 
+// True when the next word of the line TEXT from POS (counted from 1; tabs
+// made blanks) is a double-quoted text without its closing quote: the
+// reader reports it and takes no more words from the line.
+bool unclosedQuoteAt(std::string_view text, int pos) {
+    const std::size_t at = text.find_first_not_of(' ', static_cast<std::size_t>(zeroBased(pos)));
+    return at != std::string_view::npos && text[at] == '"' && text.find('"', at + 1) == std::string_view::npos;
+}
+
 }  // namespace
 
 std::vector<FileStatement> fileStatementsOf(std::string_view name) {
@@ -333,6 +341,21 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
     std::size_t count = 0;
     std::vector<std::string> words;
     std::string extraText;
+    // The statement ends: at its ";", or CUT off by the end of the file.
+    // The reader refuses a statement cut off so, but a LOG named on the
+    // command line is opened before the file is read: its file counts.
+    const auto statementEnds = [&](bool cut) {
+        const std::size_t fileWords = cut ? kFileWords - 1 : kFileWords;
+        if (begun == kFileTemplate && count == fileWords && words[2] == "=" && words[3] != ";") {
+            found.push_back({words[1], words[3], false, {}});
+        } else if (begun == kExtraFileTemplate) {
+            found.push_back({{}, {}, true, std::move(extraText)});
+        }
+        begun = {};
+        count = 0;
+        words.clear();
+        extraText.clear();
+    };
     std::string raw;
     std::string text;
     FixedString own = services::newErrorText();
@@ -343,6 +366,9 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
         // The reader stores a tab as a blank.
         std::replace(text.begin(), text.end(), '\t', ' ');
         for (int pos = 1;;) {
+            // Passed by here without the reader's report, which the reader
+            // writes when it reads the file.
+            if (unclosedQuoteAt(text, pos)) break;
             bool got = false;
             int start = 0, end = 0;
             services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
@@ -357,18 +383,10 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
                 if (count > 2) extraText += ' ';
                 extraText += word;
             }
-            if (word != ";") continue;
-            if (begun == kFileTemplate && count == kFileWords && words[2] == "=" && words[3] != ";") {
-                found.push_back({words[1], words[3], false, {}});
-            } else if (begun == kExtraFileTemplate) {
-                found.push_back({{}, {}, true, std::move(extraText)});
-            }
-            begun = {};
-            count = 0;
-            words.clear();
-            extraText.clear();
+            if (word == ";") statementEnds(false);
         }
     }
+    if (count > 0) statementEnds(true);
     return found;
 }
 

@@ -63,7 +63,8 @@ struct FileStatement {
 // straight from the file, word by word as the reader takes them (comments,
 // "=" and ";" words, quoted words, keywords shortened, tabs as blanks), for
 // what the run will read before the file is read into the statement store.
-// An "xfile" statement is given whole, however many words it has.
+// An "xfile" statement is given whole, however many words it has; a
+// statement that the end of the file cuts off before its ";" ends there.
 // Statements of another form, and a file that is not a regular file or
 // cannot be read, give none; nothing is written and nothing fails.
 std::vector<FileStatement> fileStatementsOf(std::string_view name);

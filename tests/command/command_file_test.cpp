@@ -703,4 +703,34 @@ TEST_F(CommandFile, ExtraFileStatementsAreGivenWholeAsTheStoreHoldsThem) {
     EXPECT_EQ(stored[3], "xfile (new) XC \"c.har\" ;");
 }
 
+TEST_F(CommandFile, FileStatementsOfAFileTheReaderRefuses) {
+    // Taken without a line written: a quoted text without its closing
+    // quote ends its line's words, as for the reader (which reports it when
+    // it reads the file); a statement cut off by the end of the file ends
+    // there, so that its file still counts.
+    struct Case {
+        std::string text;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"xfile XU \"u.har ;\nXV ;\nfile A = a.har ;\n", {"xfile XU XV ;", "file A = a.har ;"}},
+        {"file A = a.har ;\nfile B = b.har", {"file A = a.har ;", "file B = b.har ;"}},
+        {"file B = b.har\n", {"file B = b.har ;"}},
+        {"xfile XA \"a.har\"", {"xfile XA \"a.har\""}},
+        {"xfile (old) XB\n#info# \"b.har\"\n", {"xfile (old) XB #info# \"b.har\""}},
+        {"file C =\n", {}},
+        {"file D = d.har extra", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scratch.writeFile("cut.cmf", c.text);
+        cap.clear();
+        std::vector<std::string> found;
+        for (const FileStatement& f : fileStatementsOf("cut.cmf"))
+            found.push_back(f.extra ? "xfile " + f.text : "file " + f.logical + " = " + f.name + " ;");
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(cap.out(), "");
+    }
+}
+
 }  // namespace
