@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "command/statement_store.h"
-
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
 #include "extra/file_statements.h"
@@ -287,10 +286,6 @@ private:
     // The first character of the token being handled.
     std::int32_t tokenPosition_ = 0;
 };
-
-}  // namespace
-
-namespace {
 
 // The keyword of the FILE statement, as the statement store holds it.
 constexpr std::string_view kFileKeyword = "xfile";

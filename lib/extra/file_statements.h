@@ -41,8 +41,8 @@ struct FileInput {
 // the statement store holds it) reads, read with the statements' own
 // tokeniser and qualifiers: the logical name and the quoted actual name,
 // when the statement names one and its origin is not NEW (OLD is the
-// default; the first origin of the qualifier list counts, FOR_UPDATES
-// among the others). A statement the parser would refuse never gives less
+// default, the first origin of the qualifier list counts, and FOR_UPDATES
+// is not NEW). A statement the parser would refuse never gives less
 // than a valid one would: after the logical name, the first quoted text is
 // the actual name, whatever comes between. Nothing is written and no error
 // text is set; the tokeniser's reading position, its saved copy and the
