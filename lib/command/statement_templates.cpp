@@ -6,7 +6,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,79 +311,16 @@ void loadCommandFile(int unit, CharField errtxt) {
 
 namespace {
 
-// The words kept of one statement: enough for every "file" statement and
-// for the qualifiers, names and information of an "xfile" statement (a
-// statement may list any number of words).
-constexpr std::size_t kKeptWords = 40;
 // The words of a "file" statement: "file", the logical name, "=", the
 // file's name and ";".
 constexpr std::size_t kFileWords = 5;
 
-// The file that an "xfile" statement reads, from the words after its
-// keyword (WORDS, as the reader splits them): the logical name and the
-// quoted actual name, when the statement names one and its origin is not
-// NEW (OLD is the default). The words are scanned as the extra statements'
-// tokeniser reads them: a qualifier list in brackets, the logical name,
-// then quoted names and #information#, the first quoted name being the
-// file's.
-std::optional<FileStatement> extraInputOf(std::span<const std::string> words) {
-    std::string text;
-    for (const std::string& w : words) {
-        if (w == ";") break;
-        text += w;
-        text += ' ';
-    }
-    std::size_t i = 0;
-    // The text after I up to the next CLOSE (or the end); I is left after it.
-    const auto enclosed = [&](char close) {
-        const std::size_t end = std::min(text.find(close, i + 1), text.size());
-        std::string inside = text.substr(i + 1, end - i - 1);
-        i = std::min(end + 1, text.size());
-        return inside;
-    };
-    // The word from I up to a blank or a character that begins another
-    // token (CLOSE among them); I is left after it.
-    const auto word = [&](std::string_view ends) {
-        const std::size_t end = std::min(text.find_first_of(ends, i), text.size());
-        std::string w = text.substr(i, end - i);
-        i = end;
-        return w;
-    };
-    const auto skipBlanks = [&] {
-        while (i < text.size() && text[i] == ' ') ++i;
-    };
-    skipBlanks();
-    if (i < text.size() && text[i] == '(') {
-        ++i;
-        while (i < text.size() && text[i] != ')') {
-            if (text[i] == '"') {
-                enclosed('"');  // a separator character
-            } else if (text[i] == ' ' || text[i] == ',' || text[i] == '=') {
-                ++i;
-            } else if (services::equalIgnoringCase(word(" ,=\")"), "NEW")) {
-                return std::nullopt;
-            }
-        }
-        i = std::min(i + 1, text.size());
-    }
-    skipBlanks();
-    FileStatement found;
-    found.logical = word(" \"#");
-    for (;;) {
-        skipBlanks();
-        if (i >= text.size()) return std::nullopt;
-        if (text[i] == '"') {
-            found.name = std::string(services::trimRight(enclosed('"')));
-            if (found.name.empty()) return std::nullopt;
-            found.extraInput = true;
-            return found;
-        }
-        if (text[i] == '#') {
-            enclosed('#');
-        } else {
-            word(" \"#");
-        }
-    }
+// True when the next word of the line TEXT from POS (counted from 1; tabs
+// made blanks) is a double-quoted text without its closing quote: the
+// reader reports it and takes no more words from the line.
+bool unclosedQuoteAt(std::string_view text, int pos) {
+    const std::size_t at = text.find_first_not_of(' ', static_cast<std::size_t>(zeroBased(pos)));
+    return at != std::string_view::npos && text[at] == '"' && text.find('"', at + 1) == std::string_view::npos;
 }
 
 }  // namespace
@@ -397,10 +333,29 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
     // Only a regular file is read: a device or a FIFO might never end.
     if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
     std::ifstream in{std::string(name)};
-    // The first words of the statement being read, and the count of its
-    // words so far.
-    std::vector<std::string> words;
+    // The statement being read: the template its first word begins, the
+    // count of its words so far, the words of a "file" statement and the
+    // text of an "xfile" statement after its keyword. The words of a
+    // statement of another form are only counted.
+    std::string_view begun;
     std::size_t count = 0;
+    std::vector<std::string> words;
+    std::string extraText;
+    // The statement ends: at its ";", or CUT off by the end of the file.
+    // The reader refuses a statement cut off so, but a LOG named on the
+    // command line is opened before the file is read: its file counts.
+    const auto statementEnds = [&](bool cut) {
+        const std::size_t fileWords = cut ? kFileWords - 1 : kFileWords;
+        if (begun == kFileTemplate && count == fileWords && words[2] == "=" && words[3] != ";") {
+            found.push_back({words[1], words[3], false, {}});
+        } else if (begun == kExtraFileTemplate) {
+            found.push_back({{}, {}, true, std::move(extraText)});
+        }
+        begun = {};
+        count = 0;
+        words.clear();
+        extraText.clear();
+    };
     std::string raw;
     std::string text;
     FixedString own = services::newErrorText();
@@ -408,7 +363,12 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::size_t commentAt = 0;
         textBeforeComment(raw, text, commentAt);
+        // The reader stores a tab as a blank.
+        std::replace(text.begin(), text.end(), '\t', ' ');
         for (int pos = 1;;) {
+            // Passed by here without the reader's report, which the reader
+            // writes when it reads the file.
+            if (unclosedQuoteAt(text, pos)) break;
             bool got = false;
             int start = 0, end = 0;
             services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
@@ -416,19 +376,17 @@ std::vector<FileStatement> fileStatementsOf(std::string_view name) {
             pos = end + 1;
             const std::string_view word =
                 std::string_view(text).substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
-            if (count++ < kKeptWords) words.emplace_back(word);
-            if (word != ";") continue;
-            const std::string_view begun = templateBegunBy(words[0]);
-            if (count == kFileWords && words[2] == "=" && words[3] != ";" && begun == kFileTemplate) {
-                found.push_back({words[1], words[3]});
-            } else if (begun == kExtraFileTemplate) {
-                if (std::optional<FileStatement> input = extraInputOf(std::span(words).subspan(1)))
-                    found.push_back(std::move(*input));
+            if (count++ == 0) begun = templateBegunBy(word);
+            if (begun == kFileTemplate && count <= kFileWords) {
+                words.emplace_back(word);
+            } else if (begun == kExtraFileTemplate && count > 1) {
+                if (count > 2) extraText += ' ';
+                extraText += word;
             }
-            words.clear();
-            count = 0;
+            if (word == ";") statementEnds(false);
         }
     }
+    if (count > 0) statementEnds(true);
     return found;
 }
 

@@ -48,22 +48,25 @@ void zgcexs(bool cmfin, int mmcmch, std::span<const char> cmch, int mmcm,
             int& nexfl, int& nexst, int& nexss, int& nexwr, int& nexds, int& nexig, int& nextr,
             int ndebug, std::span<const std::int32_t> debug, services::CharField errtxt);
 
-// A "file" statement of the Command file: the logical file's name and the
-// file's name, as typed; or an "xfile" statement that reads the file it
-// names (EXTRA_INPUT): its logical name, and its quoted name without the
-// quotes.
+// A statement of the Command file that names a data file: a "file"
+// statement, with the logical file's name and the file's name as typed; or
+// an "xfile" statement (EXTRA), with TEXT its words after the keyword as
+// the statement store holds them (separated by single blanks, its ";"
+// last), which the extra statements' own reading of it takes apart.
 struct FileStatement {
     std::string logical;
     std::string name;
-    bool extraInput = false;
+    bool extra = false;
+    std::string text;
 };
-// The "file" statements of the Command file NAME, and its "xfile"
-// statements that name a file they read (any origin but NEW), taken
+// The "file" and "xfile" statements of the Command file NAME, taken
 // straight from the file, word by word as the reader takes them (comments,
-// "=" and ";" words, quoted words, keywords shortened), for what the run
-// will read before the file is read into the statement store. Statements of
-// another form, and a file that is not a regular file or cannot be read,
-// give none; nothing is written and nothing fails.
+// "=" and ";" words, quoted words, keywords shortened, tabs as blanks), for
+// what the run will read before the file is read into the statement store.
+// An "xfile" statement is given whole, however many words it has; a
+// statement that the end of the file cuts off before its ";" ends there.
+// Statements of another form, and a file that is not a regular file or
+// cannot be read, give none; nothing is written and nothing fails.
 std::vector<FileStatement> fileStatementsOf(std::string_view name);
 
 // Loads the Command file open on UNIT into the statement store qvcm: the

@@ -34,13 +34,16 @@ struct ExtraTables {
 
 // What a handler and its parser know of the statement: its number in the
 // store, its first and last positions in cmch, the store, and the
-// statement-language mode switch EXTRAS.
+// statement-language mode switch EXTRAS. QUIET: the tokeniser gives a
+// lexical error as an error token without reporting it, for a reading of
+// the statement that writes nothing.
 struct StatementContext {
     int number = 0;
     std::int32_t start = 0;
     std::int32_t end = 0;
     const command::StatementStore* store = nullptr;
     bool extras = true;
+    bool quiet = false;
 };
 
 // A statement made ready for its handler: its context, and the numbers of

@@ -8,10 +8,14 @@
 // file) and SEPARATOR = "c" (of a SPREADSHEET or SSE file). Each qualifier
 // is checked against what has been read before it, so NEW and TEXT come
 // first.
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
+#include "command/statement_store.h"
 #include "extra/error_reports.h"
 #include "extra/explained_errors.h"
 #include "extra/file_statements.h"
@@ -20,6 +24,7 @@
 #include "services/constants.h"
 #include "services/error_return.h"
 #include "services/strings.h"
+#include "stores/store_array.h"
 
 namespace extra {
 
@@ -282,7 +287,90 @@ private:
     std::int32_t tokenPosition_ = 0;
 };
 
+// The keyword of the FILE statement, as the statement store holds it.
+constexpr std::string_view kFileKeyword = "xfile";
+
+// The tokeniser's shared reading state, put back as it was when this goes.
+class KeptReadingState {
+public:
+    KeptReadingState() : position_(zmsdi), flags_(zmsdl) {}
+    ~KeptReadingState() {
+        zmsdi = position_;
+        zmsdl = flags_;
+    }
+    KeptReadingState(const KeptReadingState&) = delete;
+    KeptReadingState& operator=(const KeptReadingState&) = delete;
+
+private:
+    const ReadingPosition position_;
+    const StatementFlags flags_;
+};
+
 }  // namespace
+
+std::optional<FileInput> fileReadByStatement(std::string_view text) {
+    // The statement held alone in a store of its own, as the phase's store
+    // holds it: the keyword, a blank and the text.
+    std::string statement(kFileKeyword);
+    statement += ' ';
+    statement += text;
+    if (statement.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    const auto size = static_cast<std::int32_t>(statement.size());
+    command::StatementStore store;
+    if (tables::allocateGroup({{store.cmst, {1}}, {store.cmen, {1}}, {store.cmch, {size}}}) != 0)
+        return std::nullopt;
+    store.MMCM = 1;
+    store.MMCMCH = size;
+    store.ncm = 1;
+    store.cmst(1) = 1;
+    store.cmen(1) = size;
+    std::copy(statement.begin(), statement.end(), store.cmch.begin());
+    StatementContext c;
+    c.number = 1;
+    c.start = 1;
+    c.end = size;
+    c.store = &store;
+    c.quiet = true;
+
+    const KeptReadingState kept;
+    // Reading begins at the blank after the keyword, as in the phase.
+    zmsdi.RDCPOS = c.start + static_cast<std::int32_t>(kFileKeyword.size());
+    services::FixedString own = services::newErrorText();
+    Token token;
+    // The next token; false at the statement's ";" or end, or when the
+    // tokeniser fails.
+    const auto next = [&] {
+        zmsnt2(c, token, own.field());
+        return !services::isError(own.view()) && token.kind != 'f' && !(token.kind == 'o' && token.word() == ";");
+    };
+
+    if (!next()) return std::nullopt;
+    if (token.kind == 'o' && token.word() == "(") {
+        // The qualifier list to its ")"; a quoted separator in it is no
+        // name.
+        bool originGiven = false;
+        for (;;) {
+            if (!next()) return std::nullopt;
+            if (token.kind == 'o' && token.word() == ")") break;
+            if (token.kind != 'n' || originGiven) continue;
+            const FileQualifier* q = fileQualifierOf(token.word());
+            if (q == nullptr || q->group != FileQualifierGroup::Origin) continue;
+            originGiven = true;
+            if (q->value == "new") return std::nullopt;
+        }
+        if (!next()) return std::nullopt;
+    }
+    if (token.kind != 'n' && token.kind != 'd') return std::nullopt;
+    FileInput found;
+    found.logical = token.word();
+    while (next()) {
+        if (token.kind != 'q') continue;
+        found.name = services::trimRight(token.word());
+        if (found.name.empty()) return std::nullopt;
+        return found;
+    }
+    return std::nullopt;
+}
 
 void zmsfl(bool& endOfText, ExtraTables& tables, int& fileNumber, CharField information,
            const StatementContext& statement, CharField errtxt) {

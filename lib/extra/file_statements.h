@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "extra/extra_statements.h"
@@ -27,6 +29,26 @@ inline constexpr std::size_t kClauseLongNameLength = 70;
 // information text; ENDOFTEXT is set when the text ended too early.
 void zmsfl(bool& endOfText, ExtraTables& tables, int& fileNumber, services::CharField information,
            const StatementContext& statement, services::CharField errtxt);
+
+// The file that a FILE statement reads: its logical name, and its actual
+// name as quoted, without trailing blanks.
+struct FileInput {
+    std::string logical;
+    std::string name;
+};
+
+// The file that the FILE statement whose text after "xfile" is TEXT (as
+// the statement store holds it) reads, read with the statements' own
+// tokeniser and qualifiers: the logical name and the quoted actual name,
+// when the statement names one and its origin is not NEW (OLD is the
+// default, the first origin of the qualifier list counts, and FOR_UPDATES
+// is not NEW). A statement the parser would refuse never gives less
+// than a valid one would: after the logical name, the first quoted text is
+// the actual name, whatever comes between. Nothing is written and no error
+// text is set; the tokeniser's reading position, its saved copy and the
+// statement flags are left as they were found, so that this may be asked
+// while another statement is being parsed.
+std::optional<FileInput> fileReadByStatement(std::string_view text);
 
 // A file clause in progress: the substate its caller keeps between the
 // tokens (1 at the start of the clause; 11 when the words UPDATED VALUE

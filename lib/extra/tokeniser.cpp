@@ -12,7 +12,8 @@
 //   a word of the characters 0-9 _ @ A-Z a-z (the first may be "$")
 //                              a name ("n"), an operator word ("o", in
 //                              upper case) or $POS ("$");
-//   anything else, and "!"     a lexical error ("e"), reported here.
+//   anything else, and "!"     a lexical error ("e"), reported here
+//                              (not for a quiet statement).
 // A word or real ended by the character after it leaves RDCPOS on its own
 // last character, so that the next call reads that character again; one
 // ended by the end of the statement leaves RDCPOS at the end, so that the
@@ -98,11 +99,13 @@ public:
     }
 
     // Reports a lexical error at RDCPOS, then the explanation FMT1 and
-    // FMT2 with TEXT and NUMBER; the token is an error token.
+    // FMT2 with TEXT and NUMBER (a quiet statement only gets the token);
+    // the token is an error token.
     void lexicalError(std::string_view fmt1, std::string_view fmt2, std::string_view text, int number) {
         t_.kind = 'e';
         t_.text.clear();
         t_.length = 1;
+        if (c_.quiet) return;
         zmsse2(c_, zmsdi.RDCPOS, err_);
         if (failedWithTrace(err_, kTokeniserTrace)) return;
         explainToBoth(fmt1, fmt2, text, number, err_);

@@ -18,10 +18,10 @@ inline constexpr std::size_t kTokenTextLength = 80;
 // One token. KIND: "n" name, "d" integer, "r" real, "o" operator or
 // separator (operator words in upper case), "q" text between double
 // quotes, "i" information text between "#", "$" the word $POS, "f" end of
-// the statement, "e" a lexical error already reported. POSITION: where in
-// cmch the token began (the opening quote; the end position for "f").
-// LENGTH: the significant characters of TEXT (1 for "f" and "e", whose
-// text is blank).
+// the statement, "e" a lexical error (already reported, unless the
+// statement's context is quiet). POSITION: where in cmch the token began
+// (the opening quote; the end position for "f"). LENGTH: the significant
+// characters of TEXT (1 for "f" and "e", whose text is blank).
 struct Token {
     char kind = ' ';
     std::int32_t position = 0;
@@ -33,7 +33,8 @@ struct Token {
 
 // Reads the next token of the statement from RDCPOS on, and leaves RDCPOS
 // at the token's last character. A lexical error is reported here (kind
-// "e"); the error text is set only when the reporting fails.
+// "e"), unless the statement's context is quiet; the error text is set only
+// when the reporting fails.
 void zmsnt2(const StatementContext& statement, Token& token, services::CharField errtxt);
 // The next character of the statement: RDCPOS moves on to it, or, at the
 // end position, END is set, CHARACTER is a blank and RDCPOS stays.

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "command/run_files.h"
 #include "command/statement_templates.h"
+#include "extra/file_statements.h"
 #include "platform/files.h"
 #include "program/main_records.h"
 #include "run_records/auxiliary_head.h"
@@ -34,9 +36,20 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
            services::equalIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
-// The "file" statements of the Command file NAME, read again only when
-// another file, or a file changed since, is named.
-const std::vector<command::FileStatement>& fileStatements(std::string_view name) {
+// A file that a statement of the Command file names: the logical file's
+// name and the file's name; EXTRAINPUT for the file an "xfile" statement
+// reads.
+struct NamedFile {
+    std::string logical;
+    std::string name;
+    bool extraInput = false;
+};
+
+// The files that the "file" statements of the Command file NAME name, and
+// those that its "xfile" statements read (as the extra statements read
+// them), read again only when another file, or a file changed since, is
+// named.
+const std::vector<NamedFile>& namedFiles(std::string_view name) {
     struct Read {
         std::filesystem::path file;
         std::filesystem::file_time_type time;
@@ -44,7 +57,7 @@ const std::vector<command::FileStatement>& fileStatements(std::string_view name)
         bool operator==(const Read&) const = default;
     };
     static Read readFrom;
-    static std::vector<command::FileStatement> statements;
+    static std::vector<NamedFile> files;
     std::error_code ec;
     Read now;
     now.file = std::filesystem::absolute(std::string(name), ec);
@@ -52,9 +65,16 @@ const std::vector<command::FileStatement>& fileStatements(std::string_view name)
     now.size = std::filesystem::file_size(now.file, ec);
     if (ec || !(now == readFrom)) {
         readFrom = now;
-        statements = command::fileStatementsOf(name);
+        files.clear();
+        for (command::FileStatement& f : command::fileStatementsOf(name)) {
+            if (!f.extra) {
+                files.push_back({std::move(f.logical), std::move(f.name), false});
+            } else if (std::optional<extra::FileInput> input = extra::fileReadByStatement(f.text)) {
+                files.push_back({std::move(input->logical), std::move(input->name), true});
+            }
+        }
     }
-    return statements;
+    return files;
 }
 
 // Whether the logical file LOGICAL is one the run reads: an original (old)
@@ -111,7 +131,7 @@ void listInputFiles(std::vector<services::InputFile>& files) {
 
     const std::string_view cmf = b.CmfName.trimmed();
     if (cmf.empty()) return;
-    for (const command::FileStatement& f : fileStatements(cmf)) {
+    for (const NamedFile& f : namedFiles(cmf)) {
         if (f.extraInput) {
             // An "xfile" statement's own name, which it reads.
             files.push_back({f.name, "the data file '" + f.name + "' of the logical file " + f.logical +

@@ -675,28 +675,62 @@ TEST_F(CommandFile, FileStatementsAroundAStatementOfManyWords) {
     EXPECT_EQ(found, (std::vector<std::string>{"A a.har", "B b.har", "D d.har"}));
 }
 
-TEST_F(CommandFile, ExtraFileStatementsNameTheFilesTheyRead) {
-    // An "xfile" statement reads the file it names unless its origin is
-    // NEW, in any place of its qualifier list and any letter case; the
-    // first quoted name is the file's, before or after #information#, on
-    // one line or several.
-    scratch.writeFile("extra.cmf",
-                      "xfile (old) XA \"a.har\" ;\n"
-                      "xfile XB \"b file.har\" ; ! comment\n"
-                      "xfile (new) XC \"c.har\" ;\n"
-                      "xfile (text, NEW) XD \"d.txt\" ;\n"
-                      "xfile ( Header , old ) XE #with \"quotes\", (new)# \"e.har\" \"e2.har\" ;\n"
-                      "xfile (text)\n  XF\n  \"f.txt\" ;\n"
-                      "xfile XG ;\n"
-                      "xfile (new, text, spreadsheet, separator = \")\") XH \"h.csv\" ;\n"
-                      "xfile (old XI \"i.har\" ;\n"
-                      "file J = j.har ;\n");
+TEST_F(CommandFile, ExtraFileStatementsAreGivenWholeAsTheStoreHoldsThem) {
+    // An "xfile" statement is given whole after its keyword, however many
+    // words it has and over however many lines, exactly as the reader
+    // stores it: a shortened keyword, blanks and tabs between words made
+    // one blank, "=" a word of its own, a quoted text kept whole, comments
+    // dropped; the "file" statements around it are found as before.
+    std::string text = "file A = a.har ;\nXFI (old)\tXL #";
+    for (int k = 1; k <= 3000; ++k) text += "w" + std::to_string(k) + (k % 12 == 0 ? "\n" : " ");
+    text += "k=v# \"xl.har\" ; ! the data\n"
+            "xfile  XB   \"b  \tfile.har\" ;\n"
+            "xf (new)\n  XC\n\"c.har\";\n"
+            "xset S (c1, c2) ;\n"
+            "xfile ;\n"
+            "file B = b.har ;\n";
+    scratch.writeFile("extra.cmf", text);
+    // Each statement found, in the form the store holds it.
     std::vector<std::string> found;
     for (const FileStatement& f : fileStatementsOf("extra.cmf"))
-        found.push_back(f.logical + " " + f.name + (f.extraInput ? " (xfile)" : ""));
-    EXPECT_EQ(found, (std::vector<std::string>{"XA a.har (xfile)", "XB b file.har (xfile)", "XE e.har (xfile)",
-                                               "XF f.txt (xfile)",
-                                               "J j.har"}));
+        found.push_back(f.extra ? "xfile " + f.text : "file " + f.logical + " = " + f.name + " ;");
+    ASSERT_EQ(load(text), "");
+    std::vector<std::string> stored = storedStatements();
+    std::erase_if(stored, [](const std::string& s) { return s.starts_with("xset"); });
+    ASSERT_EQ(stored.size(), 6u);
+    EXPECT_EQ(found, stored);
+    EXPECT_EQ(stored[2], "xfile XB \"b   file.har\" ;");
+    EXPECT_EQ(stored[3], "xfile (new) XC \"c.har\" ;");
+}
+
+TEST_F(CommandFile, FileStatementsOfAFileTheReaderRefuses) {
+    // Taken without a line written: a quoted text without its closing
+    // quote ends its line's words, as for the reader (which reports it when
+    // it reads the file); a statement cut off by the end of the file ends
+    // there, so that its file still counts.
+    struct Case {
+        std::string text;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"xfile XU \"u.har ;\nXV ;\nfile A = a.har ;\n", {"xfile XU XV ;", "file A = a.har ;"}},
+        {"file A = a.har ;\nfile B = b.har", {"file A = a.har ;", "file B = b.har ;"}},
+        {"file B = b.har\n", {"file B = b.har ;"}},
+        {"xfile XA \"a.har\"", {"xfile XA \"a.har\""}},
+        {"xfile (old) XB\n#info# \"b.har\"\n", {"xfile (old) XB #info# \"b.har\""}},
+        {"file C =\n", {}},
+        {"file D = d.har extra", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scratch.writeFile("cut.cmf", c.text);
+        cap.clear();
+        std::vector<std::string> found;
+        for (const FileStatement& f : fileStatementsOf("cut.cmf"))
+            found.push_back(f.extra ? "xfile " + f.text : "file " + f.logical + " = " + f.name + " ;");
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(cap.out(), "");
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command/statement_templates.h"
 #include "extra/file_statements.h"
 #include "extra/parser_state.h"
 #include "extra/tokeniser.h"
@@ -239,6 +241,86 @@ TEST_F(FileStatement, TheTextEndsTooEarly) {
         EXPECT_EQ(reportsAmong(terminalLines()), 1);
         EXPECT_EQ(infLines().size(), text == "xfile (new," ? 2u : 1u);
     }
+}
+
+// ---- The file a FILE statement reads -----------------------------------------
+
+using extra_testing::ExtraStatementTest;
+
+// The "xfile" statements of a Command file, as the reader takes them apart,
+// each read for the file it reads: none when its origin is NEW (the first
+// origin of the list counts, in any place and letter case; OLD and
+// FOR_UPDATES are not NEW) or it names no file; the first quoted name
+// after the logical name is the file's, before or after an information of
+// any words, on one line or several, and after tokens the parser would
+// refuse. Nothing is written.
+TEST_F(ExtraStatementTest, TheFileAFileStatementReads) {
+    struct Case {
+        std::string statement;
+        std::string read;  // "logical name", or "" for none
+    };
+    std::string manyWords;
+    for (char c = 'a'; c < 'a' + 26; ++c) manyWords += std::string(1, c) + " ";
+    for (char c = 'a'; c < 'a' + 12; ++c) manyWords += std::string(1, c) + (c < 'a' + 11 ? " " : "");
+    const std::vector<Case> cases{
+        {R"(xfile (old) XA "a.har" ;)", "XA a.har"},
+        {R"(xfile XB "b file.har" ;)", "XB b file.har"},
+        {R"(xfile (new) XC "c.har" ;)", ""},
+        {R"(xfile (text, NEW) XD "d.txt" ;)", ""},
+        {R"(xfile ( Header , New ) XD2 "d2.har" ;)", ""},
+        {R"(xfile ( Header , old ) XE #with "quotes", (new)# "e.har" "e2.har" ;)", "XE e.har"},
+        {R"(xfile (text) XF "f.txt" #after# "f2.txt" ;)", "XF f.txt"},
+        {"xfile (text)\n  XG\n  #on\n several lines#\n \"g.txt\" ;", "XG g.txt"},
+        {"xfile XH ;", ""},
+        {R"s(xfile (new, text, spreadsheet, separator = ")") XI "i.csv" ;)s", ""},
+        {R"s(xfile (text, separator = ")", old) XJ "j.txt" ;)s", "XJ j.txt"},
+        {R"(xfile (header, old, new) XK "k.har" ;)", "XK k.har"},
+        {R"(xfile (new, old) XL "l.har" ;)", ""},
+        {R"(xfile (for_updates) XM "m.har" ;)", "XM m.har"},
+        {R"(xfile (gams , text) XN "n.har" ;)", "XN n.har"},
+        {"xfile (old) XO #" + manyWords + "# \"o.har\" ;", "XO o.har"},
+        {R"(xfile XP #k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v# "p.har" ;)", "XP p.har"},
+        {R"(xfile ( old , header ) XQ "q.har" ;)", "XQ q.har"},
+        {R"(xfile XR 5 (new) ? "r.har" ;)", "XR r.har"},
+        {R"(xfile XS "   " "s.har" ;)", ""},
+        {R"(xfile "t.har" ;)", ""},
+        {R"(xfile XU #unclosed "u.har" ;)", ""},
+    };
+    scratch.writeFile("read.cmf", commandFileOf(cases));
+    const std::vector<command::FileStatement> statements = command::fileStatementsOf("read.cmf");
+    ASSERT_EQ(statements.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].statement);
+        ASSERT_TRUE(statements[i].extra);
+        const std::optional<extra::FileInput> input = extra::fileReadByStatement(statements[i].text);
+        EXPECT_EQ(input ? input->logical + " " + input->name : "", cases[i].read);
+    }
+    EXPECT_EQ(terminalLines(), std::vector<std::string>{});
+    EXPECT_EQ(infLines(), std::vector<std::string>{});
+}
+
+// The reading leaves the tokeniser's reading position, its saved copy and
+// the statement flags as it found them, even through lexical errors, which
+// it does not report.
+TEST_F(ExtraStatementTest, ReadingAFileStatementLeavesTheParsersState) {
+    for (const bool flags : {false, true}) {
+        SCOPED_TRACE(flags);
+        extra::zmsdi.RDCPOS = 17;
+        extra::zmsdi.Saved = 9;
+        extra::zmsdl.POSSAV = flags;
+        extra::zmsdl.STMTOK = !flags;
+        for (const std::string text :
+             {R"((old) X1 "x1.har" ;)", R"(X2 $x ! ? "unclosed ;)", R"((new, X3 "x3.har" ;)", "#unclosed ;"}) {
+            SCOPED_TRACE(text);
+            extra::fileReadByStatement(text);
+            EXPECT_EQ(extra::zmsdi.RDCPOS, 17);
+            EXPECT_EQ(extra::zmsdi.Saved, 9);
+            EXPECT_EQ(extra::zmsdl.POSSAV, flags);
+            EXPECT_EQ(extra::zmsdl.STMTOK, !flags);
+        }
+    }
+    EXPECT_EQ(terminalLines(), std::vector<std::string>{});
+    EXPECT_EQ(infLines(), std::vector<std::string>{});
 }
 
 // ---- The file clause --------------------------------------------------------

@@ -1215,8 +1215,9 @@ TEST_F(ProgramRun, NoOutputReplacesAFileTheRunReads) {
 
 // A file that an "xfile" statement reads (OLD, or no origin, which is the
 // same) is an input like the data file of a "file" statement: no output of
-// the run replaces it, under its own name, another spelling or a link, and
-// it stays byte for byte. A new "xfile" file that comes before the reading
+// the run replaces it, under its own name, another spelling or a link,
+// however many words come before its name in the statement, and it stays
+// byte for byte. A new "xfile" file that comes before the reading
 // one is refused as such; one that comes after it finds the input open.
 TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
     struct Case {
@@ -1230,6 +1231,17 @@ TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
     };
     const std::string old = "xfile (old) XIN \"xin.har\" ;";
     const std::string plain = "xfile XIN \"xin.har\" ;";
+    // Valid statements whose name comes after many words: an information
+    // of 38 one-letter words, one of "k=v" pairs ("=" is a word of its
+    // own) and one after a qualifier list written with blanks.
+    std::string letters;
+    for (int k = 0; k < 38; ++k) letters += std::string(k == 0 ? "" : " ") + static_cast<char>('a' + k % 26);
+    std::string pairs;
+    for (int k = 0; k < 13; ++k)
+        pairs += std::string(k == 0 ? "" : " ") + static_cast<char>('a' + k) + "=" + static_cast<char>('0' + k % 10);
+    const std::string manyLetters = "xfile (old) XIN #" + letters + "# \"xin.har\" ;";
+    const std::string manyPairs = "xfile XIN #" + pairs + "# \"xin.har\" ;";
+    const std::string spacedList = "xfile ( old , header ) XIN #" + letters.substr(0, 71) + "# \"xin.har\" ;";
     const std::string disp = "E-Display file not opened";
     const std::string log = "E-Unable to open log file";
     const std::string data = "E-File not opened";
@@ -1247,6 +1259,12 @@ TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
         {"xin.har", plain, "xfile (new) XOUT \"other.har\" ;", {}, "other.har", data},
         {"xin.har", old, "xfile (new) XOUT \"./xin.har\" ;", {}, "./xin.har", data},
         {"xin.har", old, "xfile (new) XOUT \"other.har\" ;", {}, "other.har", data, true},
+        {"xin.har", manyLetters, "display file = xin.har ;", {}, "xin.har", disp},
+        {"xin.har", manyLetters, "", {"-log", "xin.har"}, "xin.har", log},
+        {"xin.har", manyPairs, "display file = xin.har ;", {}, "xin.har", disp},
+        {"xin.har", manyPairs, "", {"-log", "xin.har"}, "xin.har", log},
+        {"xin.har", spacedList, "display file = xin.har ;", {}, "xin.har", disp},
+        {"xin.har", spacedList, "", {"-log", "xin.har"}, "xin.har", log},
     };
     for (const Case& c : cases) {
         const bool newExtra = c.statement.starts_with("xfile");
