@@ -1157,15 +1157,14 @@ TEST_F(ProgramRun, AnOutputNamedLikeTheLogOrTheReportFileIsRefused) {
         Lines words;
         std::string statements;  // before the Display file's
         std::string name;        // the Display file's, the LOG's or the report file's
-        Expects refusal;         // the lines after the first
+        std::string what;        // the line that names what it is ("" for none)
+        std::string end;         // the end of the refusal, after the file's full name
     };
     const std::vector<Case> cases = {
-        {{"-sti", "a.sti"}, "", "run.rpt",
-         {exact("  the report file,"), wrapped("  '" + full("run.rpt") + "', which this run writes.")}},
-        {{"-cmf", "run.cmf"}, "log file = own.log ;\n", "own.log",
-         {exact("  the LOG file of the \"log file\" statement,"), wrapped("  '" + full("own.log") + "', which this run writes.")}},
-        {{"-cmf", "run.cmf", "-log", "x.log"}, "", "x.log",
-         {wrapped("  '" + full("x.log") + "', which this run has open.")}},
+        {{"-sti", "a.sti"}, "", "run.rpt", "  the report file,", "', which this run writes."},
+        {{"-cmf", "run.cmf"}, "log file = own.log ;\n", "own.log", "  the LOG file of the \"log file\" statement,",
+         "', which this run writes."},
+        {{"-cmf", "run.cmf", "-log", "x.log"}, "", "x.log", "", "', which this run has open."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1174,9 +1173,17 @@ TEST_F(ProgramRun, AnOutputNamedLikeTheLogOrTheReportFileIsRefused) {
         const Outcome r = pulsar(c.words);
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, joined({{exact("  %% Cannot open '" + c.name + "' as a new file: it is the same file as")},
-                                            c.refusal})))
+        const Expect refusal = exact("  %% Cannot open '" + c.name + "' as a new file: it is the same file as");
+        EXPECT_TRUE(holdsBlock(out, c.what.empty() ? Expects{refusal} : Expects{refusal, exact(c.what)}))
             << shown(out);
+        const std::size_t at = lineHolding(out, "%% Cannot open '" + c.name + "'");
+        if (c.what.empty() && at + 1 < out.size()) {
+            EXPECT_FALSE(out[at + 1].starts_with("  the ")) << shown(out);
+        }
+        // The full name, which the formatter may wrap anywhere, follows.
+        std::string rest;
+        for (std::size_t k = at; k < out.size() && k < at + 6; ++k) rest += testing_support::withoutBlanks(out[k]);
+        EXPECT_NE(rest.find(testing_support::withoutBlanks("'" + full(c.name) + c.end)), std::string::npos) << rest;
         EXPECT_TRUE(anyLineHolds(out, "(E-Display file not opened)"));
         fs::remove(full("qvxx1.log"));
     }
