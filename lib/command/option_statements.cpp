@@ -115,14 +115,19 @@ bool openLogFile(OptionRun& r, char mode, std::string_view ident) {
     const platform::interrupts::Deferred whole;
     services::BasicSettings& b = services::qvbas1;
     int unit = 0;
-    // The unit of the LOG: the opener refuses a terminal as the log file.
-    FixedString description(services::kLogUnitDescription.size(), services::kLogUnitDescription);
+    FixedString description(6, "LOGUN ");
     services::qvuni2("new", unit, description, r.err);
     if (!r.traced()) return false;
     const auto giveBack = [&] {
         FixedString ignored = services::newErrorText();
         services::qvunit("end", unit, ignored);
     };
+    // Taken for the LOG: the opener refuses a terminal as the log file.
+    services::markRunFile(unit, services::RunFile::StatementLog, r.err);
+    if (!r.traced()) {
+        giveBack();
+        return false;
+    }
     if (!r.say(mode == 'b' ? R"(\n (Writing output to log file, and also to the terminal.))"
                            : R"(\n (Writing output to log file only.))")) {
         giveBack();

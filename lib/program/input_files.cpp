@@ -147,15 +147,19 @@ void listInputFiles(std::vector<services::InputFile>& files) {
 }
 
 std::string nameOpenFile(int unit) {
+    // The run's LOG and report file by what their unit was taken for.
+    switch (services::runFileOf(unit)) {
+        case services::RunFile::Report: return "the report file";
+        case services::RunFile::StatementLog: return "the LOG file of the \"log file\" statement";
+        // The LOG of the command line or the start-up menu is named by its
+        // name alone.
+        case services::RunFile::StartLog: return {};
+        case services::RunFile::None: break;
+    }
     services::FixedString own = services::newErrorText();
-    bool report = false;
-    int reportUnit = 0;
-    services::qvrpt(report, reportUnit, own.field());
-    if (report && unit == reportUnit) return "the report file";
-    // The run's own files by the description their unit was taken with:
-    // the file, and the statement that names it.
+    // The other files by the description their unit was taken with: the
+    // file, and the statement that names it.
     static constexpr std::pair<std::string_view, std::string_view> kFiles[] = {
-        {"LOGUN ", "the LOG file of the \"log file\" statement"},
         {"DSPUN ", "the Display file of the \"display file\" statement"},
         {"CVLUN ", "the CVL file of the \"CVL file\" statement"},
         {"SLCUN ", "the SLC file"},

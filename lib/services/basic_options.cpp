@@ -71,15 +71,15 @@ bool refused(bool bat, char sti, CharField err, std::string_view text = kNonReco
 }
 
 // Takes a new unit of the pool, with the record width WIDTH ("w512") when
-// one is given, and the description DESCRIPTION (blank when none is).
-bool takeUnit(int& unit, std::string_view width, CharField err, std::string_view description = {}) {
-    if (description.empty()) {
-        qvunit("new", unit, err);
-    } else {
-        FixedString given(description.size(), description);
-        qvuni2("new", unit, given, err);
-    }
+// one is given, taken for the run's file WHAT (the LOG or the report file)
+// when it is one.
+bool takeUnit(int& unit, std::string_view width, CharField err, RunFile what = RunFile::None) {
+    qvunit("new", unit, err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return false;
+    if (what != RunFile::None) {
+        markRunFile(unit, what, err);
+        if (failedWithTrace(err, kBasicOptionsTrace)) return false;
+    }
     if (!width.empty()) {
         qvunit(width, unit, err);
         if (failedWithTrace(err, kBasicOptionsTrace)) return false;
@@ -335,8 +335,8 @@ void selectLog(bool bat, char sti, bool sif, bool& log, CharField effect, std::s
     }
 
     int unit = 0;
-    // Taken as the LOG's unit: the opener refuses a terminal as the log file.
-    if (!takeUnit(unit, "", err, kStartLogUnitDescription)) return;
+    // Taken for the LOG: the opener refuses a terminal as the log file.
+    if (!takeUnit(unit, "", err, RunFile::StartLog)) return;
     // The opening runs whole: a signal that comes meanwhile is acted on once
     // the LOG file holds the run's lines (the temporary LOG's, or its
     // header). Acted on in between, it would leave the LOG empty and the
@@ -401,9 +401,9 @@ void selectReport(bool& rpt, CharField effect, CharField err) {
     }
 
     int unit = 0;
-    // Taken as the report file's unit: the opener refuses a terminal as the
+    // Taken for the report file: the opener refuses a terminal as the
     // report file.
-    if (!takeUnit(unit, "w612", err, kReportUnitDescription)) return;
+    if (!takeUnit(unit, "w612", err, RunFile::Report)) return;
     qvto(R"(\n FILE TO WRITE REPORTS TO)", err);
     if (failedWithTrace(err, kBasicOptionsTrace)) return;
     bool opened = false;
@@ -585,10 +585,16 @@ void qvcbop(std::string_view ident, bool fromkeys, bool cmdonly, CharField err) 
 
     bool interactive = true;
     if (fromCommandLine) {
+        // A silent run (-los) that its LOG file has not taken over by the
+        // end of this step is silent no more: the terminal shows what the
+        // temporary LOG took meanwhile, and then every line as with -lon.
+        const std::int64_t silentFrom = silentStartMark();
         qvto(R"(\n (Processing command line options.)\n)", err);
+        if (isError(err)) endSilentStart(silentFrom);
         if (failedWithTrace(err, "QVCBOP")) return;
         if (b.LogGiven || b.LonGiven) {
             qvpbop('+', "log", bat, bpr, sti, sif, log, effect, ident, templog, rpt, klg, err);
+            if (templog) endSilentStart(silentFrom);
             if (failedWithTrace(err, "QVCBOP")) return;
         }
         if (b.StiGiven) {

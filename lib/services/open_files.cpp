@@ -234,20 +234,16 @@ NewTarget newTarget(int iunit, std::string_view name, int& status, CharField err
     return NewTarget::Create;
 }
 
-// What the file about to be opened on IUNIT is to be, by the description
-// its unit was taken with: "log file" or "report file" for the run's LOG and
-// report file, empty for any other file.
+// What the file about to be opened on IUNIT is to be, by the run's file
+// its unit was taken for: "log file" or "report file" for the run's LOG
+// and report file, empty for any other file.
 std::string_view runFileOn(int iunit) {
-    // Only units of the pool have descriptions.
-    if (iunit < kFirstPoolUnit || iunit > kLastPoolUnit) return {};
-    FixedString description(kLogUnitDescription.size());
-    FixedString own = newErrorText();
-    int unit = iunit;
-    qvuni2("desc", unit, description, own);
-    if (isError(own)) return {};
-    if (description.view() == kLogUnitDescription || description.view() == kStartLogUnitDescription)
-        return "log file";
-    if (description.view() == kReportUnitDescription) return "report file";
+    switch (runFileOf(iunit)) {
+        case RunFile::StatementLog:
+        case RunFile::StartLog: return "log file";
+        case RunFile::Report: return "report file";
+        case RunFile::None: break;
+    }
     return {};
 }
 

@@ -13,6 +13,12 @@
 // Status words are "old", "wro" (existing, read and write), "new" and "nwk"
 // (new work file, the same as "new"); status, type and form words are
 // compared without regard to letter case on exactly their own length.
+//
+// A terminal, which no file the run writes may be, is refused at its
+// opening as a new file. On a unit taken for the run's LOG or report file
+// (markRunFile of the unit pool) it is refused in that file's own words
+// ("%% Cannot use '/dev/tty' as the log file: it is a terminal, not a
+// file."), with nothing more said of the failed opening.
 #pragma once
 
 #include <cstdint>
@@ -119,16 +125,6 @@ void opseq2(int iunit, std::string_view filnam, std::string_view status, std::st
 // caller that names the file nowhere else (opseq2 with QUIET): the file's
 // full name, the status and the system's text for it. They never fail.
 void reportUnopened(std::string_view name, int status);
-// The descriptions of the units (unit pool) that the run's LOG and report
-// file are opened on: the LOG of the "log file" statement, the LOG named
-// on the command line or at the start-up menu, and the report file. A
-// terminal, which no file the run writes may be, is refused at its opening
-// as a new file; as one of these files it is refused in the file's own
-// words ("%% Cannot use '/dev/tty' as the log file: it is a terminal, not
-// a file."), with nothing more said of the failed opening.
-inline constexpr std::string_view kLogUnitDescription = "LOGUN ";
-inline constexpr std::string_view kStartLogUnitDescription = "LOGOP ";
-inline constexpr std::string_view kReportUnitDescription = "RPTUN ";
 // Opens a direct-access file ("old" or "new") with the checks and the echo.
 void opdpfn(int iunit, std::string_view filnam, std::string_view status, std::string_view form,
             int nchar, int nint, int nreal, bool& opened, CharField errstr);

@@ -294,4 +294,40 @@ void qvplog(int newunit, CharField errtxt) {
     peretm("QVPLOG", errtxt);
 }
 
+std::int64_t silentStartMark() {
+    FixedString own = newErrorText();
+    bool silent = false;
+    qvsil(silent, own);
+    char letter = 'n';
+    int unit = 0;
+    qvlog(letter, unit, own);
+    if (isError(own) || !silent || letter != 'l') return -1;
+    std::int64_t at = -1;
+    return platform::unitPosition(unit, at) == 0 ? at : -1;
+}
+
+void endSilentStart(std::int64_t from) {
+    if (from < 0) return;
+    // Runs whole: a signal meanwhile is acted on once the terminal has the
+    // lines and takes the rest.
+    const platform::interrupts::Deferred whole;
+    FixedString own = newErrorText();
+    char letter = 'n';
+    int unit = 0;
+    qvlog(letter, unit, own);
+    if (isError(own) || letter != 'l') return;
+    // The lines are read back from the temporary LOG, which has each on its
+    // disk as it is written, and the LOG is left where it was. The line that
+    // marks the end of a copy of it is none of the run's.
+    std::int64_t at = -1;
+    if (platform::unitPosition(unit, at) == 0 && at >= from && platform::positionUnit(unit, from) == 0) {
+        std::string line;
+        while (platform::readWholeLine(unit, line) == 0)
+            if (line != kTemporaryLogMarker) platform::console::writeLine(line);
+        platform::positionUnit(unit, at);
+    }
+    qvssil(false);
+    qvslog(true, unit, 'b', own);
+}
+
 }  // namespace services

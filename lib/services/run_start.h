@@ -3,6 +3,7 @@
 // the banner; and the copy of the temporary LOG into the chosen LOG file.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "services/fixed_text.h"
@@ -38,5 +39,19 @@ void echprv(std::string_view ident, CharField errtxt);
 // failed write leaves the temporary LOG as it is). A signal that comes
 // meanwhile is acted on after it. The caller makes NEWUNIT the LOG unit.
 void qvplog(int newunit, CharField errtxt);
+
+// Where the next line of the temporary LOG goes (a byte offset) while the
+// run is silent (-los), writing its lines to the temporary LOG alone until
+// the LOG file of the command line takes them over; -1 in any other run.
+std::int64_t silentStartMark();
+
+// Ends the silence of a run (-los) whose LOG file of the command line has
+// not taken over the temporary LOG (it could not be opened, or the run
+// failed meanwhile): the lines the temporary LOG took from FROM (a mark of
+// silentStartMark) on are shown on the terminal, and the temporary LOG goes
+// on with the terminal, as with -lon, so that the lines that follow and
+// the closing lines are shown too and the end of the run names the
+// temporary LOG that holds them. Does nothing for FROM below 0.
+void endSilentStart(std::int64_t from);
 
 }  // namespace services

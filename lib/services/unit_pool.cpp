@@ -31,6 +31,8 @@ struct Pool {
     std::array<std::array<char, kDescLength>, kPoolSize> desc{};
     // 'n' not a temporary copy, 'y' a converted temporary copy, '?' free.
     std::array<char, kPoolSize> tempCopy{};
+    // The run's file each unit was taken for (markRunFile).
+    std::array<RunFile, kPoolSize> runFile{};
 
     Pool() {
         fillUnitNumbers();
@@ -96,8 +98,10 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
         p.fillUnitNumbers();
         p.inUse.fill(false);
         p.tempCopy.fill('?');
-        // A free unit has no description, so reports about it name nothing.
+        // A free unit has no description, so reports about it name nothing,
+        // and is taken for none of the run's files.
         for (auto& d : p.desc) d.fill(' ');
+        p.runFile.fill(RunFile::None);
         return;
     }
     if (act == "new") {
@@ -109,6 +113,7 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
             p.desc[i].fill(' ');
             std::copy(given.begin(), given.end(), p.desc[i].begin());
             p.tempCopy[i] = 'n';
+            p.runFile[i] = RunFile::None;
             iunit = p.un[i];
             return;
         }
@@ -130,6 +135,7 @@ void qvuni2(std::string_view action, int& iunit, CharField undesc, CharField err
         p.inUse[i] = false;
         p.tempCopy[i] = '?';
         p.desc[i].fill(' ');
+        p.runFile[i] = RunFile::None;
     } else if (isWidthAction(act)) {
         int value = 0;
         qvchti(act.substr(1), value, errstr);
@@ -165,6 +171,24 @@ bool poolWidth(int iunit, int& width) {
     if (p.un[index] != iunit) return false;
     width = p.width[index];
     return true;
+}
+
+void markRunFile(int iunit, RunFile what, CharField errstr) {
+    Pool& p = pool();
+    // Only a unit taken from the pool can be taken for a file.
+    if (!Pool::inRange(iunit) || p.un[Pool::placeOf(iunit)] != iunit || !p.inUse[Pool::placeOf(iunit)]) {
+        failHere(errstr, "E - Unit not taken from the pool", "MARKRUNFILE", true);
+        return;
+    }
+    p.runFile[Pool::placeOf(iunit)] = what;
+}
+
+RunFile runFileOf(int iunit) {
+    if (!Pool::inRange(iunit)) return RunFile::None;
+    const Pool& p = pool();
+    const std::size_t index = Pool::placeOf(iunit);
+    if (p.un[index] != iunit || !p.inUse[index]) return RunFile::None;
+    return p.runFile[index];
 }
 
 // The pool for the actions that need no description.

@@ -436,6 +436,78 @@ TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
     }
 }
 
+// A LOG of -los that cannot be opened (a file the run reads, a folder, a
+// name in a missing folder, a terminal) leaves the run's lines in the
+// temporary LOG: the run then shows on the terminal what -lon shows, the
+// refusal and the error line among them, and names the temporary LOG as
+// the file that holds them. Asked at the terminal (no Command file), the
+// run goes on as with -lon, without the LOG (the options' questions find
+// the end of the input here).
+TEST_F(ProgramRun, ALosLogThatCannotBeOpenedIsShownAsWithLon) {
+    const testing_support::PseudoTerminal pty;
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+    fs::create_directory("folder");
+    struct Case {
+        Lines words;  // after the LOG's key and name
+        std::string log;
+        std::string refusal;  // the first line of the refusal
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {{"-cmf", "run.cmf"}, "pulsar_in.har", "  %% Cannot open 'pulsar_in.har' as a new file: it is the same file as",
+         "   (E-Unable to open log file)"},
+        {{"-cmf", "run.cmf"}, "folder", "  %% Cannot open 'folder' as a new file: it is a folder,",
+         "   (E-Unable to open log file)"},
+        {{"-cmf", "run.cmf"}, "missing/x.log", "  **UNABLE TO OPEN NEW FILE 'missing/x.log'.",
+         "   (E-Unable to open log file)"},
+        {{}, "folder", "  %% Cannot open 'folder' as a new file: it is a folder,", "   (E--END OF FILE DURING READ)"},
+    };
+    if (!pty.name().empty()) {
+        cases.push_back({{"-cmf", "run.cmf"}, pty.name(),
+                         "  %% Cannot use '" + pty.name() + "' as the log file: it is a terminal, not a file.",
+                         "   (E-Unable to open log file)"});
+    }
+    const std::string input = testing_support::ScratchDir::readFile(full("pulsar_in.har"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log + (c.words.empty() ? " at the terminal" : ""));
+        Lines lon = {"-lon", c.log};
+        lon.insert(lon.end(), c.words.begin(), c.words.end());
+        Lines los = {"-los", c.log};
+        los.insert(los.end(), c.words.begin(), c.words.end());
+        const Outcome withLon = pulsar(lon);
+        fs::remove(full("qvxx1.log"));
+        const Outcome r = pulsar(los);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(withLon.status, 1);
+        EXPECT_EQ(r.err, "");
+        const Lines out = lines(r.out);
+        EXPECT_EQ(out, lines(withLon.out));
+        EXPECT_TRUE(holdsBlock(out, {kBlank, exact("  (Processing command line options.)"), kBlank, kBlank,
+                                     exact("  (Opening log file '" + c.log + "')")}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact(c.refusal)}));
+        EXPECT_TRUE(holdsBlock(out, {exact(c.error)}));
+        // Asked at the terminal, the run goes on without a LOG, as with
+        // -lon: the temporary LOG ends with the options.
+        if (c.words.empty()) {
+            EXPECT_TRUE(endsWith(out, {kTerminated, kBlank}));
+            EXPECT_FALSE(anyLineHolds(out, "Output has also been written"));
+            EXPECT_FALSE(exists("qvxx1.log"));
+            continue;
+        }
+        EXPECT_TRUE(endsWith(out, {kTerminated, kBlank, outputAlsoInLog()}));
+        // The temporary LOG holds the same lines, each once.
+        const Lines held = fileLines("qvxx1.log");
+        EXPECT_EQ(testing_support::countHolding(held, c.refusal), 1u) << shown(held);
+        EXPECT_EQ(testing_support::countHolding(out, c.refusal), 1u);
+        EXPECT_EQ(testing_support::countHolding(held, "(Processing command line options.)"), 1u);
+        EXPECT_TRUE(holdsBlock(held, {exact(c.error)}));
+        fs::remove(full("qvxx1.log"));
+    }
+    EXPECT_EQ(testing_support::ScratchDir::readFile(full("pulsar_in.har")), input);
+    EXPECT_TRUE(fs::is_directory("folder"));
+}
+
 // ---- The driver: report file -------------------------------------------------
 
 // The report file names the LOG file and another file, and ends with the
@@ -1037,20 +1109,20 @@ TEST_F(ProgramRun, ATerminalIsRefusedAsTheLogOrTheReportFile) {
     }
 }
 
-// A LOG that a file-size limit (or a full disk) stops is named by its unit
-// too in the report of the failed write: the LOG named on the command line
-// (or at the start-up menu) is on the unit "LOGOP ", that of a "log file"
-// statement on "LOGUN ".
-TEST_F(ProgramRun, AFailedWriteToTheLogNamesItsUnit) {
+// A LOG that a file-size limit (or a full disk) stops is named in the
+// report of the failed write: the LOG of a "log file" statement by its
+// unit "LOGUN " too; the LOG named on the command line (or at the start-up
+// menu) is on a unit taken without a description, which is not named.
+TEST_F(ProgramRun, AFailedWriteToTheLogNamesIt) {
     testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
     testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = own.log ;\n");
     struct Case {
         Lines words;
         std::string log;
-        std::string unit;
+        std::string unit;  // "" for none
     };
     const std::vector<Case> cases = {
-        {{"-cmf", "run.cmf", "-log", "x.log"}, "x.log", "LOGOP "},
+        {{"-cmf", "run.cmf", "-log", "x.log"}, "x.log", ""},
         {{"-cmf", "log.cmf"}, "own.log", "LOGUN "},
     };
     for (const Case& c : cases) {
@@ -1064,8 +1136,55 @@ TEST_F(ProgramRun, AFailedWriteToTheLogNamesItsUnit) {
         const Outcome r = testing_support::runChildWithFileSizeLimit(PULSAR_EXE, c.words, whole - 1000);
         EXPECT_EQ(r.status, 1);
         const Lines out = lines(r.out);
-        EXPECT_TRUE(holdsBlock(out, {exact("   [Unit is " + c.unit + "]"), exact("   [File is '" + full(c.log) + "']")}))
+        if (c.unit.empty()) {
+            EXPECT_TRUE(holdsBlock(out, {exact("  ?? Is the disk full?"), exact("   [File is '" + full(c.log) + "']")}))
+                << shown(out);
+            EXPECT_FALSE(anyLineHolds(out, "[Unit is"));
+        } else {
+            EXPECT_TRUE(holdsBlock(out, {exact("   [Unit is " + c.unit + "]"), exact("   [File is '" + full(c.log) + "']")}))
+                << shown(out);
+        }
+        fs::remove(full("qvxx1.log"));
+    }
+}
+
+// A Display file named like the run's LOG or report file is refused as
+// the same file, naming what that file is: the report file chosen at the
+// options menu and the LOG of a "log file" statement by what they are, the
+// LOG of the command line by its name alone.
+TEST_F(ProgramRun, AnOutputNamedLikeTheLogOrTheReportFileIsRefused) {
+    struct Case {
+        Lines words;
+        std::string statements;  // before the Display file's
+        std::string name;        // the Display file's, the LOG's or the report file's
+        std::string what;        // the line that names what it is ("" for none)
+        std::string end;         // the end of the refusal, after the file's full name
+    };
+    const std::vector<Case> cases = {
+        {{"-sti", "a.sti"}, "", "run.rpt", "  the report file,", "', which this run writes."},
+        {{"-cmf", "run.cmf"}, "log file = own.log ;\n", "own.log", "  the LOG file of the \"log file\" statement,",
+         "', which this run writes."},
+        {{"-cmf", "run.cmf", "-log", "x.log"}, "", "x.log", "", "', which this run has open."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::writeRunnableCommandFile(".", "run.cmf", c.statements + "display file = " + c.name + " ;\n");
+        std::ofstream("a.sti") << "rpt\nrun.rpt\ncmf\nrun.cmf\n";
+        const Outcome r = pulsar(c.words);
+        EXPECT_EQ(r.status, 1);
+        const Lines out = lines(r.out);
+        const Expect refusal = exact("  %% Cannot open '" + c.name + "' as a new file: it is the same file as");
+        EXPECT_TRUE(holdsBlock(out, c.what.empty() ? Expects{refusal} : Expects{refusal, exact(c.what)}))
             << shown(out);
+        const std::size_t at = lineHolding(out, "%% Cannot open '" + c.name + "'");
+        if (c.what.empty() && at + 1 < out.size()) {
+            EXPECT_FALSE(out[at + 1].starts_with("  the ")) << shown(out);
+        }
+        // The full name, which the formatter may wrap anywhere, follows.
+        std::string rest;
+        for (std::size_t k = at; k < out.size() && k < at + 6; ++k) rest += testing_support::withoutBlanks(out[k]);
+        EXPECT_NE(rest.find(testing_support::withoutBlanks("'" + full(c.name) + c.end)), std::string::npos) << rest;
+        EXPECT_TRUE(anyLineHolds(out, "(E-Display file not opened)"));
         fs::remove(full("qvxx1.log"));
     }
 }

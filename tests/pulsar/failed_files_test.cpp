@@ -577,5 +577,33 @@ TEST_F(FailedFiles, WithTheLogAloneWhatTheLogCannotTakeIsShownOnTheTerminal) {
                    });
 }
 
+// With -los, the LOG of the command line whose copy of the temporary LOG
+// fails to be written (a full disk) has not taken the run's lines over:
+// the run shows them on the terminal as with -lon, the report of the
+// failed write among them, and names the temporary LOG, which holds them;
+// the line that marks where the copy ends in the temporary LOG is never
+// shown.
+TEST_F(FailedFiles, ALosLogWhoseCopyFailsLeavesTheRunShownAsWithLon) {
+    const fs::path folder = scratch.path() / "fails";
+    const Lines environment = {"PULSAR_FAIL_WRITES_AFTER=x.log:1"};
+    Outcome seen[2];
+    for (int k = 0; k < 2; ++k) {
+        prepareFolder(folder, LogMode::TerminalAndLog);
+        seen[k] = testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", "start.cmf", k == 0 ? "-lon" : "-los", "x.log"},
+                                              {folder.string(), environment, ""});
+    }
+    const Outcome& r = seen[1];
+    const Lines out = testing_support::lines(r.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(out, testing_support::lines(seen[0].out));
+    EXPECT_TRUE(testing_support::holdsBlock(out, {testing_support::exact("  Is the disk full?"), testing_support::exact("  "),
+                                                  testing_support::exact("   [File is '" + (folder / "x.log").string() + "']")}))
+        << testing_support::shown(out);
+    EXPECT_EQ(testing_support::countHolding(out, "   (E-WRITE ERROR)"), 1u);
+    EXPECT_TRUE(shows(out, " (Output has also been written to log file '" + (folder / "qvxx1.log").string() + "'.)"));
+    EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
+}
+
 }  // namespace
 }  // namespace failed_files

@@ -576,9 +576,9 @@ TEST_F(BasicOptions, TheReportFile) {
     }
 }
 
-// A failed write to the report file chosen here is reported with its unit,
-// "RPTUN ", and its name.
-TEST_F(BasicOptions, AFailedWriteToTheReportFileNamesItsUnit) {
+// A failed write to the report file chosen here is reported with its name;
+// its unit, taken without a description, is not named.
+TEST_F(BasicOptions, AFailedWriteToTheReportFileNamesTheFile) {
     // The opening's test write takes one byte; nothing more goes.
     platform::failWritesAfter("run.rpt", 1);
     cap.setInput("run.rpt\n");
@@ -595,8 +595,9 @@ TEST_F(BasicOptions, AFailedWriteToTheReportFileNamesItsUnit) {
     writeFileLine(unit, "Status = ok", err);
     clfile(unit, "keep", err);
     EXPECT_NE(err.trimmed(), "");
-    EXPECT_TRUE(containsRun(out(), {"   [Unit is RPTUN ]", "   [File is '" + full("run.rpt") + "']"}))
+    EXPECT_TRUE(containsRun(out(), {"  Is the disk full?", "  ", "   [File is '" + full("run.rpt") + "']"}))
         << cap.out();
+    EXPECT_EQ(cap.out().find("[Unit is"), std::string::npos) << cap.out();
 }
 
 // qvsbop changes only what was chosen, and with an ASI file names it so.

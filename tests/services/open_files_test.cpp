@@ -411,16 +411,15 @@ TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
     EXPECT_TRUE(testing_support::containsRun(out(), {refusal})) << cap.out();
 
     struct Case {
-        std::string_view description;
+        RunFile taken;
         const char* what;
     };
-    for (const Case& c : {Case{kLogUnitDescription, "log file"}, Case{kStartLogUnitDescription, "log file"},
-                          Case{kReportUnitDescription, "report file"}}) {
-        SCOPED_TRACE(c.description);
+    for (const Case& c : {Case{RunFile::StatementLog, "log file"}, Case{RunFile::StartLog, "log file"},
+                          Case{RunFile::Report, "report file"}}) {
+        SCOPED_TRACE(c.what);
         cap.clear();
-        int own = 0;
-        FixedString description(c.description.size(), c.description);
-        qvuni2("new", own, description, err);
+        const int own = takeUnit();
+        markRunFile(own, c.taken, err);
         ASSERT_EQ(err.trimmed(), "");
         opened = true;
         opsfpn(own, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
@@ -429,7 +428,20 @@ TEST_F(OpenFiles, ATerminalIsRefusedAsANewFile) {
         EXPECT_FALSE(platform::unitConnected(own));
         EXPECT_EQ(out(), (Lines{kBlankLine, "  %% Cannot use '" + pty.name() + "' as the " + c.what +
                                                 ": it is a terminal, not a file."}));
-        qvunit("end", own, err);
+        int given = own;
+        qvunit("end", given, err);
+
+        // The unit given back and taken again (the lowest free one) is
+        // another file's: the terminal is refused as a new file.
+        cap.clear();
+        const int again = takeUnit();
+        ASSERT_EQ(again, own);
+        opsfpn(again, pty.name(), "nwk", "formatted", 0, reclus, opened, err);
+        EXPECT_EQ(err.trimmed(), "");
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(testing_support::containsRun(out(), {refusal, "  ", "  **UNABLE TO OPEN NEW FILE '" + pty.name() + "'."}))
+            << cap.out();
+        qvunit("end", given, err);
     }
 }
 

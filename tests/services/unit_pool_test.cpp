@@ -1,5 +1,6 @@
 // The unit pool: taking and freeing units, widths, descriptions, the
-// temporary-copy letters and the refused actions.
+// temporary-copy letters, the run's files a unit is taken for and the
+// refused actions.
 #include "services/unit_pool.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,52 @@ TEST_F(UnitPool, DescriptionsAndTemporaryCopyLetters) {
     EXPECT_EQ(l[0], " QVUNI2. ACTION=tempc?. UNIT=    51. UNDESC=");
     EXPECT_EQ(l[2], kRuleLine);
     EXPECT_EQ(l[l.size() - 2], "   (ERROR RETURN FROM ROUTINE: QVUNI2)");
+}
+
+// The run's file a unit was taken for goes with the unit: a unit given
+// back and taken again, or the pool begun again, is taken for no file, so
+// that another file on that number is never taken for the LOG or the
+// report file. Only a taken unit of the pool can be marked.
+TEST_F(UnitPool, TheRunFileGoesWithItsUnit) {
+    struct Case {
+        const char* after;  // what is done to the marked unit
+        RunFile what;
+    };
+    const Case cases[] = {
+        {"end", RunFile::Report},
+        {"end", RunFile::StartLog},
+        {"begin", RunFile::StatementLog},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        act("begin", 0);
+        const int plain = take();
+        const int unit = take();
+        markRunFile(unit, c.what, err);
+        ASSERT_EQ(err.trimmed(), "");
+        EXPECT_EQ(runFileOf(unit), c.what);
+        EXPECT_EQ(runFileOf(plain), RunFile::None);
+        // A width or a query leaves the mark.
+        act("w612", unit);
+        EXPECT_EQ(runFileOf(unit), c.what);
+        act(c.after, unit);
+        EXPECT_EQ(runFileOf(unit), RunFile::None);
+        if (std::string_view(c.after) == "end") {
+            EXPECT_EQ(take(), unit);
+        }
+        EXPECT_EQ(runFileOf(unit), RunFile::None);
+    }
+
+    act("begin", 0);
+    for (const int unit : {52, 50, 291}) {
+        SCOPED_TRACE(unit);
+        cap.clear();
+        err.clear();
+        markRunFile(unit, RunFile::Report, err);
+        EXPECT_EQ(err.trimmed(), "E - Unit not taken from the pool");
+        EXPECT_TRUE(adviceWritten());
+        EXPECT_EQ(runFileOf(unit), RunFile::None);
+    }
 }
 
 }  // namespace
