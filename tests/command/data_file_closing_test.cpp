@@ -13,6 +13,7 @@
 
 #include "platform/files.h"
 #include "run_records/shared_records.h"
+#include "services/close_files.h"
 #include "services/open_files.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
@@ -406,6 +407,64 @@ TEST_F(RunEndClosing, ErrorEndAfterTheUnitsFileWasClosed) {
         units.LFNOWR = 0;
         units.LFNORD = 0;
     }
+}
+
+// At an error end a new file or a final updated file that its writer
+// already closed with delete is gone: it is not named as kept, nor made
+// again by an opening, and nothing is reported about it.
+TEST_F(RunEndClosing, ErrorEndPassesOverAFileItsWriterDeleted) {
+    struct Case {
+        const char* what;
+        int column;
+    };
+    const Case cases[] = {
+        {"a new file", 1},
+        {"a final updated file", 2},
+    };
+    tables::rvinc5.fltyp(1).assign("new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openOn(units.WRUN, 1, c.column, 'w');
+        services::clseq(units.WRUN, "delete", err);
+        ASSERT_EQ(err.trimmed(), "");
+        ASSERT_FALSE(exists(1, c.column));
+        units.LFNOWR = 1;
+        units.WRFSNO = c.column;
+        EXPECT_EQ(end(kFailure), kFailure);
+        EXPECT_FALSE(said(kRetained)) << cap.out();
+        EXPECT_FALSE(exists(1, c.column));
+        EXPECT_FALSE(platform::unitConnected(units.WRUN));
+        EXPECT_EQ(cap.out().find("ERROR"), std::string::npos) << cap.out();
+        units.LFNOWR = 0;
+    }
+}
+
+// In an extrapolating run the unit of columns 2, 8 and 9 is shared by the
+// rows. At an error end it holds row 2's complete final updated file, being
+// read, while row 1's column 8 (a subinterval file, which the error end
+// would delete) still names a file being read or written: the unit is
+// closed for the file it holds only, which stays whole.
+TEST_F(RunEndClosing, ErrorEndClosesASharedUnitOnlyForTheFileItHolds) {
+    int shared = 0;
+    int idle = 0;
+    services::qvunit("new", shared, err);
+    services::qvunit("new", idle, err);
+    ASSERT_EQ(err.trimmed(), "");
+    units19 = {idle, idle, idle, shared};
+    for (const char status : {'r', 'w'}) {
+        SCOPED_TRACE(std::string("row 1, column 8: ") + status);
+        make(1, 8);
+        tables::rvinc5.afs(1, 8)[0] = status;
+        openOn(shared, 2, 2, 'r');
+        const std::string before = testing_support::ScratchDir::readFile(afn(2, 2));
+        EXPECT_EQ(end(kFailure, true), kFailure);
+        EXPECT_TRUE(exists(2, 2) && testing_support::ScratchDir::readFile(afn(2, 2)) == before)
+            << (exists(2, 2) ? "changed" : "deleted");
+        EXPECT_FALSE(platform::unitConnected(shared));
+        EXPECT_FALSE(said(kRetained)) << cap.out();
+    }
+    services::qvunit("end", shared, err);
+    services::qvunit("end", idle, err);
 }
 
 // A step file that the run made and was reading when it failed is deleted

@@ -9,6 +9,7 @@
 #include "services/error_return.h"
 #include "services/run_control.h"
 #include "services/unit_pool.h"
+#include "tests/common/units.h"
 
 namespace testing_support {
 
@@ -64,6 +65,7 @@ bool adviceWritten(const std::string& output) {
 void startRunControl() {
     services::resetRunControl();
     services::setRunControlDefaults(34000);
+    freshUnitPool();
 }
 
 bool connectLog(int unit, const std::string& name, int width, char setting) {

@@ -59,7 +59,8 @@ bool adviceWritten(const std::string& output);
                                            const std::string& file);
 
 // Puts the run-control record in its start-of-run defaults with the LOG
-// setting "n" (terminal only), so that terminal lines reach the capture.
+// setting "n" (terminal only), so that terminal lines reach the capture,
+// and starts from a fresh unit pool (freshUnitPool).
 void startRunControl();
 
 // Makes the new text file NAME on UNIT, of record width WIDTH, the LOG with

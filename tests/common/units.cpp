@@ -8,6 +8,14 @@
 
 namespace testing_support {
 
+void freshUnitPool() {
+    for (int unit = platform::kFirstFileUnit; unit <= platform::kLastFileUnit; ++unit) platform::closeUnit(unit);
+    int unused = 0;
+    services::FixedString err = services::newErrorText();
+    services::qvunit("begin", unused, err);
+    EXPECT_EQ(err.trimmed(), "");
+}
+
 int nextFreeUnit() {
     int unit = 0;
     services::FixedString err = services::newErrorText();

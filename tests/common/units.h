@@ -1,10 +1,16 @@
-// Test helpers for the unit pool: the unit it would give next, and units
-// taken for a test that are closed and given back when the test ends.
+// Test helpers for the unit pool: a fresh pool for a test, the unit it
+// would give next, and units taken for a test that are closed and given
+// back when the test ends.
 #pragma once
 
 #include <vector>
 
 namespace testing_support {
+
+// Every file unit closed and every unit of the pool free, as at the start
+// of a run: a test that takes units starts from here, whatever the tests
+// before it left taken or open.
+void freshUnitPool();
 
 // The unit the pool would give next (taken and given back at once).
 int nextFreeUnit();

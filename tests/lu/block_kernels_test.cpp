@@ -149,6 +149,7 @@ TEST(BlockSolve, FullPartOfLowerRankGivesZeroAtTheExchangedColumn) {
 }
 
 TEST(BlockSolve, OrderBelowOneIsAnError) {
+    testing_support::freshUnitPool();
     testing_support::ScratchDir scratch;
     testing_support::PooledUnits units;
     struct Case {
@@ -174,6 +175,7 @@ TEST(BlockSolve, OrderBelowOneIsAnError) {
 }
 
 TEST(BlockSolve, DiagnosticsByPrintLevel) {
+    testing_support::freshUnitPool();
     testing_support::ScratchDir scratch;
     testing_support::PooledUnits units;
     for (int level : {2, 3, 4}) {

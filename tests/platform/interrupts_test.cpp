@@ -34,15 +34,40 @@ namespace interrupts = platform::interrupts;
 
 constexpr int kSignalledUnit = 71;
 
-// The handler installed for the test; the default actions given back and
-// the recorded signals forgotten afterwards.
+// The actions of the interrupt and termination signals as they were when
+// made, given back when it goes. A test program may be started with some
+// of them ignored (by nohup, or as a background job of a script); the
+// tests start from the default actions, as a program started from a
+// terminal does, whatever the tests before them left.
+class SignalActions {
+public:
+    SignalActions() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k) {
+            sigaction(kSignals[k], nullptr, &saved_[k]);
+            signal(kSignals[k], SIG_DFL);
+        }
+    }
+    ~SignalActions() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &saved_[k], nullptr);
+    }
+    SignalActions(const SignalActions&) = delete;
+    SignalActions& operator=(const SignalActions&) = delete;
+
+private:
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> saved_{};
+};
+
+// The handler installed for the test over the default actions; the actions
+// the program had given back and the recorded signals forgotten
+// afterwards.
 class Interrupts : public testing_support::UnitTest {
 protected:
     Interrupts() { interrupts::installHandlers(); }
-    ~Interrupts() override {
-        for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
-        interrupts::resetForTests();
-    }
+    ~Interrupts() override { interrupts::resetForTests(); }
+
+private:
+    SignalActions actions_;
 };
 
 // The action now in force for SIGNO.
@@ -97,11 +122,12 @@ TEST_F(Interrupts, AfterTheFirstSignalTheSecondEndsTheProcess) {
 }
 
 TEST(InterruptHandlers, ASignalStartedIgnoredStaysIgnored) {
+    const SignalActions actions;
     signal(SIGHUP, SIG_IGN);
     interrupts::installHandlers();
     EXPECT_EQ(actionOf(SIGHUP), SIG_IGN);
     EXPECT_NE(actionOf(SIGINT), SIG_DFL);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) signal(signo, SIG_DFL);
+    EXPECT_NE(actionOf(SIGINT), SIG_IGN);
 }
 
 // Each check point throws before its operation changes anything: the file

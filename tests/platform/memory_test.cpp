@@ -148,6 +148,26 @@ bool roomBefore(const void* start, std::uint64_t length) {
     return at >= length && !mappedWithin(at - length, at);
 }
 
+// Why the mappings of this process cannot be told, or "" when they can:
+// /proc/self/maps lists them, unless it cannot be read or lists none (a
+// sandbox may hide it); it lists at least the stack this function runs
+// on.
+std::string whyMappingsUnknown() {
+    const int here = 0;
+    if (mapped(&here)) return "";
+    return "/proc/self/maps cannot be read or does not list the mappings of this process";
+}
+
+// Whether the running test checks which addresses are mapped, and where a
+// block could go: where the mappings cannot be told, the test goes on
+// without those checks and is reported skipped, saying why.
+bool checksMappings() {
+    const std::string why = whyMappingsUnknown();
+    if (why.empty()) return true;
+    [&] { GTEST_SKIP() << "mappings are not checked: " << why; }();
+    return false;
+}
+
 // Why a test could not have a block placed right before another.
 constexpr const char* kNoRoomBefore =
     "the space right before the block taken before it was taken (an address space laid out upwards, or "
@@ -193,6 +213,7 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
     GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
 #endif
     const bool hugePages = checksHugePages();
+    const bool mappings = checksMappings();
     const std::uint64_t sizes[] = {(std::uint64_t{5} << 20) + 12345, (std::uint64_t{3} << 20) + 7,
                                    std::uint64_t{2} << 20, (std::uint64_t{4} << 20) + 100};
     const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -207,7 +228,9 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
         ASSERT_EQ(platform::allocateZeroed(bytes, block), platform::kStatusOk);
         blocks.push_back(static_cast<unsigned char*>(block));
     }
-    for (std::size_t k = 1; k < blocks.size(); ++k) {
+    // Where each block went follows from the room before the one taken
+    // before it, which only the mappings tell.
+    for (std::size_t k = 1; mappings && k < blocks.size(); ++k) {
         SCOPED_TRACE(k);
         const auto start = reinterpret_cast<std::uintptr_t>(blocks[k]);
         const auto next = reinterpret_cast<std::uintptr_t>(blocks[k - 1]);
@@ -245,8 +268,10 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
                 << "block " << other << " after giving back others";
         }
         platform::releaseBlock(blocks[k]);
-        EXPECT_FALSE(mapped(blocks[k])) << k;
-        EXPECT_FALSE(mapped(blocks[k] + sizes[k] - 1)) << k;
+        if (mappings) {
+            EXPECT_FALSE(mapped(blocks[k])) << k;
+            EXPECT_FALSE(mapped(blocks[k] + sizes[k] - 1)) << k;
+        }
         blocks[k] = nullptr;
     }
     // The block taken last given back: the next one starts on its own.
@@ -257,7 +282,7 @@ TEST(Allocation, LargeBlocksTakenInTurnShareTheHugePageBetweenThem) {
     ASSERT_EQ(platform::allocateZeroed(std::uint64_t{3} << 20, second), platform::kStatusOk);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % kHugePage, 0u);
     platform::releaseBlock(second);
-    if (std::none_of(room.begin(), room.end(), [](bool free) { return free; }))
+    if (mappings && std::none_of(room.begin(), room.end(), [](bool free) { return free; }))
         GTEST_SKIP() << "no block is checked to go right before another: " << kNoRoomBefore;
 }
 
@@ -392,6 +417,7 @@ std::uint64_t populatedBy(void* at, std::size_t bytes) {
 // the life of the block; a block taken afresh has them given again. Memory
 // that is no large block has nothing given.
 TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
+    const bool mappings = checksMappings();
     constexpr std::size_t kMB = std::size_t{1} << 20;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t bytes = 6 * kMB + 12345;
@@ -432,9 +458,12 @@ TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
     EXPECT_EQ(populatedBy(block, bytes), kLargeBlocksPopulated ? length : 0);
     const auto start = reinterpret_cast<std::uintptr_t>(before);
     if (kLargeBlocksPopulated) {
-        if (room) {
+        // Whether it could go right before the other only the mappings
+        // tell; the pages given follow from where it starts, wherever it
+        // went.
+        if (mappings && room) {
             EXPECT_EQ(start + beforeLength, reinterpret_cast<std::uintptr_t>(block));
-        } else {
+        } else if (mappings) {
             EXPECT_EQ(start % kHugePage, 0u);
         }
         EXPECT_EQ(populatedBy(before, 64 << 10), kHugePage - start % kHugePage);
@@ -448,7 +477,7 @@ TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
     EXPECT_EQ(populatedBy(written.data(), written.size()), 0u);
     EXPECT_EQ(populatedBy(middle, kMB), 0u);
     platform::releaseBlock(middle);
-    if (kLargeBlocksPopulated && !room)
+    if (kLargeBlocksPopulated && mappings && !room)
         GTEST_SKIP() << "a block that starts part of the way into a huge page is not checked: " << kNoRoomBefore;
 }
 
@@ -456,6 +485,9 @@ TEST(Allocation, TheUntouchedPagesOfALargeBlockAreGivenOnce) {
 // goes with it (the sanitizer build's allocator keeps what is given back a
 // while), and the small ones go back to the heap.
 TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
+#if !defined(__SANITIZE_ADDRESS__)
+    const bool mappings = checksMappings();
+#endif
     constexpr std::uint64_t kLarge = std::uint64_t{5} << 20;
     std::vector<void*> blocks;
     for (int k = 0; k < 6; ++k) {
@@ -466,7 +498,7 @@ TEST(Allocation, LargeAndSmallBlocksAreGivenBackInAnyOrder) {
     for (const int k : {3, 0, 5, 4, 1, 2}) {
         platform::releaseBlock(blocks[static_cast<std::size_t>(k)]);
 #if !defined(__SANITIZE_ADDRESS__)
-        if (k % 2 == 0) {
+        if (k % 2 == 0 && mappings) {
             EXPECT_FALSE(mapped(blocks[static_cast<std::size_t>(k)])) << k;
         }
 #endif
@@ -523,6 +555,7 @@ TEST(Allocation, AChunkGoesWithItsLastBlock) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer build takes these blocks from the C allocator";
 #endif
+    const bool mappings = checksMappings();
     constexpr std::uint64_t kBlock = std::uint64_t{3} << 19;  // 1.5 MB: one to a chunk
     void* first = nullptr;
     void* second = nullptr;
@@ -530,8 +563,10 @@ TEST(Allocation, AChunkGoesWithItsLastBlock) {
     ASSERT_EQ(platform::allocateZeroed(kBlock, second), platform::kStatusOk);
     std::fill_n(static_cast<unsigned char*>(second), kBlock, 0xCD);
     platform::releaseBlock(first);
-    EXPECT_FALSE(mapped(first));
-    EXPECT_TRUE(mapped(second));
+    if (mappings) {
+        EXPECT_FALSE(mapped(first));
+        EXPECT_TRUE(mapped(second));
+    }
     platform::releaseBlock(second);
     void* again = nullptr;
     ASSERT_EQ(platform::allocateZeroed(kBlock, again), platform::kStatusOk);

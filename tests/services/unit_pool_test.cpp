@@ -11,6 +11,7 @@
 
 #include "services/start.h"
 #include "tests/common/capture.h"
+#include "tests/common/units.h"
 
 using namespace services;
 using testing_support::lines;
@@ -66,8 +67,11 @@ TEST_F(UnitPool, TakesTheLowestFreeUnit) {
     EXPECT_EQ(cap.out(), "");
 }
 
+// The test takes every unit of the pool; they go back when it ends, also
+// when an assertion ends it early, so that the tests after it find units.
 TEST_F(UnitPool, ExhaustionOnThe241stNew) {
-    for (int expected = 51; expected <= 290; ++expected) ASSERT_EQ(take(), expected);
+    testing_support::PooledUnits all;
+    for (int expected = 51; expected <= 290; ++expected) ASSERT_EQ(all.take(), expected);
     int unit = -7;
     qvunit("new", unit, err);
     EXPECT_EQ(err.trimmed(), "E - No unit numbers left");
