@@ -253,7 +253,8 @@ using extra_testing::ExtraStatementTest;
 // FOR_UPDATES are not NEW) or it names no file; the first quoted name
 // after the logical name is the file's, before or after an information of
 // any words, on one line or several, and after tokens the parser would
-// refuse. Nothing is written.
+// refuse. A qualifier list without its ")", and a quoted name longer than
+// a token, name none. Nothing is written.
 TEST_F(ExtraStatementTest, TheFileAFileStatementReads) {
     struct Case {
         std::string statement;
@@ -285,6 +286,9 @@ TEST_F(ExtraStatementTest, TheFileAFileStatementReads) {
         {R"(xfile XS "   " "s.har" ;)", ""},
         {R"(xfile "t.har" ;)", ""},
         {R"(xfile XU #unclosed "u.har" ;)", ""},
+        {R"(xfile (old XV "v.har" ;)", ""},
+        // A quoted text longer than one token holds.
+        {"xfile XW \"" + std::string(81, 'w') + ".har\" ;", ""},
     };
     scratch.writeFile("read.cmf", commandFileOf(cases));
     const std::vector<command::FileStatement> statements = command::fileStatementsOf("read.cmf");
