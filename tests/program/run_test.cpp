@@ -1189,6 +1189,35 @@ TEST_F(ProgramRun, AnOutputNamedLikeTheLogOrTheReportFileIsRefused) {
     }
 }
 
+// The start-up menu opens a report or store-inputs file typed there at
+// once, before the Command file is named, so the program cannot know the
+// files it will read: such a file named like the data file or the Command
+// file replaces it. The report file typed as the Command file's name
+// replaces it with the report, which the run then cannot take as its
+// Command file; the store-inputs file typed as the data file's name
+// replaces it with the inputs stored.
+TEST_F(ProgramRun, AFileTypedAtTheMenuReplacesAFileOfTheSameName) {
+    struct Case {
+        std::string input;     // the Stored-input file's lines
+        std::string replaced;  // the file replaced
+        std::string holds;     // what it holds then
+    };
+    const std::vector<Case> cases = {
+        {"rpt\nrun.cmf\ncmf\nrun.cmf\n", "run.cmf", "Status = error\n"},
+        {"sif\npulsar_in.har\ncmf\nrun.cmf\n", "pulsar_in.har", "cmf\nrun.cmf\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+        std::ofstream("a.sti") << c.input;
+        const Outcome r = pulsar({"-sti", "a.sti"});
+        EXPECT_EQ(r.status, 1);
+        const std::string now = testing_support::ScratchDir::readFile(full(c.replaced));
+        EXPECT_NE(now.find(c.holds), std::string::npos) << now;
+        EXPECT_EQ(now.find(testing_support::kDataFileStatements), std::string::npos) << now;
+    }
+}
+
 // A terminal is refused as any other new output file too, the Display file
 // and a new data file among them, at its opening: the refusal names it,
 // and the run ends with that file's own error, without a failed write to

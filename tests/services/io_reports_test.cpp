@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "services/start.h"
 #include "services/unit_pool.h"
 #include "tests/common/capture.h"
+#include "tests/common/child_run.h"
 #include "tests/common/scratch.h"
 
 using namespace services;
@@ -79,6 +82,46 @@ TEST_F(IoReports, ReadEndOfFileAndWriteReports) {
                        "      (IOSTAT value is 28.)", "  Is the disk full?", "  "},
                       unitLine,
                       testing_support::statusTextBlock(28)}));
+}
+
+// A failed write reported while the LOG fills within the report (with the
+// terminal and the LOG): the LOG takes the report's lines before the one it
+// cannot take, the terminal shows that line in its place, and the lines of
+// the message after it ("Is the disk full?") are on neither; the error
+// text and the file's name still come.
+TEST_F(IoReports, ALogThatFillsWithinAWriteFailureReportLosesItsLaterLines) {
+    testing_support::ScratchDir scratch;
+    constexpr int kLog = 55;
+    const int unit = takeUnit("");
+    ASSERT_EQ(platform::createTextFile(unit, "data.txt"), 0);
+    const auto report = [&](const std::string& log, std::int64_t room) {
+        std::optional<testing_support::FullFile> full;
+        if (room >= 0) full.emplace(log, room);
+        EXPECT_TRUE(testing_support::connectLog(kLog, log, 80, 'b'));
+        cap.clear();
+        err.clear();
+        qvwerr(unit, 28, err);
+        platform::closeUnit(kLog);
+        return lines(testing_support::ScratchDir::readFile(log));
+    };
+    const Lines whole = report("whole.log", -1);
+    const auto iostat = std::find(whole.begin(), whole.end(), "      (IOSTAT value is 28.)");
+    ASSERT_NE(iostat, whole.end());
+    std::int64_t before = 0;
+    for (auto l = whole.begin(); l != iostat; ++l) before += static_cast<std::int64_t>(l->size()) + 1;
+
+    const Lines logged = report("full.log", before);
+    EXPECT_EQ(err.trimmed(), "E-WRITE ERROR");
+    EXPECT_EQ(logged, Lines(whole.begin(), iostat));
+    const Lines shown = lines(cap.out());
+    EXPECT_EQ(testing_support::countHolding(shown, "(IOSTAT value is 28.)"), 1u) << cap.out();
+    // The report's own line, not the one of the LOG's failure ("?? Is ...").
+    const std::string diskFull = "  Is the disk full?";
+    ASSERT_EQ(std::count(whole.begin(), whole.end(), diskFull), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), diskFull), 0) << cap.out();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), diskFull), 0);
+    EXPECT_EQ(testing_support::countHolding(shown, "data.txt"), 1u) << cap.out();
+    platform::closeUnit(unit);
 }
 
 // The reporters that format with a text of their own work even when the
