@@ -48,6 +48,13 @@ struct Pool {
     // range, gives.
     static std::size_t placeOf(int iunit) { return zeroBased(iunit - (kFirstPoolUnit - 1)); }
     static bool inRange(int iunit) { return iunit >= kFirstPoolUnit && iunit <= kLastPoolUnit; }
+    // INDEX := the place of IUNIT in UN; false when IUNIT is no unit of
+    // the pool taken with "new" (and not given back).
+    bool taken(int iunit, std::size_t& index) const {
+        if (!inRange(iunit)) return false;
+        index = placeOf(iunit);
+        return un[index] == iunit && inUse[index];
+    }
     // INDEX := the place of IUNIT in UN, the place its number gives; false
     // with ERRSTR set when IUNIT is not a pool unit.
     bool find(int iunit, std::size_t& index, CharField errstr) const {
@@ -176,19 +183,18 @@ bool poolWidth(int iunit, int& width) {
 void markRunFile(int iunit, RunFile what, CharField errstr) {
     Pool& p = pool();
     // Only a unit taken from the pool can be taken for a file.
-    if (!Pool::inRange(iunit) || p.un[Pool::placeOf(iunit)] != iunit || !p.inUse[Pool::placeOf(iunit)]) {
+    std::size_t index = 0;
+    if (!p.taken(iunit, index)) {
         failHere(errstr, "E - Unit not taken from the pool", "MARKRUNFILE", true);
         return;
     }
-    p.runFile[Pool::placeOf(iunit)] = what;
+    p.runFile[index] = what;
 }
 
 RunFile runFileOf(int iunit) {
-    if (!Pool::inRange(iunit)) return RunFile::None;
     const Pool& p = pool();
-    const std::size_t index = Pool::placeOf(iunit);
-    if (p.un[index] != iunit || !p.inUse[index]) return RunFile::None;
-    return p.runFile[index];
+    std::size_t index = 0;
+    return p.taken(iunit, index) ? p.runFile[index] : RunFile::None;
 }
 
 // The pool for the actions that need no description.

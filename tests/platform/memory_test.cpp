@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io_status.h"
@@ -83,6 +84,15 @@ std::string whyEligibilityUnknown() {
     return "/proc/self/smaps cannot be read or does not say whether a mapping may have huge pages (THPeligible)";
 }
 
+// Whether the running test checks WHAT: with WHY, the reason it cannot, not
+// empty, the test goes on without those checks and is reported skipped,
+// saying why.
+bool checkedUnless(std::string_view what, const std::string& why) {
+    if (why.empty()) return true;
+    [&] { GTEST_SKIP() << what << " are not checked: " << why; }();
+    return false;
+}
+
 // Whether the running test checks that blocks may have huge pages: where
 // this process has none on request, or where it cannot be told which
 // mappings may have them, the test goes on without those checks and is
@@ -90,9 +100,7 @@ std::string whyEligibilityUnknown() {
 bool checksHugePages() {
     std::string why = whyNoHugePages();
     if (why.empty()) why = whyEligibilityUnknown();
-    if (why.empty()) return true;
-    [&] { GTEST_SKIP() << "huge pages are not checked: " << why; }();
-    return false;
+    return checkedUnless("huge pages", why);
 }
 
 // The address range of a mapping that LINE of /proc/self/maps or
@@ -148,24 +156,16 @@ bool roomBefore(const void* start, std::uint64_t length) {
     return at >= length && !mappedWithin(at - length, at);
 }
 
-// Why the mappings of this process cannot be told, or "" when they can:
-// /proc/self/maps lists them, unless it cannot be read or lists none (a
-// sandbox may hide it); it lists at least the stack this function runs
-// on.
-std::string whyMappingsUnknown() {
-    const int here = 0;
-    if (mapped(&here)) return "";
-    return "/proc/self/maps cannot be read or does not list the mappings of this process";
-}
-
 // Whether the running test checks which addresses are mapped, and where a
-// block could go: where the mappings cannot be told, the test goes on
-// without those checks and is reported skipped, saying why.
+// block could go: /proc/self/maps tells, unless it cannot be read or lists
+// none (a sandbox may hide it); it lists at least the stack this function
+// runs on. Where it cannot tell, the test goes on without those checks and
+// is reported skipped, saying why.
 bool checksMappings() {
-    const std::string why = whyMappingsUnknown();
-    if (why.empty()) return true;
-    [&] { GTEST_SKIP() << "mappings are not checked: " << why; }();
-    return false;
+    const int here = 0;
+    return checkedUnless("mappings", mapped(&here) ? std::string()
+                                                   : "/proc/self/maps cannot be read or does not list the "
+                                                     "mappings of this process");
 }
 
 // Why a test could not have a block placed right before another.
