@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -59,19 +61,28 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// True when the next word of the line TEXT (tabs made blanks) from POS
+// (counted from 1) is a double-quoted text without its closing quote.
+bool unclosedQuoteAt(std::string_view text, int pos) {
+    const std::size_t at = text.find_first_not_of(' ', zeroBased(pos));
+    return at != std::string_view::npos && text[at] == '"' && text.find('"', at + 1) == std::string_view::npos;
+}
+
 bool isControl(char c) {
     const auto code = static_cast<unsigned char>(c);
     return code < 32 || code == 127;
 }
 
 // One reading of the Command file: the reader's state and its steps. Every
-// step answers false when the reading must stop (ERR then says why).
+// step answers false when the reading must stop (ERR then says why). A
+// QUIET reading writes nothing: it echoes no line and reports no statement
+// error, and a line it refuses stops it without a report or an error text.
 class Reading {
 public:
     Reading(int unit, int ntemplates, services::CharArrayView templates, bool countOnly, int mmcmch,
             std::string_view mmcmchName, std::span<char> cmch, int mmcm, std::string_view mmcmName,
-            std::span<std::int32_t> cmst, std::span<std::int32_t> cmen, CharField err)
-        : unit_(unit), ntemplates_(ntemplates), templates_(templates), countOnly_(countOnly),
+            std::span<std::int32_t> cmst, std::span<std::int32_t> cmen, CharField err, bool quiet = false)
+        : unit_(unit), ntemplates_(ntemplates), templates_(templates), countOnly_(countOnly), quiet_(quiet),
           mmcmch_(mmcmch), mmcmchName_(mmcmchName), cmch_(cmch), mmcm_(mmcm), mmcmName_(mmcmName),
           cmst_(cmst), cmen_(cmen), err_(err) {}
 
@@ -82,6 +93,12 @@ public:
 
     std::int64_t statements() const { return ncm_; }
     bool allCorrect() const { return allCorrect_; }
+    // The position of the last character stored of the statement being
+    // read, when its first word was accepted, no error was found in it and
+    // its ";" is not reached yet; 0 otherwise.
+    std::int64_t unfinishedEnd() const { return begun_ && !skipping_ ? next_ - 1 : 0; }
+    // The characters stored (or counted) so far.
+    std::int64_t characters() const { return next_ - 1; }
 
 private:
     bool controlCharacter(char c, int position, int lineNo);
@@ -101,6 +118,7 @@ private:
     int ntemplates_;
     services::CharArrayView templates_;
     bool countOnly_;
+    bool quiet_;
     int mmcmch_;
     std::string_view mmcmchName_;
     std::span<char> cmch_;
@@ -202,7 +220,7 @@ bool Reading::line(std::string_view raw) {
         }
     }
 
-    if (!countOnly_) {
+    if (!countOnly_ && !quiet_) {
         services::qvto1("%t", cleaned_, 0, err_);
         if (failedWithTrace(err_, kReaderTrace)) return false;
     }
@@ -219,6 +237,7 @@ bool Reading::line(std::string_view raw) {
 }
 
 bool Reading::controlCharacter(char c, int position, int lineNo) {
+    if (quiet_) return false;
     const std::string_view where = R"(\n   at character position %i of line number %i.)";
     const std::string_view remove = R"(\n   Please remove this character and try again.\n)";
     if (c == ctrlz_) {
@@ -243,6 +262,7 @@ bool Reading::controlCharacter(char c, int position, int lineNo) {
 // The file begins with the bytes of a UTF-8 byte-order mark, which would
 // otherwise be taken, unseen, as the start of the first keyword.
 bool Reading::byteOrderMark() {
+    if (quiet_) return false;
     services::qvto2(R"(\n \%\% The Command file starts with a byte-order mark (the bytes EF BB BF).)",
                     R"(\n   Please save the file without it and try again.\n)", " ", " ", 0, 0, err_);
     if (failedWithTrace(err_, kReaderTrace)) return false;
@@ -251,6 +271,7 @@ bool Reading::byteOrderMark() {
 }
 
 bool Reading::tooLong() {
+    if (quiet_) return false;
     std::string tail = text_.substr(text_.size() - std::min(text_.size(), kTooLongTail));
     std::replace_if(tail.begin(), tail.end(), isControl, ' ');
     services::qvtog('t', 0, R"(\n \%\% This line of the Command file is too long.)",
@@ -267,6 +288,9 @@ bool Reading::words(int length) {
     equalsOnLine_ = false;
     wordsAfterEquals_ = 0;
     for (int pos = 1;;) {
+        // A quoted text without its closing quote ends the line's words;
+        // the word splitter reports it, which a quiet reading must not.
+        if (quiet_ && unclosedQuoteAt(text, pos)) break;
         bool found = false;
         int start = 0, end = 0;
         services::qvgnw3(text, pos, true, "=;", true, found, start, end, err_);
@@ -399,7 +423,7 @@ bool Reading::verbalText(int length) {
 
 bool Reading::statementError(std::string_view message, std::string_view typed) {
     allCorrect_ = false;
-    if (!countOnly_) {
+    if (!countOnly_ && !quiet_) {
         services::qvto2(R"( \%\% %t '%t')", R"(\x)", message, typed, 0, 0, err_);
         if (failedWithTrace(err_, kReaderTrace)) return false;
     }
@@ -436,6 +460,7 @@ bool Reading::endOfFile() {
         cmst_[0] = static_cast<std::int32_t>(next_ - 1);
         return true;
     }
+    if (quiet_) return true;
     services::qvto(R"(\n (Finished reading the command file.))", err_);
     if (failedWithTrace(err_, kReaderTrace)) return false;
     services::clseq(unit_, "keep", err_);
@@ -449,6 +474,21 @@ bool Reading::readError(int status) {
     services::qvtios(status);
     failHere(err_, "E--READ ERROR", kReaderTrace, false);
     return false;
+}
+
+// Reads the lines of IN from its start into READING, each as the reading
+// of a unit gives it: without its new line and a trailing carriage return,
+// a last line without a new line read like any other. False when READING
+// stopped at a line.
+bool readStreamLines(std::istream& in, Reading& reading) {
+    in.clear();
+    in.seekg(0);
+    std::string raw;
+    while (std::getline(in, raw)) {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (!reading.line(raw)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -564,6 +604,47 @@ void cmrdf(int unit, int ntemplates, services::CharArrayView templates, bool cou
     if (going) going = reading.endOfFile();
     ncm = services::clampToInt(reading.statements());
     allCorrect = reading.allCorrect();
+}
+
+StatementStore readCommandFileQuietly(std::string_view name, int ntemplates, services::CharArrayView templates,
+                                      std::int32_t& unfinishedEnd) {
+    unfinishedEnd = 0;
+    StatementStore store;
+    if (ntemplates < 0 || static_cast<std::size_t>(ntemplates) > templates.count) return store;
+    std::error_code ec;
+    // Only a regular file is read: a device or a FIFO might never end.
+    if (!std::filesystem::is_regular_file(std::string(name), ec)) return store;
+    std::ifstream in(std::string(name), std::ios::binary);
+    if (!in) return store;
+    FixedString own = services::newErrorText();
+
+    // The counting reading measures the store, as for the run; a line it
+    // stops at ends the measure there, as it ends the storing reading.
+    std::int32_t countedStart = 0;
+    std::int32_t countedEnd = 0;
+    char countedCharacter = ' ';
+    Reading counting(0, ntemplates, templates, true, 1, "MMCMCH", {&countedCharacter, 1}, 1, "MMCM",
+                     {&countedStart, 1}, {&countedEnd, 1}, own, true);
+    if (!counting.constants()) return store;
+    readStreamLines(in, counting);
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+    if (services::isError(own) || counting.statements() > kLargest || counting.characters() > kLargest)
+        return store;
+    const auto statements = static_cast<std::int32_t>(std::max<std::int64_t>(counting.statements(), 1));
+    const auto characters = static_cast<std::int32_t>(std::max<std::int64_t>(counting.characters(), 1));
+    if (tables::allocateGroup({{store.cmst, {statements}}, {store.cmen, {statements}}, {store.cmch, {characters}}}) !=
+        0)
+        return StatementStore{};
+    store.MMCM = statements;
+    store.MMCMCH = characters;
+
+    Reading storing(0, ntemplates, templates, false, store.MMCMCH, "MMCMCH", store.cmch, store.MMCM, "MMCM",
+                    store.cmst, store.cmen, own, true);
+    if (!storing.constants()) return store;
+    readStreamLines(in, storing);
+    store.ncm = services::clampToInt(storing.statements());
+    unfinishedEnd = static_cast<std::int32_t>(storing.unfinishedEnd());
+    return store;
 }
 
 }  // namespace command

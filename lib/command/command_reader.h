@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/statement_store.h"
 #include "services/fixed_text.h"
 
 namespace command {
@@ -63,5 +64,18 @@ void cmrdf(int unit, int ntemplates, services::CharArrayView templates, bool cou
            std::string_view mmcmchName, std::span<char> cmch, int mmcm, std::string_view mmcmName,
            std::span<std::int32_t> cmst, std::span<std::int32_t> cmen, int& ncm, bool& allCorrect,
            services::CharField errtxt);
+
+// Reads the Command file NAME against the NTEMPLATES templates of
+// TEMPLATES into a store of its own, as cmrdf's two readings read a file
+// for the run, but quietly: nothing is written or echoed, no unit is taken,
+// no check point is passed and nothing fails. A line that cmrdf refuses
+// ends the reading there; the statements begun before it stay in the
+// store. UNFINISHEDEND receives the position of the last character stored
+// of the last statement when the reading ended before its ";" (the end of
+// the file or a refused line cut it off) and no error was found in it, 0
+// otherwise. A file that is not a regular file, or that cannot be read or
+// stored, gives an empty store.
+StatementStore readCommandFileQuietly(std::string_view name, int ntemplates, services::CharArrayView templates,
+                                      std::int32_t& unfinishedEnd);
 
 }  // namespace command

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,23 +177,6 @@ int impliedSubsets(int nstat, int mmcmch, std::span<const char> cmch, int mmcm, 
     }
 }
 
-// The template whose first word WORD abbreviates, when exactly one does.
-std::string_view templateBegunBy(std::string_view word) {
-    std::string_view found;
-    int matches = 0;
-    FixedString matched(kTemplateLength);
-    FixedString own = services::newErrorText();
-    for (const std::string_view t : kTemplates) {
-        bool match = false;
-        int length = 0;
-        cmmat(word, t.substr(0, t.find(' ')), match, matched, length, own);
-        if (!match) continue;
-        ++matches;
-        found = t;
-    }
-    return matches == 1 ? found : std::string_view();
-}
-
 }  // namespace
 
 void fillStatementTemplates(std::span<char> table, bool pathMethod) {
@@ -311,82 +292,52 @@ void loadCommandFile(int unit, CharField errtxt) {
 
 namespace {
 
-// The words of a "file" statement: "file", the logical name, "=", the
-// file's name and ";".
-constexpr std::size_t kFileWords = 5;
-
-// True when the next word of the line TEXT from POS (counted from 1; tabs
-// made blanks) is a double-quoted text without its closing quote: the
-// reader reports it and takes no more words from the line.
-bool unclosedQuoteAt(std::string_view text, int pos) {
-    const std::size_t at = text.find_first_not_of(' ', static_cast<std::size_t>(zeroBased(pos)));
-    return at != std::string_view::npos && text[at] == '"' && text.find('"', at + 1) == std::string_view::npos;
+// The words of the stored statement TEXT (separated by blanks, a quoted
+// word whole), split as the statement accessors split a stored statement.
+std::vector<std::string_view> storedWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    FixedString own = services::newErrorText();
+    for (int pos = 1;;) {
+        bool found = false;
+        int start = 0, end = 0;
+        services::qvgnw3(text, pos, false, " ", true, found, start, end, own);
+        if (!found || services::isError(own)) return words;
+        words.push_back(text.substr(zeroBased(start), static_cast<std::size_t>(end - start + 1)));
+        pos = end + 1;
+    }
 }
 
 }  // namespace
 
 std::vector<FileStatement> fileStatementsOf(std::string_view name) {
-    constexpr std::string_view kFileTemplate = "file * = * ;";
-    constexpr std::string_view kExtraFileTemplate = "xfile ... ;";
+    std::vector<char> table(kTemplateCount * kTemplateLength);
+    fillStatementTemplates(table, flagSet(kPathMethodFlag, services::kDebugFlagCount, services::zgdebg));
+    std::int32_t unfinishedEnd = 0;
+    const StatementStore store =
+        readCommandFileQuietly(name, kTemplateCount, {table.data(), kTemplateLength, kTemplateCount}, unfinishedEnd);
     std::vector<FileStatement> found;
-    std::error_code ec;
-    // Only a regular file is read: a device or a FIFO might never end.
-    if (!std::filesystem::is_regular_file(std::string(name), ec)) return found;
-    std::ifstream in{std::string(name)};
-    // The statement being read: the template its first word begins, the
-    // count of its words so far, the words of a "file" statement and the
-    // text of an "xfile" statement after its keyword. The words of a
-    // statement of another form are only counted.
-    std::string_view begun;
-    std::size_t count = 0;
-    std::vector<std::string> words;
-    std::string extraText;
-    // The statement ends: at its ";", or CUT off by the end of the file.
-    // The reader refuses a statement cut off so, but a LOG named on the
-    // command line is opened before the file is read: its file counts.
-    const auto statementEnds = [&](bool cut) {
-        const std::size_t fileWords = cut ? kFileWords - 1 : kFileWords;
-        if (begun == kFileTemplate && count == fileWords && words[2] == "=" && words[3] != ";") {
-            found.push_back({words[1], words[3], false, {}});
-        } else if (begun == kExtraFileTemplate) {
-            found.push_back({{}, {}, true, std::move(extraText)});
-        }
-        begun = {};
-        count = 0;
-        words.clear();
-        extraText.clear();
-    };
-    std::string raw;
-    std::string text;
-    FixedString own = services::newErrorText();
-    while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::size_t commentAt = 0;
-        textBeforeComment(raw, text, commentAt);
-        // The reader stores a tab as a blank.
-        std::replace(text.begin(), text.end(), '\t', ' ');
-        for (int pos = 1;;) {
-            // Passed by here without the reader's report, which the reader
-            // writes when it reads the file.
-            if (unclosedQuoteAt(text, pos)) break;
-            bool got = false;
-            int start = 0, end = 0;
-            services::qvgnw3(text, pos, true, "=;", true, got, start, end, own);
-            if (!got || services::isError(own)) break;
-            pos = end + 1;
-            const std::string_view word =
-                std::string_view(text).substr(zeroBased(start), static_cast<std::size_t>(end - start + 1));
-            if (count++ == 0) begun = templateBegunBy(word);
-            if (begun == kFileTemplate && count <= kFileWords) {
-                words.emplace_back(word);
-            } else if (begun == kExtraFileTemplate && count > 1) {
-                if (count > 2) extraText += ' ';
-                extraText += word;
-            }
-            if (word == ";") statementEnds(false);
+    for (std::int32_t n = 1; n <= store.ncm; ++n) {
+        // A statement ended by its ";", or the last one when the end of the
+        // file (or a line the reader refuses) cut it off: a LOG named on the
+        // command line is opened before the run reads the file, so its file
+        // counts. A statement in error has no end.
+        const std::int32_t first = store.cmst(n);
+        const std::int32_t last = store.cmen(n) > 0 ? store.cmen(n) : n == store.ncm ? unfinishedEnd : 0;
+        if (first < 1 || last < first) continue;
+        const std::string_view text(store.cmch.data() + zeroBased(first), static_cast<std::size_t>(last - first + 1));
+        const std::vector<std::string_view> words = storedWords(text);
+        // The store holds each keyword in its template's spelling.
+        if (words.empty()) continue;
+        if (words[0] == "file") {
+            // "file", the logical name, "=", the file's name and ";".
+            if (words.size() >= 4 && words[2] == "=" && words[3] != ";")
+                found.push_back({std::string(words[1]), std::string(words[3]), false, {}});
+        } else if (words[0] == "xfile") {
+            // Its text after the keyword and the blank that follows it.
+            const std::size_t after = std::min(words[0].size() + 1, text.size());
+            found.push_back({{}, {}, true, std::string(text.substr(after))});
         }
     }
-    if (count > 0) statementEnds(true);
     return found;
 }
 

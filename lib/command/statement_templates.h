@@ -59,14 +59,15 @@ struct FileStatement {
     bool extra = false;
     std::string text;
 };
-// The "file" and "xfile" statements of the Command file NAME, taken
-// straight from the file, word by word as the reader takes them (comments,
-// "=" and ";" words, quoted words, keywords shortened, tabs as blanks), for
-// what the run will read before the file is read into the statement store.
-// An "xfile" statement is given whole, however many words it has; a
-// statement that the end of the file cuts off before its ";" ends there.
-// Statements of another form, and a file that is not a regular file or
-// cannot be read, give none; nothing is written and nothing fails.
+// The "file" and "xfile" statements of the Command file NAME, for what the
+// run will read before the file is read into the statement store: the
+// reader reads the file quietly into a store of its own (see
+// readCommandFileQuietly), and the statements are taken from there as
+// stored. A statement that the end of the file, or a line the reader
+// refuses, cuts off before its ";" ends there; the statements after such a
+// line, and statements in error, give none. Statements of another form,
+// and a file that is not a regular file or cannot be read, give none;
+// nothing is written and nothing fails.
 std::vector<FileStatement> fileStatementsOf(std::string_view name);
 
 // Loads the Command file open on UNIT into the statement store qvcm: the

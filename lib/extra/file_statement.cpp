@@ -13,6 +13,7 @@
 #include <cassert>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "command/statement_store.h"
@@ -23,6 +24,7 @@
 #include "extra/tokeniser.h"
 #include "services/constants.h"
 #include "services/error_return.h"
+#include "services/numbering.h"
 #include "services/strings.h"
 #include "stores/store_array.h"
 
@@ -364,8 +366,22 @@ std::optional<FileInput> fileReadByStatement(std::string_view text) {
     FileInput found;
     found.logical = token.word();
     while (next()) {
-        if (token.kind != 'q') continue;
-        found.name = services::trimRight(token.word());
+        std::string_view name;
+        if (token.kind == 'q') {
+            name = token.word();
+        } else if (token.kind == 'e' && statement[services::zeroBased(token.position)] == '"') {
+            // A quoted name longer than a token: the parser refuses it, but
+            // only once the run reads its extra statements; until then the
+            // file it names is the text up to the closing quote, as the
+            // statement store holds it.
+            const std::size_t open = services::zeroBased(token.position);
+            const std::size_t close = statement.find('"', open + 1);
+            if (close == std::string::npos) return std::nullopt;
+            name = std::string_view(statement).substr(open + 1, close - open - 1);
+        } else {
+            continue;
+        }
+        found.name = services::trimRight(name);
         if (found.name.empty()) return std::nullopt;
         return found;
     }

@@ -44,7 +44,8 @@ struct FileInput {
 // default, the first origin of the qualifier list counts, and FOR_UPDATES
 // is not NEW). A statement the parser would refuse never gives less
 // than a valid one would: after the logical name, the first quoted text is
-// the actual name, whatever comes between. Nothing is written and no error
+// the actual name, whatever comes between, and a quoted name longer than
+// a token is taken whole. Nothing is written and no error
 // text is set; the tokeniser's reading position, its saved copy and the
 // statement flags are left as they were found, so that this may be asked
 // while another statement is being parsed.

@@ -703,11 +703,84 @@ TEST_F(CommandFile, ExtraFileStatementsAreGivenWholeAsTheStoreHoldsThem) {
     EXPECT_EQ(stored[3], "xfile (new) XC \"c.har\" ;");
 }
 
+// The reader's quiet reading stores a Command file exactly as the run's
+// reading stores it (line ends, tabs, comments, quoted words, verbal
+// descriptions, statements in error alike), and writes nothing.
+TEST_F(CommandFile, AQuietReadingStoresWhatTheRunsReadingStores) {
+    std::string longDescription = "verbal description = a\n";
+    for (int k = 0; k < 30; ++k) longDescription += "word" + std::to_string(k) + " ";
+    longDescription += "and a last word;\nfile A = a.har ;\n";
+    const std::vector<std::string> texts = {
+        "cpu = yes ;\r\nsteps = 4 ;\r\n",
+        "file A = a.har ;\nfile B =\t\"b c.har\" ; ! the data\nxfile (old) XB \"b.har\" ;",
+        "verbal description = Tariff cut\nof the \"base case ;\nfile PDATA = in.har ;\n",
+        "verbal description = cut\nsee notes; xfile (old) XD \"run.dis\" ;\ndisplay file = run.dis ;\n",
+        longDescription,
+        "xfile XU \"u.har ;\nXV ;\nfile A = a.har ;\n",
+        "fil A = a.har ;\nnosuch x ;\nfile C = c.har extra ;\nfile D = d.har ;\nmodel = m",
+        "model = m ; cpu = yes ;\x1a\n",
+        "",
+        "! only a comment\n",
+    };
+    std::vector<char> table(kTemplateCount * kTemplateLength);
+    fillStatementTemplates(table, false);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        scratch.writeFile("quiet.cmf", text);
+        cap.clear();
+        std::int32_t unfinished = -1;
+        const StatementStore quiet = readCommandFileQuietly(
+            "quiet.cmf", kTemplateCount, {table.data(), kTemplateLength, kTemplateCount}, unfinished);
+        EXPECT_EQ(cap.out(), "");
+        err.clear();
+        load(text);
+        ASSERT_EQ(quiet.ncm, qvcm.ncm);
+        std::int32_t stored = unfinished;
+        for (int n = 1; n <= qvcm.ncm; ++n) {
+            EXPECT_EQ(quiet.cmst(n), qvcm.cmst(n)) << n;
+            EXPECT_EQ(quiet.cmen(n), qvcm.cmen(n)) << n;
+            stored = std::max(stored, qvcm.cmen(n));
+        }
+        EXPECT_EQ(std::string(quiet.cmch.begin(), quiet.cmch.begin() + stored),
+                  std::string(qvcm.cmch.begin(), qvcm.cmch.begin() + stored));
+        // The statement the end of the file cut off ("model = m").
+        EXPECT_EQ(unfinished, text.ends_with("model = m") ? quiet.cmst(quiet.ncm) + 8 : 0);
+    }
+}
+
+TEST_F(CommandFile, FileStatementsAfterAVerbalDescription) {
+    // A description's later lines are text up to the line that ends in
+    // ";": a quote without its closing quote there takes no statement
+    // after it into the description, and a statement within such a line is
+    // none.
+    struct Case {
+        std::string text;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"verbal description = Tariff cut\nof the \"base case ;\nfile PDATA = in.har ;\n"
+         "xfile (old) XIN \"xin.har\" ;\n",
+         {"file PDATA = in.har ;", "xfile (old) XIN \"xin.har\" ;"}},
+        {"verbal description = cut\nsee notes; xfile (old) XD \"run.dis\" ;\nfile P = p.har ;\n",
+         {"file P = p.har ;"}},
+        {"verbal description = file A = a.har ;\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        scratch.writeFile("verbal.cmf", c.text);
+        std::vector<std::string> found;
+        for (const FileStatement& f : fileStatementsOf("verbal.cmf"))
+            found.push_back(f.extra ? "xfile " + f.text : "file " + f.logical + " = " + f.name + " ;");
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST_F(CommandFile, FileStatementsOfAFileTheReaderRefuses) {
     // Taken without a line written: a quoted text without its closing
     // quote ends its line's words, as for the reader (which reports it when
-    // it reads the file); a statement cut off by the end of the file ends
-    // there, so that its file still counts.
+    // it reads the file); a statement cut off by the end of the file, or by
+    // a line that stops the reader, ends there, so that its file still
+    // counts; the statements after such a line give none.
     struct Case {
         std::string text;
         std::vector<std::string> found;
@@ -720,6 +793,11 @@ TEST_F(CommandFile, FileStatementsOfAFileTheReaderRefuses) {
         {"xfile (old) XB\n#info# \"b.har\"\n", {"xfile (old) XB #info# \"b.har\""}},
         {"file C =\n", {}},
         {"file D = d.har extra", {}},
+        {"file A = a.har ;\nfile B = b.har ;\x02\nfile C = c.har ;\n", {"file A = a.har ;"}},
+        {"file A = a.har ;\nfile B = b.har\n\x02\nfile C = c.har ;\n", {"file A = a.har ;", "file B = b.har ;"}},
+        {"file A = a.har ;\nxfile XB \"b.har\"\n" + std::string(501, 'x') + " ;\nfile C = c.har ;\n",
+         {"file A = a.har ;", "xfile XB \"b.har\""}},
+        {"\xEF\xBB\xBF" "file A = a.har ;\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

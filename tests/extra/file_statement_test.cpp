@@ -247,22 +247,26 @@ TEST_F(FileStatement, TheTextEndsTooEarly) {
 
 using extra_testing::ExtraStatementTest;
 
-// The "xfile" statements of a Command file, as the reader takes them apart,
-// each read for the file it reads: none when its origin is NEW (the first
-// origin of the list counts, in any place and letter case; OLD and
-// FOR_UPDATES are not NEW) or it names no file; the first quoted name
-// after the logical name is the file's, before or after an information of
-// any words, on one line or several, and after tokens the parser would
-// refuse. A qualifier list without its ")", and a quoted name longer than
-// a token, name none. Nothing is written.
-TEST_F(ExtraStatementTest, TheFileAFileStatementReads) {
+// The "xfile" statements of a Command file, as the reader stores them,
+// each read for the file it reads, and the same statements parsed as the
+// run parses them: the input list names a file exactly when the parser
+// takes it as the actual name of a file that is not NEW (the first origin
+// of the list counts, in any place and letter case; OLD and FOR_UPDATES are
+// not NEW), whether or not the parser then accepts the statement. A few
+// statements protect their file beyond the parser, which refuses them
+// before it takes a name: after the logical name, the first quoted text is
+// the file's whatever tokens come between, and a quoted name longer than a
+// token is taken whole. Reading for the input list writes nothing.
+TEST_F(FileStatement, TheFileAFileStatementReads) {
     struct Case {
         std::string statement;
-        std::string read;  // "logical name", or "" for none
+        std::string read;          // "logical name" of the input list, or "" for none
+        bool beyondParser = false;  // the parser takes no name
     };
     std::string manyWords;
     for (char c = 'a'; c < 'a' + 26; ++c) manyWords += std::string(1, c) + " ";
     for (char c = 'a'; c < 'a' + 12; ++c) manyWords += std::string(1, c) + (c < 'a' + 11 ? " " : "");
+    const std::string longName = std::string(81, 'w') + ".har";
     const std::vector<Case> cases{
         {R"(xfile (old) XA "a.har" ;)", "XA a.har"},
         {R"(xfile XB "b file.har" ;)", "XB b file.har"},
@@ -282,25 +286,51 @@ TEST_F(ExtraStatementTest, TheFileAFileStatementReads) {
         {"xfile (old) XO #" + manyWords + "# \"o.har\" ;", "XO o.har"},
         {R"(xfile XP #k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v k=v# "p.har" ;)", "XP p.har"},
         {R"(xfile ( old , header ) XQ "q.har" ;)", "XQ q.har"},
-        {R"(xfile XR 5 (new) ? "r.har" ;)", "XR r.har"},
         {R"(xfile XS "   " "s.har" ;)", ""},
         {R"(xfile "t.har" ;)", ""},
         {R"(xfile XU #unclosed "u.har" ;)", ""},
         {R"(xfile (old XV "v.har" ;)", ""},
-        // A quoted text longer than one token holds.
-        {"xfile XW \"" + std::string(81, 'w') + ".har\" ;", ""},
+        // Logical names that are numbers: refused, but only after the name.
+        {R"(xfile 5 "five.har" ;)", "5 five.har"},
+        {R"(xfile (old) 42 "n42.har" ;)", "42 n42.har"},
+        {R"(xfile (new) 7 "seven.har" ;)", ""},
+        {R"(xfile XR 5 (new) ? "r.har" ;)", "XR r.har", true},
+        {"xfile XW \"" + longName + "\" ;", "XW " + longName, true},
     };
-    scratch.writeFile("read.cmf", commandFileOf(cases));
+    const std::string text = commandFileOf(cases);
+    scratch.writeFile("read.cmf", text);
+    // The lines written so far are passed over.
+    terminalLines();
+    infLines();
     const std::vector<command::FileStatement> statements = command::fileStatementsOf("read.cmf");
     ASSERT_EQ(statements.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(cases[i].statement);
-        ASSERT_TRUE(statements[i].extra);
-        const std::optional<extra::FileInput> input = extra::fileReadByStatement(statements[i].text);
-        EXPECT_EQ(input ? input->logical + " " + input->name : "", cases[i].read);
+    std::vector<std::string> named;
+    for (const command::FileStatement& f : statements) {
+        EXPECT_TRUE(f.extra);
+        const std::optional<extra::FileInput> input = extra::fileReadByStatement(f.text);
+        named.push_back(input ? input->logical + " " + input->name : "");
     }
     EXPECT_EQ(terminalLines(), std::vector<std::string>{});
     EXPECT_EQ(infLines(), std::vector<std::string>{});
+
+    ASSERT_EQ(load(text), "");
+    const int before = program::auxiliaryHead.NUMFL;
+    const tables::RunTables& r = tables::rvinc5;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(named[i], c.read);
+        // Each statement parsed into the same entry, whether or not the
+        // statement before it was accepted.
+        program::auxiliaryHead.NUMFL = before;
+        const int n = before + 1;
+        parse(static_cast<int>(i) + 1);
+        const bool read = r.fltyp(n).view() != "new" && !r.flanam(n).trimmed().empty();
+        const std::string parsed =
+            read ? std::string(r.fllnam(n).trimmed()) + " " + std::string(r.flanam(n).trimmed()) : "";
+        EXPECT_EQ(parsed, c.beyondParser ? "" : c.read);
+    }
+    program::auxiliaryHead.NUMFL = before;
 }
 
 // The reading leaves the tokeniser's reading position, its saved copy and

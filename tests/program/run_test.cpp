@@ -1441,6 +1441,66 @@ TEST_F(ProgramRun, NoOutputReplacesAFileAnExtraStatementReads) {
     }
 }
 
+// The lines of a verbal description after its first are text, each taken
+// whole, up to a line whose last character is ";": a double quote without
+// its closing quote there does not take the statements after the
+// description into it, and a ";" and an "xfile" statement within such a
+// line are no statements. The files the run reads are those the run's
+// reading of the Command file finds: such an input stays whole and an
+// output of its name is refused, while an output named only in the
+// description's text is the run's own.
+TEST_F(ProgramRun, TheInputsAreTheStatementsTheRunReadsAfterADescription) {
+    const std::string lone = "verbal description = Tariff cut\nof the \"base case ;\n";
+    const std::string reading = "xfile (old) XIN \"xin.har\" ;\n";
+    struct Case {
+        std::string text;       // the Command file's statements before the data files'
+        Lines words;            // more words of the command line
+        std::string input;      // the input that an output is named after
+        std::string logical;    // its logical file
+        std::string error;
+    };
+    const std::string disp = "E-Display file not opened";
+    const std::string log = "E-Unable to open log file";
+    const std::vector<Case> cases = {
+        {lone, {"-log", "pulsar_in.har"}, "pulsar_in.har", "PDATA", log},
+        {lone + "display file = pulsar_in.har ;\n", {}, "pulsar_in.har", "PDATA", disp},
+        {lone + reading, {"-log", "xin.har"}, "xin.har", "XIN", log},
+        {lone + reading + "display file = xin.har ;\n", {}, "xin.har", "XIN", disp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + (c.words.empty() ? "" : c.words[0]));
+        testing_support::ScratchDir own;
+        testing_support::writeRunnableCommandFile(own.path(), "run.cmf", c.text);
+        if (c.input != "pulsar_in.har") fs::copy_file("pulsar_in.har", c.input);
+        const std::string input = testing_support::ScratchDir::readFile(c.input);
+        const Lines out = failedRunOn("run.cmf", own.path(), c.words);
+        EXPECT_TRUE(holdsBlock(out, {refusedAsTheSameFile(c.input)})) << shown(out);
+        // The data file of a "file" statement may be read or written when
+        // the LOG is opened, before the model's logical files are known.
+        const bool either = c.logical == "PDATA" && c.error == log;
+        const std::string reads = either ? ", which this run reads or writes." : ", which this run reads.";
+        EXPECT_TRUE(
+            holdsBlock(out, {wrapped(" the data file '" + c.input + "' of the logical file " + c.logical + reads)}))
+            << shown(out);
+        EXPECT_TRUE(holdsBlock(out, {exact("   (" + c.error + ")")})) << shown(out);
+        EXPECT_FALSE(anyLineHolds(out, "has been deleted"));
+        EXPECT_EQ(testing_support::ScratchDir::readFile(c.input), input);
+    }
+
+    // An "xfile" statement within a description's line reads nothing: the
+    // Display file it names is the run's own.
+    testing_support::ScratchDir own;
+    testing_support::writeRunnableCommandFile(
+        own.path(), "run.cmf",
+        "verbal description = Tariff cut\nsee notes; xfile (old) XD \"run.dis\" ;\ndisplay file = run.dis ;\n");
+    const Outcome r = runChild(PULSAR_EXE, {"-cmf", "run.cmf"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(anyLineHolds(lines(r.out), "Cannot open"));
+    EXPECT_TRUE(anyLineHolds(lines(testing_support::ScratchDir::readFile((own.path() / "run.dis").string())),
+                             "Display of (all of) 'TMSK_L("));
+}
+
 // Nor does an output replace the running program or its Auxiliary files
 // beside it (a run in the program's folder).
 TEST_F(ProgramRun, NoOutputReplacesTheProgramOrItsAuxiliaryFiles) {
