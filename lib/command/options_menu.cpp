@@ -90,8 +90,13 @@ bool start(OptionsStep& step, CharField err) {
     s.Newton = false;
     s.SaveUpdatedInitialData = false;
     s.CommandFileInput = false;
-    s.TempLogInUse = !(b.LogGiven || b.LonGiven);
-    s.KeepTempLog = false;
+    // The LOG file of the command line has taken over the temporary LOG
+    // when it opened. One refused at the terminal leaves the run on the
+    // temporary LOG, which is then kept to the end as the run's only record
+    // (unless a LOG file named later takes it over).
+    const bool startLog = services::startLogInUse();
+    s.TempLogInUse = !startLog;
+    s.KeepTempLog = (b.LogGiven || b.LonGiven) && !startLog;
     setChecks(kDefaultChecks);
 
     services::qvbnf1("page width", step.defaultWidth, err);
@@ -104,7 +109,7 @@ bool start(OptionsStep& step, CharField err) {
 
     step.basic = BasicOptionState{};
     step.basic.sti = b.StiGiven ? 'u' : 'n';
-    step.basic.log = b.LogGiven || b.LonGiven;
+    step.basic.log = startLog;
     return true;
 }
 

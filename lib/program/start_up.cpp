@@ -16,6 +16,7 @@
 #include "program/main_program.h"
 #include "program/main_records.h"
 #include "run_records/shared_records.h"
+#include "services/basic_options.h"
 #include "services/basic_settings.h"
 #include "services/constants.h"
 #include "services/dates.h"
@@ -103,13 +104,14 @@ void startServices() {
     services::setOpenFileNamer(nameOpenFile);
     services::qvstrt(identityLine.view(), kYears, true, false, kProgramKind, kProgramVersion, errorText());
     checkCall();
-    const services::BasicSettings& b = services::qvbas1;
-    if (b.LogGiven || b.LonGiven) {
+    // A LOG file of the command line that opened has taken over the
+    // temporary LOG; one refused at the terminal leaves the run on it.
+    if (services::startLogInUse()) {
         m().switches.LOGNOTED = true;
         m().settings.TempLogInUse = false;
     }
     // The services keep the room the program gave them.
-    if (b.DimOtherWords > kProgramOptionWords) internalError("E-LocalDimOtherWords too small");
+    if (services::qvbas1.DimOtherWords > kProgramOptionWords) internalError("E-LocalDimOtherWords too small");
 }
 
 void programOptions() {

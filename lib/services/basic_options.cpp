@@ -636,11 +636,21 @@ void qvcbop(std::string_view ident, bool fromkeys, bool cmdonly, CharField err) 
 
     qvsbop(bat, bpr, err);
     if (failedWithTrace(err, "QVCBOP")) return;
-    // Answered from the command line alone without a LOG file, the
-    // temporary LOG goes on; otherwise it ends here.
-    if (cmdonly && !b.LogGiven && !b.LonGiven) return;
+    // Answered from the command line alone, the temporary LOG goes on while
+    // it is the LOG: without -log or -lon, and when their LOG file could not
+    // be opened at the terminal (the run goes on, and the temporary LOG then
+    // holds its lines); otherwise it ends here.
+    if (cmdonly && templog) return;
     qvtlg(templog, klg, err);
     failedWithTrace(err, "QVCBOP");
+}
+
+bool startLogInUse() {
+    FixedString own = newErrorText();
+    char letter = 'n';
+    int unit = 0;
+    qvlog(letter, unit, own);
+    return !isError(own) && letter != 'n' && runFileOf(unit) == RunFile::StartLog;
 }
 
 void qvibop(CharField line, int maxlen, CharField option, bool& isbop, bool& allhelp,

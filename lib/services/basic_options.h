@@ -60,6 +60,9 @@ void qvsbop(bool bat, bool bpr, CharField err);
 // terminal (or from the Stored-input file) with the menu.
 void qvcbop(std::string_view ident, bool fromkeys, bool cmdonly, CharField err);
 
+// Whether the LOG in use is a file -log, -lon, -los or the menu's log opened, not the temporary LOG.
+bool startLogInUse();
+
 // Reads which option help is wanted for from the first word of LINE (a new
 // line is asked for while there is none): "?" asks for all of them
 // (ALLHELP, OPTION blank), any other word is OPTION, cut to MAXLEN

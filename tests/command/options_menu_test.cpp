@@ -623,6 +623,43 @@ TEST_F(OptionsStep, StartingStatesFromTheCommandLine) {
     }
 }
 
+// A LOG of -log or -lon that could not be opened leaves the run on the
+// temporary LOG, kept to the end: LOG is not marked, and CMF asks no LOG
+// question and leaves the LOG where it is. LOG selected at the menu, once
+// the name can be opened, takes the temporary LOG over.
+TEST_F(OptionsStep, ALogOfTheCommandLineThatWasRefused) {
+    scratch.writeFile("run.cmf", "");
+    for (const std::string key : {"-log", "-lon"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(start({key, "missing/run.log"}), "");
+        const int temporary = runInt(3);
+        EXPECT_EQ(run("cmf\nrun.cmf\n"), "");
+        EXPECT_FALSE(marked("LOG")) << cap.out();
+        EXPECT_FALSE(shows("  Do you want output to go both to the terminal and the log file   [B]"));
+        EXPECT_TRUE(settings.CommandFileInput);
+        EXPECT_TRUE(settings.TempLogInUse);
+        EXPECT_TRUE(settings.KeepTempLog);
+        EXPECT_EQ(runLetter(19), 'b');
+        EXPECT_EQ(runInt(3), temporary);
+        EXPECT_EQ(platform::unitFileName(temporary), full("qvxx1.log"));
+
+        ASSERT_EQ(start({key, "missing/run.log"}), "");
+        fs::create_directory("missing");
+        EXPECT_EQ(run("log\n\n"), "");
+        EXPECT_FALSE(settings.TempLogInUse);
+        EXPECT_EQ(runLetter(19), key == "-lon" ? 'l' : 'b');
+        EXPECT_EQ(platform::unitFileName(runInt(3)), full("missing/run.log"));
+        EXPECT_FALSE(fs::exists("qvxx1.log"));
+        // The LOG file holds the temporary LOG's lines, the refusal among
+        // them.
+        const Lines log = testing_support::fileLines("missing/run.log", runInt(3));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "  **UNABLE TO OPEN NEW FILE 'missing/run.log'."), 1)
+            << testing_support::ScratchDir::readFile("missing/run.log");
+        testing_support::closeAllUnits();
+        fs::remove_all("missing");
+    }
+}
+
 // ---- The Command file ---------------------------------------------------------
 
 // -cmf: the menu once, nothing read, the file opened, batch mode on.

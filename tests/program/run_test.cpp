@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -441,8 +443,8 @@ TEST_F(ProgramRun, TheLogFileOfTheCommandLine) {
 // temporary LOG: the run then shows on the terminal what -lon shows, the
 // refusal and the error line among them, and names the temporary LOG as
 // the file that holds them. Asked at the terminal (no Command file), the
-// run goes on as with -lon, without the LOG (the options' questions find
-// the end of the input here).
+// run goes on with the temporary LOG as with -lon (the options' questions
+// find the end of the input here).
 TEST_F(ProgramRun, ALosLogThatCannotBeOpenedIsShownAsWithLon) {
     const testing_support::PseudoTerminal pty;
     testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
@@ -487,14 +489,8 @@ TEST_F(ProgramRun, ALosLogThatCannotBeOpenedIsShownAsWithLon) {
             << shown(out);
         EXPECT_TRUE(holdsBlock(out, {exact(c.refusal)}));
         EXPECT_TRUE(holdsBlock(out, {exact(c.error)}));
-        // Asked at the terminal, the run goes on without a LOG, as with
-        // -lon: the temporary LOG ends with the options.
-        if (c.words.empty()) {
-            EXPECT_TRUE(endsWith(out, {kTerminated, kBlank}));
-            EXPECT_FALSE(anyLineHolds(out, "Output has also been written"));
-            EXPECT_FALSE(exists("qvxx1.log"));
-            continue;
-        }
+        // Asked at the terminal too, the temporary LOG stays the run's LOG
+        // to its end.
         EXPECT_TRUE(endsWith(out, {kTerminated, kBlank, outputAlsoInLog()}));
         // The temporary LOG holds the same lines, each once.
         const Lines held = fileLines("qvxx1.log");
@@ -506,6 +502,59 @@ TEST_F(ProgramRun, ALosLogThatCannotBeOpenedIsShownAsWithLon) {
     }
     EXPECT_EQ(testing_support::ScratchDir::readFile(full("pulsar_in.har")), input);
     EXPECT_TRUE(fs::is_directory("folder"));
+}
+
+// A LOG of -log, -lon or -los that cannot be opened (a folder, a name in a
+// missing folder, a terminal) in a run whose options are answered at the
+// terminal leaves the run on the temporary LOG, as a run without the
+// option: the menu does not mark LOG, the Command file is asked for without
+// the LOG question, and the run ends without error, naming the temporary
+// LOG, which holds its lines (-los shown as -lon). A "log file" statement
+// of the Command file takes the temporary LOG over.
+TEST_F(ProgramRun, ALogOfTheCommandLineRefusedAtTheMenuLeavesTheTemporaryLog) {
+    const testing_support::PseudoTerminal pty;
+    testing_support::writeRunnableCommandFile(".", "run.cmf", "! comments only\n");
+    testing_support::writeRunnableCommandFile(".", "log.cmf", "log file = own.log ;\n");
+    fs::create_directory("folder");
+    Lines names = {"folder", "missing/x.log"};
+    if (!pty.name().empty()) names.push_back(pty.name());
+    const std::set<std::string> inputs = testing_support::fileNamesIn(scratch.path());
+    std::map<std::string, Lines> withLon;
+    for (const std::string key : {"-lon", "-los", "-log"}) {
+        for (const std::string& name : names) {
+            for (const std::string cmf : {"run.cmf", "log.cmf"}) {
+                SCOPED_TRACE(key + " " + name + " " + cmf);
+                const Outcome r =
+                    testing_support::runChildIn(PULSAR_EXE, {key, name}, {".", {}, "cmf\n" + cmf + "\n\n"});
+                EXPECT_EQ(r.status, 0);
+                EXPECT_EQ(r.err, "");
+                const Lines out = lines(r.out);
+                EXPECT_TRUE(holdsBlock(out, {exact("  (Opening log file '" + name + "')")})) << shown(out);
+                EXPECT_FALSE(anyLineHolds(out, "--> LOG"));
+                EXPECT_TRUE(holdsBlock(out, {exact(" cmf"), kBlank, exact("  Command file to use")}));
+                EXPECT_FALSE(anyLineHolds(out, "Do you want output to go"));
+                EXPECT_FALSE(anyLineHolds(out, "ERROR RETURN"));
+                const std::string log = cmf == "run.cmf" ? "qvxx1.log" : "own.log";
+                EXPECT_TRUE(endsWith(out, {kCompleted, kBlank, outputAlsoInLog(log)}));
+                const Lines held = fileLines(log);
+                EXPECT_EQ(testing_support::countHolding(held, "(Opening log file '" + name + "')"), 1u)
+                    << shown(held);
+                EXPECT_TRUE(holdsBlock(held, {exact("  (Taking inputs from a command file.)")}));
+                EXPECT_TRUE(holdsBlock(held, {kCompleted}));
+                EXPECT_EQ(exists("qvxx1.log"), cmf == "run.cmf");
+                if (key == "-lon") {
+                    withLon[name + cmf] = out;
+                } else if (key == "-los") {
+                    EXPECT_EQ(out, withLon[name + cmf]);
+                }
+                // The next run finds none of the files this one wrote.
+                for (const std::string& written : testing_support::fileNamesIn(scratch.path()))
+                    if (!inputs.contains(written)) fs::remove(full(written));
+            }
+        }
+    }
+    EXPECT_TRUE(fs::is_directory("folder"));
+    EXPECT_FALSE(fs::exists("missing"));
 }
 
 // ---- The driver: report file -------------------------------------------------

@@ -709,6 +709,29 @@ TEST_F(BasicOptions, AFileOfTheCommandLineThatDoesNotOpen) {
     }
 }
 
+// A LOG file of the command line that does not open in a run without -cmf
+// or -sti (its options asked at the terminal) does not end the run: the
+// temporary LOG stays the run's LOG, with the terminal (-los too), and no
+// LOG file is taken to be in use; one that opens is.
+TEST_F(BasicOptions, ALogOfTheCommandLineRefusedAtTheTerminal) {
+    fs::create_directory("folder.lg");
+    for (const std::string key : {"-log", "-lon", "-los"}) {
+        for (const std::string name : {"folder.lg", "missing/x.log"}) {
+            SCOPED_TRACE(key + " " + name);
+            EXPECT_EQ(start({key, name}), "");
+            EXPECT_EQ(runLetter(19), 'b');
+            EXPECT_EQ(platform::unitFileName(runInt(3)), tempLog);
+            EXPECT_FALSE(startLogInUse());
+            const Lines log = fileLines(tempLog, runInt(3));
+            EXPECT_TRUE(holds(log, "  (Opening log file '" + name + "')")) << cap.out();
+            EXPECT_TRUE(holds(log, " " + kIdent));
+        }
+    }
+    EXPECT_FALSE(fs::exists("missing"));
+    ASSERT_EQ(start({"-lon", "x.log"}), "");
+    EXPECT_TRUE(startLogInUse());
+}
+
 // The dialogue at the terminal: the menu, selections with their accounts,
 // an invalid option, a redisplay, help, and a blank line to finish; the
 // temporary LOG then ends.
