@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -166,6 +168,24 @@ bool checksMappings() {
     return checkedUnless("mappings", mapped(&here) ? std::string()
                                                    : "/proc/self/maps cannot be read or does not list the "
                                                      "mappings of this process");
+}
+
+// Where /proc/self/maps lists the stack the test runs on (a line whose
+// range holds a local variable, read here without the helpers above), the
+// mapping checks are made: checksMappings neither skips them nor reports
+// the test skipped, so that a skip taken where it need not be fails.
+TEST(Allocation, TheMappingsAreCheckedWhereTheMapsListTheRunningStack) {
+    const int local = 0;
+    const auto at = reinterpret_cast<std::uintptr_t>(&local);
+    std::ifstream in("/proc/self/maps");
+    std::string line;
+    bool listed = false;
+    while (!listed && std::getline(in, line)) {
+        std::uintptr_t from = 0, to = 0;
+        listed = std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR, &from, &to) == 2 && from <= at && at < to;
+    }
+    if (!listed) GTEST_SKIP() << "/proc/self/maps cannot be read or does not list the stack the test runs on";
+    EXPECT_TRUE(checksMappings()) << "the mapping checks are skipped, though /proc/self/maps lists the stack";
 }
 
 // Why a test could not have a block placed right before another.

@@ -26,6 +26,7 @@
 #include "services/strings.h"
 #include "tests/common/capture.h"
 #include "tests/common/counted_run.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/common/large_set_stages.h"
 #include "tests/common/process_progress.h"
 #include "tests/common/pulsar_run.h"
@@ -262,6 +263,10 @@ TEST(InterruptedRun, ATerminalReadWaitingForInputEndsAtOnce) {
 // the last stage in the sanitizer build) and on the end after the signal
 // (a few seconds there at most).
 TEST(InterruptedRun, ALargeSetStatementActsOnSIGTERMAtTheNextCheckPointOfItsLoop) {
+    // The whole run writes the set's names to the element file, with those
+    // of the example's other sets (well under a megabyte).
+    if (const std::string why = testing_support::whyNoFileOf(kManyNamesBytes + (std::int64_t{1} << 20)); !why.empty())
+        GTEST_SKIP() << "the run of the set statement is not made: " << why;
     testing_support::ScratchDir scratch;
     copyExampleWithSet(scratch.path(), kManyNames);
     const Lines args = {"-cmf", "start.cmf"};

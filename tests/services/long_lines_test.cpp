@@ -16,6 +16,7 @@
 #include "services/run_control.h"
 #include "services/stored_input.h"
 #include "services/text_numbers.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/services/input_fixture.h"
 
 using namespace services;
@@ -90,6 +91,9 @@ protected:
 };
 
 TEST_F(LongLines, AHugeLineIsRefusedAsALongOneWithLittleMemory) {
+    // The huge line's file: the line, its new line and the line "1".
+    if (const std::string why = testing_support::whyNoFileOf(kHugeLine + 3); !why.empty())
+        GTEST_SKIP() << "a line of " << kHugeLine << " characters is not read: " << why;
     writeLongLineFile("long.txt", kLongLine);
     writeLongLineFile("huge.txt", kHugeLine);
     // The growth of the peak is measured: the program's own size (larger

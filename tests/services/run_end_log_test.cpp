@@ -311,6 +311,54 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
     }
 }
 
+// The same, with the report file removed during the run: it has lost
+// what the run wrote, and is reported so, with its name, before the LOG's
+// closing lines; the run ends with "E-Output file lost", the one error
+// text shown, whether its status line or its close then fails. It is not
+// named as a file retained possibly incomplete, on the terminal or in the
+// LOG (there is none under its name), and the failure does not make it
+// anew.
+TEST_F(RunEndLog, AReportFileRemovedDuringTheRunIsLostNotRetained) {
+    struct Case {
+        const char* name;
+        bool writeFails;  // else its close fails
+    };
+    const Case cases[] = {{"its status line cannot be written", true}, {"its close fails", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScratchDir own;
+        start();
+        // The open's test write takes one byte (a new line, cut off).
+        if (c.writeFails)
+            platform::failWritesAfter("run.rpt", 1);
+        else
+            platform::failClosingOf("run.rpt");
+        openReport();
+        platform::failWritesAfter("", 0);
+        platform::failClosingOf("");
+        const std::string report = (fs::current_path() / "run.rpt").string();
+        ASSERT_TRUE(fs::remove(report));
+        FixedString err = newErrorText();
+        EXPECT_EQ(finishRun(err), 1);
+        EXPECT_EQ(err.trimmed(), "E-Output file lost");
+        const Lines shown = lines(cap.out());
+        const std::size_t lost =
+            lineHolding(shown, "%% An output file of this run has been removed or replaced during the run:");
+        const std::size_t named = lineHolding(shown, "   [File is '" + report + "']", lost);
+        const std::size_t error = lineHolding(shown, "   (E-Output file lost)", named);
+        const std::size_t terminated = lineHolding(shown, kTerminated, error);
+        EXPECT_LT(terminated, shown.size()) << testing_support::shown(shown);
+        EXPECT_EQ(countHolding(shown, "   (E-"), 1u) << testing_support::shown(shown);
+        EXPECT_EQ(countHolding(shown, std::string(kRetainedIncomplete)), 0u) << testing_support::shown(shown);
+        EXPECT_EQ(lineHolding(shown, kCompleted), shown.size());
+        const Lines logged = lines(testing_support::ScratchDir::readFile(logName));
+        EXPECT_EQ(countHolding(logged, std::string(kRetainedIncomplete)), 0u) << testing_support::shown(logged);
+        EXPECT_LT(lineHolding(logged, "   (E-Output file lost)"), logged.size()) << testing_support::shown(logged);
+        EXPECT_EQ(lineHolding(logged, kCompleted), logged.size());
+        EXPECT_FALSE(fs::exists(report));
+    }
+}
+
 // The same, with a LOG that takes its closing lines of success but not, at
 // each byte of them, all the lines that replace them (the failure of the
 // report file, the closing lines of the error outcome, the end stamp): its
