@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/io_status.h"
+#include "services/run_start.h"
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
 #include "tests/common/in_parallel.h"
@@ -603,6 +604,62 @@ TEST_F(FailedFiles, ALosLogWhoseCopyFailsLeavesTheRunShownAsWithLon) {
     EXPECT_EQ(testing_support::countHolding(out, "   (E-WRITE ERROR)"), 1u);
     EXPECT_TRUE(shows(out, " (Output has also been written to log file '" + (folder / "qvxx1.log").string() + "'.)"));
     EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
+}
+
+// With -los, the temporary LOG fills up (a file-size limit, as on a full
+// disk) at each byte of what it takes in the LOG step, from the blank line
+// before the first line of the step to the line that marks the end of its
+// copy into the LOG of the command line, which so never takes the run's
+// lines over: the run shows on the terminal what -lon shows under the same
+// limit (the lines the temporary LOG took before it failed, then the
+// report of the failed write and the line it could not take), and names
+// the temporary LOG; the marking line, or the part of a line that the
+// temporary LOG holds, is never shown.
+TEST_F(FailedFiles, ALosTemporaryLogThatFillsInTheLogStepLeavesTheRunShownAsWithLon) {
+    // The whole step in the temporary LOG, which stays: the LOG of the
+    // command line refuses the copy's first line.
+    const fs::path whole = scratch.path() / "whole";
+    prepareFolder(whole, LogMode::TerminalAndLog);
+    const Lines args = {"-cmf", "start.cmf", "-los", "x.log"};
+    const Outcome base =
+        testing_support::runChildIn(COUNTED_PULSAR_EXE, args, {whole.string(), {"PULSAR_FAIL_WRITES_AFTER=x.log:1"}, ""});
+    const std::string temporary = testing_support::ScratchDir::readFile((whole / "qvxx1.log").string());
+    const ByteRange processing = bytesOf(temporary, {"(Processing command line options.)"});
+    const ByteRange marker = bytesOf(temporary, {std::string(services::kTemporaryLogMarker)});
+    ASSERT_GT(processing.first, 1) << temporary << base.out;
+    ASSERT_GT(marker.first, processing.last) << temporary;
+    const auto from = static_cast<std::int64_t>(temporary.rfind('\n', processing.first - 2) + 1);
+    std::vector<std::int64_t> limits;
+    for (std::int64_t n = from; n <= marker.last; n += kByteStride) limits.push_back(n);
+
+    testing_support::inParallel(limits.size(), [&](std::size_t k) {
+        // Folders named as long as the whole run's, so that the temporary
+        // LOGs match byte for byte up to the limit.
+        std::ostringstream name;
+        name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
+        const fs::path folder = scratch.path() / name.str();
+        const std::int64_t limit = limits[k];
+        Outcome seen[2];
+        for (int m = 0; m < 2; ++m) {
+            prepareFolder(folder, LogMode::TerminalAndLog);
+            seen[m] = testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", "start.cmf", m == 0 ? "-lon" : "-los", "x.log"},
+                                                  {folder.string(), {"PULSAR_FILE_SIZE_LIMIT=" + std::to_string(limit)}, ""});
+        }
+        SCOPED_TRACE("the temporary LOG takes " + std::to_string(limit) + " bytes");
+        const Outcome& r = seen[1];
+        const Lines out = testing_support::lines(r.out);
+        EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+        EXPECT_EQ(seen[0].status, 1);
+        EXPECT_EQ(out, testing_support::lines(seen[0].out)) << testing_support::shown(out);
+        EXPECT_EQ(r.err, seen[0].err);
+        EXPECT_EQ(testing_support::countHolding(out, "(Processing command line options.)"), limit < processing.first ? 0u : 1u)
+            << testing_support::shown(out);
+        EXPECT_TRUE(testing_support::holdsBlock(out, {testing_support::exact("   [File is '" + (folder / "qvxx1.log").string() + "']")}))
+            << testing_support::shown(out);
+        EXPECT_TRUE(testing_support::endsWith(out, {testing_support::exact("   (The log file is '" + (folder / "qvxx1.log").string() + "'.)")}));
+        EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
+        fs::remove_all(folder);
+    });
 }
 
 }  // namespace
