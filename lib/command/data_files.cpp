@@ -19,6 +19,7 @@
 #include "headerarray/creation_info.h"
 #include "headerarray/duplicate_headers.h"
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "run_records/shared_records.h"
 #include "services/assertions.h"
 #include "services/close_files.h"
@@ -501,21 +502,26 @@ bool originalAndNewFiles(DataRun& r) {
         int used = 0;
         bool opened = false;
         bool terminal = false;
-        const bool done = known ? openNamed(r, l, unit, status, asked, used, opened)
-                                : openAsked(r, l, unit, status, asked, used, opened, terminal);
-        // The file is known from its opening, before the echo of its name
-        // (which a full LOG may fail) and before any line or record that a
-        // signal may end the run at: the error end then closes it, and
-        // keeps a new one with the line that names it.
-        if (platform::unitConnected(unit)) {
-            t.afs(l, 1).assign(old ? "r" : "w");
-            if (old) {
-                a.LFNORD = l;
-            } else {
-                const char form = r.form(l);
-                a.LFNOWR = l;
-                a.LFFOWR.assign(std::string_view(&form, 1));
-            }
+        bool done = false;
+        {
+            // The file is known from its opening, before the echo of its
+            // name (which a full LOG may fail) and before any line or
+            // record that a signal may end the run at, those of the
+            // opening's error return included: the error end then closes
+            // it, and keeps a new one with the line that names it.
+            const platform::interrupts::TakeBack recorded([&] {
+                if (!platform::unitConnected(unit)) return;
+                t.afs(l, 1).assign(old ? "r" : "w");
+                if (old) {
+                    a.LFNORD = l;
+                } else {
+                    const char form = r.form(l);
+                    a.LFNOWR = l;
+                    a.LFFOWR.assign(std::string_view(&form, 1));
+                }
+            });
+            done = known ? openNamed(r, l, unit, status, asked, used, opened)
+                         : openAsked(r, l, unit, status, asked, used, opened, terminal);
         }
         if (!done) return false;
         if (terminal) continue;

@@ -18,6 +18,7 @@
 #include "services/io_reports.h"
 #include "services/number_text.h"
 #include "services/run_control.h"
+#include "services/run_start.h"
 #include "services/strings.h"
 #include "services/unit_pool.h"
 
@@ -65,9 +66,11 @@ bool terminalFailureReported = false;
 
 // Where a terminal line goes by the LOG setting. A LOG file whose write
 // failure has been reported (a full disk) takes no more lines; the
-// terminal takes them in its place, so that nothing goes nowhere. A
-// terminal whose write failure has been reported (output on a full
-// device) takes no more lines either; the LOG file still does.
+// terminal takes them in its place, so that nothing goes nowhere; a silent
+// start's temporary LOG that so fails has the terminal first show what it
+// took (endSilentStartAtFailedLog). A terminal whose write failure has
+// been reported (output on a full device) takes no more lines either; the
+// LOG file still does.
 struct TerminalTargets {
     bool console = false;
     bool log = false;
@@ -80,7 +83,10 @@ struct TerminalTargets {
 TerminalTargets terminalTargets() {
     const char letter = runLetter(19);
     TerminalTargets t{letter == 'n' || letter == 'b', letter == 'l' || letter == 'b'};
-    if (t.log && platform::failureReported(logUnit())) t = {true, false};
+    if (t.log && platform::failureReported(logUnit())) {
+        endSilentStartAtFailedLog();
+        t = {true, false};
+    }
     if (terminalFailureReported) t.console = false;
     return t;
 }
@@ -201,6 +207,7 @@ void toTerminalLines(std::span<const std::string_view> texts, LineTaken taken) {
             lost = platform::writeTextLine(logUnit(), text) != platform::kStatusOk || lost;
     }
     if (taken.terminal || !t.consoleShows(lost)) return;
+    if (lost) endSilentStartAtFailedLog();
     for (const std::string_view text : texts) platform::console::writeLine(text);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 
@@ -57,6 +58,31 @@ void recordStartDay(CharField errtxt) {
     if (dayOk && monthOk && yearOk) {
         runInt(49) = qvdno(month, day, year);
         runInt(50) = year;
+    }
+}
+
+// A silent start (-los) not yet ended: the temporary LOG's unit and the
+// mark of silentStartMark; FROM is -1 when there is none.
+struct SilentStart {
+    int unit = 0;
+    std::int64_t from = -1;
+};
+SilentStart silentStart;
+
+// Shows on the terminal the lines of the temporary LOG NAME from the byte
+// FROM on. The file is read afresh by its name: its unit may hold a failed
+// write, which fails every later operation on it, and each line is on the
+// disk as it is written. The line that marks the end of a copy of it is
+// none of the run's; nor is a last line without its new line, the part of
+// a line whose write failed (a full disk), which the terminal shows whole
+// in the LOG's place.
+void showTemporaryLogFrom(const std::string& name, std::int64_t from) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in.seekg(from)) return;
+    std::string line;
+    while (std::getline(in, line) && !in.eof()) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line != kTemporaryLogMarker) platform::console::writeLine(line);
     }
 }
 
@@ -269,6 +295,9 @@ void qvplog(int newunit, CharField errtxt) {
                 reportFailedWrite(newunit, status);
                 return;
             }
+            // The LOG file takes the run's lines over: a silent start
+            // stays silent on its failures.
+            silentStart = {};
             clseq(unit, "delete", errtxt);
             failedWithTrace(errtxt, "QVPLOG");
             return;
@@ -295,6 +324,7 @@ void qvplog(int newunit, CharField errtxt) {
 }
 
 std::int64_t silentStartMark() {
+    silentStart = {};
     FixedString own = newErrorText();
     bool silent = false;
     qvsil(silent, own);
@@ -303,10 +333,13 @@ std::int64_t silentStartMark() {
     qvlog(letter, unit, own);
     if (isError(own) || !silent || letter != 'l') return -1;
     std::int64_t at = -1;
-    return platform::unitPosition(unit, at) == 0 ? at : -1;
+    if (platform::unitPosition(unit, at) != 0) return -1;
+    silentStart = {unit, at};
+    return at;
 }
 
 void endSilentStart(std::int64_t from) {
+    silentStart = {};
     if (from < 0) return;
     // Runs whole: a signal meanwhile is acted on once the terminal has the
     // lines and takes the rest.
@@ -316,18 +349,22 @@ void endSilentStart(std::int64_t from) {
     int unit = 0;
     qvlog(letter, unit, own);
     if (isError(own) || letter != 'l') return;
-    // The lines are read back from the temporary LOG, which has each on its
-    // disk as it is written, and the LOG is left where it was. The line that
-    // marks the end of a copy of it is none of the run's.
-    std::int64_t at = -1;
-    if (platform::unitPosition(unit, at) == 0 && at >= from && platform::positionUnit(unit, from) == 0) {
-        std::string line;
-        while (platform::readWholeLine(unit, line) == 0)
-            if (line != kTemporaryLogMarker) platform::console::writeLine(line);
-        platform::positionUnit(unit, at);
-    }
+    showTemporaryLogFrom(platform::unitFileName(unit), from);
     qvssil(false);
     qvslog(true, unit, 'b', own);
+}
+
+void endSilentStartAtFailedLog() {
+    if (silentStart.from < 0) return;
+    FixedString own = newErrorText();
+    char letter = 'n';
+    int unit = 0;
+    qvlog(letter, unit, own);
+    if (isError(own) || unit != silentStart.unit) {
+        silentStart = {};
+        return;
+    }
+    endSilentStart(silentStart.from);
 }
 
 }  // namespace services

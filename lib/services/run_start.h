@@ -43,6 +43,7 @@ void qvplog(int newunit, CharField errtxt);
 // Where the next line of the temporary LOG goes (a byte offset) while the
 // run is silent (-los), writing its lines to the temporary LOG alone until
 // the LOG file of the command line takes them over; -1 in any other run.
+// The mark is kept, for endSilentStartAtFailedLog, until the silence ends.
 std::int64_t silentStartMark();
 
 // Ends the silence of a run (-los) whose LOG file of the command line has
@@ -53,5 +54,13 @@ std::int64_t silentStartMark();
 // the closing lines are shown too and the end of the run names the
 // temporary LOG that holds them. Does nothing for FROM below 0.
 void endSilentStart(std::int64_t from);
+
+// Ends, as endSilentStart does from the mark that silentStartMark gave, a
+// silent start whose temporary LOG has failed to take a line (a full
+// disk), before the terminal takes the lines in the LOG's place, so that
+// it shows them in the order of -lon. Does nothing when no silent start is
+// pending (none was marked, it has ended, or the LOG file of the command
+// line has taken the temporary LOG over).
+void endSilentStartAtFailedLog();
 
 }  // namespace services

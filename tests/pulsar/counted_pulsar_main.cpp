@@ -24,8 +24,12 @@
 // closing with keep every file named NAME fail, as on a file system that
 // reports a lost write only then) and PULSAR_FAIL_WRITES_AFTER="NAME:BYTES"
 // (every file named NAME takes BYTES bytes of writing, then fails as on a
-// full disk).
+// full disk). PULSAR_FILE_SIZE_LIMIT="BYTES" sets the process's file-size
+// limit (RLIMIT_FSIZE), which the run then meets as any limit, a write that
+// crosses it writing the part that fits; set here, by the run itself, it
+// lets the runs of a test go side by side.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +159,12 @@ int main(int argc, char** argv) {
         const char* colon = std::strrchr(failing, ':');
         if (colon == nullptr) return 2;
         platform::failWritesAfter(std::string(failing, colon), std::atoll(colon + 1));
+    }
+    if (const char* bytes = std::getenv("PULSAR_FILE_SIZE_LIMIT")) {
+        rlimit limit{};
+        if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        limit.rlim_cur = static_cast<rlim_t>(std::atoll(bytes));
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
     }
     services::setCommandLineWords(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     services::setCreationInfoReader(headerarray::rcrepw);

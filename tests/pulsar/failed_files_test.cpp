@@ -14,10 +14,14 @@
 // write that give the unit and the status are where its report puts them:
 // on standard error alone for a line that the LOG or a file could not take,
 // on the terminal and in the LOG for any other. Runs in which the LOG fails
-// at bytes spread over the whole of it show each line once.
+// at bytes spread over the whole of it show each line once. A data file
+// made as the LOG fails on the echo of its opening and a signal comes is
+// named, whichever of the two ends the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +31,10 @@
 #include <vector>
 
 #include "platform/io_status.h"
+#include "services/run_start.h"
 #include "tests/common/capture.h"
 #include "tests/common/child_run.h"
+#include "tests/common/counted_run.h"
 #include "tests/common/in_parallel.h"
 #include "tests/common/pulsar_run.h"
 #include "tests/common/scratch.h"
@@ -494,6 +500,80 @@ INSTANTIATE_TEST_SUITE_P(Runs, KeptFilesOnAFullLog,
                          ::testing::ValuesIn(shares({nameOf(LogMode::TerminalAndLog), nameOf(LogMode::LogOnly)})),
                          shareName);
 
+// The LOG fills up at the echo of the text data file's opening (at its
+// first byte, or ten bytes into it), with output to the terminal and the
+// LOG or to the LOG alone, and SIGTERM comes at each of the check points
+// around the opening, from before the file is made to the last at which
+// the run acts on a signal: whichever of the two ends the run, every data
+// file it keeps, the text data file it made among them, is named.
+TEST_F(FailedFiles, ADataFileMadeAsTheLogFailsAndASignalComesIsNamed) {
+    // The check points before the last at which a run acts on its signal
+    // that the sweep takes: from before the file's opening on.
+    constexpr std::int64_t kWindow = 40;
+    struct Sweep {
+        LogMode mode;
+        std::int64_t limit;
+        std::int64_t lastArmed = 0;
+    };
+    std::vector<Sweep> sweeps;
+    for (const LogMode mode : {LogMode::TerminalAndLog, LogMode::LogOnly}) {
+        const fs::path whole = scratch.path() / "whole";
+        const Outcome base = runIn(whole, "pulsar.cmf", {}, mode);
+        ASSERT_EQ(base.status, 0) << base.out;
+        const std::string wholeLog = testing_support::ScratchDir::readFile((whole / "pulsar.log").string());
+        const ByteRange echo = bytesOf(wholeLog, {"(Opened new file '" + (whole / "pulsar_out.txt").string() + "'.)"});
+        ASSERT_GE(echo.first, 0) << wholeLog;
+        for (const std::int64_t limit : {echo.first, echo.first + 10}) {
+            // Where the run that the LOG's failure alone ends stops acting
+            // on a signal.
+            prepareFolder(scratch.path() / "count", mode);
+            const testing_support::CountedRun counted = testing_support::runCounted(
+                COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
+                {(scratch.path() / "count").string(), {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(limit)}, ""},
+                0, SIGTERM, scratch.path() / "counts.txt");
+            ASSERT_EQ(counted.outcome.status, 1) << counted.outcome.out;
+            ASSERT_GT(counted.counts.lastArmed, kWindow);
+            sweeps.push_back({mode, limit, counted.counts.lastArmed});
+        }
+    }
+    struct Run {
+        const Sweep* sweep;
+        std::int64_t checkPoint;
+    };
+    std::vector<Run> runs;
+    for (const Sweep& sweep : sweeps)
+        for (std::int64_t n = sweep.lastArmed - kWindow; n <= sweep.lastArmed; ++n) runs.push_back({&sweep, n});
+    // The runs that kept the text data file and ended by the signal.
+    std::atomic<int> keptAndSignalled{0};
+    const fs::path whole = scratch.path() / "whole";
+    testing_support::inParallel(runs.size(), [&](std::size_t k) {
+        const Run& run = runs[k];
+        // Folders named as long as the whole run's, so that the LOGs match
+        // byte for byte up to the failure.
+        std::ostringstream name;
+        name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
+        const fs::path folder = scratch.path() / name.str();
+        prepareFolder(folder, run.sweep->mode);
+        const Outcome r = testing_support::runCounted(
+                              COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
+                              {folder.string(), {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(run.sweep->limit)}, ""},
+                              run.checkPoint, SIGTERM, folder / "counts.txt")
+                              .outcome;
+        const Lines seen = seenIn(r, folder, "pulsar.log", run.sweep->mode);
+        SCOPED_TRACE(nameOf(run.sweep->mode) + ", the LOG takes " + std::to_string(run.sweep->limit) +
+                     " bytes, SIGTERM at check point " + std::to_string(run.checkPoint));
+        EXPECT_TRUE(r.status == 1 || r.status == 128 + SIGTERM) << r.status << testing_support::shown(seen);
+        if (r.status == 128 + SIGTERM && fs::exists(folder / "pulsar_out.txt")) ++keptAndSignalled;
+        for (const char* data : {"pulsar_out.txt", "pulsar.dis"}) {
+            if (fs::exists(folder / data))
+                EXPECT_TRUE(shows(seen, kRetained + (folder / data).string() + "'.)")) << data << "\n"
+                                                                                       << testing_support::shown(seen);
+        }
+        fs::remove_all(folder);
+    });
+    EXPECT_GT(keptAndSignalled.load(), 0) << "no run kept the text data file and ended by the signal";
+}
+
 // The example's Command files, and the LOG each names.
 struct CommandFile {
     std::string kind;
@@ -603,6 +683,62 @@ TEST_F(FailedFiles, ALosLogWhoseCopyFailsLeavesTheRunShownAsWithLon) {
     EXPECT_EQ(testing_support::countHolding(out, "   (E-WRITE ERROR)"), 1u);
     EXPECT_TRUE(shows(out, " (Output has also been written to log file '" + (folder / "qvxx1.log").string() + "'.)"));
     EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
+}
+
+// With -los, the temporary LOG fills up (a file-size limit, as on a full
+// disk) at each byte of what it takes in the LOG step, from the blank line
+// before the first line of the step to the line that marks the end of its
+// copy into the LOG of the command line, which so never takes the run's
+// lines over: the run shows on the terminal what -lon shows under the same
+// limit (the lines the temporary LOG took before it failed, then the
+// report of the failed write and the line it could not take), and names
+// the temporary LOG; the marking line, or the part of a line that the
+// temporary LOG holds, is never shown.
+TEST_F(FailedFiles, ALosTemporaryLogThatFillsInTheLogStepLeavesTheRunShownAsWithLon) {
+    // The whole step in the temporary LOG, which stays: the LOG of the
+    // command line refuses the copy's first line.
+    const fs::path whole = scratch.path() / "whole";
+    prepareFolder(whole, LogMode::TerminalAndLog);
+    const Lines args = {"-cmf", "start.cmf", "-los", "x.log"};
+    const Outcome base =
+        testing_support::runChildIn(COUNTED_PULSAR_EXE, args, {whole.string(), {"PULSAR_FAIL_WRITES_AFTER=x.log:1"}, ""});
+    const std::string temporary = testing_support::ScratchDir::readFile((whole / "qvxx1.log").string());
+    const ByteRange processing = bytesOf(temporary, {"(Processing command line options.)"});
+    const ByteRange marker = bytesOf(temporary, {std::string(services::kTemporaryLogMarker)});
+    ASSERT_GT(processing.first, 1) << temporary << base.out;
+    ASSERT_GT(marker.first, processing.last) << temporary;
+    const auto from = static_cast<std::int64_t>(temporary.rfind('\n', processing.first - 2) + 1);
+    std::vector<std::int64_t> limits;
+    for (std::int64_t n = from; n <= marker.last; n += kByteStride) limits.push_back(n);
+
+    testing_support::inParallel(limits.size(), [&](std::size_t k) {
+        // Folders named as long as the whole run's, so that the temporary
+        // LOGs match byte for byte up to the limit.
+        std::ostringstream name;
+        name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
+        const fs::path folder = scratch.path() / name.str();
+        const std::int64_t limit = limits[k];
+        Outcome seen[2];
+        for (int m = 0; m < 2; ++m) {
+            prepareFolder(folder, LogMode::TerminalAndLog);
+            seen[m] = testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", "start.cmf", m == 0 ? "-lon" : "-los", "x.log"},
+                                                  {folder.string(), {"PULSAR_FILE_SIZE_LIMIT=" + std::to_string(limit)}, ""});
+        }
+        SCOPED_TRACE("the temporary LOG takes " + std::to_string(limit) + " bytes");
+        const Outcome& r = seen[1];
+        const Lines out = testing_support::lines(r.out);
+        EXPECT_EQ(r.status, 1) << testing_support::shown(out);
+        EXPECT_EQ(seen[0].status, 1);
+        EXPECT_EQ(out, testing_support::lines(seen[0].out)) << testing_support::shown(out);
+        EXPECT_EQ(r.err, seen[0].err);
+        EXPECT_EQ(testing_support::countHolding(out, "(Processing command line options.)"), limit < processing.first ? 0u : 1u)
+            << testing_support::shown(out);
+        EXPECT_TRUE(testing_support::holdsBlock(out, {testing_support::exact("   [File is '" + (folder / "qvxx1.log").string() + "']")}))
+            << testing_support::shown(out);
+        EXPECT_TRUE(testing_support::endsWith(out, {testing_support::exact("   (The log file is '" + (folder / "qvxx1.log").string() + "'.)")}));
+        EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
+        fs::remove_all(folder);
+    });
 }
 
 }  // namespace
