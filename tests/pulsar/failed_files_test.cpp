@@ -527,10 +527,11 @@ TEST_F(FailedFiles, ADataFileMadeAsTheLogFailsAndASignalComesIsNamed) {
             // Where the run that the LOG's failure alone ends stops acting
             // on a signal.
             prepareFolder(scratch.path() / "count", mode);
-            const testing_support::CountedRun counted = testing_support::runCounted(
-                COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
-                {(scratch.path() / "count").string(), {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(limit)}, ""},
-                0, SIGTERM, scratch.path() / "counts.txt");
+            const std::string failing = "PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(limit);
+            const testing_support::CountedRun counted =
+                testing_support::runCounted(COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
+                                            {(scratch.path() / "count").string(), {failing}, ""}, 0, SIGTERM,
+                                            scratch.path() / "counts.txt");
             ASSERT_EQ(counted.outcome.status, 1) << counted.outcome.out;
             ASSERT_GT(counted.counts.lastArmed, kWindow);
             sweeps.push_back({mode, limit, counted.counts.lastArmed});
@@ -554,10 +555,10 @@ TEST_F(FailedFiles, ADataFileMadeAsTheLogFailsAndASignalComesIsNamed) {
         name << "r" << std::string(4 - std::to_string(k % 10000).size(), '0') << k % 10000;
         const fs::path folder = scratch.path() / name.str();
         prepareFolder(folder, run.sweep->mode);
-        const Outcome r = testing_support::runCounted(
-                              COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
-                              {folder.string(), {"PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(run.sweep->limit)}, ""},
-                              run.checkPoint, SIGTERM, folder / "counts.txt")
+        const std::string failing = "PULSAR_FAIL_WRITES_AFTER=pulsar.log:" + std::to_string(run.sweep->limit);
+        const Outcome r = testing_support::runCounted(COUNTED_PULSAR_EXE, {"-cmf", "pulsar.cmf"},
+                                                      {folder.string(), {failing}, ""}, run.checkPoint, SIGTERM,
+                                                      folder / "counts.txt")
                               .outcome;
         const Lines seen = seenIn(r, folder, "pulsar.log", run.sweep->mode);
         SCOPED_TRACE(nameOf(run.sweep->mode) + ", the LOG takes " + std::to_string(run.sweep->limit) +
@@ -565,9 +566,10 @@ TEST_F(FailedFiles, ADataFileMadeAsTheLogFailsAndASignalComesIsNamed) {
         EXPECT_TRUE(r.status == 1 || r.status == 128 + SIGTERM) << r.status << testing_support::shown(seen);
         if (r.status == 128 + SIGTERM && fs::exists(folder / "pulsar_out.txt")) ++keptAndSignalled;
         for (const char* data : {"pulsar_out.txt", "pulsar.dis"}) {
-            if (fs::exists(folder / data))
-                EXPECT_TRUE(shows(seen, kRetained + (folder / data).string() + "'.)")) << data << "\n"
-                                                                                       << testing_support::shown(seen);
+            if (fs::exists(folder / data)) {
+                EXPECT_TRUE(shows(seen, kRetained + (folder / data).string() + "'.)"))
+                    << data << "\n" << testing_support::shown(seen);
+            }
         }
         fs::remove_all(folder);
     });
@@ -700,8 +702,8 @@ TEST_F(FailedFiles, ALosTemporaryLogThatFillsInTheLogStepLeavesTheRunShownAsWith
     const fs::path whole = scratch.path() / "whole";
     prepareFolder(whole, LogMode::TerminalAndLog);
     const Lines args = {"-cmf", "start.cmf", "-los", "x.log"};
-    const Outcome base =
-        testing_support::runChildIn(COUNTED_PULSAR_EXE, args, {whole.string(), {"PULSAR_FAIL_WRITES_AFTER=x.log:1"}, ""});
+    const Outcome base = testing_support::runChildIn(COUNTED_PULSAR_EXE, args,
+                                                     {whole.string(), {"PULSAR_FAIL_WRITES_AFTER=x.log:1"}, ""});
     const std::string temporary = testing_support::ScratchDir::readFile((whole / "qvxx1.log").string());
     const ByteRange processing = bytesOf(temporary, {"(Processing command line options.)"});
     const ByteRange marker = bytesOf(temporary, {std::string(services::kTemporaryLogMarker)});
@@ -721,8 +723,9 @@ TEST_F(FailedFiles, ALosTemporaryLogThatFillsInTheLogStepLeavesTheRunShownAsWith
         Outcome seen[2];
         for (int m = 0; m < 2; ++m) {
             prepareFolder(folder, LogMode::TerminalAndLog);
-            seen[m] = testing_support::runChildIn(COUNTED_PULSAR_EXE, {"-cmf", "start.cmf", m == 0 ? "-lon" : "-los", "x.log"},
-                                                  {folder.string(), {"PULSAR_FILE_SIZE_LIMIT=" + std::to_string(limit)}, ""});
+            const Lines words = {"-cmf", "start.cmf", m == 0 ? "-lon" : "-los", "x.log"};
+            seen[m] = testing_support::runChildIn(
+                COUNTED_PULSAR_EXE, words, {folder.string(), {"PULSAR_FILE_SIZE_LIMIT=" + std::to_string(limit)}, ""});
         }
         SCOPED_TRACE("the temporary LOG takes " + std::to_string(limit) + " bytes");
         const Outcome& r = seen[1];
@@ -731,11 +734,14 @@ TEST_F(FailedFiles, ALosTemporaryLogThatFillsInTheLogStepLeavesTheRunShownAsWith
         EXPECT_EQ(seen[0].status, 1);
         EXPECT_EQ(out, testing_support::lines(seen[0].out)) << testing_support::shown(out);
         EXPECT_EQ(r.err, seen[0].err);
-        EXPECT_EQ(testing_support::countHolding(out, "(Processing command line options.)"), limit < processing.first ? 0u : 1u)
+        EXPECT_EQ(testing_support::countHolding(out, "(Processing command line options.)"),
+                  limit < processing.first ? 0u : 1u)
             << testing_support::shown(out);
-        EXPECT_TRUE(testing_support::holdsBlock(out, {testing_support::exact("   [File is '" + (folder / "qvxx1.log").string() + "']")}))
+        const std::string temporaryLog = (folder / "qvxx1.log").string();
+        EXPECT_TRUE(testing_support::holdsBlock(out, {testing_support::exact("   [File is '" + temporaryLog + "']")}))
             << testing_support::shown(out);
-        EXPECT_TRUE(testing_support::endsWith(out, {testing_support::exact("   (The log file is '" + (folder / "qvxx1.log").string() + "'.)")}));
+        EXPECT_TRUE(
+            testing_support::endsWith(out, {testing_support::exact("   (The log file is '" + temporaryLog + "'.)")}));
         EXPECT_EQ(testing_support::countHolding(out, "$$$"), 0u);
         fs::remove_all(folder);
     });

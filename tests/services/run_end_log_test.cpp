@@ -135,6 +135,18 @@ protected:
         qvsrpt(true, unit);
         cap.clear();
     }
+    // Opens the report file as openReport does, its status line failing
+    // (WRITE_FAILS: the open's test write takes its one byte, a new line
+    // cut off) or else its close.
+    void openFailingReport(bool writeFails) {
+        if (writeFails)
+            platform::failWritesAfter("run.rpt", 1);
+        else
+            platform::failClosingOf("run.rpt");
+        openReport();
+        platform::failWritesAfter("", 0);
+        platform::failClosingOf("");
+    }
     std::int64_t logSize() const { return static_cast<std::int64_t>(fs::file_size(logName)); }
     // The size of the LOG's lines of the start, from a run started as
     // start() does and then ended, its LOG removed: in this folder, a LOG
@@ -272,14 +284,7 @@ TEST_F(RunEndLog, AReportFileFailingAtItsEndLeavesNoSuccessInTheLog) {
         SCOPED_TRACE(c.name);
         testing_support::ScratchDir own;
         start();
-        // The open's test write takes one byte (a new line, cut off).
-        if (c.writeFails)
-            platform::failWritesAfter("run.rpt", 1);
-        else
-            platform::failClosingOf("run.rpt");
-        openReport();
-        platform::failWritesAfter("", 0);
-        platform::failClosingOf("");
+        openFailingReport(c.writeFails);
         const std::int64_t before = logSize();
         FixedString err = newErrorText();
         EXPECT_EQ(finishRun(err), 1);
@@ -328,14 +333,7 @@ TEST_F(RunEndLog, AReportFileRemovedDuringTheRunIsLostNotRetained) {
         SCOPED_TRACE(c.name);
         testing_support::ScratchDir own;
         start();
-        // The open's test write takes one byte (a new line, cut off).
-        if (c.writeFails)
-            platform::failWritesAfter("run.rpt", 1);
-        else
-            platform::failClosingOf("run.rpt");
-        openReport();
-        platform::failWritesAfter("", 0);
-        platform::failClosingOf("");
+        openFailingReport(c.writeFails);
         const std::string report = (fs::current_path() / "run.rpt").string();
         ASSERT_TRUE(fs::remove(report));
         FixedString err = newErrorText();
