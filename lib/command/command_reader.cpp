@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -476,19 +474,14 @@ bool Reading::readError(int status) {
     return false;
 }
 
-// Reads the lines of IN from its start into READING, each as the reading
-// of a unit gives it: without its new line and a trailing carriage return,
-// a last line without a new line read like any other. False when READING
-// stopped at a line.
-bool readStreamLines(std::istream& in, Reading& reading) {
-    in.clear();
-    in.seekg(0);
+// Reads the lines of FILE from its first into READING, as cmrdf reads a
+// unit's: to the end of the file, a failed read or a line READING stops
+// at.
+void readFileLines(platform::TextFileLines& file, Reading& reading) {
+    if (file.rewind() != platform::kStatusOk) return;
     std::string raw;
-    while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (!reading.line(raw)) return false;
-    }
-    return true;
+    while (file.next(raw) == platform::kStatusOk)
+        if (!reading.line(raw)) return;
 }
 
 }  // namespace
@@ -611,11 +604,8 @@ StatementStore readCommandFileQuietly(std::string_view name, int ntemplates, ser
     unfinishedEnd = 0;
     StatementStore store;
     if (ntemplates < 0 || static_cast<std::size_t>(ntemplates) > templates.count) return store;
-    std::error_code ec;
-    // Only a regular file is read: a device or a FIFO might never end.
-    if (!std::filesystem::is_regular_file(std::string(name), ec)) return store;
-    std::ifstream in(std::string(name), std::ios::binary);
-    if (!in) return store;
+    platform::TextFileLines file(name);
+    if (!file.opened()) return store;
     FixedString own = services::newErrorText();
 
     // The counting reading measures the store, as for the run; a line it
@@ -626,7 +616,7 @@ StatementStore readCommandFileQuietly(std::string_view name, int ntemplates, ser
     Reading counting(0, ntemplates, templates, true, 1, "MMCMCH", {&countedCharacter, 1}, 1, "MMCM",
                      {&countedStart, 1}, {&countedEnd, 1}, own, true);
     if (!counting.constants()) return store;
-    readStreamLines(in, counting);
+    readFileLines(file, counting);
     constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
     if (services::isError(own) || counting.statements() > kLargest || counting.characters() > kLargest)
         return store;
@@ -641,7 +631,7 @@ StatementStore readCommandFileQuietly(std::string_view name, int ntemplates, ser
     Reading storing(0, ntemplates, templates, false, store.MMCMCH, "MMCMCH", store.cmch, store.MMCM, "MMCM",
                     store.cmst, store.cmen, own, true);
     if (!storing.constants()) return store;
-    readStreamLines(in, storing);
+    readFileLines(file, storing);
     store.ncm = services::clampToInt(storing.statements());
     unfinishedEnd = static_cast<std::int32_t>(storing.unfinishedEnd());
     return store;

@@ -631,23 +631,63 @@ int readLine(int unit, std::span<char> field, bool& longer, char (&beyond)[2]) {
     return readLineInto(unit, field, longer, beyond);
 }
 
+namespace {
+
+// Reads the next line of FILE whole into LINE, as readWholeLine; AT_END
+// tells, and is set when, no line is left.
+int nextWholeLine(BufferedFile& file, bool& atEnd, std::string& line) {
+    line.clear();
+    if (atEnd) return kStatusEndOfFile;
+    bool any = false;
+    if (int status = file.readLine(line, any)) {
+        line.clear();
+        return status;
+    }
+    if (!any) {
+        atEnd = true;
+        return kStatusEndOfFile;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return 0;
+}
+
+}  // namespace
+
 int readWholeLine(int unit, std::string& line) {
     line.clear();
     interrupts::check();
     Unit* u = nullptr;
     if (int status = connectedAs(unit, {FileKind::Formatted}, u)) return status;
-    if (u->atEnd) return kStatusEndOfFile;
-    bool any = false;
-    if (int status = u->file->readLine(line, any)) {
-        line.clear();
-        return status;
+    return nextWholeLine(*u->file, u->atEnd, line);
+}
+
+TextFileLines::TextFileLines(std::string_view name) {
+    const std::string path(name);
+    // Opened without waiting, as openFile opens: a FIFO is then refused
+    // below rather than waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return;
     }
-    if (!any) {
-        u->atEnd = true;
-        return kStatusEndOfFile;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return 0;
+    file_ = std::make_unique<BufferedFile>(fd, static_cast<std::int64_t>(info.st_size));
+}
+
+TextFileLines::~TextFileLines() = default;
+
+int TextFileLines::next(std::string& line) {
+    line.clear();
+    if (!file_) return kStatusNotConnected;
+    return nextWholeLine(*file_, atEnd_, line);
+}
+
+int TextFileLines::rewind() {
+    if (!file_) return kStatusNotConnected;
+    atEnd_ = false;
+    return file_->seek(0);
 }
 
 int writeLine(int unit, std::string_view line) {

@@ -300,6 +300,34 @@ int readLine(int unit, std::span<char> field, bool& longer, char (&beyond)[2]);
 // when no line is left (LINE is then empty).
 int readWholeLine(int unit, std::string& line);
 
+namespace detail {
+class BufferedFile;
+}  // namespace detail
+
+// The lines of a regular text file read apart from the units, each as
+// readWholeLine gives a unit's: no unit is taken and no check point passed,
+// for a reading that must leave the run's files and signals alone.
+class TextFileLines {
+public:
+    // Opens NAME for reading when it is a regular file (a device or a FIFO
+    // might never end); opened() tells whether it did.
+    explicit TextFileLines(std::string_view name);
+    ~TextFileLines();
+    TextFileLines(const TextFileLines&) = delete;
+    TextFileLines& operator=(const TextFileLines&) = delete;
+
+    bool opened() const { return file_ != nullptr; }
+    // Reads the next line into LINE, as readWholeLine; kStatusEndOfFile when
+    // no line is left.
+    int next(std::string& line);
+    // Goes back to the first line.
+    int rewind();
+
+private:
+    std::unique_ptr<detail::BufferedFile> file_;
+    bool atEnd_ = false;
+};
+
 // Writes LINE and a new line. On unit 0 the line goes to standard error.
 int writeLine(int unit, std::string_view line);
 

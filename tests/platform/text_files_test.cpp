@@ -1,5 +1,6 @@
 // Formatted sequential files: lines cut or padded to the caller's field,
 // line ends, and the positioning rules for text.
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/interrupts.h"
 #include "platform/text_units.h"
 #include "tests/platform/unit_fixture.h"
 
@@ -138,6 +140,56 @@ TEST_F(TextFiles, ALineEndsAtTheLongestLine) {
     EXPECT_TRUE(longer);
     ASSERT_EQ(readWholeLine(kTextUnit + 1, line), 0);
     EXPECT_EQ(line.size(), longest);
+}
+
+// A text file read apart from the units gives the lines a unit's whole-line
+// reads give (carriage returns, empty lines, lines longer than the buffer
+// and than the longest line, a last line without a new line, the end that
+// stays), and again from the first after a rewind. It takes no unit, and
+// passes no check point: a signal waiting to be acted on is left for the
+// run's next one. Only a regular file is opened: a FIFO is refused at
+// once, not waited for.
+TEST_F(TextFiles, AFileReadApartFromTheUnitsGivesTheUnitsLines) {
+    std::string longLine(3 * kDirectTransferSize + 7, 'w');
+    longLine.back() = 'z';
+    const std::string text = "short\n\n" + longLine + "\r\nx\ry\r\n" +
+                             std::string(static_cast<std::size_t>(kLongestLine) + 10, 'a') + "\nlast";
+    scratch.writeFile("lines.txt", text);
+    ASSERT_EQ(openFile(kTextUnit, "lines.txt", FileKind::Formatted, OpenStatus::Old), 0);
+    std::vector<std::string> byUnit;
+    for (std::string line; readWholeLine(kTextUnit, line) == 0;) byUnit.push_back(line);
+    ASSERT_EQ(byUnit.size(), 7u);
+
+    TextFileLines file("lines.txt");
+    ASSERT_TRUE(file.opened());
+    interrupts::resetForTests();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        std::vector<std::string> apart;
+        {
+            interrupts::received = SIGINT;
+            const interrupts::Armed armed;
+            std::string line = "left over";
+            while (file.next(line) == 0) apart.push_back(line);
+            EXPECT_EQ(file.next(line), kStatusEndOfFile);
+            EXPECT_EQ(line, "");
+        }
+        EXPECT_EQ(interrupts::received, SIGINT);
+        interrupts::resetForTests();
+        EXPECT_TRUE(apart == byUnit);
+        ASSERT_EQ(file.rewind(), 0);
+    }
+
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    ::mkdir("folder", 0700);
+    for (const char* name : {"fifo", "folder", "missing.txt"}) {
+        SCOPED_TRACE(name);
+        TextFileLines none(name);
+        EXPECT_FALSE(none.opened());
+        std::string line = "left over";
+        EXPECT_NE(none.next(line), 0);
+        EXPECT_EQ(line, "");
+    }
 }
 
 TEST_F(TextFiles, WholeLinesThenAppendingOnOneUnit) {
