@@ -233,6 +233,22 @@ inline int startWriting(Unit& u) {
     return u.file->writing() ? 0 : beginWriting(u);
 }
 
+// Opens PATH with FLAGS without waiting (a FIFO would wait for its other
+// end), then makes it wait in reads and writes as any other file; INFO is
+// what fstat tells of it. An errno status, and nothing left open, when it
+// cannot be opened.
+int openWithoutWaiting(const std::string& path, int flags, int& fd, struct stat& info) {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) return detail::errnoStatus();
+    if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int failed = detail::errnoStatus();
+        ::close(fd);
+        fd = -1;
+        return failed;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---- Connecting and disconnecting ------------------------------------------
@@ -258,16 +274,9 @@ int openFile(int unit, std::string_view name, FileKind kind, OpenStatus status, 
     // Emptied only once it is locked (below).
     case OpenStatus::Replace: flags |= O_RDWR | O_CREAT; break;
     }
-    // Opened without waiting (a FIFO would wait for its other end), then
-    // used as any other file.
-    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
-    if (fd < 0) return detail::errnoStatus();
+    int fd = -1;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        int failed = detail::errnoStatus();
-        ::close(fd);
-        return failed;
-    }
+    if (int failed = openWithoutWaiting(path, flags, fd, info)) return failed;
     if (S_ISDIR(info.st_mode)) {
         ::close(fd);
         return EISDIR;
@@ -662,14 +671,11 @@ int readWholeLine(int unit, std::string& line) {
 }
 
 TextFileLines::TextFileLines(std::string_view name) {
-    const std::string path(name);
-    // Opened without waiting, as openFile opens: a FIFO is then refused
-    // below rather than waited for.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return;
+    // A FIFO is refused below rather than waited for.
+    int fd = -1;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (openWithoutWaiting(std::string(name), O_RDONLY | O_CLOEXEC | O_NOCTTY, fd, info) != 0) return;
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return;
     }
